@@ -1,0 +1,153 @@
+#include "app/Program.h"
+#include "app/MainF.h"
+#include "common/DMF.h"
+#include "platform/Database.h"
+#include "platform/PasswordHash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+QString lockPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return QDir(dir).filePath(QStringLiteral("SharedExists.lock"));
+}
+
+std::string readLine(bool echo)
+{
+    termios old{};
+    const bool tty = isatty(STDIN_FILENO);
+    if (!echo && tty) {
+        tcgetattr(STDIN_FILENO, &old);
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (!echo && tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &old);
+        std::cerr << "\n";
+    }
+    return line;
+}
+
+bool isUserNumber(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 10)
+        return false;
+    for (QChar c : id)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+int addUser(const QString &id, const QString &name)
+{
+    if (!isUserNumber(id)) {
+        std::cerr << "The user number must be 1 to 10 digits.\n";
+        return 2;
+    }
+    std::cerr << "Password (digits) for user " << id.toStdString() << ": " << std::flush;
+    const QString pw = QString::fromStdString(readLine(false)).trimmed();
+    std::cerr << "Repeat the password: " << std::flush;
+    const QString pw2 = QString::fromStdString(readLine(false)).trimmed();
+    if (pw.isEmpty() || pw != pw2) {
+        std::cerr << "The passwords are empty or differ; no user was written.\n";
+        return 2;
+    }
+    QSqlDatabase db = Db::connection();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM plntuser WHERE user_id = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    DbTransaction tx;
+    QString err;
+    if (!tx.begin(&err) || !q.exec()) {
+        std::cerr << "Database error: " << (err.isEmpty() ? Db::errorText(q.lastError()) : err).toStdString() << "\n";
+        return 1;
+    }
+    QSqlQuery ins(db);
+    ins.prepare(QStringLiteral("INSERT INTO plntuser (user_id, user_nm, pswd) VALUES (:id, :nm, :pw)"));
+    ins.bindValue(QStringLiteral(":id"), id);
+    ins.bindValue(QStringLiteral(":nm"), name);
+    ins.bindValue(QStringLiteral(":pw"), PasswordHash::make(pw));
+    if (!ins.exec() || !tx.commit(&err)) {
+        std::cerr << "Database error: " << (err.isEmpty() ? Db::errorText(ins.lastError()) : err).toStdString()
+                  << "\n";
+        return 1;
+    }
+    std::cerr << "User " << id.toStdString() << " written.\n";
+    return 0;
+}
+
+int firstUser()
+{
+    QSqlQuery q(Db::connection());
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM plntuser"))) {
+        std::cerr << "Database error: " << Db::errorText(q.lastError()).toStdString() << "\n";
+        return 1;
+    }
+    if (q.next() && q.value(0).toInt() > 0)
+        return 0;
+    std::cerr << "The database has no user yet. Create the first one.\nUser number (digits): " << std::flush;
+    const QString id = QString::fromStdString(readLine(true)).trimmed();
+    std::cerr << "User name: " << std::flush;
+    const QString name = QString::fromStdString(readLine(true)).trimmed();
+    return addUser(id, name);
+}
+}
+
+int RunProgram(QApplication &app)
+{
+    // One copy per PC.
+    QLockFile guard(lockPath());
+    guard.setStaleLockTime(0);
+    if (!guard.tryLock(0))
+        return 0;
+    QApplication::setApplicationDisplayName(QString());
+    app.setApplicationName(QStringLiteral("산업용PC"));
+
+    MPDM = new TMPDM(&app);
+    frmMain = new TfrmMain;
+    frmMain->showMaximized();
+    const int rc = app.exec();
+    delete frmMain;
+    frmMain = nullptr;
+    delete MPDM;
+    MPDM = nullptr;
+    return rc;
+}
+
+int RunAdminMode(int argc, char **argv)
+{
+    if (argc < 2)
+        return -1;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    if (mode != QLatin1String("--add-user") && mode != QLatin1String("--first-user"))
+        return -1;
+    TMPDM dm;  // reads Kalvor.ini in the working directory and opens the database
+    if (!Db::isOpen()) {
+        QString err;
+        Db::open(DbSettings{DbName, DbAlias, DbUser, DbPass}, &err);
+        std::cerr << "Cannot open the database: " << err.toStdString() << "\n";
+        return 1;
+    }
+    if (mode == QLatin1String("--first-user"))
+        return firstUser();
+    if (argc < 4) {
+        std::cerr << "usage: kalvor --add-user USER_NUMBER USER_NAME\n";
+        return 2;
+    }
+    return addUser(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The program's main block and its administrator's command-line modes.
+class QApplication;
+
+// Runs the terminal program; returns the exit code. A second copy on the same PC ends at once, silently.
+int RunProgram(QApplication &app);
+
+// "--add-user ID NAME": creates or replaces a user; the password is read from the terminal without echo.
+// "--first-user": when the database has no user yet, asks for the first one on the terminal.
+// Returns -1 when the arguments name no such mode.
+int RunAdminMode(int argc, char **argv);

@@ -1,0 +1,411 @@
+#include "common/CalcF.h"
+#include "common/MPLIB.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDiv = QStringLiteral("÷");
+const QString kMul = QStringLiteral("×");
+const QString kSub = QStringLiteral("－");
+const QString kAdd = QStringLiteral("＋");
+const QString kEq = QStringLiteral("＝");
+const QString kPct = QStringLiteral("％");
+
+bool toNumber(const QString &text, double *v)
+{
+    bool ok = false;
+    *v = QLocale::c().toDouble(text, &ok);
+    return ok;
+}
+
+QString notNumber(const QString &text)
+{
+    return QStringLiteral("'%1'은(는) 올바른 숫자가 아닙니다.").arg(text);
+}
+}
+
+void CalcEngine::reset()
+{
+    display.clear();
+    result.clear();
+    entryState = QStringLiteral("NONE");
+    operatorCount = 0;
+    lastOperator.clear();
+    error.clear();
+}
+
+QString CalcEngine::format(double v)
+{
+    if (v == 0)
+        v = 0;  // no "-0"
+    return QString::number(v, 'g', 15);
+}
+
+void CalcEngine::number(const QString &caption)
+{
+    error.clear();
+    if (entryState != QLatin1String("NUMS"))
+        display.clear();
+    display += caption;
+    if (entryState == QLatin1String("NEG"))
+        display.prepend(QLatin1Char('-'));
+    result = display;
+    entryState = QStringLiteral("NUMS");
+}
+
+void CalcEngine::decimal()
+{
+    error.clear();
+    if (entryState == QLatin1String("NUMS")) {
+        display += QLatin1Char('.');
+    } else if (entryState == QLatin1String("OPS")) {
+        display = QStringLiteral("0.");  // starts the new operand
+        result = display;
+    } else if (entryState == QLatin1String("NEG")) {
+        display = QStringLiteral("-0.");
+        result = display;
+    } else {
+        display += QLatin1Char('.');
+        result = display;
+    }
+    entryState = QStringLiteral("NUMS");
+}
+
+void CalcEngine::percent()
+{
+    error.clear();
+    double v;
+    if (!toNumber(display, &v)) {
+        error = notNumber(display);
+        return;
+    }
+    display = format(v / 100.0);
+    entryState = QStringLiteral("OPS");
+    lastOperator = kPct;
+    operatorCount += 1;
+}
+
+void CalcEngine::op(const QString &key)
+{
+    error.clear();
+    if (entryState == QLatin1String("NUMS"))
+        operatorCount += 1;
+    if (operatorCount == 0) {
+        if (key == kSub && entryState != QLatin1String("NEG")) {
+            display.prepend(QLatin1Char('-'));
+            result = display;
+            entryState = QStringLiteral("NEG");
+        }
+    } else if (operatorCount == 1) {
+        double v;
+        if (!toNumber(display, &v)) {
+            error = notNumber(display);
+            if (entryState == QLatin1String("NUMS"))
+                operatorCount -= 1;
+            return;
+        }
+        firstOperand = v;
+        if (key == kSub && entryState != QLatin1String("NUMS")) {
+            display = QStringLiteral("-");
+            result = display;
+            entryState = QStringLiteral("NEG");
+        }
+    } else {
+        double v;
+        if (!toNumber(display, &v)) {
+            error = notNumber(display);
+            if (entryState == QLatin1String("NUMS"))
+                operatorCount -= 1;
+            return;
+        }
+        secondOperand = v;
+        double r = secondOperand;
+        bool divZero = false;
+        if (lastOperator == kAdd)
+            r = firstOperand + secondOperand;
+        else if (lastOperator == kSub)
+            r = firstOperand - secondOperand;
+        else if (lastOperator == kMul)
+            r = firstOperand * secondOperand;
+        else if (lastOperator == kDiv) {
+            if (secondOperand == 0)
+                divZero = true;
+            else
+                r = firstOperand / secondOperand;
+        }
+        if (divZero)
+            error = QStringLiteral("0으로 나눌 수 없습니다.");
+        else
+            display = format(r);
+        result = display;
+        toNumber(display, &secondOperand);
+        // Chained keys go on from the result.
+        firstOperand = secondOperand;
+        operatorCount = 1;
+    }
+    if (entryState != QLatin1String("NEG")) {
+        entryState = QStringLiteral("OPS");
+        lastOperator = key;
+    }
+}
+
+void CalcEngine::del()
+{
+    error.clear();
+    display.chop(1);
+    result = display;
+}
+
+void CalcEngine::clear()
+{
+    error.clear();
+    display.clear();
+    firstOperand = secondOperand = 0;
+    operatorCount = 0;
+    entryState = QStringLiteral("NONE");
+    lastOperator.clear();
+}
+
+QString CalcEngine::ok() const
+{
+    QString r = display;
+    r.replace(QLatin1Char('A'), QLatin1Char(':'));
+    r.replace(QLatin1Char('B'), QLatin1Char(';'));
+    return r;
+}
+
+CalcEngine &TfrmCalcF::engine()
+{
+    static CalcEngine e;
+    return e;
+}
+
+TfrmCalcF::TfrmCalcF(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmCalcF"));
+    setWindowTitle(QStringLiteral("숫자입력기"));
+    setModal(true);
+
+    QFont keyFont;
+    keyFont.setPixelSize(30);
+    keyFont.setBold(true);
+
+    auto *root = new QVBoxLayout(this);
+    ReadOut = new QLabel(this);
+    ReadOut->setObjectName(QStringLiteral("ReadOut"));
+    QFont rf;
+    rf.setPixelSize(37);
+    ReadOut->setFont(rf);
+    ReadOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ReadOut->setFrameShape(QFrame::Panel);
+    ReadOut->setFrameShadow(QFrame::Sunken);
+    ReadOut->setMinimumHeight(56);
+    ReadOut->setAutoFillBackground(true);
+    QPalette rp = ReadOut->palette();
+    rp.setColor(QPalette::Window, Qt::white);
+    ReadOut->setPalette(rp);
+    root->addWidget(ReadOut);
+
+    auto *grid = new QGridLayout;
+    root->addLayout(grid);
+    auto key = [&](const char *name, const QString &caption, int row, int col, void (TfrmCalcF::*slot)(),
+                   int rowSpan = 1, int colSpan = 1) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setFont(keyFont);
+        b->setMinimumSize(72, 64);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(b, row, col, rowSpan, colSpan);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    key("btnClear", QStringLiteral("C"), 0, 0, &TfrmCalcF::btnClearClick);
+    key("BitBtn18", QStringLiteral("DEL"), 0, 1, &TfrmCalcF::BitBtn18Click);
+    key("btnPercent", kPct, 0, 2, &TfrmCalcF::btnPercentClick);
+    key("btn11", kDiv, 0, 3, &TfrmCalcF::OperatorClick);
+    key("btn7", QStringLiteral("7"), 1, 0, &TfrmCalcF::NumberClick);
+    key("btn8", QStringLiteral("8"), 1, 1, &TfrmCalcF::NumberClick);
+    key("btn9", QStringLiteral("9"), 1, 2, &TfrmCalcF::NumberClick);
+    key("btn12", kMul, 1, 3, &TfrmCalcF::OperatorClick);
+    key("btn4", QStringLiteral("4"), 2, 0, &TfrmCalcF::NumberClick);
+    key("btn5", QStringLiteral("5"), 2, 1, &TfrmCalcF::NumberClick);
+    key("btn6", QStringLiteral("6"), 2, 2, &TfrmCalcF::NumberClick);
+    key("btn13", kSub, 2, 3, &TfrmCalcF::OperatorClick);
+    key("btn1", QStringLiteral("1"), 3, 0, &TfrmCalcF::NumberClick);
+    key("btn2", QStringLiteral("2"), 3, 1, &TfrmCalcF::NumberClick);
+    key("btn3", QStringLiteral("3"), 3, 2, &TfrmCalcF::NumberClick);
+    key("btn14", kAdd, 3, 3, &TfrmCalcF::OperatorClick);
+    key("btn0", QStringLiteral("0"), 4, 0, &TfrmCalcF::NumberClick);
+    key("btnDecimal", QStringLiteral("·"), 4, 1, &TfrmCalcF::btnDecimalClick);
+    key("BitBtn1", QStringLiteral("A"), 4, 2, &TfrmCalcF::NumberClick);
+    key("BitBtn2", QStringLiteral("B"), 4, 3, &TfrmCalcF::NumberClick);
+    key("btnV", kEq, 5, 0, &TfrmCalcF::OperatorClick, 1, 2);
+    btnOk = key("btnOk", QStringLiteral("확인"), 5, 2, &TfrmCalcF::btnOkClick);
+    btnClose = key("btnClose", QStringLiteral("종료"), 5, 3, &TfrmCalcF::btnCloseClick);
+
+    // Holds the keyboard focus; receives the key-downs.
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(1);
+    Edit1->setGeometry(-20, -20, 10, 10);
+    Edit1->installEventFilter(this);
+
+    FormCreate();
+}
+
+void TfrmCalcF::FormCreate()
+{
+    engine().reset();
+    ReadOut->clear();
+    Edit1->setFocus();
+}
+
+void TfrmCalcF::after()
+{
+    CalcEngine &e = engine();
+    ReadOut->setText(e.display);
+    CalcResult = e.result;
+    Edit1->setFocus();
+    if (!e.error.isEmpty()) {
+        const QString msg = e.error;
+        e.error.clear();
+        ShowMsg(msg, Qt::black, QString(), Qt::black);
+        Edit1->setFocus();
+    }
+}
+
+void TfrmCalcF::NumberClick()
+{
+    if (auto *b = qobject_cast<QPushButton *>(sender()))
+        engine().number(b->text());
+    after();
+}
+
+void TfrmCalcF::btnDecimalClick()
+{
+    engine().decimal();
+    after();
+}
+
+void TfrmCalcF::btnPercentClick()
+{
+    engine().percent();
+    after();
+}
+
+void TfrmCalcF::OperatorClick()
+{
+    if (auto *b = qobject_cast<QPushButton *>(sender()))
+        engine().op(b->text());
+    after();
+}
+
+void TfrmCalcF::btnClearClick()
+{
+    engine().clear();
+    after();
+}
+
+void TfrmCalcF::BitBtn18Click()
+{
+    engine().del();
+    after();
+}
+
+void TfrmCalcF::btnOkClick()
+{
+    CalcResult = engine().ok();
+    accept();
+}
+
+void TfrmCalcF::btnCloseClick()
+{
+    CalcResult = QStringLiteral("Cancel");
+    reject();
+}
+
+void TfrmCalcF::press(const QString &name)
+{
+    if (auto *b = findChild<QPushButton *>(name))
+        b->click();
+}
+
+bool TfrmCalcF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        const int key = k->key();
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            press(QStringLiteral("btn%1").arg(key - Qt::Key_0));
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            press(QStringLiteral("btnOk"));
+        else if (key == Qt::Key_Escape)
+            press(QStringLiteral("btnClose"));
+        else if (key == Qt::Key_C)
+            press(QStringLiteral("btnClear"));
+        else if (key == Qt::Key_Backspace)
+            press(QStringLiteral("BitBtn18"));
+        else if (key == Qt::Key_Period)
+            press(QStringLiteral("btnDecimal"));
+        else if (key == Qt::Key_Percent)
+            press(QStringLiteral("btnPercent"));
+        else if (key == Qt::Key_Plus)
+            press(QStringLiteral("btn14"));
+        else if (key == Qt::Key_Minus)
+            press(QStringLiteral("btn13"));
+        else if (key == Qt::Key_Asterisk)
+            press(QStringLiteral("btn12"));
+        else if (key == Qt::Key_Slash)
+            press(QStringLiteral("btn11"));
+        else if (key == Qt::Key_Equal)
+            press(QStringLiteral("btnV"));
+        if (isVisible())
+            Edit1->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+ShownDialog TfrmCalcF::describe() const
+{
+    ShownDialog d;
+    d.kind = objectName();
+    d.title = windowTitle();
+    d.lines = {ReadOut->text()};
+    d.answer = CalcResult;
+    return d;
+}
+
+void TfrmCalcF::applyScriptedAnswer(const QString &answer)
+{
+    if (answer == DialogScript::CloseBox) {
+        reject();
+        return;
+    }
+    CalcResult = answer;
+    ReadOut->setText(answer);
+    if (answer == QLatin1String("Cancel"))
+        reject();
+    else
+        accept();
+}
+
+QString TfrmCalcF::defaultScriptedAnswer() const { return QStringLiteral("Cancel"); }
+
+QString RunKeypad(QWidget *owner)
+{
+    auto *pad = new TfrmCalcF(owner);
+    frmCalcF = pad;
+    ExecModal(pad);
+    const QString r = pad->CalcResult;
+    frmCalcF = nullptr;
+    delete pad;
+    return r;
+}

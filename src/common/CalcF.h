@@ -1,0 +1,75 @@
+#pragma once
+// The touch keypad "숫자입력기": a calculator pad whose display text is the entry.
+#include "common/Dialogs.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The pad's arithmetic, apart from the widgets. Its state carries over from one pad to the next
+// (entry state, operator count and last operator are reset when a pad is created).
+struct CalcEngine {
+    QString display;
+    QString result;        // CalcResult as the keys set it
+    QString entryState = QStringLiteral("NONE");  // "NONE", "NUMS", "NEG", "OPS"
+    QString lastOperator;
+    int operatorCount = 0;
+    double firstOperand = 0;
+    double secondOperand = 0;
+    QString error;         // message of the last key that could not be done, else empty
+
+    void reset();                       // what creating a pad resets
+    void number(const QString &caption);
+    void decimal();
+    void percent();
+    void op(const QString &caption);    // "÷", "×", "－", "＋", "＝"
+    void del();
+    void clear();
+    QString ok() const;                 // the text 확인 returns
+
+    static QString format(double v);
+};
+
+class TfrmCalcF : public QDialog, public ScriptableDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCalcF(QWidget *owner = nullptr);
+
+    QString CalcResult;
+
+    QLabel *ReadOut;
+    QLineEdit *Edit1;
+    QPushButton *btnOk;
+    QPushButton *btnClose;
+
+    static CalcEngine &engine();
+
+    ShownDialog describe() const override;
+    void applyScriptedAnswer(const QString &answer) override;
+    QString defaultScriptedAnswer() const override;
+
+public Q_SLOTS:
+    void FormCreate();
+    void NumberClick();
+    void btnDecimalClick();
+    void btnPercentClick();
+    void OperatorClick();
+    void btnClearClick();
+    void BitBtn18Click();
+    void btnOkClick();
+    void btnCloseClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void press(const QString &name);
+    void after();
+};
+
+inline TfrmCalcF *frmCalcF = nullptr;
+
+// Opens a keypad and returns its CalcResult (empty or "Cancel" mean no entry).
+QString RunKeypad(QWidget *owner = nullptr);

@@ -1,0 +1,31 @@
+#pragma once
+// Shared routines used by every screen.
+#include <QColor>
+#include <QSqlError>
+#include <QString>
+
+class QWidget;
+
+// The message box in its OK mode, two lines in their colours.
+void ShowMsg(const QString &line1, const QColor &colour1, const QString &line2 = QString(),
+             const QColor &colour2 = Qt::black);
+// The message box in its Yes/No mode; true only for Yes.
+bool AskYesNo(const QString &line1, const QString &line2 = QString(), const QColor &colour1 = Qt::black,
+              const QColor &colour2 = Qt::black);
+// "자료오류!! 전산실로 문의바랍니다! -- [code]" (preceded by the table's name for inserts) with the engine's text.
+QString DbErrorLine(const QString &code, const QString &table = QString());
+void ShowDbError(const QString &code, const QSqlError &error, const QString &table = QString());
+void ShowDbError(const QString &code, const QString &engineText, const QString &table = QString());
+
+// A plain input box; masked boxes show what is typed as dots. False when cancelled.
+bool InputQuery(const QString &title, const QString &prompt, QString &value, bool masked = false);
+
+// Login lookups. On a failed statement the engine's text goes to *dbError (when given).
+bool UserIdCheck(const QString &userId, QString *dbError = nullptr);
+bool UserPwdCheck(const QString &userId, const QString &pswd, QString *dbError = nullptr);
+
+// Kalvor.ini beside the program: written only when the file exists.
+void IniWriteString(const QString &section, const QString &key, const QString &value);
+// Folders of the replay-file dialogs: kind 1 general, kind 2 military.
+void ReadTextDir(int kind, QString &folder);
+void WriteTextDir(int kind, const QString &folder);

@@ -1,0 +1,29 @@
+#include "app/CurrentOrder.h"
+#include "common/DMF.h"
+
+void ResetSharedState()
+{
+    UserId.clear();
+    UserName.clear();
+    Coop.clear();
+    LoginCoop.clear();
+    LoginOk = false;
+    DbName.clear();
+    DbAlias.clear();
+    DbUser.clear();
+    DbPass.clear();
+    for (QString *s : {&WorkLine, &TestMode, &TraceUse, &ProdOrderUse, &ConnectMethod, &ExcelDir, &RfidUse,
+                       &RfidLevel, &LabelFont, &LabelExtra, &BizNo, &LotMidGrade, &GradeUpper, &IndivBarcode,
+                       &IndivCust, &IndivDelete, &ImportWork})
+        s->clear();
+    LabelGapX = 0;
+    LabelGapY = 0;
+    LayoutReady = false;
+    RfidRxBusy = false;
+    RfidRxBuffer.clear();
+    PinnedRow = 0;
+    GridWidths.fill(0);
+    ScreenMode = 0;
+    PopupCaller = 0;
+    CurrentOrder = TCurrentOrder{};
+}

@@ -1,0 +1,382 @@
+#include "platform/Database.h"
+#include "platform/SqliteFunctions.h"
+
+#include <QDir>
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace {
+QString g_openError;
+DbSettings g_settings;
+bool g_haveSettings = false;
+
+bool configure(QSqlDatabase &db, const DbSettings &s)
+{
+    if (Db::engineFor(s) == DbEngine::PostgreSQL) {
+        // "host[:port]/database", or just "database" on this PC
+        QString host = QStringLiteral("127.0.0.1"), dbname = s.name.trimmed();
+        int port = 5432;
+        const int slash = dbname.indexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            QString hp = dbname.left(slash);
+            dbname = dbname.mid(slash + 1);
+            const int colon = hp.lastIndexOf(QLatin1Char(':'));
+            if (colon >= 0) {
+                port = hp.mid(colon + 1).toInt();
+                hp = hp.left(colon);
+            }
+            if (!hp.isEmpty())
+                host = hp;
+        }
+        db.setHostName(host);
+        db.setPort(port);
+        db.setDatabaseName(dbname);
+        db.setUserName(s.user);
+        db.setPassword(s.pass);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    } else {
+        QString file = s.name.trimmed();
+        if (file.isEmpty())
+            file = QStringLiteral("kalvor.db");
+        db.setDatabaseName(QDir::current().absoluteFilePath(file));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    return true;
+}
+
+bool afterOpen(QSqlDatabase &db, QString *error)
+{
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        const QVariant h = db.driver()->handle();
+        sqlite3 *handle = h.isValid() ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+        if (!SqliteFunctions::registerAll(handle)) {
+            if (error)
+                *error = QStringLiteral("SQLite functions could not be registered");
+            return false;
+        }
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    return Db::applySchema(db, error);
+}
+
+QSqlDatabase rawConnection()
+{
+    if (QSqlDatabase::contains(Db::ConnectionName))
+        return QSqlDatabase::database(Db::ConnectionName, false);
+    return {};
+}
+}
+
+DbEngine Db::engineFor(const DbSettings &s)
+{
+    const QString a = s.alias.trimmed().toUpper();
+    if (a == QLatin1String("PG") || a == QLatin1String("POSTGRES") || a == QLatin1String("POSTGRESQL"))
+        return DbEngine::PostgreSQL;
+    return DbEngine::SQLite;
+}
+
+bool Db::open(const DbSettings &s, QString *error)
+{
+    g_settings = s;
+    g_haveSettings = true;
+    const QString driver = engineFor(s) == DbEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    if (QSqlDatabase::contains(ConnectionName)) {
+        {
+            QSqlDatabase old = QSqlDatabase::database(ConnectionName, false);
+            old.close();
+        }
+        QSqlDatabase::removeDatabase(ConnectionName);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, ConnectionName);
+    configure(db, s);
+    QString err;
+    if (!db.open())
+        err = errorText(db.lastError());
+    else if (!afterOpen(db, &err))
+        db.close();
+    g_openError = err;
+    if (error)
+        *error = err;
+    return err.isEmpty();
+}
+
+QSqlDatabase Db::connection()
+{
+    QSqlDatabase db = rawConnection();
+    if (db.isValid() && !db.isOpen() && g_haveSettings) {
+        QString err;
+        if (!db.open())
+            err = errorText(db.lastError());
+        else if (!afterOpen(db, &err))
+            db.close();
+        g_openError = err;
+    }
+    if (!db.isValid()) {
+        // Not configured: an invalid connection whose statements fail with an error.
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+    }
+    return db;
+}
+
+bool Db::isOpen()
+{
+    QSqlDatabase db = rawConnection();
+    return db.isValid() && db.isOpen();
+}
+
+void Db::close()
+{
+    if (QSqlDatabase::contains(ConnectionName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(ConnectionName);
+    }
+}
+
+DbEngine Db::engine()
+{
+    QSqlDatabase db = rawConnection();
+    if (db.isValid())
+        return db.driverName() == QLatin1String("QPSQL") ? DbEngine::PostgreSQL : DbEngine::SQLite;
+    return engineFor(g_settings);
+}
+
+QString Db::failureText(const QSqlError &e)
+{
+    QString t = errorText(e);
+    if (t.isEmpty() && !isOpen())
+        t = g_openError.isEmpty() ? QStringLiteral("데이터베이스에 연결되어 있지 않습니다.") : g_openError;
+    return t;
+}
+
+QString Db::errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+
+QStringList Db::splitStatements(const QString &script)
+{
+    QStringList out;
+    QString cur;
+    bool inQuote = false, inLineComment = false;
+    QString dollarTag;  // non-empty while inside $tag$ ... $tag$
+    for (int i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (inLineComment) {
+            if (c == QLatin1Char('\n'))
+                inLineComment = false;
+            cur += c;
+            continue;
+        }
+        if (!dollarTag.isEmpty()) {
+            if (c == QLatin1Char('$') && script.mid(i, dollarTag.size()) == dollarTag) {
+                cur += dollarTag;
+                i += int(dollarTag.size()) - 1;
+                dollarTag.clear();
+            } else {
+                cur += c;
+            }
+            continue;
+        }
+        if (inQuote) {
+            cur += c;
+            if (c == QLatin1Char('\''))
+                inQuote = false;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < script.size() && script.at(i + 1) == QLatin1Char('-')) {
+            inLineComment = true;
+            cur += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            inQuote = true;
+            cur += c;
+            continue;
+        }
+        if (c == QLatin1Char('$')) {
+            int j = i + 1;
+            while (j < script.size() && (script.at(j).isLetterOrNumber() || script.at(j) == QLatin1Char('_')))
+                ++j;
+            if (j < script.size() && script.at(j) == QLatin1Char('$')) {
+                dollarTag = script.mid(i, j - i + 1);
+                cur += dollarTag;
+                i = j;
+                continue;
+            }
+        }
+        if (c == QLatin1Char(';')) {
+            if (!cur.trimmed().isEmpty())
+                out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    // Drop a trailing part that holds only comments.
+    QString rest;
+    for (const QString &line : cur.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            rest += line + QLatin1Char('\n');
+    if (!rest.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
+
+bool Db::applySchema(QSqlDatabase db, QString *error)
+{
+    const bool pg = db.driverName() == QLatin1String("QPSQL");
+    const QString dir = pg ? QStringLiteral(":/sql/postgres") : QStringLiteral(":/sql/sqlite");
+    auto fail = [&](const QString &what, const QSqlError &e) {
+        if (error)
+            *error = what + QStringLiteral(": ") + errorText(e);
+        return false;
+    };
+    QSqlQuery q(db);
+    if (pg) {
+        // Stations starting at once apply the steps one after the other.
+        if (!q.exec(QStringLiteral("SELECT pg_advisory_lock(7304190)")))
+            return fail(QStringLiteral("schema lock"), q.lastError());
+    }
+    struct Unlock {
+        QSqlDatabase db;
+        bool pg;
+        ~Unlock()
+        {
+            if (pg)
+                QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_unlock(7304190)"));
+        }
+    } unlock{db, pg};
+
+    const bool haveSteps = db.tables().contains(QStringLiteral("schema_steps"));
+    if (!haveSteps && !q.exec(QStringLiteral("CREATE TABLE schema_steps (step varchar(100) PRIMARY KEY, "
+                                             "applied_at varchar(19) NOT NULL DEFAULT '')")))
+        return fail(QStringLiteral("schema_steps"), q.lastError());
+    QSet<QString> done;
+    if (!q.exec(QStringLiteral("SELECT step FROM schema_steps")))
+        return fail(QStringLiteral("schema_steps"), q.lastError());
+    while (q.next())
+        done.insert(q.value(0).toString());
+    q.finish();
+
+    QStringList files = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    for (const QString &name : files) {
+        const QString step = name.chopped(4);
+        if (done.contains(step))
+            continue;
+        QFile f(dir + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("cannot read schema step ") + name;
+            return false;
+        }
+        const QString script = QString::fromUtf8(f.readAll());
+        if (!db.transaction())
+            return fail(name, db.lastError());
+        for (const QString &stmt : splitStatements(script)) {
+            QSqlQuery s(db);
+            if (!s.exec(stmt)) {
+                const QSqlError e = s.lastError();
+                db.rollback();
+                return fail(name, e);
+            }
+        }
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("INSERT INTO schema_steps (step, applied_at) VALUES (:step, :at)"));
+        ins.bindValue(QStringLiteral(":step"), step);
+        ins.bindValue(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
+        if (!ins.exec()) {
+            const QSqlError e = ins.lastError();
+            db.rollback();
+            return fail(name, e);
+        }
+        if (!db.commit())
+            return fail(name, db.lastError());
+    }
+    return true;
+}
+
+DbTransaction::DbTransaction(QSqlDatabase db) : m_db(db) {}
+
+DbTransaction::~DbTransaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool DbTransaction::begin(QString *error)
+{
+    bool ok;
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        QSqlQuery q(m_db);
+        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!ok && error)
+            *error = Db::errorText(q.lastError());
+    } else {
+        ok = m_db.transaction();
+        if (!ok && error)
+            *error = Db::errorText(m_db.lastError());
+    }
+    m_active = ok;
+    return ok;
+}
+
+bool DbTransaction::lockScope(const QString &table, const QString &scope, QString *error)
+{
+    if (m_db.driverName() != QLatin1String("QPSQL"))
+        return true;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"));
+    q.bindValue(QStringLiteral(":k"), table + QLatin1Char('|') + scope);
+    if (!q.exec()) {
+        if (error)
+            *error = Db::errorText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool DbTransaction::commit(QString *error)
+{
+    if (!m_active)
+        return false;
+    bool ok;
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        QSqlQuery q(m_db);
+        ok = q.exec(QStringLiteral("COMMIT"));
+        if (!ok && error)
+            *error = Db::errorText(q.lastError());
+    } else {
+        ok = m_db.commit();
+        if (!ok && error)
+            *error = Db::errorText(m_db.lastError());
+    }
+    if (ok)
+        m_active = false;
+    return ok;
+}
+
+void DbTransaction::rollback()
+{
+    if (!m_active)
+        return;
+    if (m_db.driverName() == QLatin1String("QSQLITE"))
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    else
+        m_db.rollback();
+    m_active = false;
+}

@@ -1,0 +1,68 @@
+#include "platform/TextCodec.h"
+
+#include <unicode/ucnv.h>
+
+namespace {
+QByteArray convert(const char *to, const char *from, const QByteArray &data)
+{
+    if (data.isEmpty())
+        return {};
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t cap = int32_t(data.size()) * 4 + 16;
+    QByteArray out(cap, Qt::Uninitialized);
+    int32_t n = ucnv_convert(to, from, out.data(), cap, data.constData(), int32_t(data.size()), &err);
+    if (U_FAILURE(err))
+        return {};
+    out.resize(n);
+    return out;
+}
+}
+
+bool TextCodec::isValidUtf8(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        int more;
+        unsigned int cp;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // overlong forms, surrogates and values past U+10FFFF are not UTF-8
+        if ((more == 1 && cp < 0x80) || (more == 2 && cp < 0x800) || (more == 3 && cp < 0x10000) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+QByteArray TextCodec::cp949ToUtf8(const QByteArray &data) { return convert("UTF-8", "windows-949-2000", data); }
+QByteArray TextCodec::utf8ToCp949(const QByteArray &data) { return convert("windows-949-2000", "UTF-8", data); }
+QByteArray TextCodec::toCp949(const QString &text) { return utf8ToCp949(text.toUtf8()); }
+
+int TextCodec::cp949Length(const QString &text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n += c.unicode() < 0x80 ? 1 : 2;
+    return n;
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The Korean code page (CP949) of older station files, and its byte lengths.
+namespace TextCodec {
+bool isValidUtf8(const QByteArray &data);
+QByteArray cp949ToUtf8(const QByteArray &data);
+QByteArray utf8ToCp949(const QByteArray &data);
+QByteArray toCp949(const QString &text);
+// Length of the text in CP949 bytes (a Hangul syllable counts 2).
+int cp949Length(const QString &text);
+}

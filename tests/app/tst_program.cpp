@@ -1,0 +1,122 @@
+// The program as a whole process: one copy per PC, the administrator's user mode, the login at start.
+#include "TestSupport.h"
+#include "app/MainF.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/LoginF.h"
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+class TestProgram : public QObject {
+    Q_OBJECT
+    QString program() const { return QStringLiteral(KALVOR_BIN_DIR "/kalvor"); }
+
+private Q_SLOTS:
+    void init() { KALVOR_TEST_INIT(); }
+
+    void secondCopyEndsSilently()
+    {
+        QTemporaryDir station, runtime;
+        TestSupport::writeFile(station.filePath("Kalvor.ini"), "[DATABASE]\nDB NAME=k.db\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setWorkingDirectory(station.path());
+        first.start(program(), {});
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.filePath("SharedExists.lock")), 10000);
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(station.path());
+        second.start(program(), {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(second.readAllStandardOutput().isEmpty());
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+
+        // A killed first copy does not block the next start.
+        QProcess third;
+        third.setProcessEnvironment(env);
+        third.setWorkingDirectory(station.path());
+        third.start(program(), {});
+        QVERIFY(third.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(third.state(), QProcess::Running);
+        third.kill();
+        third.waitForFinished();
+    }
+
+    void addUserModeStoresAHash()
+    {
+        QTemporaryDir station;
+        TestSupport::writeFile(station.filePath("Kalvor.ini"), "[DATABASE]\nDB NAME=k.db\nALIAS=SQLITE\n");
+        QProcess p;
+        p.setWorkingDirectory(station.path());
+        p.start(program(), {"--add-user", "1001", "관리자"});
+        QVERIFY(p.waitForStarted());
+        p.write("2468\n2468\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(!p.readAllStandardError().contains("2468"), "the password is never echoed");
+
+        DbSettings s;
+        s.name = station.filePath("k.db");
+        QVERIFY(Db::open(s));
+        const QString stored = TestSupport::scalar("SELECT pswd FROM plntuser WHERE user_id = '1001'").toString();
+        QVERIFY(stored.startsWith("pbkdf2-sha256$"));
+        QVERIFY(!stored.contains("2468"));
+        Db::close();
+
+        // --first-user does nothing once a user exists.
+        QProcess again;
+        again.setWorkingDirectory(station.path());
+        again.start(program(), {"--first-user"});
+        again.closeWriteChannel();
+        QVERIFY(again.waitForFinished(20000));
+        QCOMPARE(again.exitCode(), 0);
+    }
+
+    void mainFormRunsLoginFirst_data() { QTest::addColumn<bool>("login"); QTest::newRow("login") << true; QTest::newRow("closed") << false; }
+    void mainFormRunsLoginFirst()
+    {
+        QFETCH(bool, login);
+        TestSupport::ScopedDatabase db("sqlite");
+        QVERIFY(db.ok());
+        TestSupport::addUser("7", "작업자", "1");
+        DialogScript::act([login](QDialog *d) {
+            auto *f = static_cast<TfrmLoginF *>(d);
+            if (!login) {
+                QTest::mouseClick(f->btnClose, Qt::LeftButton);
+                return;
+            }
+            QTest::mouseClick(f->findChild<QPushButton *>("btn7"), Qt::LeftButton);
+            QTest::mouseClick(f->btnOk, Qt::LeftButton);
+            QTest::mouseClick(f->findChild<QPushButton *>("btn1"), Qt::LeftButton);
+            QTest::mouseClick(f->btnOk, Qt::LeftButton);
+        });
+        TfrmMain main;
+        QCOMPARE(LoginOk, login);
+        main.show();
+        if (login) {
+            QTest::qWait(50);
+            QVERIFY(main.isVisible());
+            QVERIFY(main.mdiArea->subWindowList().isEmpty());
+        } else {
+            QTRY_VERIFY(!main.isVisible());
+        }
+    }
+};
+
+QTEST_MAIN(TestProgram)
+#include "tst_program.moc"

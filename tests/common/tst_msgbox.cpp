@@ -1,0 +1,129 @@
+// The message box: modes, answers, width, and a scanner's Enter that must not answer it.
+#include "TestSupport.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/ErrCMDlg.h"
+#include "common/MPLIB.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+class TestMsgBox : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { KALVOR_TEST_INIT(); }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("ok") << "2" << "btnOk" << "1";
+        QTest::newRow("yes") << "1" << "btnYes" << "1";
+        QTest::newRow("no") << "1" << "btnNo" << "2";
+        QTest::newRow("escape on yes") << "1" << "escape" << "2";
+        QTest::newRow("close box") << "1" << "closebox" << "";
+    }
+    void answers()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
+        TFErrCMDlg box;
+        box.DlgMode = mode;
+        bool buttonsRight = false;
+        DialogScript::act([&](QDialog *) {
+            buttonsRight = mode == "1" ? box.btnYes->isVisible() && box.btnNo->isVisible() && !box.btnOk->isVisible()
+                                       : box.btnOk->isVisible() && !box.btnYes->isVisible();
+            if (action == "escape") {
+                box.btnYes->setFocus();
+                QTest::keyClick(box.btnYes, Qt::Key_Escape);
+            } else if (action == "closebox") {
+                box.close();
+            } else {
+                QTest::mouseClick(box.findChild<QPushButton *>(action), Qt::LeftButton);
+            }
+        });
+        ExecModal(&box);
+        QVERIFY(buttonsRight);
+        QCOMPARE(box.DlgAnswer, answer);
+    }
+
+    void enterDoesNotAnswer()
+    {
+        TFErrCMDlg box;
+        box.DlgMode = "2";
+        bool stillOpen = false;
+        QWidget *focus = nullptr;
+        DialogScript::act([&](QDialog *) {
+            focus = box.focusWidget();
+            QTest::keyClick(focus ? focus : &box, Qt::Key_Return);
+            QTest::keyClick(focus ? focus : &box, Qt::Key_Enter);
+            stillOpen = box.isVisible();
+            QTest::mouseClick(box.btnOk, Qt::LeftButton);
+        });
+        ExecModal(&box);
+        QCOMPARE(focus, box.Button1);
+        QVERIFY(stillOpen);
+        QCOMPARE(box.DlgAnswer, QStringLiteral("1"));
+    }
+
+    void width_data()
+    {
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("line2");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("width");
+        const QString hangul20 = QString(20, QChar(0xAC00));
+        QTest::newRow("20 Hangul") << hangul20 << "" << 1920 << 735;
+        QTest::newRow("capped at screen") << hangul20 << "" << 700 << 700;
+        QTest::newRow("second longer") << "abc" << "abcdef" << 1920 << 6 * 18 + 15;
+        QTest::newRow("mixed") << QStringLiteral("자료 [0001]") << "" << 1920 << 11 * 18 + 15;
+    }
+    void width()
+    {
+        QFETCH(QString, line1);
+        QFETCH(QString, line2);
+        QFETCH(int, screen);
+        QFETCH(int, width);
+        QCOMPARE(TFErrCMDlg::boxWidth(line1, line2, screen), width);
+    }
+
+    void equalLinesWidenSecondPanel()
+    {
+        TFErrCMDlg box;
+        box.setLine(box.pnMsg1, "abcdefghij", Qt::black);
+        box.setLine(box.pnMsg2, "0123456789", Qt::black);
+        const int w1 = box.pnMsg1->width();
+        box.show();
+        QCOMPARE(box.width(), 10 * 18 + 15);
+        QCOMPARE(box.pnMsg2->width(), box.width() - 10);
+        QCOMPARE(box.pnMsg1->width(), w1);
+    }
+
+    void showMsgRecordsLinesAndColours()
+    {
+        ShowMsg("첫 줄", Qt::red, "둘째 줄", Qt::blue);
+        const auto shown = DialogScript::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("경고"));
+        QCOMPARE(shown[0].lines, (QStringList{"첫 줄", "둘째 줄"}));
+        QCOMPARE(shown[0].colors, (QList<QColor>{Qt::red, Qt::blue}));
+        QCOMPARE(shown[0].mode, QStringLiteral("2"));
+    }
+
+    void askYesNoScripted()
+    {
+        DialogScript::answer("1");
+        QVERIFY(AskYesNo("종료?"));
+        DialogScript::answer("2");
+        QVERIFY(!AskYesNo("종료?"));
+        DialogScript::answer(DialogScript::CloseBox);
+        QVERIFY(!AskYesNo("종료?"));
+        QVERIFY2(!AskYesNo("unscripted"), "an unscripted question is taken as No");
+    }
+};
+
+QTEST_MAIN(TestMsgBox)
+#include "tst_msgbox.moc"

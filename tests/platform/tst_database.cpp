@@ -1,0 +1,171 @@
+// The database layer on both engines: schema rules, sysdate, transactions, running-number locks.
+#include "TestSupport.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "platform/Database.h"
+#include "platform/PasswordHash.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ScopedDatabase> db;
+
+private Q_SLOTS:
+    void initTestCase_data() { TestSupport::addEngineRows(); }
+    void init()
+    {
+        KALVOR_TEST_INIT();
+        QFETCH_GLOBAL(QString, engine);
+        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+    }
+    void cleanup() { db.reset(); }
+
+    // Every text column is NOT NULL with a text default ('' as a rule) and, on PostgreSQL, ordered by code point.
+    void textColumnsFollowTheRules()
+    {
+        QStringList bad;
+        QSqlQuery q(db->db());
+        if (Db::isPostgres()) {
+            QVERIFY(q.exec("SELECT table_name, column_name, is_nullable, COALESCE(collation_name, ''), "
+                           "COALESCE(column_default, '') FROM information_schema.columns "
+                           "WHERE table_schema = 'public' AND data_type IN ('character varying', 'text', 'character') "
+                           "AND table_name <> 'schema_steps'"));
+            while (q.next()) {
+                const QString col = q.value(0).toString() + "." + q.value(1).toString();
+                if (q.value(2).toString() != "NO" || q.value(3).toString() != "C" ||
+                    !q.value(4).toString().startsWith("'"))
+                    bad << col;
+            }
+        } else {
+            QVERIFY(q.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                           "AND name <> 'schema_steps'"));
+            QStringList tables;
+            while (q.next())
+                tables << q.value(0).toString();
+            for (const QString &t : tables) {
+                QSqlQuery c(db->db());
+                QVERIFY(c.exec(QStringLiteral("PRAGMA table_info(%1)").arg(t)));
+                while (c.next()) {
+                    const QString type = c.value(2).toString().toUpper();
+                    if (type != "TEXT")
+                        continue;
+                    if (c.value(3).toInt() != 1 || !c.value(4).toString().startsWith("'"))
+                        bad << t + "." + c.value(1).toString();
+                }
+            }
+        }
+        QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    }
+
+    void textOrdersByCodePoint()
+    {
+        for (const char *id : {"b", "B", "가", "a", "나", "Z"})
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES (:id)", {{"id", QString::fromUtf8(id)}}));
+        QSqlQuery q(db->db());
+        QVERIFY(q.exec("SELECT user_id FROM plntuser ORDER BY user_id"));
+        QStringList order;
+        while (q.next())
+            order << q.value(0).toString();
+        QCOMPARE(order, (QStringList{"B", "Z", "a", "b", "가", "나"}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_id >= '가' AND user_id < '나'").toInt(), 1);
+    }
+
+    void sysdateIsNow()
+    {
+        const QVariant v = TestSupport::scalar("SELECT sysdate()");
+        const QDateTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime()
+                                                               : QDateTime::fromString(v.toString(), "yyyy-MM-dd HH:mm:ss");
+        QVERIFY2(t.isValid(), qPrintable(v.toString()));
+        QVERIFY(qAbs(t.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+
+    void emptyTextMatchesEmptyText()
+    {
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES ('1')"));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_nm = :nm", {{"nm", QString("")}}).toInt(), 1);
+    }
+
+    void transactionRollsBackWhenDropped()
+    {
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(tx.lockScope("plntuser", "x"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES ('7')"));
+        }
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser").toInt(), 0);
+        DbTransaction tx;
+        QVERIFY(tx.begin());
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES ('8')"));
+        QVERIFY(tx.commit());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser").toInt(), 1);
+    }
+
+    // A second writer waits for the first one's scope lock, so it reads the number after the first commit.
+    void scopeLockSerialisesRunningNumbers()
+    {
+        QSqlDatabase second = db->openSecond("second");
+        QVERIFY(second.isOpen());
+        DbTransaction first;
+        QVERIFY(first.begin());
+        QVERIFY(first.lockScope("plntuser", "1859|20261212"));
+        DbTransaction other(second);
+        QString err;
+        if (Db::isPostgres()) {
+            QVERIFY(other.begin(&err));
+            QSqlQuery t(second);
+            QVERIFY(t.exec("SET lock_timeout = '200ms'"));
+            QVERIFY2(!other.lockScope("plntuser", "1859|20261212", &err), "the scope is held by the first writer");
+            other.rollback();
+            QVERIFY(t.exec("SET lock_timeout = 0"));
+            DbTransaction elsewhere(second);
+            QVERIFY(elsewhere.begin());
+            QVERIFY2(elsewhere.lockScope("plntuser", "1859|20261213"), "another scope is free");
+        } else {
+            QSqlQuery t(second);
+            QVERIFY(t.exec("PRAGMA busy_timeout = 200"));
+            QVERIFY2(!other.begin(&err), "an IMMEDIATE transaction waits for the writer");
+        }
+        QVERIFY(first.commit());
+    }
+
+    void schemaIsAppliedOnce()
+    {
+        QString err;
+        QVERIFY2(Db::applySchema(db->db(), &err), qPrintable(err));
+        QVERIFY(TestSupport::scalar("SELECT COUNT(*) FROM schema_steps").toInt() >= 1);
+    }
+
+    void splitStatements_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("count");
+        QTest::newRow("plain") << "CREATE TABLE a (x int);\nCREATE TABLE b (y int);\n" << 2;
+        QTest::newRow("quoted semicolon") << "INSERT INTO a VALUES (';');" << 1;
+        QTest::newRow("dollar body") << "CREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$ LANGUAGE sql;\nSELECT 1;" << 2;
+        QTest::newRow("comment") << "-- a; b\nSELECT 1;\n-- trailing\n" << 1;
+    }
+    void splitStatements()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, count);
+        QCOMPARE(Db::splitStatements(script).size(), count);
+    }
+
+    void passwordHashes()
+    {
+        const QString h = PasswordHash::make("4321");
+        QVERIFY(!h.contains("4321"));
+        QVERIFY(PasswordHash::verify("4321", h));
+        QVERIFY(!PasswordHash::verify("4322", h));
+        QVERIFY(!PasswordHash::verify("4321", "4321"));
+        QVERIFY2(PasswordHash::make("4321") != h, "salted");
+    }
+};
+
+QTEST_MAIN(TestDatabase)
+#include "tst_database.moc"

@@ -1,0 +1,180 @@
+#include "TestSupport.h"
+
+#include "common/DMF.h"
+#include "platform/Database.h"
+#include "platform/PasswordHash.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+QString env(const char *name) { return qEnvironmentVariable(name); }
+
+QString pgDatabaseName()
+{
+    static const QString name = QStringLiteral("kt_%1_%2")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    return name;
+}
+
+DbSettings pgSettings(const QString &database)
+{
+    DbSettings s;
+    s.alias = QStringLiteral("PG");
+    s.name = QStringLiteral("%1:%2/%3").arg(env("KALVOR_TEST_PG_HOST"), env("KALVOR_TEST_PG_PORT"), database);
+    s.user = env("KALVOR_TEST_PG_USER");
+    return s;
+}
+
+bool ensurePgDatabase(QString *error)
+{
+    static bool created = false;
+    if (created)
+        return true;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("kt_admin"));
+        admin.setHostName(env("KALVOR_TEST_PG_HOST"));
+        admin.setPort(env("KALVOR_TEST_PG_PORT").toInt());
+        admin.setUserName(env("KALVOR_TEST_PG_USER"));
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        if (!admin.open()) {
+            *error = admin.lastError().text();
+            return false;
+        }
+        QSqlQuery q(admin);
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(pgDatabaseName()))) {
+            *error = q.lastError().text();
+            return false;
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("kt_admin"));
+    created = true;
+    return true;
+}
+
+bool emptyPgDatabase(QString *error)
+{
+    QSqlDatabase db = Db::connection();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' "
+                               "AND tablename <> 'schema_steps'"))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    if (tables.isEmpty())
+        return true;
+    QSqlQuery t(db);
+    if (!t.exec(QStringLiteral("TRUNCATE %1").arg(tables.join(QStringLiteral(", "))))) {
+        *error = t.lastError().text();
+        return false;
+    }
+    return true;
+}
+}
+
+bool TestSupport::postgresAvailable() { return !env("KALVOR_TEST_PG_HOST").isEmpty(); }
+
+void TestSupport::addEngineRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    if (postgresAvailable())
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    else if (!env("CI").isEmpty())
+        qFatal("CI runs without the test PostgreSQL: run the tests through scripts/test");
+}
+
+TestSupport::ScopedDatabase::ScopedDatabase(const QString &engine) : m_engine(engine)
+{
+    if (engine == QLatin1String("postgres")) {
+        if (!ensurePgDatabase(&m_error))
+            return;
+        if (!Db::open(pgSettings(pgDatabaseName()), &m_error))
+            return;
+        m_ok = emptyPgDatabase(&m_error);
+    } else {
+        DbSettings s;
+        s.alias = QStringLiteral("SQLITE");
+        s.name = m_dir.filePath(QStringLiteral("test.db"));
+        m_ok = Db::open(s, &m_error);
+    }
+}
+
+TestSupport::ScopedDatabase::~ScopedDatabase()
+{
+    for (const QString &name : m_extra) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(name, false);
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    Db::close();
+}
+
+QSqlDatabase TestSupport::ScopedDatabase::db() const { return Db::connection(); }
+
+QSqlDatabase TestSupport::ScopedDatabase::openSecond(const QString &name)
+{
+    QSqlDatabase main = Db::connection();
+    QSqlDatabase d = QSqlDatabase::cloneDatabase(main, name);
+    d.open();
+    m_extra << name;
+    return d;
+}
+
+QString TestSupport::ScopedDatabase::iniDatabaseSection() const
+{
+    if (m_engine == QLatin1String("postgres")) {
+        const DbSettings s = pgSettings(pgDatabaseName());
+        return QStringLiteral("[DATABASE]\nDB NAME=%1\nALIAS=PG\nUSER=%2\nPASS=\n").arg(s.name, s.user);
+    }
+    return QStringLiteral("[DATABASE]\nDB NAME=%1\nALIAS=SQLITE\n").arg(m_dir.filePath(QStringLiteral("test.db")));
+}
+
+bool TestSupport::exec(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(sql);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) {
+        qWarning() << "SQL failed:" << sql << Db::errorText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+QVariant TestSupport::scalar(const QString &sql, const QVariantMap &values)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(sql);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) {
+        qWarning() << "SQL failed:" << sql << Db::errorText(q.lastError());
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void TestSupport::addUser(const QString &id, const QString &name, const QString &password)
+{
+    exec(QStringLiteral("INSERT INTO plntuser (user_id, user_nm, pswd) VALUES (:id, :nm, :pw)"),
+         {{QStringLiteral("id"), id}, {QStringLiteral("nm"), name}, {QStringLiteral("pw"), PasswordHash::make(password)}});
+}
+
+void TestSupport::writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content);
+}
