@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QLockFile>
 #include <QSqlQuery>
-#include <QStandardPaths>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,8 +17,8 @@
 namespace {
 QString lockPath()
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QDir(dir).exists())
         dir = QDir::tempPath();
     return QDir(dir).filePath(QStringLiteral("SharedExists.lock"));
 }
