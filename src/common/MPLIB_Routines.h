@@ -50,16 +50,18 @@ void SetOrderWorkYn(const QString &mpYmd, int mpNo, int mpSeq, const QString &wo
 // number's scope (table, plant, date ...) for the rest of that transaction, so a second station saving at
 // the same time waits until the first has committed and then reads the next number. The caller writes its
 // row in the same transaction. std::nullopt means no number could be read (no active transaction, lock or
-// statement failed): the caller must refuse the save; a number is never 0.
+// statement failed): the caller must refuse the save; a number is never 0. *error (when given) then gets
+// the database's text, empty when no transaction was active.
 //
 // Next box number of the pack date (cancelled boxes count); 1 for the first.
-std::optional<int> GetNextPackNo(DbTransaction &tx, const QString &packYmd);
+std::optional<int> GetNextPackNo(DbTransaction &tx, const QString &packYmd, QString *error = nullptr);
 // Next purchase number of the purchase date among valid lines, at least 1000.
-std::optional<int> GetNextBuyNo(DbTransaction &tx, const QString &buyYmd);
+std::optional<int> GetNextBuyNo(DbTransaction &tx, const QString &buyYmd, QString *error = nullptr);
 // Next purchase-line sequence of the date among valid lines of all purchase numbers, at least 1.
-std::optional<int> GetNextBuySeq(DbTransaction &tx, const QString &buyYmd);
+std::optional<int> GetNextBuySeq(DbTransaction &tx, const QString &buyYmd, QString *error = nullptr);
 // Next mp_seq1 of the valid TAG records of one order line (mp_ymd, gubun, mp_no, mp_seq); 1 for the first.
-std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq);
+std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq,
+                                 QString *error = nullptr);
 
 // --- Trace names -------------------------------------------------------------------------------------
 // Slaughterhouse, processing-plant and buyer names of an order line; all empty when there is none or on failure.

@@ -419,7 +419,9 @@ private Q_SLOTS:
 
         TablesGone gone({"plnt105"});
         QVERIFY(gone.ok);
-        QCOMPARE(GetNextBuyNo(gone.tx, Ymd), std::nullopt);
+        QString error;
+        QCOMPARE(GetNextBuyNo(gone.tx, Ymd, &error), std::nullopt);
+        QVERIFY2(!error.isEmpty(), "the database's text for the refusal");
         QCOMPARE(GetNextBuySeq(gone.tx, Ymd), std::nullopt);
         QVERIFY(DialogScript::shown().isEmpty());
     }
