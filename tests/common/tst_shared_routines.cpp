@@ -452,12 +452,10 @@ private Q_SLOTS:
         QCOMPARE(second.number, std::optional<int>(2));
     }
 
-    // Many saves from two connections at once: every box gets its own number.
+    // Many saves from two connections at once: every box gets its own number (SQLite: two connections of one
+    // station's file, serialised by the IMMEDIATE write transaction).
     void concurrentSavesNeverShareANumber()
     {
-        QFETCH_GLOBAL(QString, engine);
-        if (engine != QLatin1String("postgres"))
-            QSKIP("two stations share a PostgreSQL server");
         constexpr int Rounds = 25;
         QList<int> numbers;
         QMutex m;
