@@ -4,6 +4,9 @@
 #include <QSqlError>
 #include <QString>
 
+// Dates, weight cuts, lookups, running numbers, trace names.
+#include "common/MPLIB_Routines.h"
+
 class QWidget;
 
 // The message box in its OK mode, two lines in their colours.

@@ -1,0 +1,89 @@
+// Name lookups, the work-order state update and the stock-count check.
+#include "common/DMF.h"
+#include "common/MPLIB.h"
+#include "common/MPLIB_Routines.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+
+void ReadCommName(const QString &dsHead, const QString &cdHead, QString &name)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
+    q.bindValue(QStringLiteral(":ds_head"), dsHead);
+    q.bindValue(QStringLiteral(":cd_head"), cdHead);
+    if (q.exec() && q.next())
+        name = q.value(0).toString();
+}
+
+void ReadCommNames(const QString &dsHead, const QString &cdHead, QString &shortName, QString &longName)
+{
+    shortName.clear();
+    longName.clear();
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT nm_head_s, nm_head_l FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
+    q.bindValue(QStringLiteral(":ds_head"), dsHead);
+    q.bindValue(QStringLiteral(":cd_head"), cdHead);
+    if (q.exec() && q.next()) {
+        shortName = q.value(0).toString();
+        longName = q.value(1).toString();
+    }
+}
+
+QString ReadCustName(const QString &custCd)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT cust_key, cust_nm FROM plntcust WHERE cust_cd = :cust_cd ORDER BY cust_key"));
+    q.bindValue(QStringLiteral(":cust_cd"), custCd);
+    if (!q.exec())
+        return QString();
+    QList<QPair<QString, QString>> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString()});
+    if (rows.size() == 1)
+        return rows.first().second;
+    for (const auto &r : rows)
+        if (r.first == QLatin1String("2") || r.first == QLatin1String("3"))
+            return r.second;
+    return QString();
+}
+
+QString ReadItemLivestock(const QString &itemCd)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT cd_livestock FROM plntitem WHERE cd_item = :cd_item AND ds_apply = 'Y'"));
+    q.bindValue(QStringLiteral(":cd_item"), itemCd);
+    if (!q.exec() || !q.next())
+        return QString();
+    const QString code = q.value(0).toString();
+    return q.next() ? QString() : code;
+}
+
+void SetOrderWorkYn(const QString &mpYmd, int mpNo, int mpSeq, const QString &workYn)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("UPDATE plnt100 SET work_yn = :work_yn, mod_id = :mod_id, mod_dt = sysdate() "
+                             "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"));
+    q.bindValue(QStringLiteral(":work_yn"), workYn);
+    q.bindValue(QStringLiteral(":mod_id"), UserId);
+    q.bindValue(QStringLiteral(":coop"), Coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd);
+    q.bindValue(QStringLiteral(":mp_no"), mpNo);
+    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    q.exec();  // the state is refreshed again after the next piece; a failure here is not the operator's concern
+}
+
+bool IsStockScanned(const QString &inveYmd, const QString &barcode)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt150 WHERE coop = :coop AND inve_ymd = :inve_ymd "
+                             "AND barcode = :barcode AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":coop"), Coop);
+    q.bindValue(QStringLiteral(":inve_ymd"), inveYmd);
+    q.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!q.exec() || !q.next()) {
+        ShowMsg(DbErrorLine(QStringLiteral("0009")), Qt::black, Db::failureText(q.lastError()), Qt::black);
+        return true;  // counted as already scanned, so nothing is counted twice
+    }
+    return q.value(0).toInt() > 0;
+}

@@ -1,0 +1,83 @@
+// Running numbers, read inside the save's transaction under a lock on their scope.
+#include "common/DMF.h"
+#include "common/MPLIB_Routines.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <QVariantMap>
+#include <algorithm>
+#include <limits>
+
+namespace {
+// Largest stored value plus one (1 without rows), or nullopt when the transaction is not active or the
+// lock or the statement fails.
+std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QString &scope, const QString &sql,
+                              const QVariantMap &values, QString *error)
+{
+    if (error)
+        error->clear();
+    if (!tx.active() || !tx.lockScope(table, scope, error))
+        return std::nullopt;
+    QSqlQuery q(tx.db());
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return std::nullopt;
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong n = q.value(0).toLongLong(&ok);
+    if (!ok || n >= std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(std::max<qlonglong>(n, 0) + 1);
+}
+}
+
+std::optional<int> GetNextPackNo(DbTransaction &tx, const QString &packYmd, QString *error)
+{
+    return nextNumber(tx, QStringLiteral("plnt122.pack_no"), Coop + QLatin1Char('|') + packYmd,
+                      QStringLiteral("SELECT COALESCE(MAX(pack_no), 0) FROM plnt122 "
+                                     "WHERE coop = :coop AND pack_ymd = :pack_ymd"),
+                      {{QStringLiteral("coop"), Coop}, {QStringLiteral("pack_ymd"), packYmd}}, error);
+}
+
+std::optional<int> GetNextBuyNo(DbTransaction &tx, const QString &buyYmd, QString *error)
+{
+    const auto n = nextNumber(tx, QStringLiteral("plnt105"), Coop + QLatin1Char('|') + buyYmd,
+                              QStringLiteral("SELECT COALESCE(MAX(buy_no), 0) FROM plnt105 "
+                                             "WHERE coop = :coop AND buy_ymd = :buy_ymd AND bill_gbn = '1'"),
+                              {{QStringLiteral("coop"), Coop}, {QStringLiteral("buy_ymd"), buyYmd}}, error);
+    if (!n)
+        return n;
+    return std::max(*n, 1000);
+}
+
+std::optional<int> GetNextBuySeq(DbTransaction &tx, const QString &buyYmd, QString *error)
+{
+    return nextNumber(tx, QStringLiteral("plnt105"), Coop + QLatin1Char('|') + buyYmd,
+                      QStringLiteral("SELECT COALESCE(MAX(buy_seq), 0) FROM plnt105 "
+                                     "WHERE coop = :coop AND buy_ymd = :buy_ymd AND bill_gbn = '1'"),
+                      {{QStringLiteral("coop"), Coop}, {QStringLiteral("buy_ymd"), buyYmd}}, error);
+}
+
+std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq,
+                                 QString *error)
+{
+    const QString scope = QStringList{Coop, mpYmd, gubun, QString::number(mpNo), QString::number(mpSeq)}.join('|');
+    return nextNumber(tx, QStringLiteral("plnt110.mp_seq1"), scope,
+                      QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 "
+                                     "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no "
+                                     "AND mp_seq = :mp_seq AND gubun = :gubun AND bill_gbn = '1'"),
+                      {{QStringLiteral("coop"), Coop},
+                       {QStringLiteral("mp_ymd"), mpYmd},
+                       {QStringLiteral("mp_no"), mpNo},
+                       {QStringLiteral("mp_seq"), mpSeq},
+                       {QStringLiteral("gubun"), gubun}},
+                      error);
+}
