@@ -98,17 +98,19 @@ bool SaveCommCode(const QString &ds_head, const QString &cd_head, const QString 
                                  "sys_user) VALUES (:ds_head, :cd_head, :nm_head_s, :nm_head_l, :nm_head_e, "
                                  ":remark1, :remark2, :remark3, :remark4, '', '', '', 'Y', sysdate(), sysdate(), "
                                  ":sys_user)"));
-        q.bindValue(QStringLiteral(":sys_user"), UserId);
+        q.bindValue(QStringLiteral(":sys_user"), UserId.isNull() ? QStringLiteral("") : UserId);
     }
-    q.bindValue(QStringLiteral(":ds_head"), ds_head);
-    q.bindValue(QStringLiteral(":cd_head"), cd_head);
-    q.bindValue(QStringLiteral(":nm_head_s"), nm_head_s);
-    q.bindValue(QStringLiteral(":nm_head_l"), nm_head_l);
-    q.bindValue(QStringLiteral(":nm_head_e"), nm_head_e);
-    q.bindValue(QStringLiteral(":remark1"), remark1);
-    q.bindValue(QStringLiteral(":remark2"), remark2);
-    q.bindValue(QStringLiteral(":remark3"), remark3);
-    q.bindValue(QStringLiteral(":remark4"), remark4);
+    // Empty texts are stored as '', never as NULL.
+    auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
+    q.bindValue(QStringLiteral(":ds_head"), text(ds_head));
+    q.bindValue(QStringLiteral(":cd_head"), text(cd_head));
+    q.bindValue(QStringLiteral(":nm_head_s"), text(nm_head_s));
+    q.bindValue(QStringLiteral(":nm_head_l"), text(nm_head_l));
+    q.bindValue(QStringLiteral(":nm_head_e"), text(nm_head_e));
+    q.bindValue(QStringLiteral(":remark1"), text(remark1));
+    q.bindValue(QStringLiteral(":remark2"), text(remark2));
+    q.bindValue(QStringLiteral(":remark3"), text(remark3));
+    q.bindValue(QStringLiteral(":remark4"), text(remark4));
     if (!q.exec())
         return fail(q);
     return true;
