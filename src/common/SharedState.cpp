@@ -1,5 +1,7 @@
 #include "app/CurrentOrder.h"
 #include "common/DMF.h"
+#include "common/SetupF.h"
+#include "common/SetupItem.h"
 
 void ResetSharedState()
 {
@@ -26,4 +28,6 @@ void ResetSharedState()
     ScreenMode = 0;
     PopupCaller = 0;
     CurrentOrder = TCurrentOrder{};
+    frmSetupF = nullptr;
+    frmSetupItem = nullptr;
 }
