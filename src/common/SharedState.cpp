@@ -1,5 +1,6 @@
 #include "app/CurrentOrder.h"
 #include "common/DMF.h"
+#include "common/PopupTarget.h"
 
 void ResetSharedState()
 {
@@ -25,5 +26,6 @@ void ResetSharedState()
     GridWidths.fill(0);
     ScreenMode = 0;
     PopupCaller = 0;
+    PopupTargets::clear();
     CurrentOrder = TCurrentOrder{};
 }
