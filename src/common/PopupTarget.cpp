@@ -43,13 +43,6 @@ void PopupTargets::clear() { registry().clear(); }
 #include <QTableWidget>
 #include <algorithm>
 
-namespace {
-int visibleRows(QTableWidget *g)
-{
-    const int rowHeight = std::max(1, g->verticalHeader()->defaultSectionSize());
-    return std::max(1, g->viewport()->height() / rowHeight);
-}
-}
 
 void PickListPaging::selectRow(QTableWidget *grid, int row)
 {
@@ -64,12 +57,11 @@ void PickListPaging::scrollBy(QTableWidget *grid, int rows)
     const int count = grid->rowCount();
     if (count == 0)
         return;
+    QScrollBar *bar = grid->verticalScrollBar();
     const int top = std::max(0, grid->rowAt(0));
-    const int maxTop = std::max(0, count - visibleRows(grid));
-    const int newTop = std::clamp(top + rows, 0, std::max(maxTop, top));
-    const int shift = newTop - top;
     const int sel = std::max(0, grid->currentRow());
-    grid->verticalScrollBar()->setValue(newTop);
+    bar->setValue(std::clamp(top + rows, 0, std::max(0, bar->maximum())));
+    const int shift = std::max(0, grid->rowAt(0)) - top;  // what the grid really scrolled
     selectRow(grid, std::clamp(sel + shift, 0, count - 1));
 }
 
