@@ -2,6 +2,7 @@
 #include "common/DMF.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "common/PopupTarget.h"
 
 void ResetSharedState()
 {
@@ -27,6 +28,7 @@ void ResetSharedState()
     GridWidths.fill(0);
     ScreenMode = 0;
     PopupCaller = 0;
+    PopupTargets::clear();
     CurrentOrder = TCurrentOrder{};
     frmSetupF = nullptr;
     frmSetupItem = nullptr;

@@ -1,0 +1,248 @@
+#include "common/SubPopup.h"
+#include "common/DMF.h"
+#include "platform/Database.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+bool isItemCaller(int caller) { return caller == 1 || caller == 6 || caller == 11; }
+bool isCustomerCaller(int caller) { return caller == 3 || caller == 4 || caller == 5; }
+bool writesPick(int caller) { return isItemCaller(caller) || isCustomerCaller(caller); }
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setMinimumHeight(50);
+    return b;
+}
+}
+
+bool ReadItemList(int caller, const QString &filterKey, const QString &search, QList<PickRow> &rows)
+{
+    const bool narrow = !search.trimmed().isEmpty();
+    QString sql;
+    if (isItemCaller(caller)) {
+        sql = QStringLiteral("SELECT i.cd_item, i.nm_item_l FROM plntitem i JOIN plntdaecd d ON d.item_cd = i.cd_item "
+                             "WHERE d.dae_cd = :key AND i.ds_apply = 'Y'");
+        if (narrow)
+            sql += QStringLiteral(" AND i.nm_item_l LIKE :pattern ESCAPE '\\'");
+        sql += QStringLiteral(" ORDER BY i.nm_item_l, i.cd_item");
+    } else if (isCustomerCaller(caller)) {
+        sql = QStringLiteral("SELECT cust_cd, cust_nm FROM plntcust WHERE cust_key = :key");
+        if (narrow)
+            sql += QStringLiteral(" AND cust_nm LIKE :pattern ESCAPE '\\'");
+        sql += QStringLiteral(" ORDER BY cust_nm, cust_cd");
+    } else {
+        return true;
+    }
+    QSqlQuery q(Db::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    q.bindValue(QStringLiteral(":key"), filterKey);
+    if (narrow)
+        q.bindValue(QStringLiteral(":pattern"), LikeContains(search));  // the text as typed
+    if (!q.exec())
+        return false;
+    while (q.next())
+        rows << PickRow{q.value(0).toString(), q.value(1).toString(), QString()};
+    return true;
+}
+
+TfrmItemList::TfrmItemList(QWidget *owner) : QDialog(owner)
+{
+    frmItemList = this;
+    setObjectName(QStringLiteral("frmItemList"));
+    setWindowTitle(QStringLiteral("품리스트"));
+    setModal(true);
+    resize(442, 624);
+
+    QFont f = font();
+    f.setPointSize(13);
+    setFont(f);
+
+    auto *layout = new QVBoxLayout(this);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMinimumHeight(40);
+    layout->addWidget(Edit1);
+
+    RGrd = new QTableWidget(0, 3, this);
+    RGrd->setObjectName(QStringLiteral("RGrd"));
+    RGrd->setHorizontalHeaderLabels({QStringLiteral("순번"), QStringLiteral("품코드"), QStringLiteral("품명")});
+    RGrd->verticalHeader()->hide();
+    RGrd->verticalHeader()->setDefaultSectionSize(50);
+    RGrd->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    RGrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    RGrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    RGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RGrd->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    RGrd->setColumnWidth(0, 50);
+    RGrd->setColumnWidth(CodeColumn, 100);
+    RGrd->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(RGrd, 1);
+
+    auto *paging = new QHBoxLayout;
+    btnFirst = makeButton(this, "btnFirst", QStringLiteral("UP"));
+    btnPre = makeButton(this, "btnPre", QStringLiteral("이전"));
+    btnNext = makeButton(this, "btnNext", QStringLiteral("다음"));
+    btnLast = makeButton(this, "btnLast", QStringLiteral("DOWN"));
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        paging->addWidget(b);
+    layout->addLayout(paging);
+
+    auto *closing = new QHBoxLayout;
+    btnClose = makeButton(this, "btnClose", QStringLiteral("종료"));
+    btnOk = makeButton(this, "btnOk", QStringLiteral("확인"));
+    closing->addWidget(btnClose);
+    closing->addWidget(btnOk);
+    layout->addLayout(closing);
+
+    connect(Edit1, &QLineEdit::returnPressed, this, &TfrmItemList::Edit1KeyPress);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmItemList::btnOkClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmItemList::btnCloseClick);
+    connect(btnFirst, &QPushButton::clicked, this, &TfrmItemList::btnFirstClick);
+    connect(btnPre, &QPushButton::clicked, this, &TfrmItemList::btnPreClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmItemList::btnNextClick);
+    connect(btnLast, &QPushButton::clicked, this, &TfrmItemList::btnLastClick);
+}
+
+TfrmItemList::~TfrmItemList()
+{
+    if (frmItemList == this)
+        frmItemList = nullptr;
+}
+
+void TfrmItemList::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmItemList::FormShow()
+{
+    m_shown = true;
+    if (PopupCaller == 3) {
+        setWindowTitle(QStringLiteral("frmItemList(거래처리스트)"));
+        RGrd->setHorizontalHeaderLabels({QStringLiteral("순번"), QStringLiteral("거래처코드"), QStringLiteral("거래처명")});
+    }
+    DispItemList();
+}
+
+void TfrmItemList::setRows(const QList<PickRow> &rows)
+{
+    RGrd->setRowCount(0);
+    RGrd->setRowCount(int(rows.size()) + 1);  // one empty row after the last
+    for (int r = 0; r < RGrd->rowCount(); ++r) {
+        const bool data = r < rows.size();
+        auto *no = new QTableWidgetItem(data ? QString::number(r + 1) : QString());
+        no->setTextAlignment(Qt::AlignCenter);
+        auto *code = new QTableWidgetItem(data ? rows[r].code : QString());
+        code->setTextAlignment(Qt::AlignCenter);
+        auto *name = new QTableWidgetItem(data ? rows[r].name : QString());
+        name->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        RGrd->setItem(r, 0, no);
+        RGrd->setItem(r, CodeColumn, code);
+        RGrd->setItem(r, NameColumn, name);
+    }
+    RGrd->scrollToTop();
+    PickListPaging::selectRow(RGrd, 0);
+}
+
+void TfrmItemList::DispItemList()
+{
+    setRows({});
+    QList<PickRow> rows;
+    ReadItemList(PopupCaller, FilterKey, Edit1->text(), rows);  // a failure keeps what was read, silently
+    setRows(rows);
+}
+
+void TfrmItemList::Edit1KeyPress()
+{
+    if (!Edit1->text().trimmed().isEmpty())
+        DispItemList();
+}
+
+void TfrmItemList::btnOkClick()
+{
+    const int row = RGrd->currentRow();
+    const QTableWidgetItem *codeItem = row >= 0 ? RGrd->item(row, CodeColumn) : nullptr;
+    const QTableWidgetItem *nameItem = row >= 0 ? RGrd->item(row, NameColumn) : nullptr;
+    const QString code = codeItem ? codeItem->text() : QString();
+    if (code.isEmpty())
+        return;
+    if (writesPick(PopupCaller)) {
+        if (PopupTarget *t = PopupTargets::find(PopupTargets::List::ItemList, PopupCaller)) {
+            t->PopupCode = code;
+            t->PopupName = nameItem ? nameItem->text() : QString();
+        }
+    }
+    m_picked = code;
+    accept();
+}
+
+void TfrmItemList::btnCloseClick()
+{
+    if (PopupCaller == 1 || PopupCaller == 11) {
+        if (PopupTarget *t = PopupTargets::find(PopupTargets::List::ItemList, PopupCaller)) {
+            t->PopupCode.clear();
+            t->PopupName.clear();
+        }
+    }
+    reject();
+}
+
+void TfrmItemList::btnFirstClick() { PickListPaging::scrollBy(RGrd, -6); }
+void TfrmItemList::btnPreClick() { PickListPaging::previous(RGrd); }
+void TfrmItemList::btnNextClick() { PickListPaging::next(RGrd); }
+void TfrmItemList::btnLastClick() { PickListPaging::scrollBy(RGrd, 6); }
+
+ShownDialog TfrmItemList::describe() const
+{
+    ShownDialog d;
+    d.kind = objectName();
+    d.title = windowTitle();
+    for (int r = 0; r < RGrd->rowCount(); ++r) {
+        const QTableWidgetItem *code = RGrd->item(r, CodeColumn);
+        const QTableWidgetItem *name = RGrd->item(r, NameColumn);
+        if (code && !code->text().isEmpty())
+            d.lines << code->text() + QLatin1Char('\t') + (name ? name->text() : QString());
+    }
+    d.mode = QString::number(PopupCaller);
+    d.answer = m_picked;
+    return d;
+}
+
+void TfrmItemList::applyScriptedAnswer(const QString &answer)
+{
+    if (!m_shown)
+        FormShow();
+    if (answer == DialogScript::Cancel) {
+        btnCloseClick();
+        return;
+    }
+    if (answer != DialogScript::CloseBox) {
+        for (int r = 0; r < RGrd->rowCount(); ++r) {
+            const QTableWidgetItem *code = RGrd->item(r, CodeColumn);
+            if (code && !code->text().isEmpty() && code->text() == answer) {
+                PickListPaging::selectRow(RGrd, r);
+                btnOkClick();
+                return;
+            }
+        }
+    }
+    reject();  // the close box: nothing is written
+}
+
+QString TfrmItemList::defaultScriptedAnswer() const { return DialogScript::CloseBox; }

@@ -1,0 +1,68 @@
+#pragma once
+// The item/customer pick list "품리스트": the items mapped to an order's item or the customers of one kind,
+// optionally narrowed by a search text. The choice goes to the form that PopupCaller names (PopupTarget.h).
+#include "common/Dialogs.h"
+#include "common/PopupTarget.h"
+
+#include <QDialog>
+#include <QList>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The rows of the list for a caller: items (callers 1, 6, 11) or customers (3, 4, 5); other callers list
+// nothing. A non-blank search text narrows the names to those containing it as typed. False when the
+// statement failed (rows holds what was read before).
+bool ReadItemList(int caller, const QString &filterKey, const QString &search, QList<PickRow> &rows);
+
+class TfrmItemList : public QDialog, public ScriptableDialog {
+    Q_OBJECT
+public:
+    explicit TfrmItemList(QWidget *owner = nullptr);
+    ~TfrmItemList() override;
+
+    // Set by the caller before the list is shown.
+    QString FilterKey;    // items: the ordered item code (plntdaecd.dae_cd); customers: the customer kind
+    QString FilterGubun;  // every caller sets it empty
+
+    QLineEdit *Edit1;
+    QTableWidget *RGrd;
+    QPushButton *btnFirst;
+    QPushButton *btnPre;
+    QPushButton *btnNext;
+    QPushButton *btnLast;
+    QPushButton *btnClose;
+    QPushButton *btnOk;
+
+    static constexpr int CodeColumn = 1;
+    static constexpr int NameColumn = 2;
+
+    // Fills the grid from the database: the rows, then one empty row; the selection on the first row.
+    void DispItemList();
+
+    // Scripted answer: the code to pick; DialogScript::Cancel presses 종료; DialogScript::CloseBox closes.
+    ShownDialog describe() const override;
+    void applyScriptedAnswer(const QString &answer) override;
+    QString defaultScriptedAnswer() const override;
+
+public Q_SLOTS:
+    void FormShow();
+    void Edit1KeyPress();
+    void btnOkClick();
+    void btnCloseClick();
+    void btnFirstClick();
+    void btnPreClick();
+    void btnNextClick();
+    void btnLastClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void setRows(const QList<PickRow> &rows);
+    bool m_shown = false;
+    QString m_picked;
+};
+
+inline TfrmItemList *frmItemList = nullptr;
