@@ -62,6 +62,8 @@ bool afterOpen(QSqlDatabase &db, QString *error)
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        // LIKE tells letter case apart, as it does on PostgreSQL.
+        q.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     }
     return Db::applySchema(db, error);
 }
