@@ -160,7 +160,10 @@ bool TTMAX::Ping()
 bool TTMAX::AllocBuf(int size)
 {
     m_bufSize = size;
+    char *old = m_buffer;
     m_buffer = m_buffer ? tprealloc(m_buffer, size) : tpalloc("FIELD", nullptr, size);
+    if (!m_buffer && old)
+        tpfree(old);  // a refused realloc leaves no buffer behind
     if (!m_buffer)
         return false;
     Q_EMIT OnAllocBuffer(this, m_buffer, size);
