@@ -109,6 +109,7 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this
         box = new QCheckBox(this);
         box->setObjectName(QString::fromLatin1(chk));
         box->setMinimumSize(40, 40);
+        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
         panel = new QLabel(caption, this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(r));
         panel->setFrameShape(QFrame::Panel);
@@ -272,14 +273,15 @@ bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const
     const int rows = TMAX->Occurrences(rowField);
     if (rows <= 0)
         return true;
-    gauge->setRange(0, rows - 1);
+    // Range 0..rows (a range of 0..0 would show a busy bar for a single row); full after the last row.
+    gauge->setRange(0, rows);
     gauge->setValue(0);
     DbTransaction tx;
     QString error;
     bool ok = tx.begin(&error);
     for (int i = 0; ok && i < rows; ++i) {
         ok = write(i, &error);
-        gauge->setValue(i);
+        gauge->setValue(i + 1);
     }
     if (ok)
         ok = tx.commit(&error);

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -241,6 +242,9 @@ private Q_SLOTS:
         QCOMPARE(server.requestLines(), requests);
         QCOMPARE(rows(sql), expected);
         QCOMPARE(TestSupport::scalar(unstamped).toInt(), 0);
+        auto *gauge = f.findChild<QProgressBar *>(QStringLiteral("Gauge%1").arg(AllChecks.indexOf(check) + 1));
+        QVERIFY(gauge->maximum() > 0);
+        QCOMPARE(gauge->value(), gauge->maximum());
         QCOMPARE(savedDate(), QStringLiteral("20260315"));
         QVERIFY(f.isVisible());
         QVERIFY(f.DataDownLoad->isEnabled());
