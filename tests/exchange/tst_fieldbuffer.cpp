@@ -9,10 +9,10 @@ namespace {
 FBUF *fb(char *p) { return reinterpret_cast<FBUF *>(p); }
 
 // Puts "NAME=value" (STR), "NAME=123" (INT) or "NAME=1.5" (DBL) as the name's type asks.
-int put(char *buf, const QString &spec)
+int put(char *buf, const QString &entry)
 {
-    const QString name = spec.section(QLatin1Char('='), 0, 0);
-    const QString value = spec.section(QLatin1Char('='), 1);
+    const QString name = entry.section(QLatin1Char('='), 0, 0);
+    const QString value = entry.section(QLatin1Char('='), 1);
     const FLDID key = Fldid(name.toLatin1().constData());
     switch (Fldtype(key)) {
     case FLD_INT: {
