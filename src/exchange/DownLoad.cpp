@@ -1,0 +1,614 @@
+#include "exchange/DownLoad.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/MPLIB.h"
+#include "common/Paths.h"
+#include "common/Weight.h"
+#include "exchange/Atmi.h"
+#include "exchange/so_tmax.h"
+#include "platform/Database.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+const QString MsgCommon = QStringLiteral("공통코드 항목을 수신하는 중 오류가 발생 하였습니다.");
+const QString MsgOrders = QStringLiteral("지시작업 항목을 수신하는 중 오류가 발생 하였습니다.");
+const QString MsgCust = QStringLiteral("거래처코드 항목을 수신하는 중 오류가 발생 하였습니다.");
+const QString MsgCustInfo = QStringLiteral("거래처코드정보항목을 수신하는 중 오류가 발생 하였습니다.");
+
+// A call that got no answer: the run ends like any other failure, with the call's error text.
+class CallBroken : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void msg(const QString &line1, const QString &line2 = QString()) { ShowMsg(line1, Qt::black, line2, Qt::black); }
+
+// Runs one statement; false with the engine's text.
+bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+{
+    q.prepare(sql);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (sql.contains(QLatin1Char(':') + it.key()))
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec()) {
+        *error = Db::failureText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+// Number of stored rows matching; -1 with the engine's text.
+int count(const QString &sql, const QVariantMap &values, QString *error)
+{
+    QSqlQuery q(Db::connection());
+    if (!run(q, sql, values, error))
+        return -1;
+    if (!q.next()) {
+        *error = Db::failureText(q.lastError());
+        return -1;
+    }
+    return q.value(0).toInt();
+}
+
+bool execSql(const QString &sql, const QVariantMap &values, QString *error)
+{
+    QSqlQuery q(Db::connection());
+    return run(q, sql, values, error);
+}
+
+// Insert when the key is new, else update (an empty update statement keeps the stored row).
+bool upsert(const QString &countSql, const QString &insertSql, const QString &updateSql, const QVariantMap &v,
+            QString *error)
+{
+    const int n = count(countSql, v, error);
+    if (n < 0)
+        return false;
+    if (n == 0)
+        return execSql(insertSql, v, error);
+    return updateSql.isEmpty() || execSql(updateSql, v, error);
+}
+
+QVariant kg(double v) { return Weight::parse(QString::number(v, 'f', 3)).value_or(Weight()).dbValue(); }
+}
+
+TfrmCommDown::TfrmCommDown(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this))
+{
+    setObjectName(QStringLiteral("frmCommDown"));
+    setWindowTitle(QStringLiteral("자료받기"));
+    setModal(true);
+
+    auto *top = new QHBoxLayout;
+    btnOrder = new QPushButton(QStringLiteral("작업일자"), this);
+    btnOrder->setObjectName(QStringLiteral("btnOrder"));
+    btnOrder->setFlat(true);
+    edtMpYmd = new QDateEdit(this);
+    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
+    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setCalendarPopup(true);
+    edtMpYmd->setMinimumHeight(40);
+    top->addWidget(btnOrder);
+    top->addWidget(edtMpYmd, 1);
+
+    auto *grid = new QGridLayout;
+    const auto row = [&](int r, const char *chk, const QString &caption, QCheckBox *&box, QLabel *&panel,
+                         QProgressBar *&gauge) {
+        box = new QCheckBox(this);
+        box->setObjectName(QString::fromLatin1(chk));
+        box->setMinimumSize(40, 40);
+        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+        panel = new QLabel(caption, this);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(r));
+        panel->setFrameShape(QFrame::Panel);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setMinimumSize(120, 40);
+        gauge = new QProgressBar(this);
+        gauge->setObjectName(QStringLiteral("Gauge%1").arg(r));
+        gauge->setRange(0, 100);
+        gauge->setValue(0);
+        grid->addWidget(box, r, 0);
+        grid->addWidget(panel, r, 1);
+        grid->addWidget(gauge, r, 2);
+    };
+    row(1, "Comm_Chk", QStringLiteral("공통자료"), Comm_Chk, Panel1, Gauge1);
+    row(2, "Item_Chk", QStringLiteral("품명"), Item_Chk, Panel2, Gauge2);
+    row(3, "Meat_Chk", QStringLiteral("작업지시서"), Meat_Chk, Panel3, Gauge3);
+    row(4, "Cust_Chk", QStringLiteral("거래처"), Cust_Chk, Panel4, Gauge4);
+    row(5, "Dae_Chk", QStringLiteral("제품코드"), Dae_Chk, Panel5, Gauge5);
+    row(6, "Brand_Chk", QStringLiteral("브랜드"), Brand_Chk, Panel6, Gauge6);
+    row(7, "MeatIn_Chk", QStringLiteral("지육구매"), MeatIn_Chk, Panel7, Gauge7);
+    grid->setColumnStretch(2, 1);
+
+    auto *buttons = new QHBoxLayout;
+    DataDownLoad = new QPushButton(QStringLiteral("자료받기"), this);
+    DataDownLoad->setObjectName(QStringLiteral("DataDownLoad"));
+    btnClose = new QPushButton(QStringLiteral("종료"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton *b : {DataDownLoad, btnClose}) {
+        b->setMinimumHeight(50);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommDown::DataDownLoadClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmCommDown::btnCloseClick);
+    FormCreate();
+}
+
+TfrmCommDown::~TfrmCommDown() = default;
+
+void TfrmCommDown::Execute(QWidget *owner)
+{
+    TfrmCommDown dlg(owner);
+    ExecModal(&dlg);
+}
+
+QString TfrmCommDown::MpYmd() const { return edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")); }
+
+void TfrmCommDown::FormCreate()
+{
+    edtMpYmd->setDate(QDate::currentDate());
+    Meat_Chk->setChecked(true);
+    if (WorkLine != QLatin1String("1")) {
+        for (QCheckBox *b : {Comm_Chk, Item_Chk, Meat_Chk, Dae_Chk, Brand_Chk}) {
+            b->setChecked(false);
+            b->setEnabled(false);
+        }
+    }
+}
+
+void TfrmCommDown::btnCloseClick() { close(); }
+
+void TfrmCommDown::closeEvent(QCloseEvent *e)
+{
+    // FormClose: a run still holding the buffer or the environment lets both go.
+    TMAX->FreeBuf();
+    TMAX->Disconnect();
+    QDialog::closeEvent(e);
+}
+
+void TfrmCommDown::DataDownLoadClick()
+{
+    try {
+        DataDownLoad->setEnabled(false);
+        for (QProgressBar *g : {Gauge1, Gauge2, Gauge3, Gauge4, Gauge5, Gauge6, Gauge7})
+            g->setValue(0);
+
+        TMAX->SetFileName(QDir(ProgramDir()).filePath(QStringLiteral("tmax.env")));
+        if (!TMAX->Ping()) {
+            TMAX->SetServer(ConnectMethod == QLatin1String("VPN") ? QStringLiteral("VPN-DIZIZIZ2")
+                                                                   : QStringLiteral("DIZIZIZ2"));
+            if (!TMAX->Ping()) {
+                msg(QStringLiteral("[%1] TMAX Server를 찾을수 없습니다.").arg(TMAX->Server()));
+                close();
+                return;
+            }
+        }
+        TMAX->Connect();
+        if (!TMAX->IsActive()) {
+            DataDownLoad->setEnabled(true);
+            msg(QStringLiteral("TMAX 서버에 연결되어 있지 않습니다."));
+            close();
+            return;
+        }
+
+        if (Comm_Chk->isChecked())
+            ReceiveCommonCodes();
+        if (Item_Chk->isChecked())
+            ReceiveItems();
+        if (Meat_Chk->isChecked())
+            ReceiveWorkOrders();
+        if (Cust_Chk->isChecked())
+            ReceiveCustomers();
+        if (Dae_Chk->isChecked())
+            ReceiveItemGroups();
+        if (Brand_Chk->isChecked())
+            ReceiveBrands();
+        if (MeatIn_Chk->isChecked())
+            ReceiveCarcassPurchases();
+
+        TMAX->FreeBuf();
+        TMAX->Disconnect();
+        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), MpYmd());
+        DataDownLoad->setEnabled(true);
+    } catch (const std::exception &e) {
+        TMAX->FreeBuf();
+        TMAX->Disconnect();
+        DataDownLoad->setEnabled(true);
+        msg(QStringLiteral("자료수신중에 오류가 발생 하였습니다."), QString::fromUtf8(e.what()));
+    }
+}
+
+bool TfrmCommDown::prepareBuffer()
+{
+    if (!TMAX->AllocBuf(4096)) {
+        msg(QStringLiteral("TMAX 메모리 할당에 실패 하였습니다."));
+        return false;
+    }
+    TMAX->InitBuf();
+    if (!TMAX->TestStart()) {
+        msg(QStringLiteral("TMAX 시작에 실패 하였습니다."));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmCommDown::callService(const QString &service)
+{
+    if (TMAX->Call(service))
+        return true;
+    const int err = gettperrno();
+    if (err == TPESVCFAIL || err == TPENOENT || err == TPESYSTEM)
+        return false;
+    throw CallBroken(TMAX->ErrorText.toStdString());
+}
+
+void TfrmCommDown::showCallFailure()
+{
+    const QString text = TMAX->GetStr(QStringLiteral("STR200"), 0);
+    msg(text.isEmpty() ? QStringLiteral("수신할 자료가 없습니다.") : text);
+}
+
+bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const QString &errorMessage,
+                             const RowWriter &write)
+{
+    const int rows = TMAX->Occurrences(rowField);
+    if (rows <= 0)
+        return true;
+    // Range 0..rows (a range of 0..0 would show a busy bar for a single row); full after the last row.
+    gauge->setRange(0, rows);
+    gauge->setValue(0);
+    DbTransaction tx;
+    QString error;
+    bool ok = tx.begin(&error);
+    for (int i = 0; ok && i < rows; ++i) {
+        ok = write(i, &error);
+        gauge->setValue(i + 1);
+    }
+    if (ok)
+        ok = tx.commit(&error);
+    if (!ok) {
+        tx.rollback();
+        TMAX->FreeBuf();
+        msg(errorMessage, error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmCommDown::ReceiveCommonCodes()
+{
+    if (!prepareBuffer())
+        return;
+    TMAX->PutStr(QStringLiteral("STR101"), QStringLiteral("99"));
+    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S10"));
+    if (!callService(QStringLiteral("CBZ101"))) {
+        showCallFailure();
+        TMAX->FreeBuf();
+        return;
+    }
+    writeRows(Gauge1, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
+        const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
+        const QVariantMap v{{"ds_head", s("STR101")},  {"cd_head", s("STR102")},  {"nm_head_s", s("STR105")},
+                            {"nm_head_l", s("STR104")}, {"nm_head_e", s("INT106")}, {"remark1", s("INT107")},
+                            {"remark2", s("DBL108")},   {"remark3", s("INT109")},   {"remark4", s("STR110")},
+                            {"remark5", s("STR111")},   {"remark6", s("STR112")},   {"remark7", s("STR113")},
+                            {"user_id", UserId}};
+        return upsert(
+            QStringLiteral("SELECT COUNT(*) FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"),
+            QStringLiteral("INSERT INTO plntcomm (ds_head, cd_head, nm_head_s, nm_head_l, nm_head_e, remark1, "
+                           "remark2, remark3, remark4, remark5, remark6, remark7, ds_apply, dt_chg, dt_reg, "
+                           "sys_user) VALUES (:ds_head, :cd_head, :nm_head_s, :nm_head_l, :nm_head_e, :remark1, "
+                           ":remark2, :remark3, :remark4, :remark5, :remark6, :remark7, 'Y', sysdate(), sysdate(), "
+                           ":user_id)"),
+            QStringLiteral("UPDATE plntcomm SET nm_head_s = :nm_head_s, nm_head_l = :nm_head_l, "
+                           "nm_head_e = :nm_head_e, remark1 = :remark1, remark2 = :remark2, remark3 = :remark3, "
+                           "remark4 = :remark4, remark5 = :remark5, remark6 = :remark6, remark7 = :remark7, "
+                           "ds_apply = 'Y', dt_chg = sysdate(), dt_reg = sysdate() "
+                           "WHERE ds_head = :ds_head AND cd_head = :cd_head"),
+            v, error);
+    });
+    TMAX->FreeBuf();
+}
+
+void TfrmCommDown::ReceiveItems()
+{
+    if (!prepareBuffer())
+        return;
+    bool first = true;
+    for (int n : {1, 2, 3, 4, 5, 6, 9}) {
+        Panel2->setText(QStringLiteral("품명[%1/9]").arg(n));
+        Panel2->repaint();
+        // Each group's request goes into an empty buffer, never after the previous group's reply.
+        if (!first)
+            TMAX->InitBuf();
+        first = false;
+        TMAX->PutStr(QStringLiteral("STR001"), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')));
+        TMAX->PutStr(QStringLiteral("STR002"), QStringLiteral("000001"));
+        TMAX->PutStr(QStringLiteral("STR003"), QStringLiteral("999999"));
+        TMAX->PutStr(QStringLiteral("STR004"), QStringLiteral("0"));
+        TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S01"));
+        if (!callService(QStringLiteral("CBG123")))
+            continue;
+        const bool ok = writeRows(Gauge2, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
+            const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
+            const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
+            const QVariantMap v{
+                {"ds_gubun", s("STR101")},     {"ds_item1", s("STR108")},
+                {"ds_item2", s("STR116")},     {"cd_item", s("STR102")},
+                {"nm_item_s", s("STR105")},    {"nm_item_l", s("STR103")},
+                {"nm_item_e", s("STR148")},    {"cd_livestock", s("STR109")},
+                {"nm_livestock", s("STR128")}, {"periodday", TMAX->GetInt(QStringLiteral("INT119"), i)},
+                {"ds_custody", s("STR118")},   {"ds_item_unit", s("STR110")},
+                {"nm_item_unit", s("STR129")}, {"nm_item_std", s("STR112")},
+                {"barcode", s("STR124")},      {"qty_box", qint64(std::trunc(d("DBL120")))},
+                {"ds_dstr", s("STR121")},      {"nm_process", s("STR122")},
+                {"nm_packing", s("STR123")},   {"nm_pum", s("STR127")},
+                {"nm_item1", s("STR132")},     {"nm_item2", s("STR134")},
+                {"nm_cost", s("STR133")},      {"weg_each", kg(d("DBL136"))},
+                {"divvalue", kg(d("DBL142"))}, {"divlogic", s("STR143")},
+                {"prod_no", qint64(std::trunc(d("DBL145")))},
+                {"pee_weg", kg(d("DBL146"))},  {"wonsan", s("STR144")},
+                {"ds_apply", s("STR125") == QLatin1String("1") ? QStringLiteral("Y") : QStringLiteral("N")},
+                {"user_id", UserId}};
+            const QString key = QStringLiteral(" WHERE ds_gubun = :ds_gubun AND ds_item1 = :ds_item1 "
+                                               "AND ds_item2 = :ds_item2 AND cd_item = :cd_item");
+            const int n = count(QStringLiteral("SELECT COUNT(*) FROM plntitem") + key, v, error);
+            if (n < 0)
+                return false;
+            if (n > 0)
+                return execSql(QStringLiteral(
+                                "UPDATE plntitem SET nm_item_s = :nm_item_s, nm_item_l = :nm_item_l, "
+                                "nm_item_e = :nm_item_e, cd_livestock = :cd_livestock, nm_livestock = :nm_livestock, "
+                                "periodday = :periodday, ds_custody = :ds_custody, ds_item_unit = :ds_item_unit, "
+                                "nm_item_unit = :nm_item_unit, nm_item_std = :nm_item_std, barcode = :barcode, "
+                                "qty_box = :qty_box, ds_dstr = :ds_dstr, nm_process = :nm_process, "
+                                "nm_packing = :nm_packing, nm_pum = :nm_pum, nm_item1 = :nm_item1, "
+                                "nm_item2 = :nm_item2, nm_cost = :nm_cost, weg_each = :weg_each, "
+                                "divvalue = :divvalue, divlogic = :divlogic, prod_no = :prod_no, "
+                                "pee_weg = :pee_weg, wonsan = :wonsan, ds_apply = :ds_apply, "
+                                "dt_chg = sysdate(), dt_reg = sysdate()") + key,
+                            v, error);
+            // A new item needs both group keys.
+            if (v.value("ds_item1").toString().isEmpty() || v.value("ds_item2").toString().isEmpty())
+                return true;
+            return execSql(QStringLiteral(
+                            "INSERT INTO plntitem (ds_gubun, ds_item1, ds_item2, cd_item, nm_item_s, nm_item_l, "
+                            "nm_item_e, cd_livestock, nm_livestock, no_sort, periodday, ds_custody, ds_item_unit, "
+                            "nm_item_unit, nm_item_std, barcode, qty_box, ds_dstr, nm_process, nm_packing, nm_pum, "
+                            "nm_item1, nm_item2, nm_cost, weg_each, divvalue, divlogic, prod_no, pee_weg, wonsan, "
+                            "ds_apply, dt_chg, dt_reg, sys_user) VALUES (:ds_gubun, :ds_item1, :ds_item2, "
+                            ":cd_item, :nm_item_s, :nm_item_l, :nm_item_e, :cd_livestock, :nm_livestock, 1, "
+                            ":periodday, :ds_custody, :ds_item_unit, :nm_item_unit, :nm_item_std, :barcode, "
+                            ":qty_box, :ds_dstr, :nm_process, :nm_packing, :nm_pum, :nm_item1, :nm_item2, "
+                            ":nm_cost, :weg_each, :divvalue, :divlogic, :prod_no, :pee_weg, :wonsan, :ds_apply, "
+                            "sysdate(), sysdate(), :user_id)"),
+                        v, error);
+        });
+        if (!ok)
+            return;  // the buffer is already freed; no later group is requested
+    }
+    TMAX->FreeBuf();
+}
+
+void TfrmCommDown::ReceiveWorkOrders()
+{
+    if (!prepareBuffer())
+        return;
+    const QString ymd = MpYmd();
+    TMAX->PutInt(QStringLiteral("INT050"), Coop.toInt());
+    TMAX->PutStr(QStringLiteral("STR001"), ymd);
+    TMAX->PutInt(QStringLiteral("INT005"), 0);
+    TMAX->PutInt(QStringLiteral("INT006"), 9999);
+    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S08"));
+    QApplication::processEvents();
+    if (!callService(QStringLiteral("CBS123"))) {
+        showCallFailure();
+        TMAX->FreeBuf();
+        return;
+    }
+    writeRows(Gauge3, QStringLiteral("STR101"), MsgOrders, [this, ymd](int i, QString *error) {
+        const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
+        const auto n = [&](const char *f) { return TMAX->GetInt(QString::fromLatin1(f), i); };
+        const QString ice = s("STR122");
+        const QVariantMap v{
+            {"coop", Coop},
+            {"chosen_ymd", ymd},
+            {"mp_ymd", s("STR102")},
+            {"mp_no", n("INT103")},
+            {"mp_seq", n("INT104")},
+            {"meat_no", n("INT123")},
+            {"cust_cd", s("STR116")},
+            {"pum_cd", s("STR115")},
+            {"item_cd", s("STR113")},
+            {"item_nm", s("STR114")},
+            {"grade", s("STR119")},
+            {"product", s("STR105")},
+            {"cnt_item", n("INT107")},
+            {"qty_item", n("INT108")},
+            {"weg_item", kg(TMAX->GetDbl(QStringLiteral("DBL109"), i))},
+            {"weg_work", Weight().dbValue()},
+            {"class_cd", s("STR117").left(15)},
+            {"lot_ymd_no", s("STR118")},
+            {"butcher_nm", s("STR120")},
+            {"buy_cust_nm", s("STR121")},
+            {"ice_cd", (ice == QLatin1String("01") || ice == QLatin1String("1")) ? QStringLiteral("1")
+                                                                                  : QStringLiteral("2")},
+            {"purpose", s("STR106")},
+            {"wonsan", s("STR124")},
+            {"brand", s("STR125")},
+            {"pum_cd1", s("STR126")},
+            {"user_id", UserId}};
+        return upsert(QStringLiteral("SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :chosen_ymd "
+                                     "AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1'"),
+                      QStringLiteral(
+                          "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, meat_no, cust_cd, pum_cd, "
+                          "item_cd, item_nm, grade, product, sex, cnt_item, qty_item, weg_item, weg_work, class_cd, "
+                          "lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, purpose, "
+                          "mp_end_ymd, wonsan, brand, work_yn, trans_yn, pum_cd1, rmk, user_id, work_dt) VALUES "
+                          "(:coop, :mp_ymd, :mp_no, :mp_seq, '1', :meat_no, :cust_cd, :pum_cd, :item_cd, :item_nm, "
+                          ":grade, :product, '1', :cnt_item, :qty_item, :weg_item, :weg_work, :class_cd, "
+                          ":lot_ymd_no, :butcher_nm, '', :buy_cust_nm, '', :ice_cd, :purpose, '', :wonsan, :brand, "
+                          "'N', 'N', :pum_cd1, '', :user_id, sysdate())"),
+                      QString(), v, error);
+    });
+    TMAX->FreeBuf();
+}
+
+void TfrmCommDown::ReceiveCustomers()
+{
+    for (int k = 1; k <= 3; ++k) {
+        if (!prepareBuffer())
+            return;
+        Panel4->setText(QStringLiteral("거래처[%1/3]").arg(k));
+        Panel4->repaint();
+        TMAX->PutInt(QStringLiteral("INT001"), Coop.toInt());
+        TMAX->PutStr(QStringLiteral("STR002"), k == 3 ? QStringLiteral("0000") : QStringLiteral("0000000"));
+        TMAX->PutStr(QStringLiteral("STR003"), k == 3 ? QStringLiteral("9999") : QStringLiteral("9999999"));
+        TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S0%1").arg(k));
+        if (callService(QStringLiteral("CBG223_01"))) {
+            const QString key = QString::number(k);
+            if (!writeRows(Gauge4, QStringLiteral("STR101"), MsgCust, [this, key](int i, QString *error) {
+                    const QVariantMap v{{"cust_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
+                                        {"cust_key", key},
+                                        {"cust_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
+                                        {"cust_nm1", TMAX->GetStr(QStringLiteral("STR103"), i)},
+                                        {"user_id", UserId}};
+                    return upsert(
+                        QStringLiteral(
+                            "SELECT COUNT(*) FROM plntcust WHERE cust_cd = :cust_cd AND cust_key = :cust_key"),
+                        QStringLiteral("INSERT INTO plntcust (cust_cd, cust_key, cust_nm, cust_nm1, user_id, "
+                                       "work_dt) VALUES (:cust_cd, :cust_key, :cust_nm, :cust_nm1, :user_id, "
+                                       "sysdate())"),
+                        QStringLiteral("UPDATE plntcust SET cust_nm = :cust_nm, cust_nm1 = :cust_nm1, "
+                                       "user_id = :user_id, work_dt = sysdate() "
+                                       "WHERE cust_cd = :cust_cd AND cust_key = :cust_key"),
+                        v, error);
+                }))
+                continue;  // the buffer is already freed; the next kind starts with a new one
+        }
+        TMAX->FreeBuf();
+    }
+}
+
+void TfrmCommDown::ReceiveItemGroups()
+{
+    if (!prepareBuffer())
+        return;
+    TMAX->PutInt(QStringLiteral("INT001"), Coop.toInt());
+    TMAX->PutStr(QStringLiteral("STR002"), QStringLiteral("000001"));
+    TMAX->PutStr(QStringLiteral("STR003"), QStringLiteral("999999"));
+    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S01"));
+    QApplication::processEvents();
+    if (!callService(QStringLiteral("CBG436_01"))) {
+        showCallFailure();
+        TMAX->FreeBuf();
+        return;
+    }
+    writeRows(Gauge5, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
+        const QVariantMap v{{"dae_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
+                            {"dae_no", TMAX->GetStr(QStringLiteral("STR102"), i)},
+                            {"item_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
+                            {"dae_gubun", TMAX->GetStr(QStringLiteral("STR104"), i)},
+                            {"user_id", UserId}};
+        return upsert(
+            QStringLiteral("SELECT COUNT(*) FROM plntdaecd WHERE dae_cd = :dae_cd AND dae_no = :dae_no"),
+            QStringLiteral("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun, user_id, work_dt) "
+                           "VALUES (:dae_cd, :dae_no, :item_cd, :dae_gubun, :user_id, sysdate())"),
+            QStringLiteral("UPDATE plntdaecd SET item_cd = :item_cd, dae_gubun = :dae_gubun, user_id = :user_id, "
+                           "work_dt = sysdate() WHERE dae_cd = :dae_cd AND dae_no = :dae_no"),
+            v, error);
+    });
+    TMAX->FreeBuf();
+}
+
+void TfrmCommDown::ReceiveBrands()
+{
+    if (!prepareBuffer())
+        return;
+    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S04"));
+    QApplication::processEvents();
+    if (!callService(QStringLiteral("CBG435"))) {
+        showCallFailure();
+        TMAX->FreeBuf();
+        return;
+    }
+    writeRows(Gauge6, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
+        const QVariantMap v{{"brand_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
+                            {"brand_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
+                            {"won_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
+                            {"user_id", UserId}};
+        return upsert(
+            QStringLiteral("SELECT COUNT(*) FROM plntbrand WHERE brand_cd = :brand_cd AND brand_nm = :brand_nm"),
+            QStringLiteral("INSERT INTO plntbrand (brand_cd, brand_nm, won_cd, user_id, work_dt) "
+                           "VALUES (:brand_cd, :brand_nm, :won_cd, :user_id, sysdate())"),
+            QStringLiteral("UPDATE plntbrand SET won_cd = :won_cd, user_id = :user_id, work_dt = sysdate() "
+                           "WHERE brand_cd = :brand_cd AND brand_nm = :brand_nm"),
+            v, error);
+    });
+    TMAX->FreeBuf();
+}
+
+void TfrmCommDown::ReceiveCarcassPurchases()
+{
+    if (!prepareBuffer())
+        return;
+    TMAX->PutInt(QStringLiteral("INT001"), Coop.toInt());
+    TMAX->PutStr(QStringLiteral("STR002"), MpYmd());
+    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S07"));
+    QApplication::processEvents();
+    if (!callService(QStringLiteral("CBJ223"))) {
+        showCallFailure();
+        TMAX->FreeBuf();
+        return;
+    }
+    writeRows(Gauge7, QStringLiteral("STR102"), MsgCustInfo, [this](int i, QString *error) {
+        const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
+        const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
+        const QVariantMap v{{"gong_cd", TMAX->GetInt(QStringLiteral("INT101"), i)},
+                            {"gong_nm", s("STR102")},
+                            {"buy_ymd", s("STR103")},
+                            {"item_cd", s("STR104")},
+                            {"item_nm", s("STR105")},
+                            {"accept_ymd", s("STR106")},
+                            {"grade_cd", s("STR107")},
+                            {"grade_nm", s("STR108")},
+                            {"kill_ymd", s("STR109")},
+                            {"meat_no", s("STR110")},
+                            {"cnt_item", TMAX->GetInt(QStringLiteral("INT111"), i)},
+                            {"work_qty", kg(d("DBL112"))},
+                            {"money1", d("DBL113")},
+                            {"money2", d("DBL114")},
+                            {"class_cd", s("STR115")},
+                            {"user_id", UserId}};
+        return upsert(QStringLiteral("SELECT COUNT(*) FROM plntmeatin WHERE gong_cd = :gong_cd AND "
+                                     "gong_nm = :gong_nm AND buy_ymd = :buy_ymd AND item_cd = :item_cd AND "
+                                     "meat_no = :meat_no AND class_cd = :class_cd"),
+                      QStringLiteral("INSERT INTO plntmeatin (gong_cd, gong_nm, buy_ymd, item_cd, item_nm, "
+                                     "accept_ymd, grade_cd, grade_nm, kill_ymd, meat_no, cnt_item, work_qty, "
+                                     "money1, money2, class_cd, in_yn, user_id, work_dt) VALUES (:gong_cd, "
+                                     ":gong_nm, :buy_ymd, :item_cd, :item_nm, :accept_ymd, :grade_cd, :grade_nm, "
+                                     ":kill_ymd, :meat_no, :cnt_item, :work_qty, :money1, :money2, :class_cd, 'N', "
+                                     ":user_id, sysdate())"),
+                      QString(), v, error);
+    });
+    TMAX->FreeBuf();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The download dialog "자료받기": master data and the work orders of a chosen date from the central server
+// into the plant tables. Opened modally by the main menu (command "DOWNLOAD") through TfrmCommDown::Execute.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TTMAX;
+
+class TfrmCommDown : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCommDown(QWidget *owner = nullptr);
+    ~TfrmCommDown() override;
+
+    // Creates the dialog, shows it modally and frees it when it closes.
+    static void Execute(QWidget *owner = nullptr);
+
+    QDateEdit *edtMpYmd;
+    QPushButton *btnOrder;
+    QPushButton *DataDownLoad;
+    QPushButton *btnClose;
+    TTMAX *TMAX;
+
+    QCheckBox *Comm_Chk;
+    QCheckBox *Item_Chk;
+    QCheckBox *Meat_Chk;
+    QCheckBox *Cust_Chk;
+    QCheckBox *Dae_Chk;
+    QCheckBox *Brand_Chk;
+    QCheckBox *MeatIn_Chk;
+    QLabel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7;
+    QProgressBar *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge6, *Gauge7;
+
+    // The chosen date as "YYYYMMDD".
+    QString MpYmd() const;
+
+public Q_SLOTS:
+    void FormCreate();
+    void DataDownLoadClick();
+    void btnCloseClick();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    // One reply row written into its table; false with the engine's text.
+    using RowWriter = std::function<bool(int occurrence, QString *error)>;
+
+    void ReceiveCommonCodes();
+    void ReceiveItems();
+    void ReceiveWorkOrders();
+    void ReceiveCustomers();
+    void ReceiveItemGroups();
+    void ReceiveBrands();
+    void ReceiveCarcassPurchases();
+
+    // Buffer, empty buffer, start test; false (message shown) when the kind cannot go on.
+    bool prepareBuffer();
+    // The service call. False after a failure the server answered; a broken call (no answer, time-out,
+    // connection lost) ends the whole run with its error text.
+    bool callService(const QString &service);
+    // Shows the server's message of a failed call, or that there is nothing to receive.
+    void showCallFailure();
+    // Steps after a successful call: rows counted by rowField, written in one transaction. False after a
+    // database error (rolled back, buffer freed, message shown).
+    bool writeRows(QProgressBar *gauge, const QString &rowField, const QString &errorMessage,
+                   const RowWriter &write);
+};

@@ -1,0 +1,553 @@
+// The download dialog against the central-server double over TCP, on both engines.
+#include "CentralServerDouble.h"
+#include "TestSupport.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/Paths.h"
+#include "exchange/Atmi.h"
+#include "exchange/DownLoad.h"
+#include "platform/Database.h"
+#include "platform/IniFile.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+const QStringList AllChecks{"Comm_Chk", "Item_Chk", "Meat_Chk", "Cust_Chk", "Dae_Chk", "Brand_Chk", "MeatIn_Chk"};
+
+QString itemRequest(const QString &group)
+{
+    return QStringLiteral("CBG123 STR001=%1 STR002=000001 STR003=999999 STR004=0 STR100=S01").arg(group);
+}
+const QStringList ItemRequests{itemRequest("01"), itemRequest("02"), itemRequest("03"), itemRequest("04"),
+                               itemRequest("05"), itemRequest("06"), itemRequest("09")};
+const QStringList CustomerRequests{"CBG223_01 INT001=1859 STR002=0000000 STR003=9999999 STR100=S01",
+                                   "CBG223_01 INT001=1859 STR002=0000000 STR003=9999999 STR100=S02",
+                                   "CBG223_01 INT001=1859 STR002=0000 STR003=9999 STR100=S03"};
+
+const QString CommSql = QStringLiteral(
+    "SELECT ds_head, cd_head, nm_head_s, nm_head_l, nm_head_e, remark1, remark2, remark3, remark4, remark5, "
+    "remark6, remark7, ds_apply, sys_user FROM plntcomm ORDER BY ds_head, cd_head");
+const QString ItemSql = QStringLiteral(
+    "SELECT ds_gubun, ds_item1, ds_item2, cd_item, nm_item_s, nm_item_l, nm_item_e, cd_livestock, nm_livestock, "
+    "no_sort, periodday, ds_custody, ds_item_unit, nm_item_unit, nm_item_std, barcode, qty_box, ds_dstr, "
+    "nm_process, nm_packing, nm_pum, nm_item1, nm_item2, nm_cost, weg_each, divvalue, divlogic, prod_no, pee_weg, "
+    "wonsan, ds_apply, sys_user FROM plntitem ORDER BY cd_item");
+const QString OrderSql = QStringLiteral(
+    "SELECT coop, mp_ymd, mp_no, mp_seq, bill_gbn, meat_no, cust_cd, pum_cd, item_cd, item_nm, grade, product, "
+    "sex, cnt_item, qty_item, weg_item, weg_work, class_cd, lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, "
+    "butcher_ymd, ice_cd, purpose, mp_end_ymd, wonsan, brand, work_yn, trans_yn, pum_cd1, rmk, user_id "
+    "FROM plnt100 ORDER BY mp_no, mp_seq");
+const QString CustSql =
+    QStringLiteral("SELECT cust_cd, cust_key, cust_nm, cust_nm1, user_id FROM plntcust ORDER BY cust_key, cust_cd");
+const QString DaeSql =
+    QStringLiteral("SELECT dae_cd, dae_no, item_cd, dae_gubun, user_id FROM plntdaecd ORDER BY dae_cd, dae_no");
+const QString BrandSql = QStringLiteral("SELECT brand_cd, brand_nm, won_cd, user_id FROM plntbrand ORDER BY brand_cd");
+const QString MeatInSql = QStringLiteral(
+    "SELECT gong_cd, gong_nm, buy_ymd, item_cd, item_nm, accept_ymd, grade_cd, grade_nm, kill_ymd, meat_no, "
+    "cnt_item, work_qty, money1, money2, class_cd, in_yn, user_id FROM plntmeatin ORDER BY meat_no");
+
+const QStringList CommRows{"09|01|한우|한우|7|10|2.5|3|가|나|다|라|Y|1001", "60|1+|1+등급|일투플러스등급|0|0|0|0|||||Y|1001",
+                           "91|01|냉장|10|0|0|0|0|||||Y|1001"};
+QString itemRow(const QString &g, const QString &code, const QString &name, const QString &apply)
+{
+    return QStringLiteral("%1|11|22|%2|%3|%3 긴이름|Beef|01|소|1|30|1|KG|킬로그램|규격|880%2|12|D|가공|진공|한우|")
+               .arg(g, code, name)
+           + name + "1|" + name + "2|C1|1.25|0.5|0|7|2.345|국내산|" + apply + "|1001";
+}
+const QStringList ItemRows{itemRow("01", "100001", "안심", "Y"), itemRow("01", "100002", "등심", "N"),
+                           itemRow("02", "200001", "채끝", "Y"), itemRow("09", "900001", "사골", "Y")};
+const QStringList OrderRows{
+    "1859|20260315|1|1|1|501|C100|01|100001|안심|1+|01|1|1|2|321.456|0|410012345678|L2026031501|B01||K01||1|P1||국내산|"
+    "BR1|N|N|02||1001",
+    "1859|20260315|1|2|1|502|C100|01|100001|안심|1+|01|1|1|2|321.456|0|410012345678901|L2026031501|B01||K01||2|P1||"
+    "국내산|BR1|N|N|02||1001"};
+const QStringList CustRows{"1000001|1|새뫼도축장|도축|1001", "1000002|1|든솔공판장|공판|1001", "2000001|2|국군복지단|군납|1001",
+                           "3001|3|제1냉동창고|창고|1001"};
+const QStringList DaeRows{"100001|1|100101|1|1001", "100001|2|100102|3|1001"};
+const QStringList BrandRows{"BR1|새뫼한우|01|1001", "BR2|든솔한우|02|1001"};
+const QStringList MeatInRows{
+    "11|음성공판장|20260315|100001|한우지육|20260314|1+|일투플러스|20260313|0012|1|412.37|5234000|12000.5|"
+    "4100123456789012345|N|1001",
+    "11|음성공판장|20260315|100001|한우지육|20260314|2|이등급|20260313|0013|2|398.5|4100000|0|410012345679|N|1001"};
+
+// Rows of a query, columns joined by '|', numbers in their shortest form (both engines alike).
+QStringList rows(const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q(Db::connection());
+    if (!q.exec(sql)) {
+        out << QStringLiteral("ERROR ") + q.lastError().text();
+        return out;
+    }
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString());
+        }
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
+}
+}
+
+class TestDownload : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ScopedDatabase> db;
+    std::unique_ptr<QTemporaryDir> station;
+    CentralServerDouble server;
+
+    QString fixtures() const { return QFINDTESTDATA("../doubles/centralserver/fixtures"); }
+    QString envPath() const { return station->filePath(QStringLiteral("tmax.env")); }
+    QString savedDate() const
+    {
+        IniFile ini(ProgramIniPath());
+        return ini.readString(QStringLiteral("자료다운"), QStringLiteral("날자"));
+    }
+
+    bool startServer(const QStringList &rules = {}, int callTimeout = 5)
+    {
+        if (!server.start(fixtures(), rules)) {
+            qWarning() << server.error();
+            return false;
+        }
+        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, server.port(), callTimeout);
+        return true;
+    }
+
+    static void tick(TfrmCommDown &f, const QStringList &checks)
+    {
+        for (const QString &name : AllChecks) {
+            auto *box = f.findChild<QCheckBox *>(name);
+            if (box->isEnabled() && box->isChecked() != checks.contains(name))
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        }
+    }
+    static void press(TfrmCommDown &f) { QTest::mouseClick(f.DataDownLoad, Qt::LeftButton); }
+
+    void dropTestIndexes()
+    {
+        QSqlQuery q(Db::connection());
+        q.exec(QStringLiteral("DROP INDEX IF EXISTS ux_test_item"));
+        q.exec(QStringLiteral("DROP INDEX IF EXISTS ux_test_cust"));
+    }
+
+private Q_SLOTS:
+    void initTestCase_data() { TestSupport::addEngineRows(); }
+    void init()
+    {
+        KALVOR_TEST_INIT();
+        QFETCH_GLOBAL(QString, engine);
+        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+        dropTestIndexes();
+        station = std::make_unique<QTemporaryDir>();
+        SetProgramDir(station->path());
+        TestSupport::writeFile(ProgramIniPath(), "[작업라인]\nLINE=1\n");
+        WorkLine = QStringLiteral("1");
+        Coop = QStringLiteral("1859");
+        UserId = QStringLiteral("1001");
+        tpend();
+    }
+    void cleanup()
+    {
+        server.stop();
+        tpend();
+        if (db)
+            dropTestIndexes();
+        db.reset();
+        SetProgramDir(QString());
+    }
+
+    void dialogOnOfficeAndOtherLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("ticked");
+        QTest::newRow("office") << "1" << AllChecks << QStringList{"Meat_Chk"};
+        QTest::newRow("line 2") << "2" << QStringList{"Cust_Chk", "MeatIn_Chk"} << QStringList{};
+        QTest::newRow("cutting line") << "31" << QStringList{"Cust_Chk", "MeatIn_Chk"} << QStringList{};
+    }
+    void dialogOnOfficeAndOtherLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, ticked);
+        WorkLine = line;
+        TfrmCommDown f;
+        QCOMPARE(f.windowTitle(), QStringLiteral("자료받기"));
+        QCOMPARE(f.edtMpYmd->date(), QDate::currentDate());
+        QStringList isEnabled, isTicked;
+        for (const QString &name : AllChecks) {
+            auto *box = f.findChild<QCheckBox *>(name);
+            if (box->isEnabled())
+                isEnabled << name;
+            if (box->isChecked())
+                isTicked << name;
+        }
+        QCOMPARE(isEnabled, enabled);
+        QCOMPARE(isTicked, ticked);
+    }
+
+    // Each kind alone: the requests as sent (fields and occurrences in put order) and the rows written.
+    void eachKind_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("unstamped");
+        QTest::newRow("common codes") << "Comm_Chk" << QStringList{"CBZ101 STR101=99 STR100=S10"} << CommSql
+                                      << CommRows
+                                      << "SELECT COUNT(*) FROM plntcomm WHERE dt_chg IS NULL OR dt_reg IS NULL";
+        QTest::newRow("items, one request per group, each in an empty buffer")
+            << "Item_Chk" << ItemRequests << ItemSql << ItemRows
+            << "SELECT COUNT(*) FROM plntitem WHERE dt_chg IS NULL OR dt_reg IS NULL";
+        QTest::newRow("work orders") << "Meat_Chk"
+                                     << QStringList{"CBS123 INT050=1859 STR001=20260315 INT005=0 INT006=9999 STR100=S08"}
+                                     << OrderSql << OrderRows << "SELECT COUNT(*) FROM plnt100 WHERE work_dt IS NULL";
+        QTest::newRow("customers, one request per kind") << "Cust_Chk" << CustomerRequests << CustSql << CustRows
+                                                         << "SELECT COUNT(*) FROM plntcust WHERE work_dt IS NULL";
+        QTest::newRow("product-code mappings")
+            << "Dae_Chk" << QStringList{"CBG436_01 INT001=1859 STR002=000001 STR003=999999 STR100=S01"} << DaeSql
+            << DaeRows << "SELECT COUNT(*) FROM plntdaecd WHERE work_dt IS NULL";
+        QTest::newRow("brands") << "Brand_Chk" << QStringList{"CBG435 STR100=S04"} << BrandSql << BrandRows
+                                << "SELECT COUNT(*) FROM plntbrand WHERE work_dt IS NULL";
+        QTest::newRow("carcass purchases")
+            << "MeatIn_Chk" << QStringList{"CBJ223 INT001=1859 STR002=20260315 STR100=S07"} << MeatInSql << MeatInRows
+            << "SELECT COUNT(*) FROM plntmeatin WHERE work_dt IS NULL";
+    }
+    void eachKind()
+    {
+        QFETCH(QString, check);
+        QFETCH(QStringList, requests);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, unstamped);
+        QVERIFY(startServer());
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {check});
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(server.requestLines(), requests);
+        QCOMPARE(rows(sql), expected);
+        QCOMPARE(TestSupport::scalar(unstamped).toInt(), 0);
+        auto *gauge = f.findChild<QProgressBar *>(QStringLiteral("Gauge%1").arg(AllChecks.indexOf(check) + 1));
+        QVERIFY(gauge->maximum() > 0);
+        QCOMPARE(gauge->value(), gauge->maximum());
+        QCOMPARE(savedDate(), QStringLiteral("20260315"));
+        QVERIFY(f.isVisible());
+        QVERIFY(f.DataDownLoad->isEnabled());
+    }
+
+    void allKindsInOrder()
+    {
+        QVERIFY(startServer());
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, AllChecks);
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QStringList services;
+        for (const RecordedRequest &r : server.requests())
+            services << r.service;
+        QCOMPARE(services, (QStringList{"CBZ101", "CBG123", "CBG123", "CBG123", "CBG123", "CBG123", "CBG123",
+                                        "CBG123", "CBS123", "CBG223_01", "CBG223_01", "CBG223_01", "CBG436_01",
+                                        "CBG435", "CBJ223"}));
+        QCOMPARE(f.Panel2->text(), QStringLiteral("품명[9/9]"));
+        QCOMPARE(f.Panel4->text(), QStringLiteral("거래처[3/3]"));
+        QCOMPARE(rows(OrderSql), OrderRows);
+        QCOMPARE(rows(MeatInSql), MeatInRows);
+    }
+
+    void otherLineWithNothingTicked()
+    {
+        WorkLine = QStringLiteral("31");
+        QVERIFY(startServer());
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(server.requests().size(), 0);
+        QCOMPARE(savedDate(), QStringLiteral("20260315"));
+        tick(f, AllChecks);  // only the two allowed kinds take the tick
+        press(f);
+        QCOMPARE(server.requestLines(),
+                 CustomerRequests + QStringList{"CBJ223 INT001=1859 STR002=20260315 STR100=S07"});
+        QCOMPARE(rows(OrderSql), QStringList());
+        QCOMPARE(rows(CustSql), CustRows);
+    }
+
+    // A second download rewrites master data but keeps work orders and carcass purchases as they are.
+    void secondDownload()
+    {
+        QVERIFY(startServer());
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, AllChecks);
+        press(f);
+        for (const char *sql : {"UPDATE plnt100 SET work_yn = 'P', weg_work = 12.5",
+                                "UPDATE plntmeatin SET in_yn = 'Y'", "UPDATE plntcomm SET nm_head_s = 'x', ds_apply = 'N'",
+                                "UPDATE plntitem SET nm_item_s = 'x'", "UPDATE plntcust SET cust_nm = 'x'",
+                                "UPDATE plntdaecd SET item_cd = 'x'", "UPDATE plntbrand SET won_cd = 'x'"})
+            QVERIFY(TestSupport::exec(QString::fromLatin1(sql)));
+        UserId = QStringLiteral("2002");
+        press(f);  // the still open dialog
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt100 WHERE work_yn = 'P' AND user_id = '1001'").toInt(), 2);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntmeatin WHERE in_yn = 'Y' AND user_id = '1001'").toInt(),
+                 2);
+        QStringList comm = CommRows;  // rewritten; sys_user stays the inserting user
+        QCOMPARE(rows(CommSql), comm);
+        QCOMPARE(rows(ItemSql), ItemRows);
+        QCOMPARE(rows(CustSql), QStringList(CustRows).replaceInStrings(QRegularExpression("\\|1001$"), "|2002"));
+        QCOMPARE(rows(DaeSql), QStringList(DaeRows).replaceInStrings(QRegularExpression("\\|1001$"), "|2002"));
+        QCOMPARE(rows(BrandSql), QStringList(BrandRows).replaceInStrings(QRegularExpression("\\|1001$"), "|2002"));
+    }
+
+    // A failing service shows the server's message (or that there is nothing to receive); the run goes on.
+    void failingService_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QList<std::array<const char *, 3>> kinds{{"Comm_Chk", "CBZ101", "plntcomm"},
+                                                       {"Meat_Chk", "CBS123", "plnt100"},
+                                                       {"Dae_Chk", "CBG436_01", "plntdaecd"},
+                                                       {"Brand_Chk", "CBG435", "plntbrand"},
+                                                       {"MeatIn_Chk", "CBJ223", "plntmeatin"}};
+        for (const auto &k : kinds) {
+            QTest::addRow("%s with message", k[1]) << k[0] << k[1] << k[2] << "작업지시 자료 조회 오류 (서버 점검중)"
+                                                   << "작업지시 자료 조회 오류 (서버 점검중)";
+            QTest::addRow("%s without message", k[1]) << k[0] << k[1] << k[2] << "" << "수신할 자료가 없습니다.";
+        }
+    }
+    void failingService()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, service);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QVERIFY(startServer({"--fail", service + "=" + message}));
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {check, "Cust_Chk"});
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{shown, QString()}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
+        QCOMPARE(rows(CustSql), CustRows);  // the next kind still runs
+        QCOMPARE(savedDate(), QStringLiteral("20260315"));
+    }
+
+    // Items and customers pass over a failing group or kind without a message.
+    void itemsAndCustomersSkipFailures()
+    {
+        QVERIFY(startServer({"--fail", "CBG123#2=품목 오류", "--fail", "CBG223_01#2=거래처 오류"}));
+        TfrmCommDown f;
+        f.show();
+        tick(f, {"Item_Chk", "Cust_Chk"});
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(server.requestLines(), ItemRequests + CustomerRequests);
+        QCOMPARE(rows(ItemSql), (QStringList{ItemRows[0], ItemRows[1], ItemRows[3]}));
+        QCOMPARE(rows(CustSql), (QStringList{CustRows[0], CustRows[1], CustRows[3]}));
+    }
+
+    // No usable answer: the operator is told within the call's time-out, nothing of the kind is written and
+    // the date is not saved.
+    void brokenCall_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("table");
+        const QString late = QStringLiteral("서버의 응답 시간이 초과되었습니다.");
+        const QString closed = QStringLiteral("서버와의 연결이 끊어졌습니다.");
+        QTest::newRow("common codes late") << "Comm_Chk" << QStringList{"--delay", "CBZ101=30000"} << late << "plntcomm";
+        QTest::newRow("items late in the second group")
+            << "Item_Chk" << QStringList{"--delay", "CBG123#2=30000"} << late << "plntitem WHERE ds_gubun <> '01'";
+        QTest::newRow("work orders late") << "Meat_Chk" << QStringList{"--delay", "CBS123=30000"} << late << "plnt100";
+        QTest::newRow("customers late in the first kind")
+            << "Cust_Chk" << QStringList{"--delay", "CBG223_01#1=30000"} << late << "plntcust";
+        QTest::newRow("mappings late") << "Dae_Chk" << QStringList{"--delay", "CBG436_01=30000"} << late << "plntdaecd";
+        QTest::newRow("brands late") << "Brand_Chk" << QStringList{"--delay", "CBG435=30000"} << late << "plntbrand";
+        QTest::newRow("purchases late") << "MeatIn_Chk" << QStringList{"--delay", "CBJ223=30000"} << late
+                                        << "plntmeatin";
+        QTest::newRow("work orders dropped") << "Meat_Chk" << QStringList{"--drop", "CBS123"} << closed << "plnt100";
+        QTest::newRow("customers dropped in the third kind")
+            << "Cust_Chk" << QStringList{"--drop", "CBG223_01#3"} << closed << "plntcust WHERE cust_key = '3'";
+    }
+    void brokenCall()
+    {
+        QFETCH(QString, check);
+        QFETCH(QStringList, rules);
+        QFETCH(QString, reason);
+        QFETCH(QString, table);
+        QVERIFY(startServer(rules, 1));
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {check, "Brand_Chk"});
+        QElapsedTimer clock;
+        clock.start();
+        press(f);
+        QVERIFY2(clock.elapsed() < 10000, "told within the time-out, not after the server's answer");
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.value(0), QStringLiteral("자료수신중에 오류가 발생 하였습니다."));
+        QVERIFY2(lines.value(1).startsWith(reason), qPrintable(lines.value(1)));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
+        if (check != QLatin1String("MeatIn_Chk"))  // carcass purchases come after brands
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntbrand").toInt(), 0);  // the run ended
+        QCOMPARE(savedDate(), QString());
+        QVERIFY(f.isVisible());
+        QVERIFY(f.DataDownLoad->isEnabled());
+    }
+
+    void serverNotReachable_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QStringList>("upEntries");    // entries pointing at the double
+        QTest::addColumn<QStringList>("downEntries");  // entries pointing at a closed port
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("downloaded");
+        const QString notFound = QStringLiteral("[%1] TMAX Server를 찾을수 없습니다.");
+        QTest::newRow("closed port") << "" << QStringList{} << QStringList{"DIZIZIZ2"}
+                                     << QStringList{notFound.arg("DIZIZIZ2"), ""} << false;
+        QTest::newRow("entry missing") << "" << QStringList{"OTHER"} << QStringList{}
+                                       << QStringList{"[DIZIZIZ2] TMAX Server not found.\r\r(ENV)", notFound.arg(""), ""}
+                                       << false;
+        QTest::newRow("VPN") << "VPN" << QStringList{"VPN-DIZIZIZ2"} << QStringList{"DIZIZIZ2"} << QStringList{}
+                             << true;
+        QTest::newRow("vpn in lower case takes the plain entry")
+            << "vpn" << QStringList{"VPN-DIZIZIZ2"} << QStringList{"DIZIZIZ2"}
+            << QStringList{notFound.arg("DIZIZIZ2"), ""} << false;
+    }
+    void serverNotReachable()
+    {
+        QFETCH(QString, method);
+        QFETCH(QStringList, upEntries);
+        QFETCH(QStringList, downEntries);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, downloaded);
+        QVERIFY2(server.start(fixtures()), qPrintable(server.error()));
+        ConnectMethod = method;
+        QByteArray env;
+        const auto add = [&](const QStringList &entries, quint16 port) {
+            const QString part = station->filePath(QStringLiteral("part.env"));
+            CentralServerDouble::writeEnv(part, entries, port, 1);
+            QFile f(part);
+            f.open(QIODevice::ReadOnly);
+            env += f.readAll();
+        };
+        add(upEntries, server.port());
+        add(downEntries, CentralServerDouble::closedPort());
+        TestSupport::writeFile(envPath(), env);
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {"Brand_Chk"});
+        QElapsedTimer clock;
+        clock.start();
+        press(f);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(DialogScript::shownLines(), QStringList(shown).replaceInStrings("ENV", envPath()));
+        QCOMPARE(f.isVisible(), downloaded);
+        QCOMPARE(rows(BrandSql), downloaded ? BrandRows : QStringList());
+        QCOMPARE(savedDate(), downloaded ? QStringLiteral("20260315") : QString());
+    }
+
+    void noEnvironmentFile()
+    {
+        TfrmCommDown f;
+        f.show();
+        press(f);
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{"[DIZIZIZ2] TMAX Server not found.\r\r()", "[] TMAX Server를 찾을수 없습니다.", ""}));
+        QVERIFY(!f.isVisible());
+    }
+
+    // A database error rolls back what the kind wrote in its transaction; the run goes on with the next kind.
+    void databaseError_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("calls");  // requests of the kind
+        QTest::newRow("work orders: a cancelled line with the key of the second")
+            << "Meat_Chk"
+            << QStringList{"INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, item_cd) "
+                           "VALUES ('1859', '20260315', 1, 2, '2', 'OLD')"}
+            << "지시작업 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT mp_seq, bill_gbn, item_cd FROM plnt100"
+            << QStringList{"2|2|OLD"} << 1;
+        QTest::newRow("items: the second item of the first group fails, no later group is asked")
+            << "Item_Chk" << QStringList{"CREATE UNIQUE INDEX ux_test_item ON plntitem (nm_pum)"}
+            << "공통코드 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT cd_item FROM plntitem" << QStringList{} << 1;
+        QTest::newRow("customers: the second kind fails, the third is still asked")
+            << "Cust_Chk"
+            << QStringList{"CREATE UNIQUE INDEX ux_test_cust ON plntcust (cust_nm)",
+                           "INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('9999999', '2', '국군복지단')"}
+            << "거래처코드 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT cust_cd, cust_key FROM plntcust ORDER BY cust_cd"
+            << QStringList{"1000001|1", "1000002|1", "3001|3", "9999999|2"} << 3;
+    }
+    void databaseError()
+    {
+        QFETCH(QString, check);
+        QFETCH(QStringList, setup);
+        QFETCH(QString, message);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        QFETCH(int, calls);
+        for (const QString &s : setup) {
+            QSqlQuery q(Db::connection());
+            QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));  // plain statements (DDL is not prepared)
+        }
+        QVERIFY(startServer());
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {check, "Brand_Chk"});
+        press(f);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.value(0), message);
+        QVERIFY(!lines.value(1).isEmpty());  // the database's text
+        QCOMPARE(rows(sql), expected);
+        int asked = 0;
+        for (const RecordedRequest &r : server.requests())
+            asked += r.service != QLatin1String("CBG435");
+        QCOMPARE(asked, calls);
+        QCOMPARE(rows(BrandSql), BrandRows);
+        QCOMPARE(savedDate(), QStringLiteral("20260315"));
+    }
+
+    void closeButton()
+    {
+        TfrmCommDown f;
+        f.show();
+        QTest::mouseClick(f.btnClose, Qt::LeftButton);
+        QVERIFY(!f.isVisible());
+    }
+};
+
+QTEST_MAIN(TestDownload)
+#include "tst_download.moc"

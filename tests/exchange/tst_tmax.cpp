@@ -1,0 +1,296 @@
+// The middleware component against the central-server double over TCP.
+#include "CentralServerDouble.h"
+#include "TestSupport.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "exchange/Atmi.h"
+#include "exchange/so_tmax.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestTmax : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    CentralServerDouble server;
+
+    QString fixtures() const { return QFINDTESTDATA("../doubles/centralserver/fixtures"); }
+    QString envPath() const { return dir.filePath(QStringLiteral("tmax.env")); }
+
+    // A component with the entry chosen and loaded against a double started with the rules.
+    bool ready(TTMAX &t, const QStringList &rules = {}, int callTimeout = 5)
+    {
+        if (!server.start(fixtures(), rules)) {
+            qWarning() << server.error();
+            return false;
+        }
+        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, server.port(), callTimeout);
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        t.Connect();
+        return t.IsActive() && t.AllocBuf(4096);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        KALVOR_TEST_INIT();
+        tpend();
+    }
+    void cleanup()
+    {
+        tpend();
+        server.stop();
+    }
+
+    void entriesFoundByCapitalName_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("capitals") << "DIZIZIZ2" << "DIZIZIZ2" << true;
+        QTest::newRow("file in lower case, asked in capitals") << "dizIZiz2" << "DIZIZIZ2" << true;
+        QTest::newRow("asked in lower case") << "DIZIZIZ2" << "dizIZiz2" << false;
+        QTest::newRow("vpn entry") << "vpn-dizIZiz2" << "VPN-DIZIZIZ2" << true;
+    }
+    void entriesFoundByCapitalName()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, asked);
+        QFETCH(bool, found);
+        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("OTHER"), section}, 4567);
+        TTMAX t;
+        t.SetFileName(envPath());
+        QCOMPARE(t.FileName(), envPath());
+        QCOMPARE(t.Sections(), (QStringList{QStringLiteral("OTHER"), section}));
+        t.SetServer(asked);
+        QCOMPARE(t.Server(), found ? asked : QString());
+        QCOMPARE(t.Host(), found ? QStringLiteral("127.0.0.1") : QString());
+        QCOMPARE(t.Port(), found ? 4567 : -1);
+        QCOMPARE(t.ConnectTimeout(), found ? 2000 : 3000);
+        const QStringList lines = DialogScript::shownLines();
+        if (found) {
+            QVERIFY(lines.isEmpty());
+        } else {
+            QCOMPARE(lines, QStringList{QStringLiteral("[%1] TMAX Server not found.\r\r(%2)").arg(asked, envPath())});
+        }
+    }
+
+    void keyDefaults()
+    {
+        TestSupport::writeFile(envPath(), "[DIZIZIZ2]\nTMAX_HOST_ADDR=127.0.0.1\n");
+        TTMAX t;
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        QCOMPARE(t.ConnectTimeout(), 3000);
+        QCOMPARE(t.Port(), -1);
+        QVERIFY(!t.Ping());  // no port: False at once
+    }
+
+    void missingFileKeepsOldSections()
+    {
+        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, 4567);
+        TTMAX t;
+        t.SetFileName(envPath());
+        t.SetFileName(dir.filePath(QStringLiteral("nothere.env")));
+        QCOMPARE(t.FileName(), QString());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        QCOMPARE(t.Server(), QStringLiteral("DIZIZIZ2"));
+        t.Connect();
+        QVERIFY(!t.IsActive());
+    }
+
+    void ping()
+    {
+        QVERIFY2(server.start(fixtures()), qPrintable(server.error()));
+        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("UP")}, server.port());
+        CentralServerDouble::writeEnv(dir.filePath(QStringLiteral("down.env")), {QStringLiteral("DOWN")},
+                                      CentralServerDouble::closedPort());
+        TTMAX t;
+        QVERIFY(!t.Ping());  // no entry chosen
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("UP"));
+        QVERIFY(t.Ping());
+        QVERIFY(server.requests().isEmpty());  // nothing is sent
+        t.SetFileName(dir.filePath(QStringLiteral("down.env")));
+        t.SetServer(QStringLiteral("DOWN"));
+        QVERIFY(!t.Ping());
+    }
+
+    void connectAndDisconnect()
+    {
+        QVERIFY2(server.start(fixtures()), qPrintable(server.error()));
+        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, server.port());
+        TTMAX t;
+        QSignalSpy connected(&t, &TTMAX::OnConnect);
+        QSignalSpy disconnected(&t, &TTMAX::OnDisconnect);
+        t.Connect();  // no entry yet
+        QVERIFY(!t.IsActive());
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        t.Connect();
+        QVERIFY(t.IsActive());
+        QCOMPARE(connected.size(), 1);
+        QCOMPARE(connected.at(0).at(1).toString(), QStringLiteral("DIZIZIZ2"));
+        QCOMPARE(connected.at(0).at(3).toInt(), int(server.port()));
+        t.Disconnect();
+        t.Disconnect();
+        QVERIFY(!t.IsActive());
+        QCOMPARE(disconnected.size(), 1);
+    }
+
+    void callReplacesTheRequestBuffer()
+    {
+        TTMAX t;
+        QVERIFY(ready(t));
+        QCOMPARE(t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04")), 0);
+        QCOMPARE(t.PutInt(QStringLiteral("INT050"), 1859), 0);
+        QCOMPARE(t.PutDbl(QStringLiteral("DBL001"), 2.5), 0);
+        QVERIFY2(t.Call(QStringLiteral("CBG435")), qPrintable(t.ErrorText));
+        QCOMPARE(t.ErrorText, QString());
+        QCOMPARE(server.requestLines(), QStringList{"CBG435 STR100=S04 INT050=1859 DBL001=2.5"});
+        QCOMPARE(t.Occurrences(QStringLiteral("STR100")), 0);  // the request is gone
+        QCOMPARE(t.Occurrences(QStringLiteral("STR101")), 2);
+        QCOMPARE(t.GetStr(QStringLiteral("STR102"), 0), QStringLiteral("새뫼한우"));
+        QCOMPARE(t.GetStr(QStringLiteral("STR102"), 1), QStringLiteral("든솔한우"));
+        QCOMPARE(t.GetStr(QStringLiteral("STR102"), 2), QStringLiteral(""));
+        QVERIFY(!t.GetStr(QStringLiteral("STR102"), 2).isNull());
+        t.FreeBuf();
+    }
+
+    void readsAsNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("asInt");
+        QTest::addColumn<double>("asDbl");
+        QTest::newRow("integer") << "12" << 12 << 12.0;
+        QTest::newRow("decimal") << "12.5" << 0 << 12.5;
+        QTest::newRow("spaces and control characters") << " \t7\r\n" << 7 << 7.0;
+        QTest::newRow("no number") << "abc" << 0 << 0.0;
+        QTest::newRow("empty") << "" << 0 << 0.0;
+    }
+    void readsAsNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, asInt);
+        QFETCH(double, asDbl);
+        TTMAX t;
+        QCOMPARE(t.GetInt(QStringLiteral("STR101"), 0), 0);  // no buffer
+        QVERIFY(t.AllocBuf(256));
+        QCOMPARE(t.PutStr(QStringLiteral("STR101"), text), 0);
+        QCOMPARE(t.GetStr(QStringLiteral("STR101"), 0), text.trimmed());
+        QCOMPARE(t.GetInt(QStringLiteral("STR101"), 0), asInt);
+        QCOMPARE(t.GetDbl(QStringLiteral("STR101"), 0), asDbl);
+        t.FreeBuf();
+    }
+
+    void putsAndBuffer()
+    {
+        TTMAX t;
+        QSignalSpy freed(&t, &TTMAX::OnFreeBuffer);
+        QSignalSpy allocated(&t, &TTMAX::OnAllocBuffer);
+        QCOMPARE(t.PutStr(QStringLiteral("STR100"), QStringLiteral("S01")), -1);  // no buffer
+        t.FreeBuf();                                                                 // only the event
+        QCOMPARE(freed.size(), 1);
+        QVERIFY(!t.HasBuf());
+        QVERIFY(t.AllocBuf(24));
+        QCOMPARE(allocated.size(), 1);
+        QCOMPARE(t.PutStr(QStringLiteral("STR100"), QStringLiteral("S01")), 0);
+        QCOMPARE(t.PutInt(QStringLiteral("INT001"), 1859), 0);
+        QCOMPARE(t.PutInt(QStringLiteral("INT002"), 1), -2);  // full
+        QCOMPARE(t.PutStr(QStringLiteral("BAD001"), QStringLiteral("x")), -2);
+        QVERIFY(t.AllocBuf(4096));  // realloc keeps the content
+        QCOMPARE(t.GetStr(QStringLiteral("STR100"), 0), QStringLiteral("S01"));
+        QCOMPARE(t.PutInt(QStringLiteral("INT002"), 1), 0);
+        t.InitBuf();
+        QCOMPARE(t.Occurrences(QStringLiteral("STR100")), 0);
+        QVERIFY(t.TestStart());
+        t.FreeBuf();
+        QVERIFY(!t.HasBuf());
+    }
+
+    void failedServiceKeepsItsReply_data()
+    {
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failure with message") << QStringList{"--fail", "CBG435=브랜드 자료가 없습니다"} << "CBG435"
+                                              << int(TPESVCFAIL) << "브랜드 자료가 없습니다";
+        QTest::newRow("failure without message") << QStringList{"--fail", "CBG435="} << "CBG435"
+                                                 << int(TPESVCFAIL) << "";
+        QTest::newRow("unknown service") << QStringList{} << "XXX999" << int(TPENOENT)
+                                         << "서비스가 없습니다: XXX999";
+    }
+    void failedServiceKeepsItsReply()
+    {
+        QFETCH(QStringList, rules);
+        QFETCH(QString, service);
+        QFETCH(int, error);
+        QFETCH(QString, message);
+        TTMAX t;
+        QVERIFY(ready(t, rules));
+        QSignalSpy after(&t, &TTMAX::OnAfterCall);
+        t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04"));
+        QVERIFY(!t.Call(service));
+        QCOMPARE(gettperrno(), error);
+        QVERIFY(!t.ErrorText.trimmed().isEmpty());
+        QCOMPARE(after.at(0).at(3).toString(), t.ErrorText);
+        QCOMPARE(t.GetStr(QStringLiteral("STR200"), 0), message);
+        QCOMPARE(t.Occurrences(QStringLiteral("STR100")), 0);
+        // The connection stays usable.
+        t.InitBuf();
+        t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04"));
+        QVERIFY(t.Call(QStringLiteral("CBG436_01")) || gettperrno() == TPESVCFAIL);
+        t.FreeBuf();
+    }
+
+    // A call that gets no usable answer fails within its time-out and the next call gets its own reply.
+    void brokenCalls_data()
+    {
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<int>("error");
+        QTest::newRow("late answer") << QStringList{"--delay", "CBG435#1=20000"} << int(TPETIME);
+        QTest::newRow("dropped connection") << QStringList{"--drop", "CBG435#1"} << int(TPECLOSE);
+        QTest::newRow("garbled answer") << QStringList{"--garble", "CBG435#1"} << int(TPEPROTO);
+    }
+    void brokenCalls()
+    {
+        QFETCH(QStringList, rules);
+        QFETCH(int, error);
+        TTMAX t;
+        QVERIFY(ready(t, rules, 1));
+        t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!t.Call(QStringLiteral("CBG435")));
+        QVERIFY2(clock.elapsed() < 10000, "bounded by the call's time-out");
+        QCOMPARE(gettperrno(), error);
+        QVERIFY(t.ErrorText.contains(QStringLiteral("CBG435")));
+        QVERIFY(t.HasBuf());
+        QCOMPARE(t.GetStr(QStringLiteral("STR100"), 0), QStringLiteral("S04"));  // no reply came
+        QVERIFY2(t.Call(QStringLiteral("CBG435")), qPrintable(t.ErrorText));
+        QCOMPARE(t.GetStr(QStringLiteral("STR101"), 0), QStringLiteral("BR1"));
+        QCOMPARE(server.requests().size(), 2);
+        t.FreeBuf();
+    }
+
+    void unreachableServerFailsTheCall()
+    {
+        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, CentralServerDouble::closedPort());
+        TTMAX t;
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        t.Connect();
+        QVERIFY(t.IsActive());  // the environment loads without the server
+        QVERIFY(t.AllocBuf(4096));
+        QVERIFY(!t.Call(QStringLiteral("CBG435")));
+        QCOMPARE(gettperrno(), int(TPENOREADY));
+        QVERIFY(t.ErrorText.startsWith(QStringLiteral("서버에 연결할 수 없습니다.")));
+        t.FreeBuf();
+    }
+};
+
+QTEST_MAIN(TestTmax)
+#include "tst_tmax.moc"
