@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
+#include <cctype>
 
 namespace {
 const QString TagTemplate = QStringLiteral("1859000000007");
@@ -30,13 +31,11 @@ QString RfidHexToTag(const QString &hex)
     if (hex.size() != 26)
         return QString();
     QString tag;
-    for (int i = 0; i < 26; i += 2) {
-        bool ok = false;
-        const int code = hex.mid(i, 2).toInt(&ok, 16);
-        if (!ok || hex.at(i) == QLatin1Char('+') || hex.at(i) == QLatin1Char('-'))
+    for (QChar c : hex)
+        if (!isxdigit(c.toLatin1()) || c.unicode() > 0x7f)
             return QString();
-        tag += QChar(code);
-    }
+    for (int i = 0; i < 26; i += 2)
+        tag += QChar(hex.mid(i, 2).toInt(nullptr, 16));
     return tag;
 }
 

@@ -96,6 +96,13 @@ QList<QByteArray> ScaleAssembler::feed(const QByteArray &read, qint64 waiting)
     return frames;
 }
 
+TagAction GeneralStationTagAction(const QString &loadedClassCd, const QString &tagField, const QString &tag)
+{
+    if (tag == tagField.trimmed())
+        return TagAction::Ignore;
+    return loadedClassCd.trimmed().isEmpty() ? TagAction::Load : TagAction::AskThenLoad;
+}
+
 bool ReadScalePortSettings(SerialPort &port, const QString &iniPath)
 {
     if (!QFileInfo::exists(iniPath))
@@ -140,7 +147,8 @@ void TStationScale::WtPortSetting()
 
 void TStationScale::ComPortWtRxChar(qint64 count)
 {
-    const QByteArray read = count > 1023 ? (ComPortWt->ReadAll(), QByteArray()) : ComPortWt->ReadAll();
+    // More than the buffer holds is read and dropped.
+    const QByteArray read = ComPortWt->ReadAll();
     for (const QByteArray &frame : m_asm.feed(read, count))
         NotificationHandler(frame);
 }

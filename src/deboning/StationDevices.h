@@ -37,6 +37,11 @@ private:
     int m_count = 0;
 };
 
+// What the general deboning station does with a TAG number the reader delivered.
+enum class TagAction { Ignore, AskThenLoad, Load };
+// loadedClassCd: the current order's class_cd (a carcass is loaded when it is not blank); tagField: the TAG shown.
+TagAction GeneralStationTagAction(const QString &loadedClassCd, const QString &tagField, const QString &tag);
+
 // Reads [Weight ComPort] of the settings file at iniPath into the port; false when the file does not exist.
 bool ReadScalePortSettings(SerialPort &port, const QString &iniPath);
 

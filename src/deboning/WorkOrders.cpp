@@ -103,9 +103,9 @@ bool LoadBindings(const WorkOrderRow &order, QList<TagBinding> *tags, QString *e
     return true;
 }
 
-BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const QString &userId, QString *error)
+BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const QString &userId, QString *error,
+                          QSqlDatabase db)
 {
-    QSqlDatabase db = Db::connection();
     DbTransaction tx(db);
     // Locks in one order (tag, then carcass): the open-binding test and the binding number hold until commit.
     if (!tx.begin(error) || !tx.lockScope(QStringLiteral("plnt101.tag"), order.coop + QLatin1Char('|') + tagNo, error)

@@ -1,6 +1,7 @@
 #pragma once
 // Work orders of a date and the binding of RFID tags to their carcasses (plnt100, plnt101).
 #include "common/Weight.h"
+#include "platform/Database.h"
 
 #include <QList>
 #include <QString>
@@ -39,7 +40,8 @@ bool LoadBindings(const WorkOrderRow &order, QList<TagBinding> *tags, QString *e
 enum class BindResult { Bound, TagStillOpen, Failed };
 // Binds the tag to the order line's carcass unless it still has an open binding anywhere in the plant.
 // The binding number is read under the lock of its carcass inside the transaction.
-BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const QString &userId, QString *error);
+BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const QString &userId, QString *error,
+                          QSqlDatabase db = Db::connection());
 // Cancels the tag's open binding on the order line (closed bindings stay).
 bool CancelBinding(const WorkOrderRow &order, int mpSeq, const QString &tagNo, const QString &userId, QString *error);
 // Deletes the order line while it has no output, cancelling its open bindings in the same transaction.

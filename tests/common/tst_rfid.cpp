@@ -41,6 +41,8 @@ private Q_SLOTS:
         QTest::newRow("25 characters") << QString(TagHex.left(25)) << "";
         QTest::newRow("27 characters") << QString(TagHex + "3") << "";
         QTest::newRow("not hexadecimal") << QString("3G" + TagHex.mid(2)) << "";
+        QTest::newRow("sign in a pair") << QString("+1" + TagHex.mid(2)) << "";
+        QTest::newRow("blank in a pair") << QString(" 1" + TagHex.mid(2)) << "";
     }
     void hexToTag()
     {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <thread>
 
 namespace {
 QByteArray tagFrame(const QString &tag)
@@ -299,6 +300,43 @@ private Q_SLOTS:
         clickRow(f->Rgrd, 0, true);
         QVERIFY(DialogScript::shown().isEmpty());
         QCOMPARE(orders(), 5);
+    }
+
+    void twoStationsBindingAtOnce()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != "postgres")
+            QSKIP("two connections binding at once: PostgreSQL");
+        QList<WorkOrderRow> rows;
+        QString err;
+        QVERIFY(LoadWorkOrders("1859", "20240102", 0, &rows, &err));
+        QCOMPARE(rows.size(), 3);
+        const int tags = 12;
+        QStringList failures[2];
+        // Station n binds every tag, station 0 to the first carcass and station 1 to the second; each tag ends
+        // with one open binding, and the numbers of a carcass never repeat.
+        auto station = [&](int n) {
+            const QString name = QStringLiteral("binder%1").arg(n);
+            {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
+                if (!c.open())
+                    failures[n] << c.lastError().text();
+                for (int i = 0; c.isOpen() && i < tags; ++i) {
+                    QString e;
+                    if (BindTagToOrder(rows[n], QStringLiteral("18590000001%1").arg(i, 2, 10, QLatin1Char('0')),
+                                       "100" + QString::number(n), &e, c) == BindResult::Failed)
+                        failures[n] << e;
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        };
+        std::thread a(station, 0), b(station, 1);
+        a.join();
+        b.join();
+        QCOMPARE(failures[0], QStringList());
+        QCOMPARE(failures[1], QStringList());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt101").toInt(), tags);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT tag_no) FROM plnt101").toInt(), tags);
     }
 
     void gridLayout()

@@ -104,6 +104,24 @@ private Q_SLOTS:
         QCOMPARE(s.feed(good + good, 44), (QList<QByteArray>{good, good}));
     }
 
+    void generalStationTagReaction_data()
+    {
+        QTest::addColumn<QString>("classCd");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("action");
+        QTest::newRow("loaded, same tag") << "002012345678" << " 1859000000007 " << int(TagAction::Ignore);
+        QTest::newRow("loaded, other tag asks") << "002012345678" << "1859000000008" << int(TagAction::AskThenLoad);
+        QTest::newRow("nothing loaded, same tag") << " " << "1859000000007" << int(TagAction::Ignore);
+        QTest::newRow("nothing loaded, other tag loads") << "" << "" << int(TagAction::Load);
+    }
+    void generalStationTagReaction()
+    {
+        QFETCH(QString, classCd);
+        QFETCH(QString, field);
+        QFETCH(int, action);
+        QCOMPARE(int(GeneralStationTagAction(classCd, field, "1859000000007")), action);
+    }
+
     void stationShowsWeightFromDevice()
     {
         TestSupport::PtyPair pty;
