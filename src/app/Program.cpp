@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/MainF.h"
 #include "common/DMF.h"
+#include "common/OfficePassword.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 
@@ -90,6 +91,25 @@ int addUser(const QString &id, const QString &name)
     return 0;
 }
 
+int setOfficePassword()
+{
+    std::cerr << "New office password: " << std::flush;
+    const QString pw = QString::fromStdString(readLine(false)).trimmed();
+    std::cerr << "Repeat the password: " << std::flush;
+    const QString pw2 = QString::fromStdString(readLine(false)).trimmed();
+    if (pw.isEmpty() || pw != pw2) {
+        std::cerr << "The passwords are empty or differ; nothing was written.\n";
+        return 2;
+    }
+    QString err;
+    if (!SetOfficePassword(Db::connection(), pw, &err)) {
+        std::cerr << "Database error: " << err.toStdString() << "\n";
+        return 1;
+    }
+    std::cerr << "Office password written.\n";
+    return 0;
+}
+
 int firstUser()
 {
     QSqlQuery q(Db::connection());
@@ -133,7 +153,8 @@ int RunAdminMode(int argc, char **argv)
     if (argc < 2)
         return -1;
     const QString mode = QString::fromLocal8Bit(argv[1]);
-    if (mode != QLatin1String("--add-user") && mode != QLatin1String("--first-user"))
+    if (mode != QLatin1String("--add-user") && mode != QLatin1String("--first-user")
+        && mode != QLatin1String("--set-office-password"))
         return -1;
     TMPDM dm;  // reads Kalvor.ini in the working directory and opens the database
     if (!Db::isOpen()) {
@@ -144,6 +165,8 @@ int RunAdminMode(int argc, char **argv)
     }
     if (mode == QLatin1String("--first-user"))
         return firstUser();
+    if (mode == QLatin1String("--set-office-password"))
+        return setOfficePassword();
     if (argc < 4) {
         std::cerr << "usage: kalvor --add-user USER_NUMBER USER_NAME\n";
         return 2;

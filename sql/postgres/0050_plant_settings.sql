@@ -1,0 +1,6 @@
+-- Plant-wide settings shared by the stations (the office password's salted hash under "office_password").
+CREATE TABLE plntsetting (
+  name  varchar(50) COLLATE "C" NOT NULL DEFAULT '',   -- setting name
+  value varchar(200) COLLATE "C" NOT NULL DEFAULT '',  -- setting value (secrets only as salted hashes)
+  PRIMARY KEY (name)
+);

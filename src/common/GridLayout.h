@@ -1,0 +1,7 @@
+#pragma once
+// Column widths of the lists, kept per screen kind in Kalvor.ini beside the program (only when the file exists).
+
+// Reads the kind's section into GridWidths (and PinnedRow for kind 4). Unknown kinds and a missing file do nothing.
+void LoadGridLayout(int kind);
+// Writes the kind's entries of GridWidths (and PinnedRow for kind 4). Never creates Kalvor.ini.
+void SaveGridLayout(int kind);

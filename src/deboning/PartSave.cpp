@@ -1,0 +1,253 @@
+#include "deboning/PartSave.h"
+#include "common/DMF.h"
+#include "common/MPLIB.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace {
+QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
+
+// Shelf-life days of the storage kind (code head '91'); 0 when missing or not a number.
+int shelfLifeDays(QSqlDatabase db, const QString &iceCd)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"));
+    q.bindValue(QStringLiteral(":cd"), iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02"));
+    if (!q.exec() || !q.next())
+        return 0;
+    bool ok = false;
+    const int days = q.value(0).toString().trimmed().toInt(&ok);
+    return ok ? days : 0;
+}
+
+QString identification(const PartInput &in, const PartContext &ctx)
+{
+    const TCurrentOrder &o = ctx.order;
+    switch (in.station) {
+    case PartStation::General:
+        if (in.boneDown)
+            return in.itemCd.trimmed().startsWith(QLatin1String("31")) ? o.lot_ymd_no : o.class_cd;
+        return in.itemName.contains(QStringLiteral("잡육")) ? o.lot_ymd_no : o.class_cd;
+    case PartStation::Military: {
+        const QString lot = o.lot_ymd_no.trimmed();
+        if (in.itemName.contains(QStringLiteral("중등")))
+            return lot.isEmpty() ? o.class_cd : lot.left(10) + ctx.lotMidGrade.trimmed() + lot.mid(11, 1);
+        return lot.isEmpty() ? o.class_cd : o.lot_ymd_no;
+    }
+    case PartStation::Rib:
+        return in.generalChk ? o.class_cd : o.lot_ymd_no;
+    }
+    return o.class_cd;
+}
+}
+
+BarcodeResult ProductBarcode(const QString &workYmd, int seq, const QString &workLine, const QString &kind,
+                             const QString &itemCd, Weight w)
+{
+    BarcodeResult r;
+    QString b = workYmd.mid(2, 6);
+    const QString s = pad(seq, 4);
+    if (s.size() > 4) {
+        r.line1 = QStringLiteral("작업번호가 4자리가 넘습니다.");
+        r.line2 = QStringLiteral("작업번호");
+        return r;
+    }
+    b += s;
+    bool numeric = false;
+    const int line = workLine.trimmed().toInt(&numeric);
+    if (!numeric || line < 0) {
+        r.line1 = QStringLiteral("작업라인 설정이 숫자가 아닙니다.");
+        r.line2 = QStringLiteral("작업라인");
+        return r;
+    }
+    const QString l = pad(line, 2);
+    if (l.size() > 2) {
+        r.line1 = QStringLiteral("작업번호가 2자리가 넘습니다.");
+        r.line2 = QStringLiteral("작업번호");
+        return r;
+    }
+    b += l + kind + itemCd.trimmed();
+    const qint64 g = w.grams();
+    const QString whole = pad(g / 1000, 3);
+    if (whole.size() > 3 || g < 0) {
+        r.line1 = QStringLiteral("중량이 999kg이상입니다.");
+        r.line2 = QStringLiteral("중량");
+        return r;
+    }
+    // Hundredths, nearest with halves to even; the tenths digit is its second-to-last digit.
+    qint64 h = g / 10;
+    const qint64 rest = g % 10;
+    if (rest > 5 || (rest == 5 && (h % 2) == 1))
+        ++h;
+    const QString hs = QString::number(h);
+    const QChar tenths = hs.size() >= 2 ? hs.at(hs.size() - 2) : QLatin1Char('0');
+    r.barcode = b + whole + tenths;
+    return r;
+}
+
+PartContext PartContext::current() { return PartContext{Coop, WorkLine, UserId, LotMidGrade, CurrentOrder}; }
+
+int ReadPartSequence(QSqlDatabase db, const QString &coop, const QString &ymd, QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return -1;
+    }
+    return q.value(0).toInt() + 1;
+}
+
+int udGetBillSeq(const QString &coop, const QString &ymd)
+{
+    QString err;
+    const int seq = ReadPartSequence(Db::connection(), coop, ymd, &err);
+    if (seq < 0) {
+        ShowDbError(QStringLiteral("0004"), err);
+        return 0;
+    }
+    return seq;
+}
+
+PartSaveOutcome udInsertPlnt110(const PartInput &in, const PartContext &ctx, int seq, QSqlDatabase db,
+                                LastSavedPart *last)
+{
+    PartSaveOutcome out;
+    const TCurrentOrder &o = ctx.order;
+    const bool military = in.station == PartStation::Military;
+    QString barcode;
+    if (military) {
+        if (seq > 9999) {
+            out.line1 = QStringLiteral("작업번호가 4자리가 넘습니다.");
+            out.line2 = QStringLiteral("작업번호");
+            return out;
+        }
+        barcode = in.tagNo.trimmed();
+    } else {
+        const BarcodeResult b = ProductBarcode(in.workYmd, seq, ctx.workLine,
+                                               in.station == PartStation::Rib ? QStringLiteral("01")
+                                                                              : QStringLiteral("02"),
+                                               in.itemCd, in.weight);
+        if (!b.ok()) {
+            out.line1 = b.line1;
+            out.line2 = b.line2;
+            return out;
+        }
+        barcode = b.barcode;
+    }
+    const int limitDay = shelfLifeDays(db, in.iceCd);
+    const QString limitYmd =
+        QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd")).addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
+    if (last && !military)
+        *last = LastSavedPart{ctx.coop, in.workYmd, barcode, o.mp_no, o.mp_seq, seq};
+
+    QString gubun = QStringLiteral("1");
+    if (military || (in.station == PartStation::Rib && !in.generalChk))
+        gubun = QStringLiteral("2");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn, item_cd, barcode,"
+        " work_line, meat_no, pum_cd, grade, qty_item, ice_cd, bal_ymd, limit_day, limit_ymd, class_cd, bar_gubun,"
+        " bal_yn, work_yn, trans_yn, rmk, user_id, work_dt)"
+        " VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :gubun, :save_gubun, '1', :item_cd, :barcode,"
+        " :work_line, :meat_no, :pum_cd, :grade, :qty_item, :ice_cd, :bal_ymd, :limit_day, :limit_ymd, :class_cd,"
+        " :bar_gubun, 'N', 'N', 'N', '', :user_id, sysdate())"));
+    q.bindValue(QStringLiteral(":coop"), ctx.coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), o.mp_ymd);
+    q.bindValue(QStringLiteral(":mp_no"), o.mp_no);
+    q.bindValue(QStringLiteral(":mp_seq"), o.mp_seq);
+    q.bindValue(QStringLiteral(":mp_seq1"), seq);
+    q.bindValue(QStringLiteral(":gubun"), gubun);
+    q.bindValue(QStringLiteral(":save_gubun"), military ? QStringLiteral("2") : QStringLiteral("1"));
+    q.bindValue(QStringLiteral(":item_cd"), in.itemCd.trimmed());
+    q.bindValue(QStringLiteral(":barcode"), barcode);
+    q.bindValue(QStringLiteral(":work_line"), ctx.workLine);
+    q.bindValue(QStringLiteral(":meat_no"), military ? 0 : o.meat_no);
+    q.bindValue(QStringLiteral(":pum_cd"), o.pum_cd);
+    q.bindValue(QStringLiteral(":grade"), o.grade);
+    q.bindValue(QStringLiteral(":qty_item"), in.weight.dbValue());
+    q.bindValue(QStringLiteral(":ice_cd"), in.iceCd);
+    q.bindValue(QStringLiteral(":bal_ymd"), in.station == PartStation::General ? in.workYmd : o.mp_ymd);
+    q.bindValue(QStringLiteral(":limit_day"), limitDay);
+    q.bindValue(QStringLiteral(":limit_ymd"), limitYmd);
+    q.bindValue(QStringLiteral(":class_cd"), identification(in, ctx));
+    q.bindValue(QStringLiteral(":bar_gubun"),
+                military ? QStringLiteral("04") : in.station == PartStation::Rib ? QStringLiteral("01") : QStringLiteral("02"));
+    q.bindValue(QStringLiteral(":user_id"), ctx.userId);
+    if (!q.exec()) {
+        out.line1 = DbErrorLine(QStringLiteral("0005"), military ? QStringLiteral("plnt110") : QStringLiteral("Apput113"));
+        out.line2 = Db::errorText(q.lastError());
+        return out;
+    }
+    out.ok = true;
+    out.seq = seq;
+    out.barcode = barcode;
+    return out;
+}
+
+PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDatabase db, LastSavedPart *last)
+{
+    PartSaveOutcome out;
+    auto refuse = [&out](const QString &line, const QColor &c) {
+        out.line1 = line;
+        out.colour1 = c;
+        return out;
+    };
+    if (ctx.order.mp_ymd.size() < 8)
+        return refuse(QStringLiteral("작업지시내역이 없습니다!"), Qt::black);
+    if (in.itemCd.trimmed().isEmpty())
+        return refuse(in.station == PartStation::Rib ? QStringLiteral("품명을 선택하십시요!")
+                                                     : QStringLiteral("품을 선택하십시요!"),
+                      Qt::black);
+    if (in.station != PartStation::Rib && in.weight <= Weight())
+        return refuse(QStringLiteral("중량이 0입니다!"), Qt::red);
+    if (in.station == PartStation::Military && in.tagNo.trimmed().isEmpty())
+        return refuse(QStringLiteral("사용할 TAG를 읽어주십시오. "), Qt::red);
+    if (in.billNo <= 0)
+        return refuse(QStringLiteral("작업지시내역이 없습니다!"), Qt::black);
+
+    DbTransaction tx(db);
+    QString err;
+    if (!tx.begin(&err)) {
+        out.line1 = DbErrorLine(QStringLiteral("0007"));
+        out.line2 = err;
+        return out;
+    }
+    // The part sequence is read under the lock of its plant and date, so two stations never share one.
+    if (!tx.lockScope(QStringLiteral("plnt110"), ctx.coop + QLatin1Char('|') + in.workYmd, &err)) {
+        out.line1 = DbErrorLine(QStringLiteral("0007"));
+        out.line2 = err;
+        return out;
+    }
+    const int seq = ReadPartSequence(db, ctx.coop, in.workYmd, &err);
+    if (seq <= 0) {
+        out.line1 = DbErrorLine(QStringLiteral("0004"));
+        out.line2 = err;
+        return out;
+    }
+    PartSaveOutcome ins = udInsertPlnt110(in, ctx, seq, db, last);
+    if (!ins.ok)
+        return ins;  // rolled back when tx goes out of scope
+    if (!tx.commit(&err)) {
+        ins.ok = false;
+        ins.line1 = DbErrorLine(QStringLiteral("0007"));
+        ins.line2 = err;
+    }
+    return ins;
+}
+
+bool Data_Insert(const PartInput &in, LastSavedPart *last, int *savedSeq)
+{
+    const PartSaveOutcome out = SavePart(in, PartContext::current(), Db::connection(), last);
+    if (!out.ok) {
+        ShowMsg(out.line1, out.colour1, out.line2, Qt::black);
+        return false;
+    }
+    if (savedSeq)
+        *savedSeq = out.seq;
+    return true;
+}

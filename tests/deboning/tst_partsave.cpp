@@ -1,0 +1,318 @@
+// The deboned-part save on both engines: the row, the sequence, the refusals, and two stations at once.
+#include "TestSupport.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "deboning/PartSave.h"
+#include "deboning/StationDevices.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+#include <thread>
+
+class TestPartSave : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ScopedDatabase> db;
+
+    static PartInput general(const QString &weight = "12.34")
+    {
+        PartInput in;
+        in.station = PartStation::General;
+        in.workYmd = "20080305";
+        in.billNo = 1;
+        in.itemCd = " 112011 ";
+        in.itemName = "안심";
+        in.weight = Weight::parse(weight)->roundTo10g();
+        in.iceCd = "1";
+        return in;
+    }
+    static QVariantMap row(const QString &barcode)
+    {
+        QSqlQuery q(Db::connection());
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.prepare("SELECT * FROM plnt110 WHERE barcode = :b");
+        q.bindValue(":b", barcode);
+        QVariantMap m;
+        if (q.exec() && q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                m.insert(q.record().fieldName(i), q.value(i));
+        return m;
+    }
+    static bool ddl(const QString &sql) { return QSqlQuery(Db::connection()).exec(sql); }
+    static int count() { return TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(); }
+
+private Q_SLOTS:
+    void initTestCase_data() { TestSupport::addEngineRows(); }
+    void init()
+    {
+        KALVOR_TEST_INIT();
+        QFETCH_GLOBAL(QString, engine);
+        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+        Coop = "1859";
+        WorkLine = "22";
+        UserId = "1001";
+        LotMidGrade = "4";
+        CurrentOrder.mp_ymd = "20080305";
+        CurrentOrder.mp_no = 3;
+        CurrentOrder.mp_seq = 2;
+        CurrentOrder.meat_no = 345;
+        CurrentOrder.pum_cd = "01";
+        CurrentOrder.grade = "11";
+        CurrentOrder.class_cd = "002012345678";
+        CurrentOrder.lot_ymd_no = "L20080305001";
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '01', '10')"));
+    }
+    void cleanup() { db.reset(); }
+
+    void generalPartRow()
+    {
+        LastSavedPart last;
+        int seq = 0;
+        QVERIFY(Data_Insert(general(), &last, &seq));
+        QCOMPARE(seq, 1);
+        const QString code = "080305000122021120110123";
+        QCOMPARE(last.barcode, code);
+        QCOMPARE(last.mp_seq1, 1);
+        QCOMPARE(last.mp_no, 3);
+        const QVariantMap r = row(code);
+        QVERIFY(!r.isEmpty());
+        const QVariantMap expected{{"coop", "1859"}, {"mp_ymd", "20080305"}, {"mp_no", 3}, {"mp_seq", 2},
+                                   {"mp_seq1", 1}, {"mp_seq2", 0}, {"gubun", "1"}, {"save_gubun", "1"},
+                                   {"bill_gbn", "1"}, {"item_cd", "112011"}, {"work_line", "22"},
+                                   {"meat_no", 345}, {"pum_cd", "01"}, {"grade", "11"}, {"ice_cd", "1"},
+                                   {"bal_ymd", "20080305"}, {"limit_day", 10}, {"limit_ymd", "20080314"},
+                                   {"class_cd", "002012345678"}, {"bar_gubun", "02"}, {"bal_yn", "N"},
+                                   {"work_yn", "N"}, {"trans_yn", "N"}, {"rmk", ""}, {"user_id", "1001"},
+                                   {"mod_id", ""}};
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QCOMPARE(r.value(it.key()).toString(), it.value().toString());
+        QCOMPARE(Weight::fromDb(r.value("qty_item")).toString(3), QStringLiteral("12.340"));
+        QVERIFY(!r.value("work_dt").isNull());
+        QVERIFY(DialogScript::shown().isEmpty());
+    }
+
+    void stationDifferences_data()
+    {
+        QTest::addColumn<int>("station");
+        QTest::addColumn<QString>("itemName");
+        QTest::addColumn<bool>("flag");  // general: 뼈 down; rib: general radio
+        QTest::addColumn<QString>("itemCd");
+        QTest::addColumn<QStringList>("expect");  // gubun, save_gubun, bar_gubun, meat_no, bal_ymd, class_cd, barcode
+        QTest::newRow("general 뼈 item 31 takes the LOT")
+            << int(PartStation::General) << "갈비뼈" << true << "310001"
+            << QStringList{"1", "1", "02", "345", "20080306", "L20080305001", "080306000122023100010123"};
+        QTest::newRow("general 뼈 other item takes the animal")
+            << int(PartStation::General) << "사골" << true << "320001"
+            << QStringList{"1", "1", "02", "345", "20080306", "002012345678", "080306000122023200010123"};
+        QTest::newRow("general 잡육 takes the LOT")
+            << int(PartStation::General) << "한우잡육" << false << "112011"
+            << QStringList{"1", "1", "02", "345", "20080306", "L20080305001", "080306000122021120110123"};
+        QTest::newRow("rib general radio")
+            << int(PartStation::Rib) << "갈비" << true << "410001"
+            << QStringList{"1", "1", "01", "345", "20080305", "002012345678", "080306000122014100010123"};
+        QTest::newRow("rib military radio")
+            << int(PartStation::Rib) << "갈비" << false << "410001"
+            << QStringList{"2", "1", "01", "345", "20080305", "L20080305001", "080306000122014100010123"};
+        QTest::newRow("military 중등 replaces the 11th LOT character")
+            << int(PartStation::Military) << "중등육" << false << "510001"
+            << QStringList{"2", "2", "04", "0", "20080305", "L20080305041", "1859000000042"};
+        QTest::newRow("military other item takes the LOT")
+            << int(PartStation::Military) << "등심" << false << "510001"
+            << QStringList{"2", "2", "04", "0", "20080305", "L20080305001", "1859000000042"};
+    }
+    void stationDifferences()
+    {
+        QFETCH(int, station);
+        QFETCH(QString, itemName);
+        QFETCH(bool, flag);
+        QFETCH(QString, itemCd);
+        QFETCH(QStringList, expect);
+        PartInput in = general();
+        in.station = PartStation(station);
+        in.workYmd = "20080306";  // the station's date differs from the order's
+        in.itemName = itemName;
+        in.itemCd = itemCd;
+        in.boneDown = flag;
+        in.generalChk = flag;
+        in.tagNo = "1859000000042";
+        QVERIFY(Data_Insert(in));
+        const QVariantMap r = row(expect[6]);
+        QVERIFY2(!r.isEmpty(), "row stored under its barcode or TAG");
+        QCOMPARE(r.value("gubun").toString(), expect[0]);
+        QCOMPARE(r.value("save_gubun").toString(), expect[1]);
+        QCOMPARE(r.value("bar_gubun").toString(), expect[2]);
+        QCOMPARE(r.value("meat_no").toString(), expect[3]);
+        QCOMPARE(r.value("bal_ymd").toString(), expect[4]);
+        QCOMPARE(r.value("class_cd").toString(), expect[5]);
+    }
+
+    void sequenceCountsEveryRowOfPlantAndDate()
+    {
+        QVERIFY(TestSupport::exec("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, bar_gubun)"
+                                  " VALUES ('1859', '20080305', 9, 9, 41, '2', '04')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn)"
+                                  " VALUES ('1859', '20080306', 9, 9, 90, '1')"));
+        QCOMPARE(udGetBillSeq("1859", "20080305"), 42);
+        QCOMPARE(udGetBillSeq("1859", "20080307"), 1);
+        int seq = 0;
+        QVERIFY(Data_Insert(general(), nullptr, &seq));
+        QCOMPARE(seq, 42);
+        QVERIFY(Data_Insert(general("3"), nullptr, &seq));
+        QCOMPARE(seq, 43);
+    }
+
+    void sequenceLimit()
+    {
+        QVERIFY(TestSupport::exec("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn)"
+                                  " VALUES ('1859', '20080305', 9, 9, 9998, '1')"));
+        int seq = 0;
+        QVERIFY(Data_Insert(general(), nullptr, &seq));
+        QCOMPARE(seq, 9999);
+        QVERIFY(!Data_Insert(general()));
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"작업번호가 4자리가 넘습니다.", "작업번호"}));
+        QCOMPARE(count(), 2);
+    }
+
+    void weightRoundedOnceWhenTaken()
+    {
+        const auto w = ScaleFrame("ST,GS,   +012.996 kg\r\n");
+        QVERIFY(w);
+        PartInput in = general();
+        in.weight = *w;
+        QVERIFY(Data_Insert(in));
+        const QVariantMap r = row("080305000122021120110130");
+        QVERIFY(!r.isEmpty());
+        QCOMPARE(Weight::fromDb(r.value("qty_item")).toString(3), QStringLiteral("13.000"));
+    }
+
+    void shelfLifeMissing()
+    {
+        QVERIFY(TestSupport::exec("DELETE FROM plntcomm"));
+        QVERIFY(Data_Insert(general()));
+        const QVariantMap r = row("080305000122021120110123");
+        QCOMPARE(r.value("limit_day").toInt(), 0);
+        QCOMPARE(r.value("limit_ymd").toString(), QStringLiteral("20080304"));
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("station");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("no order") << int(PartStation::General) << "order" << "작업지시내역이 없습니다!" << QColor(Qt::black);
+        QTest::newRow("no item") << int(PartStation::General) << "item" << "품을 선택하십시요!" << QColor(Qt::black);
+        QTest::newRow("rib no item") << int(PartStation::Rib) << "item" << "품명을 선택하십시요!" << QColor(Qt::black);
+        QTest::newRow("zero weight") << int(PartStation::General) << "weight" << "중량이 0입니다!" << QColor(Qt::red);
+        QTest::newRow("military zero weight") << int(PartStation::Military) << "weight" << "중량이 0입니다!"
+                                              << QColor(Qt::red);
+        QTest::newRow("military no TAG") << int(PartStation::Military) << "tag" << "사용할 TAG를 읽어주십시오. "
+                                         << QColor(Qt::red);
+        QTest::newRow("order number not above 0 says so") << int(PartStation::General) << "billNo"
+                                                          << "작업지시내역이 없습니다!" << QColor(Qt::black);
+        QTest::newRow("weight of 1000 kg") << int(PartStation::General) << "heavy" << "중량이 999kg이상입니다."
+                                           << QColor(Qt::black);
+        QTest::newRow("work line 100") << int(PartStation::Rib) << "line" << "작업번호가 2자리가 넘습니다."
+                                       << QColor(Qt::black);
+    }
+    void refusals()
+    {
+        QFETCH(int, station);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        QFETCH(QColor, colour);
+        PartInput in = general();
+        in.station = PartStation(station);
+        in.tagNo = "1859000000042";
+        if (field == "order")
+            CurrentOrder.mp_ymd = "2008";
+        if (field == "item")
+            in.itemCd = "  ";
+        if (field == "weight")
+            in.weight = Weight();
+        if (field == "tag")
+            in.tagNo.clear();
+        if (field == "billNo")
+            in.billNo = 0;
+        if (field == "heavy")
+            in.weight = *Weight::parse(u"1000");
+        if (field == "line")
+            WorkLine = "100";
+        QVERIFY(!Data_Insert(in));
+        QCOMPARE(DialogScript::shown().size(), 1);
+        QCOMPARE(DialogScript::shown().at(0).lines.value(0), message);
+        QCOMPARE(DialogScript::shown().at(0).colors.value(0), colour);
+        QCOMPARE(count(), 0);
+    }
+
+    void sequenceUnreadableRefusesTheSave()
+    {
+        QVERIFY(ddl("ALTER TABLE plnt110 RENAME TO plnt110_away"));
+        const bool saved = Data_Insert(general());
+        const int shownSeq = udGetBillSeq("1859", "20080305");
+        QVERIFY(ddl("ALTER TABLE plnt110_away RENAME TO plnt110"));
+        QVERIFY(!saved);
+        QCOMPARE(shownSeq, 0);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.value(0), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"));
+        QVERIFY(!lines.value(1).isEmpty());
+        QCOMPARE(lines.value(2), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"));
+        QCOMPARE(count(), 0);
+    }
+
+    void insertFailureRollsBack()
+    {
+        // The work date's sequence reads 2; the order line's own date already holds a part with that number.
+        QVERIFY(TestSupport::exec("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn)"
+                                  " VALUES ('1859', '20080305', 9, 9, 1, '1')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn)"
+                                  " VALUES ('1859', '20080306', 3, 2, 2, '1')"));
+        CurrentOrder.mp_ymd = "20080306";
+        LastSavedPart last;
+        QVERIFY(!Data_Insert(general(), &last));
+        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("Apput113 자료오류!! 전산실로 문의바랍니다! -- [0005]"));
+        QVERIFY(!DialogScript::shownLines().value(1).isEmpty());
+        QCOMPARE(count(), 2);
+    }
+
+    void twoStationsNeverShareASequence()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != "postgres")
+            QSKIP("two connections saving at once: PostgreSQL");
+        const PartContext ctx = PartContext::current();
+        const int perStation = 15;
+        QStringList failures[2];
+        auto station = [&](int n) {
+            const QString name = QStringLiteral("station%1").arg(n);
+            {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
+                if (!c.open()) {
+                    failures[n] << c.lastError().text();
+                } else {
+                    for (int i = 0; i < perStation; ++i) {
+                        PartInput in = general(QString::number(n + 1));
+                        const PartSaveOutcome out = SavePart(in, ctx, c, nullptr);
+                        if (!out.ok)
+                            failures[n] << out.line1 + " " + out.line2;
+                    }
+                    c.close();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        };
+        std::thread a(station, 0), b(station, 1);
+        a.join();
+        b.join();
+        QCOMPARE(failures[0], QStringList());
+        QCOMPARE(failures[1], QStringList());
+        QCOMPARE(count(), 2 * perStation);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT mp_seq1) FROM plnt110").toInt(), 2 * perStation);
+        QCOMPARE(TestSupport::scalar("SELECT MAX(mp_seq1) FROM plnt110").toInt(), 2 * perStation);
+    }
+};
+
+QTEST_MAIN(TestPartSave)
+#include "tst_partsave.moc"
