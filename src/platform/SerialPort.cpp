@@ -122,3 +122,22 @@ void SerialPort::onError(QSerialPort::SerialPortError e)
         Q_EMIT Lost(text);
     }
 }
+
+void ReadPortSection(const IniFile &ini, const QString &sec, const QStringList &speeds, SerialPort &port)
+{
+    const QString p = ini.readString(sec, QStringLiteral("Port"));
+    if (QStringList{"COM1", "COM2", "COM3", "COM4"}.contains(p))
+        port.Port = p;
+    const QString s = ini.readString(sec, QStringLiteral("Speed"));
+    if (speeds.contains(s))
+        port.BaudRate = s.toInt();
+    const QString d = ini.readString(sec, QStringLiteral("Data Bit"));
+    if (QStringList{"5", "6", "7", "8"}.contains(d))
+        port.DataBits = d.toInt();
+    const QString pa = ini.readString(sec, QStringLiteral("Parity Bit"));
+    if (QStringList{"NONE", "EVEN", "ODD"}.contains(pa))
+        port.Parity = pa;
+    const QString sb = ini.readString(sec, QStringLiteral("Stop Bit"));
+    if (QStringList{"1", "1.5", "2"}.contains(sb))
+        port.StopBits = sb;
+}

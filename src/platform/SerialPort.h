@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QStringList>
 
 class IniFile;
 
@@ -52,3 +53,8 @@ private:
     QSerialPort *m_port;
     QString m_error;
 };
+
+// Reads a port section of Kalvor.ini ("Port", "Speed", "Data Bit", "Parity Bit", "Stop Bit"); a value outside the
+// section's choices leaves the port's own value.
+void ReadPortSection(const IniFile &ini, const QString &section, const QStringList &speeds, SerialPort &port);
+
