@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/MainF.h"
 #include "common/DMF.h"
+#include "common/InputBoxF.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 
@@ -120,10 +121,13 @@ int RunProgram(QApplication &app)
 
     MPDM = new TMPDM(&app);
     frmMain = new TfrmMain;
+    InputBoxForm = new TInputBoxForm;
     frmMain->showMaximized();
     const int rc = app.exec();
     delete frmMain;
     frmMain = nullptr;
+    delete InputBoxForm;
+    InputBoxForm = nullptr;
     delete MPDM;
     MPDM = nullptr;
     return rc;

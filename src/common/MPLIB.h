@@ -4,6 +4,10 @@
 #include <QSqlError>
 #include <QString>
 
+// The label layout (LabelInfo, LoadLabelConfig, SaveLabelConfig) and the label routine (PrintLabel).
+#include "common/LabelConfig.h"
+#include "common/LabelPrint.h"
+
 class QWidget;
 
 // The message box in its OK mode, two lines in their colours.

@@ -1,5 +1,6 @@
 #include "app/CurrentOrder.h"
 #include "common/DMF.h"
+#include "common/LabelConfig.h"
 
 void ResetSharedState()
 {
@@ -26,4 +27,5 @@ void ResetSharedState()
     ScreenMode = 0;
     PopupCaller = 0;
     CurrentOrder = TCurrentOrder{};
+    LabelInfo = IPMInfo{};
 }
