@@ -383,9 +383,10 @@ bool TfrmMain::ChildWindowExist(const QString &name)
         QWidget *w = sw->widget();
         if (!w || w->objectName().compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
+        // Activated first: the MDI area would otherwise maximise it again when the active screen is maximised.
+        mdiArea->setActiveSubWindow(sw);
         sw->showNormal();
         sw->move(0, 0);
-        mdiArea->setActiveSubWindow(sw);
         sw->raise();
         return true;
     }
