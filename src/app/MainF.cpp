@@ -150,11 +150,15 @@ TfrmMain::TfrmMain(QWidget *owner) : QMainWindow(owner)
     for (int i = 0; i < 6; ++i) {
         auto *p = new QLabel(SBar);
         p->setObjectName(QStringLiteral("SBarPanel%1").arg(i));
-        p->setFixedWidth(widths[i]);
+        // The last panel (date and time) takes the rest of the bar.
+        if (i < 5)
+            p->setFixedWidth(widths[i]);
+        else
+            p->setMinimumWidth(widths[i]);
         p->setAlignment(i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         p->setFrameShape(QFrame::Panel);
         p->setFrameShadow(QFrame::Sunken);
-        SBar->addWidget(p);
+        SBar->addWidget(p, i < 5 ? 0 : 1);
         SBarPanels << p;
     }
     setPanel(0, QStringLiteral("부서/사용자"));

@@ -25,7 +25,7 @@ QLabel *caption(const QString &text, QWidget *parent)
     l->setFont(mockFont(18));
     l->setAlignment(Qt::AlignCenter);
     l->setFrameShape(QFrame::Box);
-    l->setMinimumHeight(40);
+    l->setMinimumHeight(42);
     return l;
 }
 
@@ -37,7 +37,7 @@ TouchPanel *field(const char *name, const QString &text, QWidget *parent)
     p->setFont(mockFont(18));
     p->setFrameShape(QFrame::Box);
     p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    p->setMinimumHeight(40);
+    p->setMinimumHeight(42);
     p->setStyleSheet(QStringLiteral("TouchPanel { background: #fffbe6; } TouchPanel:hover { background: #ffe9a8; }"));
     return p;
 }
@@ -47,7 +47,7 @@ QLabel *fixedText(const QString &text, QWidget *parent, int px = 15)
     auto *l = new QLabel(text, parent);
     l->setFont(mockFont(px, false));
     l->setFrameShape(QFrame::Box);
-    l->setMinimumHeight(32);
+    l->setMinimumHeight(30);
     return l;
 }
 }
@@ -84,7 +84,8 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
 
     auto *g = new QGridLayout(mock);
     g->setSpacing(2);
-    g->setContentsMargins(8, 8, 8, 8);
+    g->setContentsMargins(10, 49, 10, 10);  // inside the outline Shape1 (top 41, height 679)
+    mock->setMinimumHeight(41 + 679 + 4);
     int row = 0;
     g->addWidget(caption(QStringLiteral("제 품 명"), mock), row, 0);
     edtPumNm = field("edtPumNm", QString(), mock);
@@ -128,12 +129,13 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
     g->addLayout(names, row++, 0, 1, 3);
     g->addWidget(fixedText(QStringLiteral("제조원 : 새뫼가공사업소"), mock), row++, 0, 1, 3);
     g->addWidget(fixedText(QStringLiteral("냉동제품은 해동 후 다시 얼리지 마십시오."), mock, 13), row++, 0, 1, 3);
+    g->setRowStretch(row, 1);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 1);
 
     Barcode_Up = field("Barcode_Up", QStringLiteral("바코드"), this);
     Barcode_Up->setAlignment(Qt::AlignCenter);
-    Barcode_Up->setMinimumHeight(60);
+    Barcode_Up->setFixedHeight(60);
     outer->addWidget(Barcode_Up);
 
     auto *bottom = new QHBoxLayout;
@@ -163,7 +165,7 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
     connect(Barcode_Up, &TouchPanel::clicked, this, &TfrmNewLabelFormSetting::Barcode_UpClick);
     connect(TotalMove, &TouchPanel::clicked, this, &TfrmNewLabelFormSetting::TotalMoveClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmNewLabelFormSetting::btnCloseClick);
-    resize(900, 860);
+    resize(900, 900);
 }
 
 void TfrmNewLabelFormSetting::showEvent(QShowEvent *e)

@@ -190,8 +190,9 @@ private Q_SLOTS:
         auto m = mainForm();
         QCOMPARE(m->SBarPanels.size(), 6);
         const int widths[6] = {100, 300, 100, 80, 100, 100};
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 5; ++i)
             QCOMPARE(m->SBarPanels[i]->width(), widths[i]);
+        QVERIFY(m->SBarPanels[5]->width() >= widths[5]);
         QCOMPARE(m->SBarPanels[0]->text(), QStringLiteral("부서/사용자"));
         QCOMPARE(m->SBarPanels[1]->text(), QStringLiteral("1859 [작업자]"));
         QCOMPARE(m->SBarPanels[2]->text(), QStringLiteral("작업라인 : 22"));

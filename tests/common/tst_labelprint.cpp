@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(LabelValues)
 Q_DECLARE_METATYPE(IPMInfo)
 Q_DECLARE_METATYPE(LabelStation)
@@ -605,6 +609,36 @@ private Q_SLOTS:
         const QStringList lines = DialogScript::shownLines();
         QCOMPARE(lines.value(0), QStringLiteral("라벨이 인쇄되지 않았습니다!"));
         QVERIFY2(lines.value(1).contains(port), qPrintable(lines.value(1)));
+    }
+
+    // A printer that stops taking data (here a pipe nobody reads) fails the write within its time limit.
+    void stuckPortTimesOut()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("stuck.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        QString why;
+        const bool ok = PrinterPort::write(fifo, QByteArray(1 << 20, 'x'), &why, 200);
+        ::close(reader);
+        QVERIFY(!ok);
+        QCOMPARE(why, QStringLiteral("time-out"));
+    }
+
+    // A last index past the 11 entries prints the 11 and no more.
+    void traceLastIsKeptInsideTheList()
+    {
+        LabelValues v = domestic();
+        for (int i = 0; i < TTraceNames::Size; ++i)
+            v.TraceNames.append(QStringLiteral("도축장%1").arg(i));
+        QVERIFY(!v.TraceNames.append(QStringLiteral("열두번째")));
+        v.TraceNames.Last = 20;
+        LabelStation st = station();
+        st.LabelExtra = QStringLiteral("YES");
+        const Zpl::Job z = Zpl::parse(BuildLabelJob(v, layout(), st).job);
+        QVERIFY(z.ok);
+        QCOMPARE(z.placements.size(), 9 + TTraceNames::Size);
+        QCOMPARE(z.placements.last().y, 540 - 3 + 5 * 15);  // the 11th name: sixth line of the grid
     }
 
     // One label drawn to a picture for a person to look at (build/label-sample.png).
