@@ -397,6 +397,28 @@ private Q_SLOTS:
         }
     }
 
+    // The overall shift moves every element of the label by the same amount, barcodes included.
+    void overallShiftMovesEverything()
+    {
+        LabelValues v = domestic();
+        v.Barcode2 = kTrace;
+        v.TraceNames = names({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")});
+        LabelStation st = station();
+        st.IndivBarcode = QStringLiteral("YES");
+        st.LabelExtra = QStringLiteral("YES");
+        IPMInfo a = layout(), b = layout();
+        b.TotalMove = {a.TotalMove.X + 30, a.TotalMove.Y + 12};
+        const Zpl::Job ja = Zpl::parse(BuildLabelJob(v, a, st).job), jb = Zpl::parse(BuildLabelJob(v, b, st).job);
+        QVERIFY(ja.ok && jb.ok);
+        QCOMPARE(ja.barcodes.size(), 3);
+        QCOMPARE(jb.barcodes.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(QPoint(jb.barcodes[i].x, jb.barcodes[i].y), QPoint(ja.barcodes[i].x + 30, ja.barcodes[i].y + 12));
+        QCOMPARE(ja.placements.size(), jb.placements.size());
+        for (int i = 0; i < ja.placements.size(); ++i)
+            QCOMPARE(QPoint(jb.placements[i].x, jb.placements[i].y), QPoint(ja.placements[i].x + 30, ja.placements[i].y + 12));
+    }
+
     void productNameLine_data()
     {
         QTest::addColumn<QString>("gubun");
@@ -641,7 +663,7 @@ private Q_SLOTS:
         QCOMPARE(z.placements.last().y, 540 - 3 + 5 * 15);  // the 11th name: sixth line of the grid
     }
 
-    // One label drawn to a picture for a person to look at (build/label-sample.png).
+    // One label drawn to a picture for a person to look at (build/label-sample.png, the job in label-sample.zpl).
     void renderSampleLabel()
     {
         IPMInfo l;
@@ -671,6 +693,10 @@ private Q_SLOTS:
         const QImage img = Zpl::render(z, QSize(840, 640));
         const QString out = QDir(QStringLiteral(KALVOR_BIN_DIR)).filePath(QStringLiteral("label-sample.png"));
         QVERIFY(img.save(out));
+        // The job itself, for a ZPL renderer or a printer.
+        QFile zpl(QDir(QStringLiteral(KALVOR_BIN_DIR)).filePath(QStringLiteral("label-sample.zpl")));
+        QVERIFY(zpl.open(QIODevice::WriteOnly));
+        zpl.write(job.job.toLatin1() + "\r\n");
     }
 };
 

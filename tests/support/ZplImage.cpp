@@ -158,7 +158,7 @@ QImage render(const Job &job, QSize labelDots)
     QPainter p(&img);
     p.setPen(Qt::black);
     for (const Barcode &b : job.barcodes) {
-        const int h = b.by.endsWith(QLatin1String(",50")) ? 50 : 100;
+        const int h = 50;  // the bar height of the command itself (^BY's height is only its default)
         const bool turned = b.command.endsWith(QLatin1Char('R')) || b.command.endsWith(QLatin1Char('B'));
         if (b.command.startsWith(QLatin1String("B2")))
             drawI2of5(p, b.data, b.x, b.y, h, turned);
