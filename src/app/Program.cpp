@@ -2,6 +2,7 @@
 #include "app/MainF.h"
 #include "common/DMF.h"
 #include "common/OfficePassword.h"
+#include "common/InputBoxF.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 
@@ -139,10 +140,13 @@ int RunProgram(QApplication &app)
 
     MPDM = new TMPDM(&app);
     frmMain = new TfrmMain;
+    InputBoxForm = new TInputBoxForm;
     frmMain->showMaximized();
     const int rc = app.exec();
     delete frmMain;
     frmMain = nullptr;
+    delete InputBoxForm;
+    InputBoxForm = nullptr;
     delete MPDM;
     MPDM = nullptr;
     return rc;

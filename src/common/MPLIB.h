@@ -6,6 +6,9 @@
 
 // Dates, weight cuts, lookups, running numbers, trace names.
 #include "common/MPLIB_Routines.h"
+// The label layout (LabelInfo, LoadLabelConfig, SaveLabelConfig) and the label routine (PrintLabel).
+#include "common/LabelConfig.h"
+#include "common/LabelPrint.h"
 
 class QWidget;
 

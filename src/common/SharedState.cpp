@@ -3,6 +3,7 @@
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
 #include "common/PopupTarget.h"
+#include "common/LabelConfig.h"
 
 void ResetSharedState()
 {
@@ -32,4 +33,5 @@ void ResetSharedState()
     CurrentOrder = TCurrentOrder{};
     frmSetupF = nullptr;
     frmSetupItem = nullptr;
+    LabelInfo = IPMInfo{};
 }
