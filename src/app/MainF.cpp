@@ -392,6 +392,8 @@ bool TfrmMain::ChildWindowExist(const QString &name)
         sw->showNormal();
         sw->move(0, 0);
         sw->raise();
+        // A screen that reloads when it comes to the front does so now.
+        QMetaObject::invokeMethod(w, "FormActivate");
         return true;
     }
     return false;

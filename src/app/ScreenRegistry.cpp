@@ -1,11 +1,25 @@
 #include "app/ScreenRegistry.h"
+#include "app/MainF.h"
 #include "common/NewLabelFormSetting.h"
+#include "common/SetupF.h"
+#include "common/SetupItem.h"
+#include "deboning/OrderF.h"
+#include "exchange/DownLoad.h"
 
 namespace {
 QList<ScreenEntry> builtIn()
 {
     return {
         screen<TfrmNewLabelFormSetting>("NEWLABELFORM", ScreenOpen::Modal),
+        screen<TfrmSetupF>("SetupF", ScreenOpen::Modal),
+        screen<TfrmSetupItem>("SetupItem", ScreenOpen::Modal),
+        screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
+        {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmOrderF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmOrderF::openScreen, main, &TfrmMain::udLoadSubForm);
+             return f;
+         }},
     };
 }
 

@@ -310,9 +310,10 @@ private Q_SLOTS:
     {
         auto m = mainForm();
         DialogScript::clearShown();
-        click(*m, "btnCommDownLoad");
+        click(*m, "btnOrder_Complete");
         QCOMPARE(DialogScript::shownLines(),
-                 (QStringList{QStringLiteral("이 단말기에서는 아직 사용할 수 없는 화면입니다."), QStringLiteral("DownLoad")}));
+                 (QStringList{QStringLiteral("이 단말기에서는 아직 사용할 수 없는 화면입니다."),
+                              QStringLiteral("Order_Complete")}));
         DialogScript::clearShown();
         m->udLoadSubForm(QStringLiteral("NoSuchScreen"));
         QVERIFY(DialogScript::shown().isEmpty());
@@ -320,6 +321,26 @@ private Q_SLOTS:
         // The label-layout editor is registered.
         click(*m, "btnLabelForm");
         QCOMPARE(DialogScript::shown().last().kind, QStringLiteral("frmNewLabelFormSetting"));
+    }
+
+    // The program's own screens open from their menu items: work screens as MDI children, the rest modally.
+    void builtScreensOpen()
+    {
+        TestSupport::ScopedDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        auto m = mainForm();
+        DialogScript::clearShown();
+        for (const char *item : {"btnSetup", "btnItem_Match", "btnCommDownLoad"})
+            click(*m, item);
+        QStringList kinds;
+        for (const ShownDialog &d : DialogScript::shown())
+            kinds << d.kind;
+        QVERIFY2(kinds.contains(QStringLiteral("frmSetupF")), qPrintable(kinds.join(',')));
+        QVERIFY2(kinds.contains(QStringLiteral("frmSetupItem")), qPrintable(kinds.join(',')));
+        QVERIFY2(kinds.contains(QStringLiteral("frmCommDown")), qPrintable(kinds.join(',')));
+        QVERIFY(m->mdiArea->subWindowList().isEmpty());
+        click(*m, "btnOrder");
+        QCOMPARE(openScreens(*m), QStringList{QStringLiteral("frmOrderF")});
     }
 
     void orderListShowsNoParticularOrder()
