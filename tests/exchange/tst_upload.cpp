@@ -181,6 +181,12 @@ class TestUpload : public QObject {
         if (f.TransOkInclud->isChecked() != includeSent)
             QTest::mouseClick(f.TransOkInclud, Qt::LeftButton, {}, QPoint(5, f.TransOkInclud->height() / 2));
     }
+    // The cut-piece table back under its name after a test moved it away; false when it was not away.
+    static bool restorePieceTable()
+    {
+        QSqlQuery q(Db::connection());
+        return q.exec(QStringLiteral("ALTER TABLE plnt121_away RENAME TO plnt121"));
+    }
     static void press(TfrmCommUp &f) { QTest::mouseClick(f.DataDownLoad, Qt::LeftButton); }
 
     // The dialog on the chosen date, shown.
@@ -211,6 +217,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        if (db && db->ok())
+            restorePieceTable();
         server.stop();
         tpend();
         db.reset();
@@ -625,6 +633,54 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM " + table + " WHERE trans_yn = 'Y' AND mod_id = '1001' "
                                      "AND mod_dt IS NOT NULL").toInt(),
                  2);
+    }
+
+    // A request that outgrows its buffer stops the sender at the failed put: nothing is called or marked.
+    void requestTooLarge()
+    {
+        QVERIFY(db->db().transaction());
+        for (int i = 1; i <= 3000; ++i)
+            QVERIFY(piece({{"chop_no", i}, {"chop_seq1", i}, {"lot_ymd_no", QString(30, QLatin1Char('L'))}}));
+        QVERIFY(db->db().commit());
+        QVERIFY(startServer());
+        TfrmCommUp f;
+        open(f);
+        tick(f, {"Send4_Chk", "Send5_Chk"});
+        press(f);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.value(0), QStringLiteral("생산내역 송신 처리중 오류가 발생 하였습니다."));
+        QVERIFY2(QRegularExpression("^오류번호 \\[\\d+\\]$").match(lines.value(1)).hasMatch(), qPrintable(lines.value(1)));
+        QCOMPARE(services(), QStringList{"CBS135_02"});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE trans_yn = 'Y'").toInt(), 0);
+    }
+
+    // A marking that fails after an accepted call is rolled back and reported; the rows stay unsent.
+    void markingFails()
+    {
+        QVERIFY(piece({{"chop_seq1", 1}}));
+        QVERIFY(piece({{"chop_seq1", 2}, {"item_cd", "500002"}}));
+        QSqlDatabase other = db->openSecond(QStringLiteral("other_station"));
+        QVERIFY(startServer());
+        TfrmCommUp f;
+        open(f);
+        QStringList failures;
+        QObject::connect(f.TMAX, &TTMAX::OnAfterCall, &f, [&](TTMAX *, const QString &, const QString &, const QString &) {
+            QSqlQuery q(other);
+            if (!q.exec(QStringLiteral("ALTER TABLE plnt121 RENAME TO plnt121_away")))
+                failures << q.lastError().text();
+        });
+        tick(f, {"Send4_Chk"});
+        press(f);
+        const bool restored = restorePieceTable();
+        QCOMPARE(failures, QStringList());
+        QVERIFY(restored);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.value(0), QStringLiteral("생산내역 전송완료 Update중 오류가 발생 하였습니다."));
+        QVERIFY(!lines.value(1).isEmpty());
+        QCOMPARE(column("SELECT chop_seq1, trans_yn FROM plnt121 ORDER BY chop_seq1"), (QStringList{"1|N", "2|N"}));
+        QVERIFY(f.DataDownLoad->isEnabled());
     }
 
     // Kinds this station cannot send yet say so, in their order, and send nothing; the line rules hold in a run.
