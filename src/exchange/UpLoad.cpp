@@ -77,7 +77,7 @@ const QString PartMark = QStringLiteral(
     "UPDATE plnt110 AS a SET trans_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE ");
 const QString PartMarkKey = QStringLiteral(
     " AND a.trans_yn = 'N' AND a.mp_no = :k_no AND a.mp_seq = :k_seq AND a.mp_seq1 = :k_seq1 "
-    "AND a.mp_seq2 = :k_seq2 AND a.item_cd = :s_item_cd AND a.grade = :s_grade AND a.qty_item = :s_qty "
+    "AND a.mp_seq2 = :k_seq2 AND a.item_cd = :s_item_cd AND a.grade = :s_grade AND ABS(a.qty_item - :s_qty) < 0.0005 "
     "AND a.class_cd = :s_lot AND a.barcode = :s_barcode AND a.mod_id = :s_mod_id "
     "AND COALESCE(CAST(a.mod_dt AS TEXT), '') = :s_mod_dt");
 
@@ -97,7 +97,7 @@ const QString PieceMark = QStringLiteral(
     "UPDATE plnt121 AS a SET trans_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE ");
 const QString PieceMarkKey = QStringLiteral(
     " AND a.trans_yn = 'N' AND a.chop_no = :k_no AND a.chop_seq = :k_seq AND a.chop_seq1 = :k_seq1 "
-    "AND a.work_line = :k_line AND a.item_cd = :s_item_cd AND a.grade = :s_grade AND a.work_qty = :s_qty "
+    "AND a.work_line = :k_line AND a.item_cd = :s_item_cd AND a.grade = :s_grade AND ABS(a.work_qty - :s_qty) < 0.0005 "
     "AND a.lot_ymd_no = :s_lot AND a.barcode = :s_barcode AND a.mod_id = :s_mod_id "
     "AND COALESCE(CAST(a.mod_dt AS TEXT), '') = :s_mod_dt");
 

@@ -718,6 +718,23 @@ private Q_SLOTS:
         QCOMPARE(services(), sent);
     }
 
+    // The entry answers but its environment cannot be loaded (tmax.env gone since the first press): the
+    // dialog says so and stays open for another try.
+    void notConnected()
+    {
+        QVERIFY(startServer());
+        TfrmCommUp f;
+        open(f);
+        tick(f, {"Send5_Chk"});
+        press(f);
+        QVERIFY(QFile::remove(envPath()));
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{QStringLiteral("TMAX 서버에 연결되어 있지 않습니다."), QString()}));
+        QCOMPARE(services(), QStringList{"CBS135_02"});
+        QVERIFY(f.isVisible());
+        QVERIFY(f.DataDownLoad->isEnabled());
+    }
+
     void serverNotFound()
     {
         CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, CentralServerDouble::closedPort(), 1);
