@@ -217,8 +217,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (db && db->ok())
+        if (db && db->ok()) {  // tables a failed test left moved away
             restorePieceTable();
+            QSqlQuery(Db::connection()).exec(QStringLiteral("ALTER TABLE plnt110_away RENAME TO plnt110"));
+        }
         server.stop();
         tpend();
         db.reset();
@@ -680,6 +682,40 @@ private Q_SLOTS:
         QCOMPARE(lines.value(0), QStringLiteral("생산내역 전송완료 Update중 오류가 발생 하였습니다."));
         QVERIFY(!lines.value(1).isEmpty());
         QCOMPARE(column("SELECT chop_seq1, trans_yn FROM plnt121 ORDER BY chop_seq1"), (QStringList{"1|N", "2|N"}));
+        QVERIFY(f.DataDownLoad->isEnabled());
+    }
+
+    // A sender whose rows cannot be read shows its own message with the database's text and sends nothing.
+    void unreadableRows_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("special meat") << "Send1_Chk" << "plnt110" << "특정육 전송중 오류가 발생 하였습니다.";
+        QTest::newRow("rib parts") << "Send2_Chk" << "plnt110" << "갈비반제품 전송중 오류가 발생 하였습니다.";
+        QTest::newRow("semi-products") << "Send3_Chk" << "plnt110" << "군납반제품 전송중 오류가 발생 하였습니다.";
+        QTest::newRow("cut pieces") << "Send4_Chk" << "plnt121" << "세절내용 전송중 오류가 발생 하였습니다.";
+        QTest::newRow("daily summary") << "Send5_Chk" << "plnt121" << "일일생산 내역 전송중 오류가 발생 하였습니다.";
+    }
+    void unreadableRows()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        QVERIFY(startServer());
+        TfrmCommUp f;
+        open(f);
+        tick(f, {check});
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_away").arg(table)));
+        press(f);
+        const bool restored =
+            QSqlQuery(Db::connection()).exec(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(table));
+        QVERIFY(restored);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.value(0), message);
+        QVERIFY(!lines.value(1).isEmpty());
+        QCOMPARE(services(), QStringList());
         QVERIFY(f.DataDownLoad->isEnabled());
     }
 
