@@ -2,9 +2,9 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
-#include "common/Paths.h"
 #include "common/Weight.h"
 #include "exchange/Atmi.h"
+#include "exchange/CentralConnect.h"
 #include "exchange/so_tmax.h"
 #include "platform/Database.h"
 
@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -192,22 +191,18 @@ void TfrmCommDown::DataDownLoadClick()
         for (QProgressBar *g : {Gauge1, Gauge2, Gauge3, Gauge4, Gauge5, Gauge6, Gauge7})
             g->setValue(0);
 
-        TMAX->SetFileName(QDir(ProgramDir()).filePath(QStringLiteral("tmax.env")));
-        if (!TMAX->Ping()) {
-            TMAX->SetServer(ConnectMethod == QLatin1String("VPN") ? QStringLiteral("VPN-DIZIZIZ2")
-                                                                   : QStringLiteral("DIZIZIZ2"));
-            if (!TMAX->Ping()) {
-                msg(QStringLiteral("[%1] TMAX Server를 찾을수 없습니다.").arg(TMAX->Server()));
-                close();
-                return;
-            }
-        }
-        TMAX->Connect();
-        if (!TMAX->IsActive()) {
+        switch (ConnectCentral(TMAX)) {
+        case CentralConnectResult::NotFound:
+            msg(QStringLiteral("[%1] TMAX Server를 찾을수 없습니다.").arg(TMAX->Server()));
+            close();
+            return;
+        case CentralConnectResult::NotConnected:
             DataDownLoad->setEnabled(true);
             msg(QStringLiteral("TMAX 서버에 연결되어 있지 않습니다."));
             close();
             return;
+        case CentralConnectResult::Connected:
+            break;
         }
 
         if (Comm_Chk->isChecked())
@@ -237,19 +232,7 @@ void TfrmCommDown::DataDownLoadClick()
     }
 }
 
-bool TfrmCommDown::prepareBuffer()
-{
-    if (!TMAX->AllocBuf(4096)) {
-        msg(QStringLiteral("TMAX 메모리 할당에 실패 하였습니다."));
-        return false;
-    }
-    TMAX->InitBuf();
-    if (!TMAX->TestStart()) {
-        msg(QStringLiteral("TMAX 시작에 실패 하였습니다."));
-        return false;
-    }
-    return true;
-}
+bool TfrmCommDown::prepareBuffer() { return PrepareRequestBuffer(TMAX, 4096); }
 
 bool TfrmCommDown::callService(const QString &service)
 {

@@ -8,6 +8,8 @@
 //                                    "message": "..", "fail": false}, ...]}
 // The first reply whose "when" values all equal occurrence 0 of the request's fields answers; each row gives
 // one occurrence of each of its fields. No matching reply: the service fails without a message.
+// The upload services (CBS135_01, CBS135_02, CBP123_01, CBJ223_01, CBJ135_01, CBJ226_01, CBP229_01, CBS225)
+// accept every request with status "ok" and no fields unless a fixture file of theirs exists.
 // Every request is appended to the log as one JSON line {"service": .., "fields": [[name, value], ...]}
 // before it is answered. A rule with #n applies to the n-th call of the service only (1-based), else to all.
 // --fail answers with status "fail" and the message in STR200; --delay answers MS milliseconds late;
@@ -73,6 +75,12 @@ QJsonValue firstValue(const QJsonArray &fields, const QString &name)
     }
     return QJsonValue(QJsonValue::Undefined);
 }
+
+// Services that take records and answer nothing but their status.
+const QStringList UploadServices{QStringLiteral("CBS135_01"), QStringLiteral("CBS135_02"),
+                                 QStringLiteral("CBP123_01"), QStringLiteral("CBJ223_01"),
+                                 QStringLiteral("CBJ135_01"), QStringLiteral("CBJ226_01"),
+                                 QStringLiteral("CBP229_01"), QStringLiteral("CBS225")};
 
 QString asText(const QJsonValue &v)
 {
@@ -143,6 +151,11 @@ private:
             return reply;
         }
         QFile file(QDir(m_cfg.fixtures).filePath(service + QStringLiteral(".json")));
+        if (!file.exists() && UploadServices.contains(service)) {
+            reply[QStringLiteral("status")] = QStringLiteral("ok");
+            reply[QStringLiteral("fields")] = QJsonArray{};
+            return reply;
+        }
         if (!file.open(QIODevice::ReadOnly)) {
             reply[QStringLiteral("status")] = QStringLiteral("noent");
             reply[QStringLiteral("fields")] =

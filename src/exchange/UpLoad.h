@@ -1,0 +1,100 @@
+#pragma once
+// The upload dialog "자료올리기": the plant's records of a chosen date to the central server, kind by kind as
+// ticked, marking what was sent. Opened modally by the main menu (command "UPLOAD") through TfrmCommUp::Execute.
+#include "common/Weight.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <array>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TTMAX;
+
+// Pieces in a group of production rows: the group's weight divided by the item's piece weight (divvalue;
+// 0 counts as 1 kg), cut toward zero when divlogic is "0", else rounded half to even. With a piece weight of
+// exactly 15 kg the weight sent becomes 15 kg times the count.
+struct GroupPieces {
+    int count = 0;
+    Weight weight;
+};
+GroupPieces CountGroupPieces(Weight groupWeight, Weight divvalue, const QString &divlogic);
+
+class TfrmCommUp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCommUp(QWidget *owner = nullptr);
+    ~TfrmCommUp() override;
+
+    // Creates the dialog, shows it modally and frees it when it closes.
+    static void Execute(QWidget *owner = nullptr);
+
+    QDateEdit *edtMpYmd;
+    QPushButton *btnOrder;
+    QCheckBox *TransOkInclud;
+    QPushButton *DataDownLoad;
+    QPushButton *btnClose;
+    TTMAX *TMAX;
+
+    QCheckBox *Send1_Chk, *Send2_Chk, *Send3_Chk, *Send4_Chk, *Send5_Chk, *Send6_Chk;
+    QCheckBox *Send7_Chk, *Send8_Chk, *Send9_Chk, *Send10_Chk, *Send11_Chk, *Send12_Chk;
+    QLabel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
+    QLabel *Panel7, *Panel8, *Panel9, *Panel10, *Panel11, *Panel12;
+    QProgressBar *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge6;
+    QProgressBar *Gauge7, *Gauge8, *Gauge9, *Gauge10, *Gauge11, *Gauge12;
+
+    // Numbers the entries of the cut-piece sender; 0 at each press of the start button.
+    int SendSeq = 0;
+
+    // The chosen date as "YYYYMMDD".
+    QString MpYmd() const;
+
+public Q_SLOTS:
+    void FormCreate();
+    void DataDownLoadClick();
+    void btnCloseClick();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    struct ProductionRow;
+    struct SenderRows;
+
+    void SendSpecialMeat();
+    void SendRibPieces();
+    void SendSemiProducts();
+    void SendCutPieces();
+    void SendDailyProduction();
+    void SendGeneralShipping();
+    void SendMilitaryShipping();
+    void SendDomesticPurchase();
+    void SendImportPurchase();
+    void SendCowFoot();
+    void SendReturns();
+    void SendConversions();
+
+    // Kinds whose sender this station does not have yet: says so and sends nothing.
+    void notAvailable(int kind);
+    // Senders 2 to 4: one request with one entry per group of the selected rows.
+    void sendGroups(SenderRows &rows, int kind);
+    // Reads the sender's rows; false after showing the sender's exception message.
+    bool selectRows(SenderRows &rows);
+    // Puts one production entry (STR100 with the first entry of a request only); 0 or the failed put's number.
+    int putProductionEntry(const ProductionRow &row, int seq, int count, Weight weight, bool first, bool cutPiece);
+    // The call; false after showing the failure (buffer freed, call ended).
+    bool callOrFail(const QString &service);
+    // Marks exactly the rows that were sent, each only while it is unsent and unchanged since it was read.
+    void markSent(const SenderRows &rows);
+    void progress(QProgressBar *gauge, int row, int rows);
+    void stopSender();
+
+    std::array<QCheckBox *, 12> m_checks{};
+    std::array<QLabel *, 12> m_panels{};
+    std::array<QProgressBar *, 12> m_gauges{};
+};
