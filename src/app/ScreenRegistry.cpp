@@ -5,6 +5,7 @@
 #include "common/SetupItem.h"
 #include "deboning/OrderF.h"
 #include "exchange/DownLoad.h"
+#include "exchange/UpLoad.h"
 
 namespace {
 QList<ScreenEntry> builtIn()
@@ -14,6 +15,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmSetupF>("SetupF", ScreenOpen::Modal),
         screen<TfrmSetupItem>("SetupItem", ScreenOpen::Modal),
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
+        screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))

@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY2(db.ok(), qPrintable(db.error()));
         auto m = mainForm();
         DialogScript::clearShown();
-        for (const char *item : {"btnSetup", "btnItem_Match", "btnCommDownLoad"})
+        for (const char *item : {"btnSetup", "btnItem_Match", "btnCommDownLoad", "btnCommUpLoad"})
             click(*m, item);
         QStringList kinds;
         for (const ShownDialog &d : DialogScript::shown())
@@ -338,6 +338,7 @@ private Q_SLOTS:
         QVERIFY2(kinds.contains(QStringLiteral("frmSetupF")), qPrintable(kinds.join(',')));
         QVERIFY2(kinds.contains(QStringLiteral("frmSetupItem")), qPrintable(kinds.join(',')));
         QVERIFY2(kinds.contains(QStringLiteral("frmCommDown")), qPrintable(kinds.join(',')));
+        QVERIFY2(kinds.contains(QStringLiteral("frmCommUp")), qPrintable(kinds.join(',')));
         QVERIFY(m->mdiArea->subWindowList().isEmpty());
         click(*m, "btnOrder");
         QCOMPARE(openScreens(*m), QStringList{QStringLiteral("frmOrderF")});
