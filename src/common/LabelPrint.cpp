@@ -157,9 +157,14 @@ bool FormatLabelWeight(const QString &weight, QString *out)
         *out = weight;
         return true;
     }
-    const std::optional<Weight> w = Weight::parse(weight);
-    if (!w)
+    if (!Weight::parse(weight))
         return false;
+    // Cut the text after its third decimal first: the parse would round the fourth ("12.3996" must print 12.3).
+    QString cut = weight.trimmed();
+    const qsizetype dot = cut.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && cut.size() - dot - 1 > 3)
+        cut.truncate(dot + 4);
+    const std::optional<Weight> w = Weight::parse(cut);
     *out = w->cutTo100g().toString(1).rightJustified(5, QLatin1Char(' '));
     return true;
 }

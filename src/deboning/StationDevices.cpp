@@ -9,6 +9,19 @@
 #include <QLineEdit>
 
 namespace {
+// The value text cut (not rounded) after its third decimal, so that the one rounding to 0.01 kg that follows
+// sees the digits as the scale sent them ("12.3449" stays below 12.345).
+std::optional<Weight> parseValue(const QString &value)
+{
+    if (!Weight::parse(value))
+        return std::nullopt;
+    QString v = value.trimmed();
+    const qsizetype dot = v.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && v.size() - dot - 1 > 3)
+        v.truncate(dot + 4);
+    return Weight::parse(v);
+}
+
 // State, kind and length tests shared by both rules; the weight from characters 10-17.
 std::optional<Weight> readFields(const QString &text)
 {
@@ -20,7 +33,7 @@ std::optional<Weight> readFields(const QString &text)
         return std::nullopt;
     if (text.size() != 22)
         return std::nullopt;
-    const auto value = Weight::parse(text.mid(10, 7));
+    const auto value = parseValue(text.mid(10, 7));
     if (!value)
         return std::nullopt;
     const QChar sign = text.at(9);

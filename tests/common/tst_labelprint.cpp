@@ -459,6 +459,8 @@ private Q_SLOTS:
         QTest::newRow("whole") << "5" << "  5.0";
         QTest::newRow("three digits") << "123.99" << "123.9";
         QTest::newRow("small") << "0.05" << "  0.0";
+        QTest::newRow("four decimals cut") << "12.3996" << " 12.3";
+        QTest::newRow("negative cut toward zero") << "-12.37" << "-12.3";
         QTest::newRow("Kg kept") << "12.5Kg" << "12.5Kg";
         QTest::newRow("slash kept") << "10/20" << "10/20";
     }

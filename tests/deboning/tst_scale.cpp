@@ -44,6 +44,7 @@ private Q_SLOTS:
         QTest::newRow("blank sign") << frame("ST", "GS", ' ', "0001.50") << "1.50";
         QTest::newRow("rounded to 0.01 kg once") << frame("ST", "GS", '+', "012.996") << "13.00";
         QTest::newRow("half rounds up") << frame("ST", "GS", '+', "012.345") << "12.35";
+        QTest::newRow("four decimals rounded once") << frame("ST", "GS", '+', "12.3449") << "12.34";
         QTest::newRow("other state") << frame("OL", "GS", '+', "0012.34") << "";
         QTest::newRow("other kind") << frame("ST", "TR", '+', "0012.34") << "";
         QTest::newRow("no kg") << frame("ST", "GS", '+', "0012.34", " KG\r\n") << "";
@@ -66,6 +67,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("weight");
         QTest::newRow("taken") << frame("ST", "GS", '+', "0012.34") << int(SurplusFrame::Taken) << "12.34";
+        QTest::newRow("four decimals rounded once")
+            << frame("ST", "GS", '+', "12.3449") << int(SurplusFrame::Taken) << "12.34";
         QTest::newRow("kg and CR LF not tested")
             << frame("US", "NT", '+', "0012.34", "xxxxx") << int(SurplusFrame::Taken) << "12.34";
         QTest::newRow("wrong state shows zero") << frame("OL", "GS", '+', "0012.34") << int(SurplusFrame::Failed) << "";
