@@ -159,7 +159,7 @@ void TStationScale::NotificationHandler(const QByteArray &frame)
         return;
     Weight shown = *w;
     if (mode == Net) {
-        const auto tare = PeeWet_Panel ? Weight::parse(PeeWet_Panel->text()) : std::nullopt;
+        const auto tare = PeeWet_Panel ? parseValue(PeeWet_Panel->text()) : std::nullopt;
         shown = *w - (tare ? tare->roundTo10g() : Weight());
     }
     m_last = shown;

@@ -143,6 +143,10 @@ private Q_SLOTS:
         QTRY_COMPARE(edtWt.text(), QStringLiteral("11.84"));
         QVERIFY(pty.write(frame("US", "NT", '+', "0020.00")));
         QTRY_COMPARE(edtWt.text(), QStringLiteral("19.50"));
+        // The tare, too, is rounded to 0.01 kg once.
+        tare.setText(QStringLiteral("0.5049"));
+        QVERIFY(pty.write(frame("ST", "GS", '+', "0020.10")));
+        QTRY_COMPARE(edtWt.text(), QStringLiteral("19.60"));
     }
 
     void vanishedDeviceClosesThePort()
