@@ -342,6 +342,12 @@ private Q_SLOTS:
         QVERIFY(!f->btnCategory[0]->isChecked());
         QVERIFY(CurrentOrder.mp_ymd.isEmpty());
         QCOMPARE(f->pnMeatNo->text(), QStringLiteral("0"));
+        // With no carcass, cancelling the picker does nothing.
+        DialogScript::clearShown();
+        DialogScript::answer(DialogScript::Cancel);
+        QTest::mouseClick(f->Panel7, Qt::LeftButton);
+        QCOMPARE(DialogScript::shown().size(), 1);
+        QCOMPARE(DialogScript::shown().value(0).kind, QStringLiteral("frmImsiList"));
         // The closed tag no longer loads a carcass.
         DialogScript::clearShown();
         readTag(reader, f.get(), Tag1);
@@ -418,7 +424,8 @@ private Q_SLOTS:
             "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, item_cd, meat_no, class_cd, qty_item)"
             " VALUES ('1859', :ymd, 1, 1, 1, '1', '112011', 300, '002099887766', 5),"
             " ('1859', :ymd, 1, 1, 2, '2', '112011', 300, '002099887766', 3),"
-            " ('1859', :ymd, 1, 2, 3, '1', '112011', 301, '002011112222', 7)",
+            " ('1859', :ymd, 1, 2, 3, '1', '112011', 301, '002011112222', 7),"
+            " ('1859', :ymd, 1, 1, 3, '1', '112011', 300, 'LOT2401021', 2)",  // filed under the LOT: not counted
             {{"ymd", today()}}));
         clickCell(f->SRg, 0, 0);
         QCOMPARE(f->ProductNo_Panel->text(), QStringLiteral("1"));
@@ -430,8 +437,8 @@ private Q_SLOTS:
         QCOMPARE(part("qty_item", 4).toDouble(), 10.0);
         QCOMPARE(part("mp_seq", 4).toInt(), 1);
         QCOMPARE(f->ProductNo_Panel->text(), QStringLiteral("2"));
-        // The worked weight: the line's valid parts (5 + 10), not the cancelled one nor the other line's.
-        QCOMPARE(f->work_wt->text(), QStringLiteral("15.00"));
+        // The worked weight: the line's valid parts (5 + 2 + 10), not the cancelled one nor the other line's.
+        QCOMPARE(f->work_wt->text(), QStringLiteral("17.00"));
 
         // The limit reached by valid parts refuses.
         DialogScript::answer("3");
@@ -439,13 +446,13 @@ private Q_SLOTS:
         DialogScript::clearShown();
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QCOMPARE(DialogScript::shownLines(), (QStringList{"생산량을 완료 하였습니다.", "더 이상 생산 할 수 없습니다."}));
-        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(), 4);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(), 5);
         // A limit of 0 never refuses.
         DialogScript::answer("0");
         QTest::mouseClick(f->ProdNo_Panel, Qt::LeftButton);
         QCOMPARE(f->ProdNo_Panel->text(), QStringLiteral("0"));
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
-        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(), 5);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(), 6);
         // Keypad: Cancel and text that is not a number change nothing.
         DialogScript::answer("Cancel");
         QTest::mouseClick(f->btWt, Qt::LeftButton);
