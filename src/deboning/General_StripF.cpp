@@ -302,7 +302,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     connect(Panel13, &TouchPanel::clicked, this, &TfrmGeneral_StripF::Panel13Click);
     connect(static_cast<TouchPanel *>(work_wt), &TouchPanel::clicked, this, &TfrmGeneral_StripF::Panel13Click);
     connect(btBillSeq, &QPushButton::clicked, this, &TfrmGeneral_StripF::btBillSeqClick);
-    connect(TagNo_Edit, &QLineEdit::returnPressed, this, [this] { LoadCarcassByTag(TagNo_Edit->text().trimmed()); });
+    connect(TagNo_Edit, &QLineEdit::returnPressed, this, &TfrmGeneral_StripF::TagNo_EditKeyDown);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmGeneral_StripF::SpeedButton2Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TfrmGeneral_StripF::SpeedButton3Click);
     connect(btnClose, &QPushButton::clicked, this, &TfrmGeneral_StripF::btnCloseClick);
@@ -809,6 +809,8 @@ void TfrmGeneral_StripF::ClearCarcass()
     edtItemNm->clear();
     TagNo_Edit->clear();
 }
+
+void TfrmGeneral_StripF::TagNo_EditKeyDown() { LoadCarcassByTag(TagNo_Edit->text().trimmed()); }
 
 void TfrmGeneral_StripF::ComPortTAGRxChar()
 {

@@ -101,6 +101,8 @@ public Q_SLOTS:
     void btnTag_Work_OkClick();
     void ProdNo_PanelClick();
     void btnCloseClick();
+    // Enter in the TAG field looks the typed TAG up.
+    void TagNo_EditKeyDown();
     void ComPortTAGRxChar();
     void TagRead(const QString &tagNo);
 
