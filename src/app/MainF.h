@@ -44,6 +44,9 @@ public:
 
     // Opens a screen by its dispatcher name (brought to the front when it is open; at most three MDI screens).
     void udLoadSubForm(const QString &name);
+    // The direct openings (the menu's and a screen's own dialogs): no three-window limit, no bring-to-front;
+    // a screen not in this build answers "not available yet".
+    void openDirect(const QString &name);
     // Brings the open MDI screen "frm" + name to the front; false when none is open.
     bool ChildWindowExist(const QString &name);
 
@@ -101,8 +104,6 @@ private:
     void buildMenu();
     // Opens a registered screen: an MDI child shows itself, a modal screen is shown modally.
     void openScreen(const ScreenEntry &entry);
-    // The menu's direct openings: no three-window limit, no bring-to-front.
-    void openDirect(const QString &name);
     void notAvailable(const QString &name);
     void setPanel(int index, const QString &text);
 

@@ -3,6 +3,7 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
@@ -20,6 +21,12 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmOrderF::openScreen, main, &TfrmMain::udLoadSubForm);
+             return f;
+         }},
+        {QStringLiteral("General_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmGeneral_StripF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmGeneral_StripF::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
     };

@@ -242,7 +242,12 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
 
 bool Data_Insert(const PartInput &in, LastSavedPart *last, int *savedSeq)
 {
-    const PartSaveOutcome out = SavePart(in, PartContext::current(), Db::connection(), last);
+    return Data_Insert(in, PartContext::current(), last, savedSeq);
+}
+
+bool Data_Insert(const PartInput &in, const PartContext &ctx, LastSavedPart *last, int *savedSeq)
+{
+    const PartSaveOutcome out = SavePart(in, ctx, Db::connection(), last);
     if (!out.ok) {
         ShowMsg(out.line1, out.colour1, out.line2, Qt::black);
         return false;

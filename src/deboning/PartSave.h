@@ -86,3 +86,5 @@ PartSaveOutcome udInsertPlnt110(const PartInput &in, const PartContext &ctx, int
                                 LastSavedPart *last);
 // The station's save: SavePart on the program's connection, showing its message when refused.
 bool Data_Insert(const PartInput &in, LastSavedPart *last = nullptr, int *savedSeq = nullptr);
+// The same with the station's own context (a station that keeps its own copy of the order it loaded).
+bool Data_Insert(const PartInput &in, const PartContext &ctx, LastSavedPart *last, int *savedSeq);
