@@ -8,3 +8,8 @@ public:
     // Asks the operator (when the screen has something to ask); false keeps the screen open.
     virtual bool canClose() = 0;
 };
+
+class QWidget;
+// Closes a screen from its own close button: inside the main form the MDI window around it (which asks the screen
+// first), else the screen itself.
+void CloseScreenWindow(QWidget *screen);

@@ -833,14 +833,7 @@ void TfrmGeneral_StripF::TagRead(const QString &tagNo)
     }
 }
 
-void TfrmGeneral_StripF::btnCloseClick()
-{
-    // Inside the main form the window around the screen closes (it asks the screen first).
-    if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sw->close();
-    else
-        close();
-}
+void TfrmGeneral_StripF::btnCloseClick() { CloseScreenWindow(this); }
 
 bool TfrmGeneral_StripF::canClose() { return AskYesNo(QStringLiteral("[발골작업]을 끝내시겠습니까 ?")); }
 

@@ -229,7 +229,7 @@ void TfrmOrderF::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-void TfrmOrderF::btnCloseClick() { close(); }
+void TfrmOrderF::btnCloseClick() { CloseScreenWindow(this); }
 
 void TfrmOrderF::layoutButtons()
 {

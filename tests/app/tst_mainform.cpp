@@ -11,6 +11,7 @@
 #include "platform/Sound.h"
 
 #include <QDataStream>
+#include <QPushButton>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -342,6 +343,11 @@ private Q_SLOTS:
         QVERIFY(m->mdiArea->subWindowList().isEmpty());
         click(*m, "btnOrder");
         QCOMPARE(openScreens(*m), QStringList{QStringLiteral("frmOrderF")});
+        // The screen's own close button closes its window too: no empty window stays behind.
+        auto *close = m->mdiArea->subWindowList().first()->widget()->findChild<QPushButton *>(QStringLiteral("btnClose"));
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(m->mdiArea->subWindowList().isEmpty());
     }
 
     void orderListShowsNoParticularOrder()
