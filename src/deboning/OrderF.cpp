@@ -1,4 +1,5 @@
 #include "deboning/OrderF.h"
+#include "common/ClosingQuestion.h"
 #include "app/CurrentOrder.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
