@@ -5,6 +5,7 @@
 #include "common/Weight.h"
 #include "exchange/Atmi.h"
 #include "exchange/CentralConnect.h"
+#include "exchange/TransferDialog.h"
 #include "exchange/so_tmax.h"
 #include "platform/Database.h"
 
@@ -90,37 +91,12 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this
     setWindowTitle(QStringLiteral("자료받기"));
     setModal(true);
 
-    auto *top = new QHBoxLayout;
-    btnOrder = new QPushButton(QStringLiteral("작업일자"), this);
-    btnOrder->setObjectName(QStringLiteral("btnOrder"));
-    btnOrder->setFlat(true);
-    edtMpYmd = new QDateEdit(this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setMinimumHeight(40);
-    top->addWidget(btnOrder);
-    top->addWidget(edtMpYmd, 1);
+    QHBoxLayout *top = TransferDialog::dateRow(this, btnOrder, edtMpYmd);
 
     auto *grid = new QGridLayout;
     const auto row = [&](int r, const char *chk, const QString &caption, QCheckBox *&box, QLabel *&panel,
                          QProgressBar *&gauge) {
-        box = new QCheckBox(this);
-        box->setObjectName(QString::fromLatin1(chk));
-        box->setMinimumSize(40, 40);
-        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
-        panel = new QLabel(caption, this);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(r));
-        panel->setFrameShape(QFrame::Panel);
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setMinimumSize(120, 40);
-        gauge = new QProgressBar(this);
-        gauge->setObjectName(QStringLiteral("Gauge%1").arg(r));
-        gauge->setRange(0, 100);
-        gauge->setValue(0);
-        grid->addWidget(box, r, 0);
-        grid->addWidget(panel, r, 1);
-        grid->addWidget(gauge, r, 2);
+        TransferDialog::kindRow(this, grid, r, r, QString::fromLatin1(chk), caption, QSize(120, 40), box, panel, gauge);
     };
     row(1, "Comm_Chk", QStringLiteral("공통자료"), Comm_Chk, Panel1, Gauge1);
     row(2, "Item_Chk", QStringLiteral("품명"), Item_Chk, Panel2, Gauge2);
@@ -131,16 +107,7 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this
     row(7, "MeatIn_Chk", QStringLiteral("지육구매"), MeatIn_Chk, Panel7, Gauge7);
     grid->setColumnStretch(2, 1);
 
-    auto *buttons = new QHBoxLayout;
-    DataDownLoad = new QPushButton(QStringLiteral("자료받기"), this);
-    DataDownLoad->setObjectName(QStringLiteral("DataDownLoad"));
-    btnClose = new QPushButton(QStringLiteral("종료"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {DataDownLoad, btnClose}) {
-        b->setMinimumHeight(50);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout *buttons = TransferDialog::buttonRow(this, QStringLiteral("자료받기"), DataDownLoad, btnClose);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

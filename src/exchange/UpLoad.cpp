@@ -4,6 +4,7 @@
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
 #include "exchange/CentralConnect.h"
+#include "exchange/TransferDialog.h"
 #include "exchange/so_tmax.h"
 #include "platform/Database.h"
 
@@ -149,45 +150,18 @@ TfrmCommUp::TfrmCommUp(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this))
     setWindowTitle(QStringLiteral("자료올리기"));
     setModal(true);
 
-    auto *top = new QHBoxLayout;
-    btnOrder = new QPushButton(QStringLiteral("작업일자"), this);
-    btnOrder->setObjectName(QStringLiteral("btnOrder"));
-    btnOrder->setFlat(true);
-    edtMpYmd = new QDateEdit(this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setMinimumHeight(40);
+    QHBoxLayout *top = TransferDialog::dateRow(this, btnOrder, edtMpYmd);
     TransOkInclud = new QCheckBox(QStringLiteral("전송된 자료도 포함"), this);
     TransOkInclud->setObjectName(QStringLiteral("TransOkInclud"));
     TransOkInclud->setMinimumHeight(40);
     TransOkInclud->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     TransOkInclud->setChecked(true);
-    top->addWidget(btnOrder);
-    top->addWidget(edtMpYmd, 1);
     top->addWidget(TransOkInclud);
 
     auto *grid = new QGridLayout;
     for (int i = 0; i < 12; ++i) {
-        auto *box = new QCheckBox(this);
-        box->setObjectName(QStringLiteral("Send%1_Chk").arg(i + 1));
-        box->setMinimumSize(40, 40);
-        box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
-        auto *panel = new QLabel(Captions.at(i), this);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        panel->setFrameShape(QFrame::Panel);
-        panel->setAlignment(Qt::AlignCenter);
-        panel->setMinimumSize(150, 36);
-        auto *gauge = new QProgressBar(this);
-        gauge->setObjectName(QStringLiteral("Gauge%1").arg(i + 1));
-        gauge->setRange(0, 100);
-        gauge->setValue(0);
-        grid->addWidget(box, i, 0);
-        grid->addWidget(panel, i, 1);
-        grid->addWidget(gauge, i, 2);
-        m_checks[i] = box;
-        m_panels[i] = panel;
-        m_gauges[i] = gauge;
+        TransferDialog::kindRow(this, grid, i, i + 1, QStringLiteral("Send%1_Chk").arg(i + 1), Captions.at(i),
+                                QSize(150, 36), m_checks[i], m_panels[i], m_gauges[i]);
     }
     grid->setColumnStretch(2, 1);
     Send1_Chk = m_checks[0], Send2_Chk = m_checks[1], Send3_Chk = m_checks[2], Send4_Chk = m_checks[3];
@@ -200,16 +174,7 @@ TfrmCommUp::TfrmCommUp(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this))
     Gauge5 = m_gauges[4], Gauge6 = m_gauges[5], Gauge7 = m_gauges[6], Gauge8 = m_gauges[7];
     Gauge9 = m_gauges[8], Gauge10 = m_gauges[9], Gauge11 = m_gauges[10], Gauge12 = m_gauges[11];
 
-    auto *buttons = new QHBoxLayout;
-    DataDownLoad = new QPushButton(QStringLiteral("자료올리기"), this);
-    DataDownLoad->setObjectName(QStringLiteral("DataDownLoad"));
-    btnClose = new QPushButton(QStringLiteral("종료"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {DataDownLoad, btnClose}) {
-        b->setMinimumHeight(50);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
+    QHBoxLayout *buttons = TransferDialog::buttonRow(this, QStringLiteral("자료올리기"), DataDownLoad, btnClose);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -1,0 +1,63 @@
+#include "exchange/TransferDialog.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace TransferDialog {
+QHBoxLayout *dateRow(QWidget *owner, QPushButton *&btnOrder, QDateEdit *&edtMpYmd)
+{
+    auto *top = new QHBoxLayout;
+    btnOrder = new QPushButton(QStringLiteral("작업일자"), owner);
+    btnOrder->setObjectName(QStringLiteral("btnOrder"));
+    btnOrder->setFlat(true);
+    edtMpYmd = new QDateEdit(owner);
+    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
+    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setCalendarPopup(true);
+    edtMpYmd->setMinimumHeight(40);
+    top->addWidget(btnOrder);
+    top->addWidget(edtMpYmd, 1);
+    return top;
+}
+
+void kindRow(QWidget *owner, QGridLayout *grid, int row, int number, const QString &checkName, const QString &caption,
+             QSize panelMinimum, QCheckBox *&box, QLabel *&panel, QProgressBar *&gauge)
+{
+    box = new QCheckBox(owner);
+    box->setObjectName(checkName);
+    box->setMinimumSize(40, 40);
+    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    panel = new QLabel(caption, owner);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(number));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setMinimumSize(panelMinimum);
+    gauge = new QProgressBar(owner);
+    gauge->setObjectName(QStringLiteral("Gauge%1").arg(number));
+    gauge->setRange(0, 100);
+    gauge->setValue(0);
+    grid->addWidget(box, row, 0);
+    grid->addWidget(panel, row, 1);
+    grid->addWidget(gauge, row, 2);
+}
+
+QHBoxLayout *buttonRow(QWidget *owner, const QString &startCaption, QPushButton *&start, QPushButton *&close)
+{
+    auto *buttons = new QHBoxLayout;
+    start = new QPushButton(startCaption, owner);
+    start->setObjectName(QStringLiteral("DataDownLoad"));
+    close = new QPushButton(QStringLiteral("종료"), owner);
+    close->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton *b : {start, close}) {
+        b->setMinimumHeight(50);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    return buttons;
+}
+}

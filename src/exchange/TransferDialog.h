@@ -1,0 +1,24 @@
+#pragma once
+// Widgets the download and upload dialogs build alike: the date row, one row per kind of data (tick box,
+// caption panel, gauge) and the start and close buttons.
+#include <QSize>
+#include <QString>
+
+class QCheckBox;
+class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace TransferDialog {
+// The "작업일자" button and the date box ("btnOrder", "edtMpYmd").
+QHBoxLayout *dateRow(QWidget *owner, QPushButton *&btnOrder, QDateEdit *&edtMpYmd);
+// A kind's tick box named checkName, its panel "Panel<number>" and gauge "Gauge<number>" in grid row `row`.
+void kindRow(QWidget *owner, QGridLayout *grid, int row, int number, const QString &checkName, const QString &caption,
+             QSize panelMinimum, QCheckBox *&box, QLabel *&panel, QProgressBar *&gauge);
+// The start button "DataDownLoad" with its caption and the close button "btnClose" ("종료").
+QHBoxLayout *buttonRow(QWidget *owner, const QString &startCaption, QPushButton *&start, QPushButton *&close);
+}
