@@ -102,6 +102,19 @@ public:
         return out;
     }
 
+    // Starts the double and writes tmax.env with the entry "DIZIZIZ2" pointing at it; false (warning logged) when
+    // the double did not start.
+    bool startForStation(const QString &fixtures, const QString &envPath, const QStringList &rules = {},
+                         int callTimeout = 5)
+    {
+        if (!start(fixtures, rules)) {
+            qWarning() << error();
+            return false;
+        }
+        writeEnv(envPath, {QStringLiteral("DIZIZIZ2")}, port(), callTimeout);
+        return true;
+    }
+
     // A port on 127.0.0.1 where nothing listens.
     static quint16 closedPort()
     {

@@ -115,12 +115,7 @@ class TestDownload : public QObject {
 
     bool startServer(const QStringList &rules = {}, int callTimeout = 5)
     {
-        if (!server.start(fixtures(), rules)) {
-            qWarning() << server.error();
-            return false;
-        }
-        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, server.port(), callTimeout);
-        return true;
+        return server.startForStation(fixtures(), envPath(), rules, callTimeout);
     }
 
     static void tick(TfrmCommDown &f, const QStringList &checks)

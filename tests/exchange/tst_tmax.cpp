@@ -21,11 +21,8 @@ class TestTmax : public QObject {
     // A component with the entry chosen and loaded against a double started with the rules.
     bool ready(TTMAX &t, const QStringList &rules = {}, int callTimeout = 5)
     {
-        if (!server.start(fixtures(), rules)) {
-            qWarning() << server.error();
+        if (!server.startForStation(fixtures(), envPath(), rules, callTimeout))
             return false;
-        }
-        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, server.port(), callTimeout);
         t.SetFileName(envPath());
         t.SetServer(QStringLiteral("DIZIZIZ2"));
         t.Connect();

@@ -149,12 +149,7 @@ class TestUpload : public QObject {
     }
     bool startServer(const QStringList &rules = {}, int callTimeout = 5)
     {
-        if (!server.start(fixtures(), rules)) {
-            qWarning() << server.error();
-            return false;
-        }
-        CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, server.port(), callTimeout);
-        return true;
+        return server.startForStation(fixtures(), envPath(), rules, callTimeout);
     }
     QStringList requestLines() const
     {
