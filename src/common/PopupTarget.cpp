@@ -39,6 +39,7 @@ void PopupTargets::remove(PopupTarget *target)
 void PopupTargets::clear() { registry().clear(); }
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
@@ -77,6 +78,36 @@ void PickListPaging::next(QTableWidget *grid)
     const int sel = grid->currentRow();
     if (sel + 1 < grid->rowCount() - 1)
         selectRow(grid, sel + 1);
+}
+
+QPushButton *PickListPaging::button(QWidget *owner, const QString &name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, owner);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    b->setMinimumHeight(50);
+    return b;
+}
+
+void PickListPaging::makePagingButtons(QWidget *owner, QPushButton *&first, QPushButton *&pre, QPushButton *&next,
+                                       QPushButton *&last)
+{
+    first = button(owner, QStringLiteral("btnFirst"), QStringLiteral("UP"));
+    pre = button(owner, QStringLiteral("btnPre"), QStringLiteral("이전"));
+    next = button(owner, QStringLiteral("btnNext"), QStringLiteral("다음"));
+    last = button(owner, QStringLiteral("btnLast"), QStringLiteral("DOWN"));
+}
+
+void PickListPaging::setUpRows(QTableWidget *grid)
+{
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(50);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
 }
 
 QString LikeContains(const QString &text)

@@ -27,7 +27,9 @@ void remove(PopupTarget *target);
 void clear();
 }
 
+class QPushButton;
 class QTableWidget;
+class QWidget;
 
 // Shared by the two pick lists: one row of a list and the paging buttons.
 struct PickRow {
@@ -45,6 +47,12 @@ void previous(QTableWidget *grid);
 void next(QTableWidget *grid);
 // Selects a row (whole-row selection) without scrolling it out of view.
 void selectRow(QTableWidget *grid, int row);
+// A button of a pick list: 50 high, never the default button.
+QPushButton *button(QWidget *owner, const QString &name, const QString &caption);
+// "UP", "이전", "다음", "DOWN" as btnFirst, btnPre, btnNext, btnLast.
+void makePagingButtons(QWidget *owner, QPushButton *&first, QPushButton *&pre, QPushButton *&next, QPushButton *&last);
+// The list grid's rows: no row header, 50 high, whole-row single selection, not editable, scrolled by rows.
+void setUpRows(QTableWidget *grid);
 }
 
 // The pattern of a LIKE ... ESCAPE '\' that finds the text anywhere: its wildcards are taken literally.

@@ -15,16 +15,6 @@ namespace {
 bool isItemCaller(int caller) { return caller == 1 || caller == 6 || caller == 11; }
 bool isCustomerCaller(int caller) { return caller == 3 || caller == 4 || caller == 5; }
 bool writesPick(int caller) { return isItemCaller(caller) || isCustomerCaller(caller); }
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setMinimumHeight(50);
-    return b;
-}
 }
 
 bool ReadItemList(int caller, const QString &filterKey, const QString &search, QList<PickRow> &rows)
@@ -80,30 +70,21 @@ TfrmItemList::TfrmItemList(QWidget *owner) : QDialog(owner)
     RGrd = new QTableWidget(0, 3, this);
     RGrd->setObjectName(QStringLiteral("RGrd"));
     RGrd->setHorizontalHeaderLabels({QStringLiteral("순번"), QStringLiteral("품코드"), QStringLiteral("품명")});
-    RGrd->verticalHeader()->hide();
-    RGrd->verticalHeader()->setDefaultSectionSize(50);
-    RGrd->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    RGrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RGrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    RGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RGrd->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    PickListPaging::setUpRows(RGrd);
     RGrd->setColumnWidth(0, 50);
     RGrd->setColumnWidth(CodeColumn, 100);
     RGrd->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(RGrd, 1);
 
     auto *paging = new QHBoxLayout;
-    btnFirst = makeButton(this, "btnFirst", QStringLiteral("UP"));
-    btnPre = makeButton(this, "btnPre", QStringLiteral("이전"));
-    btnNext = makeButton(this, "btnNext", QStringLiteral("다음"));
-    btnLast = makeButton(this, "btnLast", QStringLiteral("DOWN"));
+    PickListPaging::makePagingButtons(this, btnFirst, btnPre, btnNext, btnLast);
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
         paging->addWidget(b);
     layout->addLayout(paging);
 
     auto *closing = new QHBoxLayout;
-    btnClose = makeButton(this, "btnClose", QStringLiteral("종료"));
-    btnOk = makeButton(this, "btnOk", QStringLiteral("확인"));
+    btnClose = PickListPaging::button(this, QStringLiteral("btnClose"), QStringLiteral("종료"));
+    btnOk = PickListPaging::button(this, QStringLiteral("btnOk"), QStringLiteral("확인"));
     closing->addWidget(btnClose);
     closing->addWidget(btnOk);
     layout->addLayout(closing);

@@ -25,16 +25,6 @@ const QStringList kSyllables = {
     QStringLiteral("카"), QStringLiteral("타"), QStringLiteral("파"), QStringLiteral("하")};
 const QString kAfterHangul = QString(QChar(0xD7A4));
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    b->setMinimumHeight(50);
-    return b;
-}
-
 // The name condition of a range on a column.
 QString rangeCondition(const QString &column, const InitialRange &r)
 {
@@ -130,7 +120,7 @@ TfrmWorkPopup::TfrmWorkPopup(QWidget *owner) : QDialog(owner)
     auto *layout = new QVBoxLayout(this);
     auto *initials = new QGridLayout;
     for (int i = 1; i <= 15; ++i) {
-        QPushButton *b = makeButton(this, QStringLiteral("btn%1").arg(i), WorkPopupRanges::caption(i));
+        QPushButton *b = PickListPaging::button(this, QStringLiteral("btn%1").arg(i), WorkPopupRanges::caption(i));
         b->setProperty("initial", i);
         initials->addWidget(b, (i - 1) / 8, (i - 1) % 8);
         initialButtons << b;
@@ -140,25 +130,16 @@ TfrmWorkPopup::TfrmWorkPopup(QWidget *owner) : QDialog(owner)
 
     RGrd = new QTableWidget(0, 3, this);
     RGrd->setObjectName(QStringLiteral("RGrd"));
-    RGrd->verticalHeader()->hide();
-    RGrd->verticalHeader()->setDefaultSectionSize(50);
-    RGrd->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    RGrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RGrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    RGrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RGrd->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    PickListPaging::setUpRows(RGrd);
     RGrd->setColumnWidth(CodeColumn, 129);
     RGrd->setColumnWidth(NameColumn, 350);
     RGrd->setColumnHidden(CategoryColumn, true);
     layout->addWidget(RGrd, 1);
 
     auto *buttons = new QHBoxLayout;
-    btnFirst = makeButton(this, QStringLiteral("btnFirst"), QStringLiteral("UP"));
-    btnPre = makeButton(this, QStringLiteral("btnPre"), QStringLiteral("이전"));
-    btnNext = makeButton(this, QStringLiteral("btnNext"), QStringLiteral("다음"));
-    btnLast = makeButton(this, QStringLiteral("btnLast"), QStringLiteral("DOWN"));
-    btnClose = makeButton(this, QStringLiteral("btnClose"), QStringLiteral("종료"));
-    btnOk = makeButton(this, QStringLiteral("btnOk"), QStringLiteral("확인"));
+    PickListPaging::makePagingButtons(this, btnFirst, btnPre, btnNext, btnLast);
+    btnClose = PickListPaging::button(this, QStringLiteral("btnClose"), QStringLiteral("종료"));
+    btnOk = PickListPaging::button(this, QStringLiteral("btnOk"), QStringLiteral("확인"));
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast, btnClose, btnOk})
         buttons->addWidget(b);
     layout->addLayout(buttons);
