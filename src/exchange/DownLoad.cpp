@@ -85,7 +85,7 @@ bool upsert(const QString &countSql, const QString &insertSql, const QString &up
 QVariant kg(double v) { return Weight::parse(QString::number(v, 'f', 3)).value_or(Weight()).dbValue(); }
 }
 
-TfrmCommDown::TfrmCommDown(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this))
+TfrmCommDown::TfrmCommDown(QWidget *owner) : CommTransferDialog(owner)
 {
     setObjectName(QStringLiteral("frmCommDown"));
     setWindowTitle(QStringLiteral("자료받기"));
@@ -127,8 +127,6 @@ void TfrmCommDown::Execute(QWidget *owner)
     ExecModal(&dlg);
 }
 
-QString TfrmCommDown::MpYmd() const { return edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")); }
-
 void TfrmCommDown::FormCreate()
 {
     edtMpYmd->setDate(QDate::currentDate());
@@ -139,16 +137,6 @@ void TfrmCommDown::FormCreate()
             b->setEnabled(false);
         }
     }
-}
-
-void TfrmCommDown::btnCloseClick() { close(); }
-
-void TfrmCommDown::closeEvent(QCloseEvent *e)
-{
-    // FormClose: a run still holding the buffer or the environment lets both go.
-    TMAX->FreeBuf();
-    TMAX->Disconnect();
-    QDialog::closeEvent(e);
 }
 
 void TfrmCommDown::DataDownLoadClick()

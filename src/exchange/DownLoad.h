@@ -1,18 +1,16 @@
 #pragma once
 // The download dialog "자료받기": master data and the work orders of a chosen date from the central server
 // into the plant tables. Opened modally by the main menu (command "DOWNLOAD") through TfrmCommDown::Execute.
-#include <QDialog>
+#include "exchange/TransferDialog.h"
+
 #include <QString>
 #include <functional>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QProgressBar;
-class QPushButton;
-class TTMAX;
 
-class TfrmCommDown : public QDialog {
+class TfrmCommDown : public CommTransferDialog {
     Q_OBJECT
 public:
     explicit TfrmCommDown(QWidget *owner = nullptr);
@@ -20,12 +18,6 @@ public:
 
     // Creates the dialog, shows it modally and frees it when it closes.
     static void Execute(QWidget *owner = nullptr);
-
-    QDateEdit *edtMpYmd;
-    QPushButton *btnOrder;
-    QPushButton *DataDownLoad;
-    QPushButton *btnClose;
-    TTMAX *TMAX;
 
     QCheckBox *Comm_Chk;
     QCheckBox *Item_Chk;
@@ -37,16 +29,9 @@ public:
     QLabel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6, *Panel7;
     QProgressBar *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge6, *Gauge7;
 
-    // The chosen date as "YYYYMMDD".
-    QString MpYmd() const;
-
 public Q_SLOTS:
     void FormCreate();
     void DataDownLoadClick();
-    void btnCloseClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     // One reply row written into its table; false with the engine's text.

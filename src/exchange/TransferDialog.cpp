@@ -1,12 +1,29 @@
 #include "exchange/TransferDialog.h"
+#include "exchange/so_tmax.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+
+CommTransferDialog::CommTransferDialog(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this)) {}
+
+CommTransferDialog::~CommTransferDialog() = default;
+
+QString CommTransferDialog::MpYmd() const { return edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")); }
+
+void CommTransferDialog::btnCloseClick() { close(); }
+
+void CommTransferDialog::closeEvent(QCloseEvent *e)
+{
+    TMAX->FreeBuf();
+    TMAX->Disconnect();
+    QDialog::closeEvent(e);
+}
 
 namespace TransferDialog {
 QHBoxLayout *dateRow(QWidget *owner, QPushButton *&btnOrder, QDateEdit *&edtMpYmd)

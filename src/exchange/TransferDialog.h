@@ -1,10 +1,13 @@
 #pragma once
-// Widgets the download and upload dialogs build alike: the date row, one row per kind of data (tick box,
-// caption panel, gauge) and the start and close buttons.
+// What the download and upload dialogs share: the dialog base (date, start and close buttons, the TMAX
+// component) and the widgets they build alike: the date row, one row per kind of data (tick box, caption
+// panel, gauge) and the start and close buttons.
+#include <QDialog>
 #include <QSize>
 #include <QString>
 
 class QCheckBox;
+class QCloseEvent;
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
@@ -12,6 +15,30 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QWidget;
+class TTMAX;
+
+class CommTransferDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CommTransferDialog(QWidget *owner = nullptr);
+    ~CommTransferDialog() override;
+
+    QDateEdit *edtMpYmd = nullptr;
+    QPushButton *btnOrder = nullptr;
+    QPushButton *DataDownLoad = nullptr;
+    QPushButton *btnClose = nullptr;
+    TTMAX *TMAX;
+
+    // The chosen date as "YYYYMMDD".
+    QString MpYmd() const;
+
+public Q_SLOTS:
+    void btnCloseClick();
+
+protected:
+    // FormClose: a run still holding the buffer or the environment lets both go.
+    void closeEvent(QCloseEvent *e) override;
+};
 
 namespace TransferDialog {
 // The "작업일자" button and the date box ("btnOrder", "edtMpYmd").

@@ -144,7 +144,7 @@ struct TfrmCommUp::SenderRows {
     QList<ProductionRow> rows;
 };
 
-TfrmCommUp::TfrmCommUp(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this))
+TfrmCommUp::TfrmCommUp(QWidget *owner) : CommTransferDialog(owner)
 {
     setObjectName(QStringLiteral("frmCommUp"));
     setWindowTitle(QStringLiteral("자료올리기"));
@@ -194,8 +194,6 @@ void TfrmCommUp::Execute(QWidget *owner)
     ExecModal(&dlg);
 }
 
-QString TfrmCommUp::MpYmd() const { return edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")); }
-
 void TfrmCommUp::FormCreate()
 {
     edtMpYmd->setDate(QDate::currentDate());
@@ -208,15 +206,6 @@ void TfrmCommUp::FormCreate()
         m_checks[i]->setChecked(false);
         m_checks[i]->setEnabled(enabled);
     }
-}
-
-void TfrmCommUp::btnCloseClick() { close(); }
-
-void TfrmCommUp::closeEvent(QCloseEvent *e)
-{
-    TMAX->FreeBuf();
-    TMAX->Disconnect();
-    QDialog::closeEvent(e);
 }
 
 void TfrmCommUp::DataDownLoadClick()

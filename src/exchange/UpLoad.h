@@ -2,19 +2,16 @@
 // The upload dialog "자료올리기": the plant's records of a chosen date to the central server, kind by kind as
 // ticked, marking what was sent. Opened modally by the main menu (command "UPLOAD") through TfrmCommUp::Execute.
 #include "common/Weight.h"
+#include "exchange/TransferDialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 #include <array>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QProgressBar;
-class QPushButton;
-class TTMAX;
 
 // Pieces in a group of production rows: the group's weight divided by the item's piece weight (divvalue;
 // 0 counts as 1 kg), cut toward zero when divlogic is "0", else rounded half to even. With a piece weight of
@@ -25,7 +22,7 @@ struct GroupPieces {
 };
 GroupPieces CountGroupPieces(Weight groupWeight, Weight divvalue, const QString &divlogic);
 
-class TfrmCommUp : public QDialog {
+class TfrmCommUp : public CommTransferDialog {
     Q_OBJECT
 public:
     explicit TfrmCommUp(QWidget *owner = nullptr);
@@ -34,12 +31,7 @@ public:
     // Creates the dialog, shows it modally and frees it when it closes.
     static void Execute(QWidget *owner = nullptr);
 
-    QDateEdit *edtMpYmd;
-    QPushButton *btnOrder;
     QCheckBox *TransOkInclud;
-    QPushButton *DataDownLoad;
-    QPushButton *btnClose;
-    TTMAX *TMAX;
 
     QCheckBox *Send1_Chk, *Send2_Chk, *Send3_Chk, *Send4_Chk, *Send5_Chk, *Send6_Chk;
     QCheckBox *Send7_Chk, *Send8_Chk, *Send9_Chk, *Send10_Chk, *Send11_Chk, *Send12_Chk;
@@ -51,16 +43,9 @@ public:
     // Numbers the entries of the cut-piece sender; 0 at each press of the start button.
     int SendSeq = 0;
 
-    // The chosen date as "YYYYMMDD".
-    QString MpYmd() const;
-
 public Q_SLOTS:
     void FormCreate();
     void DataDownLoadClick();
-    void btnCloseClick();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     struct ProductionRow;
