@@ -124,6 +124,18 @@ void TagPortSetting(SerialPort &port)
         ShowMsg(QStringLiteral("RFID 통신포트를 확인하십시요!"), Qt::red);
 }
 
+void ReopenTagPort(SerialPort &port)
+{
+    const bool use = RfidUse == QLatin1String("Y");
+    if (use && port.Connected())
+        RfidStop(port);
+    port.Close();
+    if (use)
+        TagPortSetting(port);
+    if (!port.Connected())
+        port.Open();
+}
+
 QString CompleteTagText(const QString &typed, QString *refusal)
 {
     const QString t = typed.trimmed();

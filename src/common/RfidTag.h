@@ -30,6 +30,9 @@ bool RfidStop(SerialPort &port);
 // Sets the port up from Kalvor.ini [RFID ComPort] (program folder), opens it and starts the reader; shows the
 // messages of a missing settings file or a port that does not open.
 void TagPortSetting(SerialPort &port);
+// The tag-port button of a weighing screen: with RFID in use stops the reader and sets the port up again,
+// else only closes it; opens the port when it is still closed.
+void ReopenTagPort(SerialPort &port);
 // Sets the port's values from [RFID ComPort]; false when Kalvor.ini does not exist.
 bool ReadTagPortSettings(SerialPort &port);
 

@@ -1,4 +1,5 @@
 #include "deboning/General_StripF.h"
+#include "common/GridCells.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GradBtn.h"
@@ -28,18 +29,7 @@ const char *const CategoryNames[5] = {"btn01", "btn02", "btn03", "btn04", "btn05
 const char *const CategoryCaptions[5] = {"한우특정육", "군납", "갈비", "뼈", "부산물"};
 constexpr int CategoryWidth = 190, CategoryHeight = 56;
 
-QString thousands(const QString &number)
-{
-    const qsizetype dot = number.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? number : number.left(dot);
-    const QString frac = dot < 0 ? QString() : number.mid(dot);
-    const bool neg = whole.startsWith(QLatin1Char('-'));
-    if (neg)
-        whole.remove(0, 1);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    return (neg ? QStringLiteral("-") : QString()) + whole + frac;
-}
+using GridCells::thousands;
 
 QLabel *panel(QWidget *owner, const char *name)
 {
@@ -722,14 +712,7 @@ void TfrmGeneral_StripF::SpeedButton2Click() { Scale->WtPortSetting(); }
 
 void TfrmGeneral_StripF::SpeedButton3Click()
 {
-    const bool use = RfidUse == QLatin1String("Y");
-    if (use && ComPortTAG->Connected())
-        RfidStop(*ComPortTAG);
-    ComPortTAG->Close();
-    if (use)
-        TagPortSetting(*ComPortTAG);
-    if (!ComPortTAG->Connected())
-        ComPortTAG->Open();
+    ReopenTagPort(*ComPortTAG);
 }
 
 void TfrmGeneral_StripF::edtMpDtChange() { edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd()))); }

@@ -1,7 +1,9 @@
 #include "deboning/ImsiList.h"
+#include "common/GridCells.h"
 #include "app/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/MPLIB.h"
+#include "deboning/OrderListSql.h"
 #include "platform/Database.h"
 
 #include <QDate>
@@ -13,25 +15,8 @@
 #include <QVBoxLayout>
 
 namespace {
-QString thousands(const QString &number)
-{
-    const qsizetype dot = number.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? number : number.left(dot);
-    const QString frac = dot < 0 ? QString() : number.mid(dot);
-    const bool neg = whole.startsWith(QLatin1Char('-'));
-    if (neg)
-        whole.remove(0, 1);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    return (neg ? QStringLiteral("-") : QString()) + whole + frac;
-}
-
-QTableWidgetItem *cell(const QString &text)
-{
-    auto *it = new QTableWidgetItem(text);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return it;
-}
+using GridCells::thousands;
+using GridCells::cell;
 }
 
 QString OrderStateText(const QString &workYn)
@@ -48,18 +33,13 @@ QString OrderStateText(const QString &workYn)
 bool LoadTodayOrders(const QString &coop, const QString &ymd, QList<TodayOrderRow> *rows, QString *error)
 {
     rows->clear();
-    const QString line = QStringLiteral("x.coop = o.coop AND x.mp_ymd = o.mp_ymd AND x.mp_no = o.mp_no AND x.mp_seq = o.mp_seq");
-    const QString item = QStringLiteral("FROM plntitem i WHERE i.cd_item = o.item_cd AND i.ds_apply = 'Y'");
     QSqlQuery q(Db::connection());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(QStringLiteral(
-        "SELECT (SELECT i.nm_livestock %1 ORDER BY i.ds_gubun, i.ds_item1, i.ds_item2 LIMIT 1),"
-        " o.item_nm, o.meat_no, o.work_yn, readpum('60', o.grade), o.ice_cd, o.cnt_item, o.weg_item,"
-        " COALESCE((SELECT SUM(x.qty_item) FROM plnt110 x WHERE %2 AND x.bill_gbn = '1'), 0),"
-        " (SELECT COUNT(*) FROM plnt101 x WHERE %2 AND x.bill_gbn = '1'),"
-        " o.coop, o.mp_ymd, o.mp_no, (SELECT i.nm_cost %1 ORDER BY i.ds_gubun, i.ds_item1, i.ds_item2 LIMIT 1), o.mp_seq"
+        "SELECT %1, o.item_nm, o.meat_no, o.work_yn, readpum('60', o.grade), %2"
         " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.product = '01' AND o.bill_gbn = '1'"
-        " AND EXISTS (SELECT 1 %1) ORDER BY o.mp_ymd, o.mp_no, o.grade, o.mp_seq").arg(item, line));
+        " AND EXISTS (SELECT 1 %3) ORDER BY o.mp_ymd, o.mp_no, o.grade, o.mp_seq")
+                  .arg(OrderListSql::speciesColumn(), OrderListSql::figureColumns(), OrderListSql::AppliedItem));
     q.bindValue(QStringLiteral(":coop"), coop);
     q.bindValue(QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec()) {
@@ -73,16 +53,7 @@ bool LoadTodayOrders(const QString &coop, const QString &ymd, QList<TodayOrderRo
         r.meat_no = q.value(2).toInt();
         r.work_yn = q.value(3).toString();
         r.grade_name = q.value(4).toString();
-        r.ice_cd = q.value(5).toString();
-        r.cnt_item = q.value(6).toInt();
-        r.weg_item = Weight::fromDb(q.value(7));
-        r.work_qty = Weight::fromDb(q.value(8));
-        r.tag_count = q.value(9).toInt();
-        r.coop = q.value(10).toString();
-        r.mp_ymd = q.value(11).toString();
-        r.mp_no = q.value(12).toInt();
-        r.nm_cost = q.value(13).toString();
-        r.mp_seq = q.value(14).toInt();
+        OrderListSql::readFigures(q, 5, r);
         rows->append(r);
     }
     return true;

@@ -1,4 +1,5 @@
 #include "deboning/OrderF.h"
+#include "common/GridCells.h"
 #include "common/ClosingQuestion.h"
 #include "app/CurrentOrder.h"
 #include "common/CalcF.h"
@@ -24,25 +25,8 @@
 namespace {
 const int LayoutKind = 1;
 
-QString thousands(const QString &number)
-{
-    const qsizetype dot = number.indexOf(QLatin1Char('.'));
-    QString whole = dot < 0 ? number : number.left(dot);
-    const QString frac = dot < 0 ? QString() : number.mid(dot);
-    const bool neg = whole.startsWith(QLatin1Char('-'));
-    if (neg)
-        whole.remove(0, 1);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    return (neg ? QStringLiteral("-") : QString()) + whole + frac;
-}
-
-QTableWidgetItem *cell(const QString &text)
-{
-    auto *it = new QTableWidgetItem(text);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return it;
-}
+using GridCells::thousands;
+using GridCells::cell;
 
 QPushButton *button(QWidget *owner, const char *name, const QString &caption)
 {
@@ -441,14 +425,7 @@ void TfrmOrderF::SelectCarcassByNo()
 
 void TfrmOrderF::SpeedButton2Click()
 {
-    const bool use = RfidUse == QLatin1String("Y");
-    if (use && ComPortTAG->Connected())
-        RfidStop(*ComPortTAG);
-    ComPortTAG->Close();
-    if (use)
-        TagPortSetting(*ComPortTAG);
-    if (!ComPortTAG->Connected())
-        ComPortTAG->Open();
+    ReopenTagPort(*ComPortTAG);
 }
 
 void TfrmOrderF::btnStripListClick()

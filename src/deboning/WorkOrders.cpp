@@ -1,4 +1,5 @@
 #include "deboning/WorkOrders.h"
+#include "deboning/OrderListSql.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
@@ -37,25 +38,20 @@ bool LoadWorkOrders(const QString &coop, const QString &ymd, int sortKey, QList<
 {
     if (sortKey < 0 || sortKey >= WorkOrderSortKeys)
         sortKey = 0;
-    const QString line = QStringLiteral("x.coop = o.coop AND x.mp_ymd = o.mp_ymd AND x.mp_no = o.mp_no AND x.mp_seq = o.mp_seq");
-    const QString item = QStringLiteral("FROM plntitem i WHERE i.cd_item = o.item_cd AND i.ds_apply = 'Y'");
     QSqlQuery q(Db::connection());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(QStringLiteral(
-        "SELECT (SELECT i.nm_livestock %1 ORDER BY i.ds_gubun, i.ds_item1, i.ds_item2 LIMIT 1) AS nm_livestock,"
+        "SELECT %1,"
         " COALESCE((SELECT c.cust_nm FROM plntcust c WHERE c.cust_cd = o.butcher_nm AND c.cust_key = '1'), '') AS butcher_name,"
         " o.meat_no, o.grade,"
         " COALESCE((SELECT m.nm_head_l FROM plntcomm m WHERE m.ds_head = '60' AND m.cd_head = o.grade), '') AS grade_name,"
-        " o.ice_cd, o.cnt_item, o.weg_item,"
-        " COALESCE((SELECT SUM(x.qty_item) FROM plnt110 x WHERE %2 AND x.bill_gbn = '1'), 0) AS work_qty,"
-        " (SELECT COUNT(*) FROM plnt101 x WHERE %2 AND x.bill_gbn = '1') AS tag_count,"
-        " o.coop, o.mp_ymd, o.mp_no,"
-        " (SELECT i.nm_cost %1 ORDER BY i.ds_gubun, i.ds_item1, i.ds_item2 LIMIT 1) AS nm_cost,"
-        " o.mp_seq, o.class_cd, o.lot_ymd_no"
+        " %2, o.class_cd, o.lot_ymd_no"
         " FROM plnt100 o"
         " WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '01'"
-        " AND EXISTS (SELECT 1 %1)"
-        " ORDER BY %3").arg(item, line, QLatin1String(SortClauses[sortKey])));
+        " AND EXISTS (SELECT 1 %3)"
+        " ORDER BY %4")
+                  .arg(OrderListSql::speciesColumn(), OrderListSql::figureColumns(), OrderListSql::AppliedItem,
+                       QLatin1String(SortClauses[sortKey])));
     q.bindValue(QStringLiteral(":coop"), coop);
     q.bindValue(QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec()) {
@@ -69,16 +65,7 @@ bool LoadWorkOrders(const QString &coop, const QString &ymd, int sortKey, QList<
         r.meat_no = q.value(2).toInt();
         r.grade = q.value(3).toString();
         r.grade_name = q.value(4).toString();
-        r.ice_cd = q.value(5).toString();
-        r.cnt_item = q.value(6).toInt();
-        r.weg_item = Weight::fromDb(q.value(7));
-        r.work_qty = Weight::fromDb(q.value(8));
-        r.tag_count = q.value(9).toInt();
-        r.coop = q.value(10).toString();
-        r.mp_ymd = q.value(11).toString();
-        r.mp_no = q.value(12).toInt();
-        r.nm_cost = q.value(13).toString();
-        r.mp_seq = q.value(14).toInt();
+        OrderListSql::readFigures(q, 5, r);
         r.class_cd = q.value(15).toString();
         r.lot_ymd_no = q.value(16).toString();
         rows->append(r);
