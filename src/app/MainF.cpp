@@ -389,11 +389,12 @@ bool TfrmMain::ChildWindowExist(const QString &name)
             continue;
         // Activated first: the MDI area would otherwise maximise it again when the active screen is maximised.
         mdiArea->setActiveSubWindow(sw);
+        // A screen that reloads (and maximises itself) when it comes to the front does so now, before it is set
+        // to normal size at the corner.
+        QMetaObject::invokeMethod(w, "FormActivate");
         sw->showNormal();
         sw->move(0, 0);
         sw->raise();
-        // A screen that reloads when it comes to the front does so now.
-        QMetaObject::invokeMethod(w, "FormActivate");
         return true;
     }
     return false;

@@ -36,6 +36,34 @@ public:
     }
 };
 
+// A work screen that, like the stations, maximises its MDI window each time it is activated (and reloads).
+class ActivatingStandIn : public StandIn {
+    Q_OBJECT
+public:
+    using StandIn::StandIn;
+    static inline int activations = 0;
+public Q_SLOTS:
+    void FormActivate()
+    {
+        ++activations;
+        if (parentWidget())
+            parentWidget()->showMaximized();
+    }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        StandIn::showEvent(e);
+        if (!m_shown) {
+            m_shown = true;
+            FormActivate();
+        }
+    }
+
+private:
+    bool m_shown = false;
+};
+
 class ModalStandIn : public QDialog {
 public:
     explicit ModalStandIn(QWidget *owner) : QDialog(owner) {}
@@ -261,6 +289,27 @@ private Q_SLOTS:
         QTRY_COMPARE(openScreens(*m).size(), 2);
         click(*m, "btnSetup");
         QCOMPARE(DialogScript::shown().last().kind, QStringLiteral("frmSetupF"));
+    }
+
+    // A screen that maximises itself when activated still ends in normal size at the top-left corner.
+    void bringToFrontEndsInNormalSize()
+    {
+        registerStandIns();
+        ScreenRegistry::add(screen<ActivatingStandIn>("OrderF", ScreenOpen::MdiChild));
+        ActivatingStandIn::activations = 0;
+        auto m = mainForm();
+        click(*m, "btnOrder");
+        QMdiSubWindow *order = m->mdiArea->subWindowList().first();
+        QVERIFY(order->isMaximized());
+        click(*m, "btnGeneral_Order");
+        QVERIFY(m->mdiArea->currentSubWindow() != order);
+        const int before = ActivatingStandIn::activations;
+        click(*m, "btnOrder");
+        QCOMPARE(m->mdiArea->currentSubWindow(), order);
+        QCOMPARE(ActivatingStandIn::activations, before + 1);  // it reloads as it comes to the front
+        QVERIFY(!order->isMaximized());
+        QCOMPARE(order->pos(), QPoint(0, 0));
+        QCOMPARE(m->mdiArea->subWindowList().size(), 2);
     }
 
     void directOpeningsSkipTheLimit()
