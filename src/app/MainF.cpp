@@ -391,7 +391,8 @@ bool TfrmMain::ChildWindowExist(const QString &name)
         mdiArea->setActiveSubWindow(sw);
         // A screen that reloads (and maximises itself) when it comes to the front does so now, before it is set
         // to normal size at the corner.
-        QMetaObject::invokeMethod(w, "FormActivate");
+        if (w->metaObject()->indexOfMethod("FormActivate()") >= 0)
+            QMetaObject::invokeMethod(w, "FormActivate");
         sw->showNormal();
         sw->move(0, 0);
         sw->raise();
