@@ -1,6 +1,10 @@
 #include "common/ExcelOut.h"
 #include "common/MPLIB.h"
+#include "common/OfficePassword.h"
 
+#include <QCoreApplication>
+
+#include <QApplication>
 #include <QFile>
 #include <QTableWidget>
 #include <algorithm>
@@ -33,7 +37,10 @@ QString WriteAndOpenSheet(const XlsxSheet &sheet, const QString &title)
     }
     if (!OpenInSpreadsheetProgram(path)) {
         QFile::remove(path);
-        ShowMsg(XlNoProgram, Qt::black);
+        // An error dialog with an OK button.
+        TSystemMsgBox box(QMessageBox::Critical, QCoreApplication::applicationName(), XlNoProgram,
+                          QApplication::activeWindow());
+        ExecModal(&box);
         return QString();
     }
     return path;

@@ -1,7 +1,7 @@
 #pragma once
 // Lists handed to the spreadsheet program: the grid copy GridToExcel and the sheet of the screens' own
 // "엑셀출력" exports. Sheets are written as .xlsx into Spreadsheet::folder() and opened in the desktop's
-// spreadsheet program; without one the operator sees "엑셀이 설치되어 있지 않습니다." and the file is removed.
+// spreadsheet program; without one an error box says "엑셀이 설치되어 있지 않습니다." and the file is removed.
 #include "platform/Spreadsheet.h"
 
 #include <QList>

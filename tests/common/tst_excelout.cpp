@@ -149,6 +149,10 @@ private Q_SLOTS:
             QVERIFY(!xl.show());
         }
         QCOMPARE(DialogScript::shownLines().value(0), XlNoProgram);
+        // An error dialog with an OK button, not the station's touch message box.
+        QCOMPARE(DialogScript::shown().value(0).kind, QStringLiteral("SystemMessageBox"));
+        QCOMPARE(DialogScript::shown().value(0).mode, QStringLiteral("error"));
+        QCOMPARE(DialogScript::shown().value(0).answer, QStringLiteral("OK"));
         QVERIFY2(files().isEmpty(), "nothing is left behind");
     }
 
