@@ -78,25 +78,7 @@ const QStringList MeatInRows{
     "4100123456789012345|N|1001",
     "11|음성공판장|20260315|100001|한우지육|20260314|2|이등급|20260313|0013|2|398.5|4100000|0|410012345679|N|1001"};
 
-// Rows of a query, columns joined by '|', numbers in their shortest form (both engines alike).
-QStringList rows(const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q(Db::connection());
-    if (!q.exec(sql)) {
-        out << QStringLiteral("ERROR ") + q.lastError().text();
-        return out;
-    }
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i) {
-            const QVariant v = q.value(i);
-            cols << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15) : v.toString());
-        }
-        out << cols.join(QLatin1Char('|'));
-    }
-    return out;
-}
+using TestSupport::rows;
 }
 
 class TestDownload : public QObject {

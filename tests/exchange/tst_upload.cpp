@@ -118,20 +118,7 @@ bool item(const QString &code, const QString &name, const QString &divvalue, con
                    {"nm_item_l", name}, {"divvalue", divvalue}, {"divlogic", divlogic}, {"ds_apply", apply}});
 }
 
-QStringList column(const QString &sql)
-{
-    QStringList out;
-    QSqlQuery q(Db::connection());
-    if (!q.exec(sql))
-        return {QStringLiteral("ERROR ") + q.lastError().text()};
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.record().count(); ++i)
-            cols << q.value(i).toString();
-        out << cols.join(QLatin1Char('|'));
-    }
-    return out;
-}
+QStringList column(const QString &sql) { return TestSupport::rows(sql); }
 }
 
 class TestUpload : public QObject {

@@ -39,6 +39,9 @@ private:
 // Runs a statement with named values; fails the test with the engine's text on error.
 bool exec(const QString &sql, const QVariantMap &values = {});
 QVariant scalar(const QString &sql, const QVariantMap &values = {});
+// Rows of a query, columns joined by '|', numbers in their shortest form (both engines alike);
+// a failed query gives one row "ERROR <text>".
+QStringList rows(const QString &sql);
 
 // Inserts a user with the password hashed as the program stores it.
 void addUser(const QString &id, const QString &name, const QString &password);
