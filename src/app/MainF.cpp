@@ -1,5 +1,5 @@
 #include "app/MainF.h"
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "app/ScreenRegistry.h"
 #include "common/ClosingQuestion.h"
 #include "common/DMF.h"

@@ -1,4 +1,4 @@
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"

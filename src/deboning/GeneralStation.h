@@ -2,7 +2,7 @@
 // The rules of the general deboning station, apart from its widgets: the carcass found by its tag, the order
 // line read back, the category's items on the grid, the piece count, the worked weight and the closing of a tag.
 // Each statement runs on the program's connection; a failure answers false with the engine's text in *error.
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "common/Weight.h"
 
 #include <QList>

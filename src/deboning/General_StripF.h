@@ -1,7 +1,7 @@
 #pragma once
 // "일반발골/포장작업": the general deboning station. A carcass by its tag or from the picker, a category and an item,
 // the weight from the scale less the item's tare, "저장/라벨지" (save, then label) and "TAG 작업완료".
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "common/ClosingQuestion.h"
 #include "deboning/GeneralStation.h"
 #include "deboning/PartSave.h"

@@ -1,6 +1,6 @@
 #include "deboning/ImsiList.h"
 #include "common/GridCells.h"
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/MPLIB.h"
 #include "deboning/OrderListSql.h"

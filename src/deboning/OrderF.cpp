@@ -1,7 +1,7 @@
 #include "deboning/OrderF.h"
 #include "common/GridCells.h"
 #include "common/ClosingQuestion.h"
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GridLayout.h"

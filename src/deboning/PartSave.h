@@ -1,7 +1,7 @@
 #pragma once
 // The save of one deboned part into plnt110, shared by the general, rib and military deboning stations,
 // the product barcode and the kind codes.
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "common/Weight.h"
 #include "platform/Database.h"
 

@@ -1,7 +1,7 @@
 // The main form: the menu by work line, the status bar, the dispatcher (three-window limit, bring-to-front,
 // direct openings), the screen mode, the sounds and the closing questions, driven through the widgets.
 #include "TestSupport.h"
-#include "app/CurrentOrder.h"
+#include "common/CurrentOrder.h"
 #include "app/MainF.h"
 #include "app/ScreenRegistry.h"
 #include "common/ClosingQuestion.h"
