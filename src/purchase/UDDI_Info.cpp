@@ -1,0 +1,258 @@
+#include "purchase/UDDI_Info.h"
+#include "common/Paths.h"
+#include "platform/IniFile.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QQueue>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <memory>
+
+namespace {
+const char *SoapEnvNs = "http://schemas.xmlsoap.org/soap/envelope/";
+const QString Section = QStringLiteral("이력제서비스");
+}
+
+TraceServiceSettings TraceServiceSettings::fromIni()
+{
+    TraceServiceSettings s;
+    IniFile ini(ProgramIniPath());
+    s.url = ini.readString(Section, QStringLiteral("주소")).trimmed();
+    s.ns = ini.readString(Section, QStringLiteral("NAMESPACE")).trimmed();
+    s.id = ini.readString(Section, QStringLiteral("ID")).trimmed();
+    s.passwd = ini.readString(Section, QStringLiteral("PASSWORD"));
+    s.timeoutMs = std::max(100, ini.readInteger(Section, QStringLiteral("TIMEOUT"), s.timeoutMs));
+    s.parallel = std::clamp(ini.readInteger(Section, QStringLiteral("동시조회"), s.parallel), 1, 32);
+    return s;
+}
+
+QString TraceServiceSettings::missing() const
+{
+    QStringList keys;
+    const QUrl u = endpoint();
+    if (url.isEmpty() || !u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))
+        keys << QStringLiteral("주소");
+    if (ns.isEmpty())
+        keys << QStringLiteral("NAMESPACE");
+    if (id.isEmpty())
+        keys << QStringLiteral("ID");
+    if (passwd.isEmpty())
+        keys << QStringLiteral("PASSWORD");
+    if (keys.isEmpty())
+        return QString();
+    return QStringLiteral("Kalvor.ini [%1] %2 설정이 없습니다.").arg(Section, keys.join(QStringLiteral(", ")));
+}
+
+QUrl TraceServiceSettings::endpoint() const
+{
+    QUrl u(url);
+    if (u.isValid() && (u.path().isEmpty() || u.path() == QLatin1String("/")))
+        u.setPath(QString::fromLatin1(TraceServicePath));
+    return u;
+}
+
+QStringList SplitFields(const QString &text, QChar delimiter) { return text.split(delimiter); }
+
+QString EatTagNo15(const QString &classCd) { return QStringLiteral("410") + classCd.trimmed(); }
+
+QString RegistrationMark(const QString &result, QString *why)
+{
+    const QStringList fields = SplitFields(result, QLatin1Char('|'));
+    const QString mark = fields.value(1).trimmed();
+    if (fields.size() >= 2 && (mark == QLatin1String("Y") || mark == QLatin1String("N")))
+        return mark;
+    if (why)
+        *why = fields.size() < 2 ? QStringLiteral("이력제 응답에 등록구분이 없습니다. [%1]").arg(result.left(60))
+                                 : QStringLiteral("이력제 응답의 등록구분이 올바르지 않습니다. [%1]").arg(mark.left(20));
+    return QString();
+}
+
+UDDI_InfoSoap::UDDI_InfoSoap(const TraceServiceSettings &settings, QObject *parent)
+    : QObject(parent), m_settings(settings), m_net(new QNetworkAccessManager(this))
+{
+}
+
+UDDI_InfoSoap::~UDDI_InfoSoap() = default;
+
+QByteArray UDDI_InfoSoap::requestBody(const QString &ns, const QString &eatTagNo15, const QString &id,
+                                      const QString &passwd)
+{
+    QByteArray body;
+    QXmlStreamWriter w(&body);
+    w.writeStartDocument();
+    w.writeNamespace(QString::fromLatin1(SoapEnvNs), QStringLiteral("soap"));
+    w.writeStartElement(QString::fromLatin1(SoapEnvNs), QStringLiteral("Envelope"));
+    w.writeStartElement(QString::fromLatin1(SoapEnvNs), QStringLiteral("Body"));
+    w.writeDefaultNamespace(ns);
+    w.writeStartElement(ns, QStringLiteral("GetAnimalInfo"));
+    w.writeTextElement(ns, QStringLiteral("eatTagNo15"), eatTagNo15);
+    w.writeTextElement(ns, QStringLiteral("id"), id);
+    w.writeTextElement(ns, QStringLiteral("passwd"), passwd);
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    return body;
+}
+
+bool UDDI_InfoSoap::parseResponse(const QByteArray &body, QString &result, QString &error)
+{
+    QXmlStreamReader x(body);
+    bool inBody = false, haveResult = false, fault = false;
+    QString faultCode, faultString;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        const auto name = x.name();
+        if (name == QLatin1String("Body") && x.namespaceUri() == QLatin1String(SoapEnvNs)) {
+            inBody = true;
+        } else if (name == QLatin1String("Fault") && x.namespaceUri() == QLatin1String(SoapEnvNs)) {
+            fault = true;
+        } else if (fault && name == QLatin1String("faultcode")) {
+            faultCode = x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (fault && name == QLatin1String("faultstring")) {
+            faultString = x.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (inBody && !fault && name == QLatin1String("GetAnimalInfoResult") && !haveResult) {
+            result = x.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (x.hasError())
+                break;
+            haveResult = true;
+        }
+    }
+    if (x.hasError()) {
+        error = QStringLiteral("이력제 응답을 읽을 수 없습니다: %1").arg(x.errorString());
+        return false;
+    }
+    if (fault) {
+        error = QStringLiteral("이력제 서비스 오류: %1 %2").arg(faultCode, faultString).trimmed();
+        return false;
+    }
+    if (!inBody || !haveResult) {
+        error = QStringLiteral("이력제 응답에 GetAnimalInfoResult가 없습니다.");
+        return false;
+    }
+    return true;
+}
+
+void UDDI_InfoSoap::GetAnimalInfo(const QString &eatTagNo15, std::function<void(const TraceAnswer &)> done)
+{
+    const QString missing = m_settings.missing();
+    if (!missing.isEmpty()) {
+        TraceAnswer a;
+        a.error = missing;
+        QTimer::singleShot(0, this, [done, a] { done(a); });
+        return;
+    }
+    QNetworkRequest req(m_settings.endpoint());
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
+    req.setRawHeader("SOAPAction", '"' + (m_settings.ns + QStringLiteral("GetAnimalInfo")).toUtf8() + '"');
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply =
+        m_net->post(req, requestBody(m_settings.ns, eatTagNo15, m_settings.id, m_settings.passwd));
+    auto timedOut = std::make_shared<bool>(false);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    timer->start(m_settings.timeoutMs);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, timedOut, done] { finished(reply, *timedOut, done); });
+}
+
+void UDDI_InfoSoap::finished(QNetworkReply *reply, bool timedOut,
+                             const std::function<void(const TraceAnswer &)> &done)
+{
+    reply->deleteLater();
+    TraceAnswer a;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->readAll();
+    if (timedOut) {
+        a.error = QStringLiteral("이력제 서비스가 %1초 안에 응답하지 않았습니다.")
+                      .arg(QString::number(m_settings.timeoutMs / 1000.0, 'g', 3));
+    } else if (status == 0) {
+        a.error = QStringLiteral("이력제 서비스에 연결할 수 없습니다: %1").arg(reply->errorString());
+    } else {
+        QString result, why;
+        // A SOAP fault comes with status 500; its text says more than the status.
+        if (parseResponse(body, result, why)) {
+            if (status == 200) {
+                a.ok = true;
+                a.result = result;
+            } else {
+                a.error = QStringLiteral("이력제 서비스 HTTP %1").arg(status);
+            }
+        } else {
+            a.error = status == 200 || why.startsWith(QStringLiteral("이력제 서비스 오류"))
+                          ? why
+                          : QStringLiteral("이력제 서비스 HTTP %1").arg(status);
+        }
+    }
+    done(a);
+}
+
+TraceAnswer UDDI_InfoSoap::GetAnimalInfoWait(const QString &eatTagNo15)
+{
+    QEventLoop loop;
+    TraceAnswer out;
+    bool finished = false;
+    GetAnimalInfo(eatTagNo15, [&](const TraceAnswer &a) {
+        out = a;
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return out;
+}
+
+QHash<QString, TraceAnswer> UDDI_InfoSoap::GetAnimalInfoAll(const QStringList &eatTagNos15,
+                                                              const std::function<void(int, int)> &progress)
+{
+    QHash<QString, TraceAnswer> answers;
+    QQueue<QString> todo;
+    for (const QString &n : eatTagNos15)
+        if (!answers.contains(n) && !todo.contains(n))
+            todo.enqueue(n);
+    const int total = int(todo.size());
+    if (total == 0)
+        return answers;
+
+    QEventLoop loop;
+    int inFlight = 0, answered = 0;
+    bool failed = false;
+    std::function<void()> postNext = [&] {
+        while (!failed && !todo.isEmpty() && inFlight < std::max(1, m_settings.parallel)) {
+            const QString n = todo.dequeue();
+            ++inFlight;
+            GetAnimalInfo(n, [&, n](const TraceAnswer &a) {
+                --inFlight;
+                ++answered;
+                answers.insert(n, a);
+                failed = failed || !a.ok;
+                if (progress)
+                    progress(answered, total);
+                if (inFlight == 0 && (failed || todo.isEmpty()))
+                    loop.quit();
+                else
+                    postNext();
+            });
+        }
+    };
+    postNext();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return answers;
+}
+
+UDDI_InfoSoap *GetAnimalInfoService(QObject *parent)
+{
+    return new UDDI_InfoSoap(TraceServiceSettings::fromIni(), parent);
+}

@@ -1,0 +1,186 @@
+// The traceability SOAP client against its double over real HTTP: the request, the answer, every fault mode.
+#include "TraceServiceDouble.h"
+#include "common/Paths.h"
+#include "purchase/UDDI_Info.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+class TestTraceService : public QObject {
+    Q_OBJECT
+    TraceServiceDouble service;
+
+    TraceServiceSettings settings(int timeoutMs = 3000) const
+    {
+        TraceServiceSettings s;
+        s.url = service.url();
+        s.ns = QStringLiteral("http://tempuri.org/");
+        s.id = QStringLiteral("abcd");
+        s.passwd = QStringLiteral("secretx");
+        s.timeoutMs = timeoutMs;
+        return s;
+    }
+
+private Q_SLOTS:
+    void theCallAndItsAnswer()
+    {
+        QVERIFY2(service.start({{"410002012345678", "002012345678|Y|한우|x"}}, {"--account", "abcd:secretx"}),
+                 qPrintable(service.error()));
+        UDDI_InfoSoap soap(settings());
+        const TraceAnswer a = soap.GetAnimalInfoWait(EatTagNo15(QStringLiteral(" 002012345678 ")));
+        QVERIFY2(a.ok, qPrintable(a.error));
+        QCOMPARE(a.result, QStringLiteral("002012345678|Y|한우|x"));
+        const auto calls = service.calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].path, QStringLiteral("/trace/WSservice/UDDI_Info.asmx"));
+        QCOMPARE(calls[0].soapAction, QStringLiteral("\"http://tempuri.org/GetAnimalInfo\""));
+        QVERIFY(calls[0].contentType.startsWith(QStringLiteral("text/xml; charset=utf-8")));
+        QCOMPARE(calls[0].eatTagNo15, QStringLiteral("410002012345678"));
+        QCOMPARE(calls[0].id, QStringLiteral("abcd"));
+        QVERIFY(calls[0].passwdGiven);
+
+        // Another account is refused by the service: a failed call, not an answer.
+        TraceServiceSettings wrong = settings();
+        wrong.passwd = QStringLiteral("other");
+        UDDI_InfoSoap soap2(wrong);
+        const TraceAnswer b = soap2.GetAnimalInfoWait(QStringLiteral("410002012345678"));
+        QVERIFY(!b.ok);
+        QVERIFY2(b.error.contains(QStringLiteral("login failed")), qPrintable(b.error));
+        QVERIFY(!b.error.contains(QStringLiteral("other")));
+    }
+
+    void faultsAreFailedCalls_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("expected");  // part of the error text
+        QTest::newRow("HTTP 500") << "!500" << "HTTP 500";
+        QTest::newRow("SOAP fault") << "!fault" << "service unavailable";
+        QTest::newRow("malformed body") << "!malformed" << "읽을 수 없습니다";
+        QTest::newRow("no result element") << "!noresult" << "GetAnimalInfoResult";
+        QTest::newRow("beyond the time-out") << "!slow" << "응답하지 않았습니다";
+        QTest::newRow("connection closed") << "!close" << "연결할 수 없습니다";
+        QTest::newRow("connection refused") << "refused" << "연결할 수 없습니다";
+    }
+    void faultsAreFailedCalls()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, expected);
+        QVERIFY2(service.start({{"410111111111111", mode}}), qPrintable(service.error()));
+        TraceServiceSettings s = settings(700);
+        if (mode == QLatin1String("refused"))
+            s.url = QStringLiteral("http://127.0.0.1:%1").arg(TraceServiceDouble::closedPort());
+        UDDI_InfoSoap soap(s);
+        QElapsedTimer t;
+        t.start();
+        const TraceAnswer a = soap.GetAnimalInfoWait(QStringLiteral("410111111111111"));
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.contains(expected), qPrintable(a.error));
+        QVERIFY(t.elapsed() < 30000);  // never a frozen station
+    }
+
+    void incompleteSettingsNeverCall()
+    {
+        QVERIFY(service.start());
+        TraceServiceSettings s = settings();
+        s.passwd.clear();
+        s.ns.clear();
+        UDDI_InfoSoap soap(s);
+        const TraceAnswer a = soap.GetAnimalInfoWait(QStringLiteral("410002012345678"));
+        QVERIFY(!a.ok);
+        QVERIFY2(a.error.contains(QStringLiteral("NAMESPACE")) && a.error.contains(QStringLiteral("PASSWORD")),
+                 qPrintable(a.error));
+        QVERIFY(service.calls().isEmpty());
+    }
+
+    // Several numbers: each distinct one asked once, answers kept per number.
+    void manyAtOnce()
+    {
+        QMap<QString, QString> answers;
+        QStringList numbers;
+        for (int i = 0; i < 12; ++i) {
+            const QString n = QStringLiteral("4100020000000%1").arg(i, 2, 10, QLatin1Char('0'));
+            answers.insert(n, QStringLiteral("x|%1").arg(i % 2 ? "N" : "Y"));
+            numbers << n << n;
+        }
+        QVERIFY(service.start(answers, {"--delay", "100"}));
+        TraceServiceSettings s = settings();
+        s.parallel = 4;
+        UDDI_InfoSoap soap(s);
+        int lastDone = 0, total = 0;
+        const auto got = soap.GetAnimalInfoAll(numbers, [&](int d, int t) {
+            lastDone = d;
+            total = t;
+        });
+        QCOMPARE(got.size(), 12);
+        QCOMPARE(total, 12);
+        QCOMPARE(lastDone, 12);
+        for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+            QCOMPARE(got.value(it.key()).result, it.value());
+        QCOMPARE(service.calls().size(), 12);
+    }
+
+    void splitFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("three") << "a|Y|c" << QStringList{"a", "Y", "c"};
+        QTest::newRow("no delimiter") << "Y" << QStringList{"Y"};
+        QTest::newRow("empty") << "" << QStringList{""};
+        QTest::newRow("empty pieces count") << "|Y||" << QStringList{"", "Y", "", ""};
+        QStringList many;
+        for (int i = 0; i < 40; ++i)
+            many << QString::number(i);
+        QTest::newRow("more than 27 fields") << many.join('|') << many;
+    }
+    void splitFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, fields);
+        QCOMPARE(SplitFields(text, QLatin1Char('|')), fields);
+    }
+
+    // Only a second field of Y or N is a mark; anything else refuses.
+    void registrationMark_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("registered") << "002012345678|Y|x" << "Y";
+        QTest::newRow("not registered") << "002012345678|N" << "N";
+        QTest::newRow("spaces around") << "0| Y |" << "Y";
+        QTest::newRow("single field") << "Y" << "";
+        QTest::newRow("empty second field") << "0||x" << "";
+        QTest::newRow("other text") << "0|ERROR|x" << "";
+        QTest::newRow("lower case") << "0|y" << "";
+    }
+    void registrationMark()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, mark);
+        QString why;
+        QCOMPARE(RegistrationMark(result, &why), mark);
+        QCOMPARE(why.isEmpty(), !mark.isEmpty());
+    }
+
+    void settingsFromKalvorIni()
+    {
+        QTemporaryDir dir;
+        SetProgramDir(dir.path());
+        QFile f(dir.filePath(QStringLiteral("Kalvor.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[이력제서비스]\n주소=https://trace.example.kr\nNAMESPACE=http://ns.example/\nID=abcd\n"
+                "PASSWORD=pw\nTIMEOUT=abc\n동시조회=3\n");
+        f.close();
+        const TraceServiceSettings s = TraceServiceSettings::fromIni();
+        SetProgramDir(QString());
+        QCOMPARE(s.endpoint().toString(), QStringLiteral("https://trace.example.kr/trace/WSservice/UDDI_Info.asmx"));
+        QCOMPARE(s.ns, QStringLiteral("http://ns.example/"));
+        QCOMPARE(s.id, QStringLiteral("abcd"));
+        QCOMPARE(s.passwd, QStringLiteral("pw"));
+        QCOMPARE(s.timeoutMs, 10000);
+        QCOMPARE(s.parallel, 3);
+        QVERIFY(s.missing().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTraceService)
+#include "tst_traceservice.moc"
