@@ -174,7 +174,7 @@ void UDDI_InfoSoap::finished(QNetworkReply *reply, bool timedOut,
     reply->deleteLater();
     TraceAnswer a;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     if (timedOut) {
         a.error = QStringLiteral("이력제 서비스가 %1초 안에 응답하지 않았습니다.")
                       .arg(QString::number(m_settings.timeoutMs / 1000.0, 'g', 3));

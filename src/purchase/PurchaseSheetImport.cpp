@@ -1,0 +1,402 @@
+#include "purchase/PurchaseSheetImport.h"
+#include "common/DMF.h"
+#include "common/MPLIB.h"
+#include "common/OpenFileDialog.h"
+#include "platform/Database.h"
+#include "platform/SheetReader.h"
+#include "purchase/UDDI_Info.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSqlQuery>
+#include <cmath>
+#include <memory>
+
+namespace {
+// Sheet columns (1-based).
+enum Col { A = 1, C = 3, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T };
+
+QString columnLetter(int col) { return QString(QChar(u'A' + col - 1)); }
+
+SheetRefusal notANumber(int row, int col, const QString &text, const QString &what)
+{
+    return {QStringLiteral("%1행 %2열의 %3을(를) 숫자로 바꿀 수 없습니다. [%4]")
+                .arg(row)
+                .arg(columnLetter(col), what, text.left(30)),
+            QStringLiteral("엑셀파일의 %1을(를) 확인하시기 바랍니다.").arg(what)};
+}
+
+// A number cell: empty counts as 0; anything that is not a plain decimal number is refused.
+bool readNumber(const QString &text, double &value)
+{
+    if (text.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    bool ok = false;
+    value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+bool readWholeNumber(const QString &text, int &value)
+{
+    double d = 0;
+    if (!readNumber(text, d) || d != std::floor(d) || std::fabs(d) > 100000)
+        return false;
+    value = int(d);
+    return true;
+}
+
+bool readApplicableItems(const QSet<QString> &wanted, QSet<QString> &found, QString &error)
+{
+    const QList<QString> codes(wanted.cbegin(), wanted.cend());
+    const int chunk = 200;
+    for (int start = 0; start < codes.size(); start += chunk) {
+        QStringList marks;
+        const int end = std::min(int(codes.size()), start + chunk);
+        for (int i = start; i < end; ++i)
+            marks << QStringLiteral(":i%1").arg(i - start);
+        QSqlQuery q(Db::connection());
+        if (!q.prepare(QStringLiteral("SELECT DISTINCT cd_item FROM plntitem WHERE ds_apply = 'Y' AND cd_item IN (%1)")
+                           .arg(marks.join(QStringLiteral(", "))))) {
+            error = Db::failureText(q.lastError());
+            return false;
+        }
+        for (int i = start; i < end; ++i)
+            q.bindValue(QStringLiteral(":i%1").arg(i - start), codes.at(i));
+        if (!q.exec()) {
+            error = Db::failureText(q.lastError());
+            return false;
+        }
+        while (q.next())
+            found << q.value(0).toString();
+    }
+    return true;
+}
+
+void setGauge(QProgressBar *g, int value)
+{
+    if (!g)
+        return;
+    g->setValue(value);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Shows the gauge for the import and hides it whichever way the import ends.
+struct GaugeShown {
+    QProgressBar *g;
+    explicit GaugeShown(QProgressBar *gauge, int max) : g(gauge)
+    {
+        if (!g)
+            return;
+        g->setRange(0, std::max(1, max));
+        g->setValue(0);
+        g->show();
+    }
+    ~GaugeShown()
+    {
+        if (g)
+            g->hide();
+    }
+};
+}
+
+QDate ParseSlaughterDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.contains(QLatin1Char('-'))) {
+        const QStringList p = t.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('-'));
+        if (p.size() != 3)
+            return QDate();
+        bool y = false, m = false, d = false;
+        const QDate date(p[0].toInt(&y), p[1].toInt(&m), p[2].toInt(&d));
+        return y && m && d && p[0].size() == 4 ? date : QDate();
+    }
+    if (t.size() != 8)
+        return QDate();
+    for (QChar c : t)
+        if (!c.isDigit())
+            return QDate();
+    return QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+}
+
+std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, const QSet<QString> &applicableItems,
+                                            PurchaseLine &l)
+{
+    auto cell = [&](int col) { return sheet.cell(row, col).trimmed(); };
+    l.sheetRow = row;
+    l.barcode = cell(A);
+    l.buyCustNm = cell(C);
+    l.pumCd = cell(D);
+    l.itemCd = cell(F);
+    l.grade1 = cell(G);
+    l.grade2 = cell(H);
+    l.sex = cell(I);
+    l.classCd = cell(K);
+    l.note = cell(L);
+    l.butcherNm = cell(M);
+    l.gakongNm = cell(N);
+    l.butcherYmd = cell(O);
+    l.iceCd = cell(P);
+    l.wonsan = cell(R);
+
+    // Numbers, as the columns are read.
+    const QString j = cell(J);
+    const auto w = j.isEmpty() ? std::optional<Weight>(Weight()) : Weight::parse(j);
+    if (!w)
+        return notANumber(row, J, j, QStringLiteral("중량"));
+    l.weight = *w;
+    if (!readWholeNumber(cell(Q), l.limitDay))
+        return notANumber(row, Q, cell(Q), QStringLiteral("유통기한"));
+    if (!readNumber(cell(S), l.danga))
+        return notANumber(row, S, cell(S), QStringLiteral("단가"));
+    if (!readNumber(cell(T), l.money))
+        return notANumber(row, T, cell(T), QStringLiteral("금액"));
+
+    if (l.iceCd == QLatin1String("01"))
+        l.iceCd = QStringLiteral("1");
+    else if (l.iceCd == QLatin1String("02"))
+        l.iceCd = QStringLiteral("2");
+
+    l.butcherDate = ParseSlaughterDate(l.butcherYmd);
+    if (!l.butcherDate.isValid())
+        return SheetRefusal{QStringLiteral("%1행의 도축일자를 날짜로 바꿀 수 없습니다. [%2]").arg(row).arg(l.butcherYmd.left(30)),
+                            QStringLiteral("엑셀파일의 도축일자를 확인하시기 바랍니다.")};
+    l.limitYmd = l.butcherDate.addDays(l.limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
+
+    // Older animals are marked from the sheet; the others are asked at the service later.
+    l.needsLookup = l.butcherDate >= TraceCutOff;
+    if (!l.needsLookup)
+        l.rmk = l.classCd.size() == 12 && !l.note.isEmpty() ? QStringLiteral("Y") : QStringLiteral("N");
+
+    auto oneOf = [](const QString &v, std::initializer_list<const char *> allowed) {
+        for (const char *a : allowed)
+            if (v == QLatin1String(a))
+                return true;
+        return false;
+    };
+    if (!oneOf(l.pumCd, {"01", "06", "04", "02"}))
+        return SheetRefusal{QStringLiteral("존재하지 않는 품종입니다."), QStringLiteral("엑셀파일의 품종을 확인하시기 바랍니다.")};
+    if (!applicableItems.contains(l.itemCd))
+        return SheetRefusal{QStringLiteral("존재하지 않는 품목입니다."), QStringLiteral("엑셀파일의 품목코드를 확인하시기 바랍니다.")};
+    if (!oneOf(l.grade1, {"1++", "1+", "1", "2", "3"}))
+        return SheetRefusal{QStringLiteral("존재하지 않는 육질등급입니다."),
+                            QStringLiteral("엑셀파일의 육질등급을 확인하시기 바랍니다.")};
+    if (!oneOf(l.grade2, {"A", "B", "C", "D"}))
+        return SheetRefusal{QStringLiteral("존재하지 않는 육량등급입니다."),
+                            QStringLiteral("엑셀파일의 육량등급을 확인하시기 바랍니다.")};
+    if (!oneOf(l.iceCd, {"1", "2"}))
+        return SheetRefusal{QStringLiteral("존재하지 않는 보관구분입니다."),
+                            QStringLiteral("엑셀파일의 보관구분을 확인하시기 바랍니다.")};
+    if (l.weight <= Weight())
+        return SheetRefusal{QStringLiteral("중량이 0보다 작거나 같습니다."), QStringLiteral("엑셀파일의 중량을 확인하시기 바랍니다.")};
+    if (!oneOf(l.sex, {"1", "2", "3", "4", "9"}))
+        return SheetRefusal{QStringLiteral("존재하지 않는 성별입니다."), QStringLiteral("엑셀파일의 성별을 확인하시기 바랍니다.")};
+    if (l.limitDay < 1)
+        return SheetRefusal{QStringLiteral("유통기한이 0보다 작거나 같습니다."),
+                            QStringLiteral("엑셀파일의 유통기한을 확인하시기 바랍니다.")};
+    if (l.danga <= 0)
+        return SheetRefusal{QStringLiteral("단가가 0보다 작거나 같습니다."), QStringLiteral("엑셀파일의 단가를 확인하시기 바랍니다.")};
+    if (l.money <= 0)
+        return SheetRefusal{QStringLiteral("근액이 0보다 작거나 같습니다."), QStringLiteral("엑셀파일의 금액을 확인하시기 바랍니다.")};
+    return std::nullopt;
+}
+
+QString FormatTotalWeight(Weight total) { return QStringLiteral("%1").arg(total.toString(2), 7); }
+
+bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
+{
+    auto counters = [&](int count, Weight total) {
+        if (h.showCounters)
+            h.showCounters(count, total);
+    };
+    QString why;
+    std::unique_ptr<SheetReader> sheet = SheetReader::open(path, &why);
+    if (!sheet) {
+        QApplication::beep();
+        ShowMsg(QStringLiteral("excel이 설치되어 있지 않습니다!!!"), Qt::black, why, Qt::black);
+        return false;
+    }
+    const int lastRow = sheet->rowCount();
+    const QString buyYmd = h.workDate ? h.workDate() : QString();
+    const QString custCd = h.supplierCode ? h.supplierCode() : QString();
+    GaugeShown gauge(h.gauge, lastRow);
+
+    // Item codes of the sheet, looked up together.
+    QSet<QString> wanted, applicable;
+    for (int r = 2; r <= lastRow; ++r)
+        if (!sheet->cell(r, A).trimmed().isEmpty())
+            wanted << sheet->cell(r, F).trimmed();
+    if (!wanted.isEmpty() && !readApplicableItems(wanted, applicable, why)) {
+        ShowDbError(QStringLiteral("0007"), why);
+        return false;
+    }
+
+    QList<PurchaseLine> lines;
+    for (int r = 2; r <= lastRow; ++r) {
+        if (sheet->cell(r, A).trimmed().isEmpty())
+            continue;
+        PurchaseLine line;
+        if (const auto refusal = ReadPurchaseRow(*sheet, r, applicable, line)) {
+            ShowMsg(refusal->line1, Qt::black, refusal->line2, Qt::black);
+            return false;
+        }
+        lines << line;
+    }
+
+    // The service, for the animals slaughtered from the cut-off on; each animal once.
+    QStringList numbers;
+    for (const PurchaseLine &l : lines)
+        if (l.needsLookup && !numbers.contains(EatTagNo15(l.classCd)))
+            numbers << EatTagNo15(l.classCd);
+    const int steps = int(numbers.size() + lines.size());
+    if (h.gauge)
+        h.gauge->setRange(0, std::max(1, steps));
+    if (!numbers.isEmpty()) {
+        std::unique_ptr<UDDI_InfoSoap> own;
+        UDDI_InfoSoap *service = h.service ? h.service() : nullptr;
+        if (!service) {
+            own.reset(GetAnimalInfoService());
+            service = own.get();
+        }
+        const auto answers = service->GetAnimalInfoAll(numbers, [&](int done, int) { setGauge(h.gauge, done); });
+        // The first failure in sheet order; calls not made after a failure have no answer.
+        for (const PurchaseLine &l : lines) {
+            const auto it = answers.constFind(EatTagNo15(l.classCd));
+            if (l.needsLookup && it != answers.cend() && !it->ok) {
+                ShowMsg(QStringLiteral("개체 이력 조회에 실패하였습니다."), Qt::black,
+                        QStringLiteral("[%1] %2").arg(l.classCd, it->error), Qt::black);
+                return false;
+            }
+        }
+        for (PurchaseLine &l : lines) {
+            if (!l.needsLookup)
+                continue;
+            const auto it = answers.constFind(EatTagNo15(l.classCd));
+            QString whyNot = QStringLiteral("이력제 서비스가 응답하지 않았습니다.");
+            if (it != answers.cend())
+                l.rmk = RegistrationMark(it->result, &whyNot);
+            if (l.rmk.isEmpty()) {
+                ShowMsg(QStringLiteral("개체 이력 조회에 실패하였습니다."), Qt::black,
+                        QStringLiteral("[%1] %2").arg(l.classCd, whyNot), Qt::black);
+                return false;
+            }
+        }
+    }
+
+    // One short transaction: numbers, the date's box codes, the lines.
+    int inserted = 0;
+    Weight total;
+    auto fail = [&](const QString &code, const QString &text) {
+        counters(0, Weight());
+        ShowDbError(code, text);
+        return false;
+    };
+    DbTransaction tx;
+    if (!tx.begin(&why))
+        return fail(QStringLiteral("0007"), why);
+    const auto buyNo = GetNextBuyNo(tx, buyYmd, &why);
+    if (!buyNo)
+        return fail(QStringLiteral("0004"), why);
+    const auto firstSeq = GetNextBuySeq(tx, buyYmd, &why);
+    if (!firstSeq)
+        return fail(QStringLiteral("0004"), why);
+    int seq = *firstSeq;
+
+    QSet<QString> boxes;
+    QSqlQuery q(tx.db());
+    q.prepare(QStringLiteral("SELECT barcode FROM plnt105 WHERE coop = :coop AND buy_ymd = :buy_ymd AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":coop"), Coop);
+    q.bindValue(QStringLiteral(":buy_ymd"), buyYmd);
+    if (!q.exec())
+        return fail(QStringLiteral("0007"), Db::failureText(q.lastError()));
+    while (q.next())
+        boxes << q.value(0).toString();
+
+    QSqlQuery ins(tx.db());
+    if (!ins.prepare(QStringLiteral(
+            "INSERT INTO plnt105 (coop, buy_ymd, buy_no, buy_seq, bill_gbn, barcode, save_gubun, cust_cd, item_cd, "
+            "pum_cd, grade1, grade2, ice_cd, weg_item, sex, class_cd, butcher_nm, gakong_nm, buy_cust_nm, "
+            "butcher_ymd, limit_day, limit_ymd, wonsan, danga, money, rmk, work_yn, trans_yn, work_no, scan_yn, "
+            "tag_no, user_id, work_dt) VALUES (:coop, :buy_ymd, :buy_no, :buy_seq, '1', :barcode, '1', :cust_cd, "
+            ":item_cd, :pum_cd, :grade1, :grade2, :ice_cd, :weg_item, :sex, :class_cd, :butcher_nm, :gakong_nm, "
+            ":buy_cust_nm, :butcher_ymd, :limit_day, :limit_ymd, :wonsan, :danga, :money, :rmk, 'N', 'N', 0, 'N', "
+            "'', :user_id, sysdate())")))
+        return fail(QStringLiteral("0007"), Db::failureText(ins.lastError()));
+    int step = int(numbers.size());
+    for (const PurchaseLine &l : lines) {
+        ++step;
+        if (!boxes.contains(l.barcode)) {
+            ins.bindValue(QStringLiteral(":coop"), Coop);
+            ins.bindValue(QStringLiteral(":buy_ymd"), buyYmd);
+            ins.bindValue(QStringLiteral(":buy_no"), *buyNo);
+            ins.bindValue(QStringLiteral(":buy_seq"), seq);
+            ins.bindValue(QStringLiteral(":barcode"), l.barcode);
+            ins.bindValue(QStringLiteral(":cust_cd"), custCd);
+            ins.bindValue(QStringLiteral(":item_cd"), l.itemCd);
+            ins.bindValue(QStringLiteral(":pum_cd"), l.pumCd);
+            ins.bindValue(QStringLiteral(":grade1"), l.grade1);
+            ins.bindValue(QStringLiteral(":grade2"), l.grade2);
+            ins.bindValue(QStringLiteral(":ice_cd"), l.iceCd);
+            ins.bindValue(QStringLiteral(":weg_item"), l.weight.dbValue());
+            ins.bindValue(QStringLiteral(":sex"), l.sex);
+            ins.bindValue(QStringLiteral(":class_cd"), l.classCd);
+            ins.bindValue(QStringLiteral(":butcher_nm"), l.butcherNm);
+            ins.bindValue(QStringLiteral(":gakong_nm"), l.gakongNm);
+            ins.bindValue(QStringLiteral(":buy_cust_nm"), l.buyCustNm);
+            ins.bindValue(QStringLiteral(":butcher_ymd"), l.butcherYmd);
+            ins.bindValue(QStringLiteral(":limit_day"), l.limitDay);
+            ins.bindValue(QStringLiteral(":limit_ymd"), l.limitYmd);
+            ins.bindValue(QStringLiteral(":wonsan"), l.wonsan);
+            ins.bindValue(QStringLiteral(":danga"), l.danga);
+            ins.bindValue(QStringLiteral(":money"), l.money);
+            ins.bindValue(QStringLiteral(":rmk"), l.rmk);
+            ins.bindValue(QStringLiteral(":user_id"), UserId);
+            if (!ins.exec())
+                return fail(QStringLiteral("0007"), Db::failureText(ins.lastError()));
+            boxes << l.barcode;
+            ++seq;
+            ++inserted;
+            total += l.weight;
+        }
+        counters(inserted, total);
+        if (step % 25 == 0)
+            setGauge(h.gauge, step);
+    }
+    if (!tx.commit(&why))
+        return fail(QStringLiteral("0007"), why);
+    setGauge(h.gauge, steps);
+    QApplication::beep();
+    QApplication::beep();
+    ShowMsg(QStringLiteral("엑셀파일 읽기가 완료 되었습니다."), Qt::black);
+    return true;
+}
+
+void ExcelOpenDialogue(const SheetImportHost &h)
+{
+    if (!h.supplierCode || h.supplierCode().isEmpty()) {
+        ShowMsg(QStringLiteral("매입거래처를 먼저 선택하여 주십시오."), Qt::black);
+        return;
+    }
+    QString path;
+    const bool chosen = OpenFileDialog(h.owner, QStringLiteral("Excel File 열기"),
+                                       QStringLiteral("Excel files (*.xls *.xlsx)"), ExcelDir, path);
+    const QFileInfo file(path);
+    if (chosen && file.exists() && file.fileName().contains(QLatin1String(".xls"), Qt::CaseInsensitive)) {
+        if (!AskYesNo(QStringLiteral("[") + file.absoluteFilePath() + QStringLiteral("]파일이 맞습니까 ?")))
+            return;
+        if (h.tagResetButton)
+            h.tagResetButton->hide();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ExcelDir = file.absolutePath() + QLatin1Char('/');
+        IniWriteString(QStringLiteral("Excel"), QStringLiteral("Dir"), ExcelDir);
+        ImportPurchaseExcel(h, file.absoluteFilePath());
+        if (h.tagResetButton)
+            h.tagResetButton->show();
+    }
+    if (h.clearSupplier)
+        h.clearSupplier();
+    if (h.focusBarcode)
+        h.focusBarcode();
+}
