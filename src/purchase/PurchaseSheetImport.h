@@ -72,7 +72,7 @@ struct SheetImportHost {
     QWidget *tagResetButton = nullptr;      // SpeedButton2 ("태그초기화"), hidden while importing
     std::function<void(int count, Weight total)> showCounters;  // TedtCnt, TedtTotWt
     std::function<void()> focusBarcode;     // edtBarcd
-    // The service to ask; nullptr: made from the station's settings for each import.
+    // The service to ask, owned by the host; unset or nullptr: one made from the station's settings per import.
     std::function<UDDI_InfoSoap *()> service;
 };
 
