@@ -2,10 +2,32 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace {
+// Qt's own texts of the dialog (column titles, tool tips, questions) in Korean, from Debian's
+// qt6-translations-l10n; without the file they stay as Qt has them.
+void loadQtKorean()
+{
+    static bool tried = false;
+    if (tried || !qApp)
+        return;
+    tried = true;
+    auto *t = new QTranslator(qApp);
+    if (t->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(t);
+    else
+        delete t;
+}
+}
 
 TOpenFileDialog::TOpenFileDialog(QWidget *owner, const QString &title, const QString &dir, const QString &filter)
     : QFileDialog(owner, title, dir, filter), m_filter(filter)
 {
+    loadQtKorean();
     setObjectName(QStringLiteral("OpenDialog1"));
     setOption(QFileDialog::DontUseNativeDialog, true);
     setFileMode(QFileDialog::ExistingFile);
@@ -55,6 +77,7 @@ void TOpenFileDialog::applyScriptedAnswer(const QString &answer)
 bool OpenFileDialog(QWidget *owner, const QString &title, const QString &filter, const QString &startDir,
                     QString &path)
 {
+    loadQtKorean();
     TOpenFileDialog dlg(owner ? owner : QApplication::activeWindow(), title, startDir, filter);
     if (ExecModal(&dlg) != QDialog::Accepted)
         return false;

@@ -4,12 +4,14 @@
 #include "TraceServiceDouble.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/OpenFileDialog.h"
 #include "common/Paths.h"
 #include "platform/Database.h"
 #include "platform/Spreadsheet.h"
 #include "purchase/PurchaseSheetImport.h"
 #include "purchase/UDDI_Info.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -317,6 +319,33 @@ private Q_SLOTS:
         QVERIFY(ImportPurchaseExcel(screen->host, sheet({goodRow("", "1"), goodRow("  ", "2")})));
         QCOMPARE(DialogScript::shownLines(), QStringList({"엑셀파일 읽기가 완료 되었습니다.", ""}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
+    }
+
+    // The file dialog itself, driven by typing the name and pressing its button.
+    void realFileDialog()
+    {
+        const QString path = sheet({goodRow("B1", "1")}, "typed.xlsx");
+        QSize size;
+        QString openText;
+        DialogScript::act([&](QDialog *d) {
+            size = d->size();
+            auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *box = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QPushButton *open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            if (!edit || !open) {
+                d->reject();
+                return;
+            }
+            openText = open->text();
+            QTest::keyClicks(edit, QStringLiteral("typed.xlsx"));
+            QTest::mouseClick(open, Qt::LeftButton);
+        });
+        QString chosen;
+        QVERIFY(OpenFileDialog(nullptr, QStringLiteral("Excel File 열기"), QStringLiteral("Excel files (*.xls *.xlsx)"),
+                               dir.path(), chosen));
+        QCOMPARE(chosen, path);
+        QCOMPARE(openText, QStringLiteral("열기"));
+        QVERIFY(size.width() <= 1024 && size.height() <= 768);
     }
 
     // The button's dialogue: the supplier first, the file dialog, the question, the supplier cleared.
