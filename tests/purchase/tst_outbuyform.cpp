@@ -1,6 +1,7 @@
 // Domestic purchase receiving driven through its widgets on both engines: supplier boxes typed into the barcode
 // field as a scanner sends them, the scan's refusals, the 50-animal rule, the batch kept across a restart, the TAG
 // issue that cutting stations take in, the TAG list with its cancel and its export.
+#include "PtyPair.h"
 #include "TestSupport.h"
 #include "XlsxReadBack.h"
 #include "app/MainF.h"
@@ -10,6 +11,7 @@
 #include "common/ScanEntry.h"
 #include "common/TouchPanel.h"
 #include "platform/Database.h"
+#include "platform/SerialPort.h"
 #include "platform/Sound.h"
 #include "platform/Spreadsheet.h"
 #include "common/ExcelOut.h"
@@ -130,6 +132,7 @@ private Q_SLOTS:
         QFETCH_GLOBAL(QString, engine);
         db = std::make_unique<TestSupport::ScopedDatabase>(engine);
         QVERIFY2(db->ok(), qPrintable(db->error()));
+        QFile::remove(dir.filePath("Kalvor.ini"));
         SetProgramDir(dir.path());
         DialogScript::act([](QDialog *login) {
             LoginOk = true;
@@ -636,6 +639,31 @@ private Q_SLOTS:
         QCOMPARE(random.size(), 13);
         for (QChar ch : random)
             QVERIFY(ch >= QLatin1Char('0') && ch <= QLatin1Char('8'));
+    }
+
+    // The tag reader puts a read TAG number into the TAG field and nothing else; closing stops it.
+    void tagReader()
+    {
+        TestSupport::PtyPair pty;
+        QVERIFY2(pty.ok(), qPrintable(pty.error()));
+        TestSupport::writeFile(dir.filePath("Kalvor.ini"),
+                               "[DEVICES]\nCOM1=" + pty.programEnd().toUtf8() + "\n[RFID ComPort]\nPort=COM1\n");
+        RfidUse = "Y";
+        RfidLevel = "10";
+        addLines(1, 1);
+        auto f = open();
+        QVERIFY2(f->ComPortTAG->Connected(), qPrintable(DialogScript::shownLines().join(" / ")));
+        const QByteArray start = ">x c 1\r>x b 1\r>x p 10\r>e\r";
+        QCOMPARE(pty.read(start.size()), start);
+        scan(f.get(), "B001");
+        QVERIFY(pty.write(">1T3800" + Tag.toLatin1().toHex() + "\r\n"));
+        QTRY_COMPARE(f->TagNo_Edit->text(), Tag);
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt110"), 0);
+        QCOMPARE(f->Boxes.size(), 1);
+        DialogScript::answer("1");
+        f->close();
+        QCOMPARE(pty.read(4), QByteArray("\x3E\x33\x0D\x0A"));
+        QVERIFY(!f->ComPortTAG->Connected());
     }
 
     // --- Purchase cancel ---------------------------------------------------------------------------------------
