@@ -164,8 +164,10 @@ private Q_SLOTS:
         Spreadsheet::setOpener({});
         Spreadsheet::setFolder(QString());
         main.reset();
-        if (Db::isPostgres())  // the database is kept between tests: the table a test broke comes back
+        if (Db::isPostgres()) {  // the database is kept between tests: what a test broke comes back
             QSqlQuery(Db::connection()).exec("ALTER TABLE IF EXISTS plnt111_gone RENAME TO plnt111");
+            QSqlQuery(Db::connection()).exec("ALTER TABLE plnt105 RENAME COLUMN tag_seq_gone TO tag_seq");
+        }
         db.reset();
         SetProgramDir(QString());
     }
@@ -566,6 +568,8 @@ private Q_SLOTS:
             << true;
         QTest::newRow("TAG check fails") << "broken" << true
                                          << QStringList{"plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"} << true;
+        QTest::newRow("save fails") << "save broken" << true
+                                    << QStringList{"Apput113 자료오류!! 전산실로 문의바랍니다! -- [0005]"} << false;
     }
     void issueRefusals()
     {
@@ -588,6 +592,8 @@ private Q_SLOTS:
             scan(f.get(), "B001");
         if (holder == "broken")
             QVERIFY(QSqlQuery(Db::connection()).exec("ALTER TABLE plnt111 RENAME TO plnt111_gone"));
+        if (holder == "save broken")  // the lines cannot be marked: the record written before goes too
+            QVERIFY(QSqlQuery(Db::connection()).exec("ALTER TABLE plnt105 RENAME COLUMN tag_seq TO tag_seq_gone"));
         if (holder != "none")
             f->TagNo_Edit->setText(Tag);
         const int before = count("SELECT COUNT(*) FROM plnt110");
