@@ -607,6 +607,21 @@ private Q_SLOTS:
         QCOMPARE(f->Boxes.size(), scanned ? 1 : 0);
     }
 
+    // The work number is taken when the TAG is issued: a work number filled meanwhile at another station is
+    // not joined.
+    void workNumberTakenAtIssue()
+    {
+        addLines(1, 1);
+        auto f = open();
+        scan(f.get(), "B001");
+        QCOMPARE(f->work_no_panel->text(), QStringLiteral("1"));
+        addLines(101, 50, {.code = "R", .scan = "Y", .workYn = "Y", .workNo = 1, .tag = "1859000000001"});
+        f->TagNo_Edit->setText(Tag);
+        QTest::mouseClick(f->btnTag_Insert, Qt::LeftButton);
+        QCOMPARE(lineValue("B001", "work_no"), QStringLiteral("2"));
+        QCOMPARE(f->work_no_panel->text(), QStringLiteral("2"));
+    }
+
     // Another station received a box of the batch meanwhile: nothing is written, the list follows the database.
     void boxReceivedElsewhere()
     {
