@@ -7,6 +7,7 @@
 #include "deboning/OrderF.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
+#include "purchase/OutBuyForm.h"
 
 namespace {
 QList<ScreenEntry> builtIn()
@@ -21,6 +22,12 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmOrderF::openScreen, main, &TfrmMain::udLoadSubForm);
+             return f;
+         }},
+        {QStringLiteral("OutBuyForm"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmOutBuyForm(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmOutBuyForm::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
         {QStringLiteral("General_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {

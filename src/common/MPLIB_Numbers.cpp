@@ -73,7 +73,7 @@ std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const 
     return nextNumber(tx, QStringLiteral("plnt110.mp_seq1"), scope,
                       QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 "
                                      "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no "
-                                     "AND mp_seq = :mp_seq AND gubun = :gubun AND bill_gbn = '1'"),
+                                     "AND mp_seq = :mp_seq AND gubun = :gubun"),
                       {{QStringLiteral("coop"), Coop},
                        {QStringLiteral("mp_ymd"), mpYmd},
                        {QStringLiteral("mp_no"), mpNo},

@@ -59,7 +59,8 @@ std::optional<int> GetNextPackNo(DbTransaction &tx, const QString &packYmd, QStr
 std::optional<int> GetNextBuyNo(DbTransaction &tx, const QString &buyYmd, QString *error = nullptr);
 // Next purchase-line sequence of the date among valid lines of all purchase numbers, at least 1.
 std::optional<int> GetNextBuySeq(DbTransaction &tx, const QString &buyYmd, QString *error = nullptr);
-// Next mp_seq1 of the valid TAG records of one order line (mp_ymd, gubun, mp_no, mp_seq); 1 for the first.
+// Next mp_seq1 of the TAG records of one order line (mp_ymd, gubun, mp_no, mp_seq); 1 for the first. Cancelled
+// records count too: they keep their rows, so a record issued after a cancel never takes a cancelled one's key.
 std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq,
                                  QString *error = nullptr);
 

@@ -403,7 +403,7 @@ private Q_SLOTS:
         addTag(3, "2");
         addTag(9, "1", "1");
         addTag(5, "1", "3", 5);
-        QCOMPARE(GetNextMpSeq1(tx, Ymd, "3", 1000, 4), std::optional<int>(3));
+        QCOMPARE(GetNextMpSeq1(tx, Ymd, "3", 1000, 4), std::optional<int>(4));  // past the cancelled record
         QCOMPARE(GetNextMpSeq1(tx, Ymd, "3", 1000, 6), std::optional<int>(1));  // first record of the line
         QVERIFY(tx.commit());
     }
