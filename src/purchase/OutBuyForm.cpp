@@ -13,6 +13,7 @@
 #include "common/TouchPanel.h"
 #include "common/WorkPopup.h"
 #include "platform/SerialPort.h"
+#include "purchase/PurchaseSheetImport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -904,8 +905,23 @@ void TfrmOutBuyForm::btnDataReadClick()
 
 void TfrmOutBuyForm::btnExcelOpenClick()
 {
-    if (SheetImport)
-        SheetImport(this);
+    SheetImportHost host;
+    host.owner = this;
+    host.supplierCode = [this] { return In_Cust_Cd_Panel->toolTip(); };
+    host.clearSupplier = [this] {
+        In_Cust_Cd_Panel->clear();
+        In_Cust_Cd_Panel->setToolTip(QString());
+    };
+    host.workDate = [this] { return workYmd(); };
+    host.gauge = Gauge1;
+    host.tagResetButton = SpeedButton2;
+    host.showCounters = [this](int count, Weight total) {
+        TedtCnt->setText(QString::number(count));
+        TedtTotWt->setText(FormatTotalWeight(total));
+    };
+    host.focusBarcode = [this] { focusBarcode(); };
+    host.service = ImportService;
+    ExcelOpenDialogue(host);
     focusBarcode();
 }
 

@@ -19,6 +19,7 @@ class QTableWidget;
 class ScanEntry;
 class SerialPort;
 class TouchPanel;
+class UDDI_InfoSoap;
 
 class TfrmOutBuyForm : public QWidget, public PopupTarget, public ClosingQuestion {
     Q_OBJECT
@@ -89,8 +90,8 @@ public:
 
     bool canClose() override;
 
-    // The sheet import of the "Excel 열기" button; set by the import module (nothing happens without it).
-    static inline std::function<void(TfrmOutBuyForm *)> SheetImport;
+    // The traceability service the sheet import asks; unset: one made from the station's settings.
+    std::function<UDDI_InfoSoap *()> ImportService;
 
 Q_SIGNALS:
     // Asks the main form to open a screen by its dispatcher name (the purchase list "DataRead").

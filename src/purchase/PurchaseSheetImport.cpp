@@ -122,7 +122,7 @@ QDate ParseSlaughterDate(const QString &text)
 }
 
 std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, const QSet<QString> &applicableItems,
-                                            PurchaseLine &l)
+                                            SheetLine &l)
 {
     auto cell = [&](int col) { return sheet.cell(row, col).trimmed(); };
     l.sheetRow = row;
@@ -233,11 +233,11 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
         return false;
     }
 
-    QList<PurchaseLine> lines;
+    QList<SheetLine> lines;
     for (int r = 2; r <= lastRow; ++r) {
         if (sheet->cell(r, A).trimmed().isEmpty())
             continue;
-        PurchaseLine line;
+        SheetLine line;
         if (const auto refusal = ReadPurchaseRow(*sheet, r, applicable, line)) {
             ShowMsg(refusal->line1, Qt::black, refusal->line2, Qt::black);
             return false;
@@ -247,7 +247,7 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
 
     // The service, for the animals slaughtered from the cut-off on; each animal once.
     QStringList numbers;
-    for (const PurchaseLine &l : lines)
+    for (const SheetLine &l : lines)
         if (l.needsLookup && !numbers.contains(EatTagNo15(l.classCd)))
             numbers << EatTagNo15(l.classCd);
     const int steps = int(numbers.size() + lines.size());
@@ -262,7 +262,7 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
         }
         const auto answers = service->GetAnimalInfoAll(numbers, [&](int done, int) { setGauge(h.gauge, done); });
         // The first failure in sheet order; calls not made after a failure have no answer.
-        for (const PurchaseLine &l : lines) {
+        for (const SheetLine &l : lines) {
             const auto it = answers.constFind(EatTagNo15(l.classCd));
             if (l.needsLookup && it != answers.cend() && !it->ok) {
                 ShowMsg(QStringLiteral("개체 이력 조회에 실패하였습니다."), Qt::black,
@@ -270,7 +270,7 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
                 return false;
             }
         }
-        for (PurchaseLine &l : lines) {
+        for (SheetLine &l : lines) {
             if (!l.needsLookup)
                 continue;
             const auto it = answers.constFind(EatTagNo15(l.classCd));
@@ -325,7 +325,7 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
             "'', :user_id, sysdate())")))
         return fail(QStringLiteral("0007"), Db::failureText(ins.lastError()));
     int step = int(numbers.size());
-    for (const PurchaseLine &l : lines) {
+    for (const SheetLine &l : lines) {
         ++step;
         if (!boxes.contains(l.barcode)) {
             ins.bindValue(QStringLiteral(":coop"), Coop);

@@ -20,7 +20,7 @@ class SheetReader;
 class UDDI_InfoSoap;
 
 // One row of the sheet (columns A to T as read, trimmed) and what it becomes.
-struct PurchaseLine {
+struct SheetLine {
     int sheetRow = 0;
     QString barcode;    // A: SupplierBoxBarcode
     QString buyCustNm;  // C
@@ -57,7 +57,7 @@ inline const QDate TraceCutOff{2009, 6, 22};
 // The cell text of one column converted and checked, in the order the checks run. `applicableItems` holds the
 // item codes with an applied plntitem row. nullopt: the row is good (and filled in).
 std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, const QSet<QString> &applicableItems,
-                                            PurchaseLine &line);
+                                            SheetLine &line);
 
 // "YYYYMMDD", or a date text with "-" ("2009-06-22", "2009-6-2", "2009-06-22 00:00:00"). Invalid when neither.
 QDate ParseSlaughterDate(const QString &text);

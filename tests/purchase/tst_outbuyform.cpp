@@ -3,6 +3,7 @@
 // issue that cutting stations take in, the TAG list with its cancel and its export.
 #include "PtyPair.h"
 #include "TestSupport.h"
+#include "TraceServiceDouble.h"
 #include "XlsxReadBack.h"
 #include "app/MainF.h"
 #include "common/DMF.h"
@@ -16,6 +17,7 @@
 #include "platform/Spreadsheet.h"
 #include "common/ExcelOut.h"
 #include "purchase/OutBuyForm.h"
+#include "purchase/UDDI_Info.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -450,6 +452,48 @@ private Q_SLOTS:
         QTest::mouseClick(f->Panel21, Qt::LeftButton);
         QCOMPARE(column(f->Rgrd, 0), (QStringList{"B001", "B002", "B003", ""}));
         QCOMPARE(lineValue("CB011", "scan_yn"), QStringLiteral("Y"));
+    }
+
+    // "Excel 열기" runs the sheet import for the chosen supplier and shows the date's pending totals.
+    void excelOpenImportsASheet()
+    {
+        TraceServiceDouble service;
+        QVERIFY2(service.start({{"410002012345678", "002012345678|Y|한우"}}), qPrintable(service.error()));
+        const QString path = dir.filePath("supplier.xlsx");
+        XlsxSheet sheet;
+        const QStringList row = {"S77", "", "한솔축산", "01", "", "112011", "1+", "A", "1", "21.35", "002012345678",
+                                 "", "협동도축장", "새뫼가공", "20240102", "01", "10", "국내산", "15000", "320250"};
+        for (int c = 0; c < row.size(); ++c) {
+            sheet.setText(1, c + 1, QStringLiteral("제목"));
+            bool number = false;
+            const double v = row[c].toDouble(&number);
+            if (number && (c == 9 || c >= 16) && c != 17)
+                sheet.setNumber(2, c + 1, v);
+            else
+                sheet.setText(2, c + 1, row[c]);
+        }
+        QString err;
+        QVERIFY2(sheet.save(path, &err), qPrintable(err));
+
+        auto f = open();
+        TraceServiceSettings settings;
+        settings.url = service.url();
+        settings.ns = QStringLiteral("http://tempuri.org/");
+        settings.id = QStringLiteral("abcd");
+        settings.passwd = QStringLiteral("secretx");
+        settings.timeoutMs = 2000;
+        f->ImportService = [&] { return new UDDI_InfoSoap(settings, f.get()); };
+        f->In_Cust_Cd_Panel->setText(QStringLiteral("가나축산"));
+        f->In_Cust_Cd_Panel->setToolTip(QStringLiteral("S01"));
+        DialogScript::answer(path);
+        DialogScript::answer("1");
+        QTest::mouseClick(f->btnExcelOpen, Qt::LeftButton);
+        QCOMPARE(lastLines().value(0), QStringLiteral("엑셀파일 읽기가 완료 되었습니다."));
+        QCOMPARE(lineValue("S77", "cust_cd"), QStringLiteral("S01"));
+        QCOMPARE(lineValue("S77", "rmk"), QStringLiteral("Y"));
+        QCOMPARE(f->TedtCnt->text(), QStringLiteral("1"));
+        QCOMPARE(f->In_Cust_Cd_Panel->toolTip(), QString());
+        QVERIFY(f->SpeedButton2->isVisible());
     }
 
     void purchaseListOnlyWithoutBoxes()
