@@ -5,6 +5,7 @@
 #include "common/SetupItem.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
+#include "deboning/Order_Complete.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 
@@ -21,6 +22,12 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmOrderF::openScreen, main, &TfrmMain::udLoadSubForm);
+             return f;
+         }},
+        {QStringLiteral("Order_Complete"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmOrder_Complete(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmOrder_Complete::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
         {QStringLiteral("General_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
