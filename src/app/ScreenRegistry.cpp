@@ -3,6 +3,7 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
 #include "deboning/Order_Complete.h"
@@ -34,6 +35,12 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmGeneral_StripF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmGeneral_StripF::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
+        {QStringLiteral("General_Rib_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmGeneral_Rib_StripF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmGeneral_Rib_StripF::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
     };
