@@ -7,6 +7,8 @@
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
 #include "deboning/Order_Complete.h"
+#include "deboning/Soldier_OrderF.h"
+#include "deboning/Soldier_StripF.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 
@@ -41,6 +43,18 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmGeneral_Rib_StripF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmGeneral_Rib_StripF::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
+        {QStringLiteral("Soldier_OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmSoldier_OrderF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmSoldier_OrderF::openScreen, main, &TfrmMain::udLoadSubForm);
+             return f;
+         }},
+        {QStringLiteral("Soldier_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmSoldier_StripF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmSoldier_StripF::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
     };
