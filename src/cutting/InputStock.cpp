@@ -412,10 +412,11 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
         return dbError();
     if (!q.next()) {
         tx.rollback();
+        // A record used before (purchased lots included) names what it was used for.
         QSqlQuery used(db);
         if (!run(used,
                  QStringLiteral("SELECT rmk FROM plnt110 WHERE coop = :coop AND barcode = :barcode"
-                                " AND bar_gubun IN ('22', '23') AND bill_gbn = '1' AND work_yn = 'Y'"
+                                " AND bar_gubun IN ('21', '22', '23') AND bill_gbn = '1' AND work_yn = 'Y'"
                                 " ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"),
                  {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
             return dbError();

@@ -229,7 +229,10 @@ private Q_SLOTS:
         QTest::newRow("unknown TAG") << "" << "143142" << int(TagRegistration::Refused)
                                      << "TAG번호가 110에 존재하지 않습니다!!  -- [0001]" << "전산실로 문의바랍니다!";
         QTest::newRow("used purchased lot") << "used21" << "143142" << int(TagRegistration::Refused)
-                                            << "TAG번호가 110에 존재하지 않습니다!!  -- [0001]" << "전산실로 문의바랍니다!";
+                                            << "이미 사용한 TAG입니다." << "[군납세절(수입)] 용으로 사용했습니다.";
+        QTest::newRow("used record without a remark") << "used21blank" << "143142" << int(TagRegistration::Refused)
+                                                      << "TAG번호가 110에 존재하지 않습니다!!  -- [0001]"
+                                                      << "전산실로 문의바랍니다!";
         QTest::newRow("used TAG with a remark") << "used22" << "143142" << int(TagRegistration::Refused)
                                                 << "이미 사용한 TAG입니다." << "[군납세절(수입)] 용으로 사용했습니다.";
         QTest::newRow("TAG already open stock") << "lot21 open" << "143142" << int(TagRegistration::Refused) << ""
@@ -254,6 +257,8 @@ private Q_SLOTS:
             tagRecord(tag, "21", "94", "LOT-X", "12.5");
         if (s.contains("used21"))
             tagRecord(tag, "21", "93", "LOT-X", "12.5", "Y", "군납세절(수입)");
+        if (s.contains("used21blank"))
+            tagRecord(tag, "21", "93", "LOT-X", "12.5", "Y", "");
         if (s.contains("used22"))
             tagRecord(tag, "22", "93", "LOT-X", "12.5", "Y", "군납세절(수입)");
         if (s.contains("stockX"))
