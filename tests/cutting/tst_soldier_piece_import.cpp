@@ -14,6 +14,7 @@
 #include "cutting/Soldier_Piece_Import.h"
 #include "platform/SerialPort.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -273,6 +274,30 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shownLines(), (QStringList{"이미 사용한 TAG입니다.", "[군납세절(수입)] 용으로 사용했습니다."}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111").toInt(), 0);
         f->close();
+    }
+
+    // On a 1024 x 768 station, inside the main form's frame, every control of the station lies on the screen.
+    void fitsTheStation()
+    {
+        devices(QStringLiteral("/nonexistent/scale"), QStringLiteral("/nonexistent/reader"));
+        RfidUse = "N";
+        WorkLine = "1";
+        auto f = open();
+        f->resize(1010, 640);
+        QCoreApplication::processEvents();
+        QVERIFY2(f->minimumSizeHint().width() <= 1010 && f->minimumSizeHint().height() <= 640,
+                 qPrintable(QStringLiteral("%1x%2").arg(f->minimumSizeHint().width()).arg(f->minimumSizeHint().height())));
+        QStringList outside;
+        for (QWidget *w : f->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(f.get()) || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)))
+                continue;
+            const QRect r(w->mapTo(f.get(), QPoint(0, 0)), w->size());
+            if (!f->rect().contains(r) || r.height() < 40)
+                outside << w->objectName();
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(' ')));
+        if (!qEnvironmentVariable("KALVOR_SCREENSHOT_DIR").isEmpty())
+            f->grab().save(qEnvironmentVariable("KALVOR_SCREENSHOT_DIR") + QStringLiteral("/soldier_piece_import.png"));
     }
 
     // An order without output item is not taken; the office terminal deletes an order without output.
