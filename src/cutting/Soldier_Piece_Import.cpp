@@ -606,33 +606,7 @@ void TfrmSoldier_Piece_Import::btnSavePrintClick()
     btnSavePrint->setEnabled(false);
 
     const Info100 listed = Orders[row];
-    ImportPieceInput in;
-    in.chopYmd = workYmd();
-    in.chopNo = listed.mp_no;
-    in.chopSeq = listed.mp_seq;
-    in.orderItemCd = listed.item_cd;
-    in.outputItemCd = listed.trans_itemcd;
-    in.byProductCd = btn05_Item_Nm->toolTip().trimmed();
-    in.orderClassCd = listed.class_cd;
-    in.pumCd = Order.pum_cd;
-    in.grade = Order.grade;
-    in.base = numberOr0(pnBaseWt->text());
-    in.tolerance = numberOr0(pnBaseWt_Over->text());
-    in.weight = weight.cutTo10g();
-    in.screenMode = Mode;
-    in.workl1 = workl1;
-    in.workl2 = workl2;
-    in.workl3 = workl3;
-    in.iceCd = IceCd;
-    in.lastConsumedClassCd = LastConsumption.firstClassCd();
-    const ImportPieceContext ctx{Coop, WorkLine, UserId, TraceUse == QLatin1String("Y")};
-    const ImportPieceOutcome out = SaveImportPiece(in, ctx, Db::connection());
-    if (!out.ok) {
-        ShowMsg(out.line1, out.colour1, out.line2, out.colour2);
-    } else {
-        LastPiece = out.piece;
-        if (!out.taken.empty())
-            LastConsumption = out.taken;
+    if (udPieceSave(weight.cutTo10g())) {
         udLabelPrint();
         setOrderState(listed.weg_item, listed.work_qty);
         DispPlnt100();
@@ -650,6 +624,43 @@ void TfrmSoldier_Piece_Import::btnSavePrintClick()
         ComPortWt->Open();
     btnSavePrint->setEnabled(true);
     focusGrid();
+}
+
+bool TfrmSoldier_Piece_Import::udPieceSave(Weight weight)
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= orderRows())
+        return false;
+    const Info100 &listed = Orders[row];
+    ImportPieceInput in;
+    in.chopYmd = workYmd();
+    in.chopNo = listed.mp_no;
+    in.chopSeq = listed.mp_seq;
+    in.orderItemCd = listed.item_cd;
+    in.outputItemCd = listed.trans_itemcd;
+    in.byProductCd = btn05_Item_Nm->toolTip().trimmed();
+    in.orderClassCd = listed.class_cd;
+    in.pumCd = Order.pum_cd;
+    in.grade = Order.grade;
+    in.base = numberOr0(pnBaseWt->text());
+    in.tolerance = numberOr0(pnBaseWt_Over->text());
+    in.weight = weight;
+    in.screenMode = Mode;
+    in.workl1 = workl1;
+    in.workl2 = workl2;
+    in.workl3 = workl3;
+    in.iceCd = IceCd;
+    in.lastConsumedClassCd = LastConsumption.firstClassCd();
+    const ImportPieceContext ctx{Coop, WorkLine, UserId, TraceUse == QLatin1String("Y")};
+    const ImportPieceOutcome out = SaveImportPiece(in, ctx, Db::connection());
+    if (!out.ok) {
+        ShowMsg(out.line1, out.colour1, out.line2, out.colour2);
+        return false;
+    }
+    LastPiece = out.piece;
+    if (!out.taken.empty())
+        LastConsumption = out.taken;
+    return true;
 }
 
 void TfrmSoldier_Piece_Import::udLabelPrint()

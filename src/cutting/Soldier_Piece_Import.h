@@ -97,6 +97,8 @@ public Q_SLOTS:
     void DispMaterialWeight();
     void NextProductionOrder(const QString &item);
     void btnSavePrintClick();
+    // The save of one piece of the weight (window, consumption, row) with its message when refused.
+    bool udPieceSave(Weight weight);
     void udLabelPrint();
     bool udTagRegister(const QString &tagNo);
     void ComPortTAGRxChar();

@@ -7,6 +7,7 @@
 #include "cutting/ImportPieceSave.h"
 #include "platform/Database.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -263,6 +264,27 @@ private Q_SLOTS:
         out = SaveImportPiece(piece("5"), wide, Db::connection());
         QCOMPARE(out.line1, QStringLiteral("작업번호가 2자리가 넘습니다."));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 1);
+    }
+
+    // A piece number that cannot be read refuses the save: never a piece numbered 0, nothing taken from stock.
+    void unreadablePieceNumber()
+    {
+        stockRow(1, "9", "LOT-A");
+        QSqlQuery alter(Db::connection());
+        QVERIFY(alter.exec(QStringLiteral("ALTER TABLE plnt121 RENAME COLUMN chop_seq1 TO chop_seq1_x")));
+        // The database of this test program outlives the test: the column gets its name back in any case.
+        struct Restore {
+            ~Restore()
+            {
+                QSqlQuery(Db::connection()).exec(QStringLiteral("ALTER TABLE plnt121 RENAME COLUMN chop_seq1_x TO chop_seq1"));
+            }
+        } restore;
+        const ImportPieceOutcome out = SaveImportPiece(piece("5"), context(true), Db::connection());
+        QVERIFY(!out.ok);
+        QCOMPARE(out.line1, QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"));
+        QVERIFY(!out.line2.isEmpty());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+        QCOMPARE(TestSupport::rows("SELECT qty_use, work_yn FROM plnt111"), QStringList{"9|N"});
     }
 
     void label()
