@@ -141,7 +141,7 @@ TfrmSoldier_Piece_Import::TfrmSoldier_Piece_Import(QWidget *owner) : QWidget(own
     SubMealPanel->setToolTip(QStringLiteral("0"));
     SubMealPanel->setMinimumWidth(100);
     Excel_Out = button(Panel11, "Excel_Out", QStringLiteral("엑셀출력"));
-    SpeedButton1 = button(Panel11, "SpeedButton1", QStringLiteral("종료"));
+    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("종료"));
     auto *top = new QHBoxLayout(Panel11);
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(btnOrder);
@@ -152,7 +152,6 @@ TfrmSoldier_Piece_Import::TfrmSoldier_Piece_Import(QWidget *owner) : QWidget(own
     top->addWidget(Panel6);
     top->addWidget(SubMealPanel, 1);
     top->addWidget(Excel_Out);
-    top->addWidget(SpeedButton1);
 
     // The order list with its paging buttons.
     Panel2 = new QWidget(this);
@@ -243,7 +242,11 @@ TfrmSoldier_Piece_Import::TfrmSoldier_Piece_Import(QWidget *owner) : QWidget(own
     middle->addWidget(Panel2, 3);
     middle->addLayout(side, 2);
     auto *lay = new QVBoxLayout(this);
-    lay->addWidget(Panel11);
+    // The close button stays usable while the top bar is disabled (by-product mode).
+    auto *topRow = new QHBoxLayout;
+    topRow->addWidget(Panel11, 1);
+    topRow->addWidget(SpeedButton1);
+    lay->addLayout(topRow);
     lay->addLayout(middle, 1);
 
     // Pop-ups above everything.

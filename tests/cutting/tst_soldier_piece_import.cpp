@@ -2,6 +2,7 @@
 // lot TAGs read and typed in as input stock, pieces saved oldest first across two stock rows with their
 // consumption record and label job, the order state, and the refusals.
 #include "PtyPair.h"
+#include "XlsxReadBack.h"
 #include "TestSupport.h"
 #include "app/ScreenRegistry.h"
 #include "common/DMF.h"
@@ -13,6 +14,7 @@
 #include "common/TouchPanel.h"
 #include "cutting/Soldier_Piece_Import.h"
 #include "platform/SerialPort.h"
+#include "platform/Spreadsheet.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -316,6 +318,25 @@ private Q_SLOTS:
         WorkLine = "1";
         auto office = open();
         QVERIFY(office->Excel_Out->isVisible());
+        // The list to a sheet: eight columns of every listed order, the blue band over A1 to Z1.
+        QTemporaryDir sheets;
+        QStringList opened;
+        Spreadsheet::setFolder(sheets.path());
+        Spreadsheet::setOpener([&opened](const QString &path) {
+            opened << path;
+            return true;
+        });
+        QTest::mouseClick(office->Excel_Out, Qt::LeftButton);
+        Spreadsheet::setOpener({});
+        Spreadsheet::setFolder(QString());
+        QCOMPARE(opened.size(), 1);
+        const XlsxReadBack x = XlsxReadBack::read(opened.first());
+        QVERIFY2(x.ok, qPrintable(x.error));
+        QCOMPARE(x.row(1), (QStringList{"축종", "품명", "작업여부", "등급", "구분", "중량", "작업중량", "수입유통식별번호"}));
+        QCOMPARE(x.row(2), (QStringList{"수입소", "수입 우둔(중등)", "미작업", "2", "냉동", "20", "0", "ORDER-CLASS"}));
+        QCOMPARE(x.row(3).value(1), QStringLiteral("수입 목심"));
+        QVERIFY(x.row(4).isEmpty());
+        QCOMPARE(x.format("Z1").fill, QStringLiteral("FF0000FF"));
         // Without the office password set, the delete is refused.
         DialogScript::clearShown();
         DialogScript::answer(QStringLiteral("ANYTHING"));
