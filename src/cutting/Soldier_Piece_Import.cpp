@@ -873,7 +873,7 @@ void TfrmSoldier_Piece_Import::WorkLine_SetClick()
         return;
     for (int i = 0; i <= 9; ++i)
         GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-    if (WorkLine_Set->text() == QLatin1String("작업라인설정")) {
+    if (WorkLine_Set->text() == QStringLiteral("작업라인설정")) {
         PinnedRow = Rgrd->currentRow();
         WorkLine_Set->setText(QStringLiteral("라인설정취소"));
     } else {

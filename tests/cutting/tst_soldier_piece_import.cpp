@@ -278,6 +278,46 @@ private Q_SLOTS:
         f->close();
     }
 
+    // Paging moves 10 and 1 rows between the first and the last order row; a pinned row holds the selection and
+    // survives closing (Kalvor.ini).
+    void pagingAndPinnedRow()
+    {
+        for (int seq = 10; seq < 22; ++seq)
+            QVERIFY(TestSupport::exec("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, item_cd, item_nm,"
+                                      " grade, product, ice_cd, weg_item, work_yn) VALUES ('1859', :d, 7, :s, '1', '04',"
+                                      " '143142', '수입 우둔(중등)', '2', '02', '2', 20, 'N')",
+                                      {{"d", today()}, {"s", seq}}));
+        devices(QStringLiteral("/nonexistent/scale"), QStringLiteral("/nonexistent/reader"));
+        RfidUse = "N";
+        TraceUse = "N";
+        auto f = open();
+        QCOMPARE(f->Rgrd->rowCount(), 15);
+        QCOMPARE(f->Rgrd->currentRow(), 0);
+        const QList<QPair<QPushButton *, int>> moves = {{f->btnLast, 10}, {f->btnLast, 13}, {f->btnNext, 13},
+                                                        {f->btnFirst, 3}, {f->btnPre, 2},   {f->btnFirst, 0},
+                                                        {f->btnPre, 0},   {f->btnNext, 1},  {f->btnNext, 2}};
+        for (const auto &m : moves) {
+            QTest::mouseClick(m.first, Qt::LeftButton);
+            QCOMPARE(f->Rgrd->currentRow(), m.second);
+        }
+        QTest::mouseClick(f->WorkLine_Set, Qt::LeftButton);
+        QCOMPARE(f->WorkLine_Set->text(), QStringLiteral("라인설정취소"));
+        QVERIFY(readFile(dir.filePath("Kalvor.ini")).contains(QStringLiteral("NO=2")));
+        QTest::mouseClick(f->Rgrd->viewport(), Qt::LeftButton, {}, f->Rgrd->visualItemRect(f->Rgrd->item(4, 1)).center());
+        QCOMPARE(f->Rgrd->currentRow(), 2);
+        f->close();
+        f.reset();
+
+        auto again = open();
+        QCOMPARE(again->Rgrd->currentRow(), 2);
+        QCOMPARE(again->WorkLine_Set->text(), QStringLiteral("라인설정취소"));
+        QCOMPARE(again->Order.mp_seq, 10);
+        QTest::mouseClick(again->WorkLine_Set, Qt::LeftButton);
+        QCOMPARE(again->WorkLine_Set->text(), QStringLiteral("작업라인설정"));
+        QCOMPARE(PinnedRow, -1);
+        again->close();
+    }
+
     // On a 1024 x 768 station, inside the main form's frame, every control of the station lies on the screen.
     void fitsTheStation()
     {
