@@ -278,6 +278,63 @@ private Q_SLOTS:
         f->close();
     }
 
+    // What the work line allows: 22 and 23 open no port and save only by-products; 30 saves nothing and keeps its
+    // by-product, pin and label-count buttons idle; 31 to 36 have no by-product button. The scale fills the weight
+    // only outside by-product mode.
+    void workLines()
+    {
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd(), QStringLiteral("/nonexistent/reader"));
+        RfidUse = "N";
+        TraceUse = "N";
+
+        WorkLine = "22";
+        auto f = open();
+        QVERIFY(!f->ComPortWt->Connected());
+        f->edtWt->setText(QStringLiteral("5.00"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"부산물 작업만 가능한 작업라인입니다.", "부산물을 선택하여 주십시오."}));
+        f->close();
+        f.reset();
+
+        WorkLine = "30";
+        f = open();
+        QVERIFY(f->ComPortWt->Connected());
+        f->edtWt->setText(QStringLiteral("5.00"));
+        DialogScript::clearShown();
+        for (QWidget *b : {static_cast<QWidget *>(f->btnSavePrint), static_cast<QWidget *>(f->btn05),
+                           static_cast<QWidget *>(f->WorkLine_Set), static_cast<QWidget *>(f->btnPrnCnt)})
+            QTest::mouseClick(b, Qt::LeftButton);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(f->WorkLine_Set->text(), QStringLiteral("작업라인설정"));
+        QCOMPARE(f->edtPrnCnt->text(), QStringLiteral("1"));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+        f->close();
+        f.reset();
+
+        WorkLine = "33";
+        f = open();
+        QVERIFY(!f->btn05->isEnabled());
+        f->close();
+        f.reset();
+
+        WorkLine = "40";
+        f = open();
+        QVERIFY(scale.write(scaleFrame("0005.10")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.10"));
+        DialogScript::answer(QStringLiteral("514001"));
+        QTest::mouseClick(f->btn05, Qt::LeftButton);
+        QCOMPARE(f->btn05_Item_Nm->toolTip(), QStringLiteral("514001"));
+        QSignalSpy rx(f->ComPortWt, &SerialPort::RxChar);
+        QVERIFY(scale.write(scaleFrame("0007.77")));
+        QTRY_VERIFY(rx.count() > 0);
+        QTest::qWait(50);
+        QCOMPARE(f->edtWt->text(), QStringLiteral("5.10"));
+        f->close();
+    }
+
     // Paging moves 10 and 1 rows between the first and the last order row; a pinned row holds the selection and
     // survives closing (Kalvor.ini).
     void pagingAndPinnedRow()
