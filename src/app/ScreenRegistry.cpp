@@ -3,6 +3,7 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "cutting/Soldier_Piece_Import.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
@@ -22,6 +23,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmSetupItem>("SetupItem", ScreenOpen::Modal),
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
+        screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
