@@ -7,6 +7,7 @@
 #include "common/LabelConfig.h"
 #include "common/LoginF.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
 #include "platform/Sound.h"
 
@@ -135,6 +136,9 @@ TfrmMain::TfrmMain(QWidget *owner) : QMainWindow(owner)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("산업용PC (Ver 1.36)"));
+    ScreenFit::install();
+    // A maximised screen shows no title bar of its own inside the frame.
+    setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "common/DMF.h"
 #include "common/OfficePassword.h"
 #include "common/InputBoxF.h"
+#include "common/ScreenFit.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 
@@ -141,7 +142,7 @@ int RunProgram(QApplication &app)
     MPDM = new TMPDM(&app);
     frmMain = new TfrmMain;
     InputBoxForm = new TInputBoxForm;
-    frmMain->showMaximized();
+    ScreenFit::showMaximized(frmMain);
     const int rc = app.exec();
     delete frmMain;
     frmMain = nullptr;

@@ -127,7 +127,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     QFont big = f;
     big.setPixelSize(40);
     edtWt->setFont(big);
-    edtWt->setMinimumHeight(64);
+    edtWt->setMinimumHeight(56);
     edtWt->setStyleSheet(QStringLiteral("background: black; color: #00FF00;"));
     Scale = new TStationScale(edtWt, TStationScale::Net, this);
     ComPortWt = Scale->ComPortWt;
@@ -251,9 +251,10 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     btnSavePrint->setObjectName(QStringLiteral("btnSavePrint"));
     btnSavePrint->setText(QStringLiteral("저장/라벨지"));
     btnSavePrint->setStationLook(30);
-    btnSavePrint->setMinimumHeight(100);
+    btnSavePrint->setMinimumHeight(80);
 
     auto *side = new QGridLayout;
+    side->setVerticalSpacing(4);
     int row = 0;
     side->addWidget(caption(this, QStringLiteral("품목")), row, 0);
     side->addWidget(edtItemCd, row++, 1);
@@ -277,7 +278,11 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     middle->addWidget(SRg, 3);
     middle->addLayout(side, 2);
 
+    // The station fits the MDI area of a 1024x768 screen, also under a window manager's title bar.
     auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->setSpacing(4);
+    info->setVerticalSpacing(2);
     lay->addLayout(top);
     lay->addLayout(info);
     lay->addWidget(pnCategory);
