@@ -137,8 +137,6 @@ TfrmMain::TfrmMain(QWidget *owner) : QMainWindow(owner)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("산업용PC (Ver 1.36)"));
     ScreenFit::install();
-    // A maximised screen shows no title bar of its own inside the frame.
-    setAttribute(Qt::WA_CanHostQMdiSubWindowTitleBar);
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -150,20 +148,16 @@ TfrmMain::TfrmMain(QWidget *owner) : QMainWindow(owner)
     SBar->setObjectName(QStringLiteral("SBar"));
     SBar->setSizeGripEnabled(false);
     setStatusBar(SBar);
-    const int widths[6] = {100, 300, 100, 80, 100, 100};
     for (int i = 0; i < 6; ++i) {
         auto *p = new QLabel(SBar);
         p->setObjectName(QStringLiteral("SBarPanel%1").arg(i));
-        // The last panel (date and time) takes the rest of the bar.
-        if (i < 5)
-            p->setFixedWidth(widths[i]);
-        else
-            p->setMinimumWidth(widths[i]);
         p->setAlignment(i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         p->setFrameShape(QFrame::Panel);
         p->setFrameShadow(QFrame::Sunken);
-        SBar->addWidget(p, i < 5 ? 0 : 1);
+        // The user panel gives way, down to 120, so that the database name and the date show whole.
+        SBar->addWidget(p, i == 1 || i == 5 ? 1 : 0);
         SBarPanels << p;
+        sizePanel(i);
     }
     setPanel(0, QStringLiteral("부서/사용자"));
     setPanel(3, QStringLiteral("DB Name"));
@@ -279,7 +273,31 @@ QStringList TfrmMain::menuItemNames()
     return out;
 }
 
-void TfrmMain::setPanel(int index, const QString &text) { SBarPanels[index]->setText(text); }
+namespace {
+const int kPanelWidths[6] = {100, 300, 100, 80, 100, 100};
+}
+
+// A panel is as wide as its design or its text, whichever is wider; the user panel shrinks first.
+void TfrmMain::sizePanel(int index)
+{
+    QLabel *p = SBarPanels[index];
+    const int text = p->fontMetrics().horizontalAdvance(p->text()) + 2 * p->frameWidth() + 12;
+    const int design = kPanelWidths[index];
+    if (index == 1) {
+        p->setMinimumWidth(120);
+        p->setMaximumWidth(qMax(design, text));
+    } else if (index == 5) {
+        p->setMinimumWidth(qMax(design, text));
+    } else {
+        p->setFixedWidth(qMax(design, text));
+    }
+}
+
+void TfrmMain::setPanel(int index, const QString &text)
+{
+    SBarPanels[index]->setText(text);
+    sizePanel(index);
+}
 
 void TfrmMain::FormCreate()
 {
@@ -306,6 +324,8 @@ void TfrmMain::FormShow()
         SBar->setStyleSheet(QStringLiteral("QLabel { color: #800000; }"));
         for (QLabel *p : SBarPanels)
             p->setFont(f);
+        for (int i = 0; i < SBarPanels.size(); ++i)
+            sizePanel(i);
         setPanel(5, clockText(QDateTime::currentDateTime()));
         setPanel(4, DbName);
         setPanel(1, LoginCoop + QStringLiteral(" [") + UserName + QLatin1Char(']'));
@@ -425,6 +445,12 @@ void TfrmMain::openScreen(const ScreenEntry &entry)
     }
     QMdiSubWindow *sw = mdiArea->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    // A maximised screen shows no title bar of its own inside the frame; in normal size it has its frame again.
+    connect(sw, &QMdiSubWindow::windowStateChanged, sw, [sw](Qt::WindowStates, Qt::WindowStates now) {
+        const bool maximised = now & Qt::WindowMaximized;
+        if (sw->windowFlags().testFlag(Qt::FramelessWindowHint) != maximised)
+            sw->setWindowFlag(Qt::FramelessWindowHint, maximised);
+    });
     w->setAttribute(Qt::WA_DeleteOnClose);
     sw->show();
     mdiArea->setActiveSubWindow(sw);

@@ -106,6 +106,7 @@ private:
     void openScreen(const ScreenEntry &entry);
     void notAvailable(const QString &name);
     void setPanel(int index, const QString &text);
+    void sizePanel(int index);
 
     QWidget *m_menu = nullptr;
     QList<TouchPanel *> m_items;

@@ -219,9 +219,8 @@ private Q_SLOTS:
         auto m = mainForm();
         QCOMPARE(m->SBarPanels.size(), 6);
         const int widths[6] = {100, 300, 100, 80, 100, 100};
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(m->SBarPanels[i]->width(), widths[i]);
-        QVERIFY(m->SBarPanels[5]->width() >= widths[5]);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(m->SBarPanels[i]->width() >= widths[i], qPrintable(QString::number(i)));
         QCOMPARE(m->SBarPanels[0]->text(), QStringLiteral("부서/사용자"));
         QCOMPARE(m->SBarPanels[1]->text(), QStringLiteral("1859 [작업자]"));
         QCOMPARE(m->SBarPanels[2]->text(), QStringLiteral("작업라인 : 22"));
@@ -233,6 +232,18 @@ private Q_SLOTS:
         DbName = QStringLiteral("other.db");
         m->TimerTimer();
         QCOMPARE(m->SBarPanels[4]->text(), QStringLiteral("other.db"));
+
+        // On a 1024 wide station the database name and the date show whole; the user panel gives way.
+        DbName = QStringLiteral("192.168.10.20:5432/plant_kalvor");
+        m->resize(1024, 768);
+        m->TimerTimer();
+        QTest::qWait(0);
+        for (QLabel *p : m->SBarPanels) {
+            const int need = p->fontMetrics().horizontalAdvance(p->text());
+            QVERIFY2(need <= p->contentsRect().width(), qPrintable(p->text()));
+            QVERIFY2(p->geometry().right() < m->width(), qPrintable(p->text()));
+        }
+        QVERIFY(m->SBarPanels[1]->width() >= 120);
         QCOMPARE(TfrmMain::clockText(QDateTime(QDate(2026, 12, 12), QTime(14, 5))),
                  QStringLiteral("2026년 12월 12, 토요일 14:05"));
     }

@@ -152,10 +152,12 @@ class TestScreenFit : public QObject {
         const QRect viewport = globalRect(m.mdiArea->viewport()) & area;
         fit = checkFit(sw->widget(), viewport);
         *how = QStringLiteral("MDI %1x%2%3").arg(sw->width()).arg(sw->height()).arg(sw->isMaximized() ? " maximised" : "");
-        // A maximised screen has no title bar of its own inside the main form.
-        if (sw->isMaximized() && sw->widget()->mapTo(m.mdiArea->viewport(), QPoint(0, 0)).y() > 4)
-            fit.outside << QStringLiteral("(title bar of the maximised window: content starts at %1)")
-                               .arg(sw->widget()->mapTo(m.mdiArea->viewport(), QPoint(0, 0)).y());
+        // A maximised screen has no title bar of its own inside the main form, nor in a menu bar of the main form.
+        const QPoint at = sw->widget()->mapTo(m.mdiArea->viewport(), QPoint(0, 0));
+        if (sw->isMaximized() && at != QPoint(0, 0))
+            fit.outside << QStringLiteral("(the maximised window's content starts at %1,%2)").arg(at.x()).arg(at.y());
+        if (m.menuWidget() && m.menuWidget()->isVisible())
+            fit.outside << QStringLiteral("(a menu bar in the main form)");
         sw->close();
         QCoreApplication::processEvents();
         return fit;
