@@ -528,7 +528,10 @@ void TfrmGeneral_StripF::LoadItemGrid()
         QPushButton *b = btnCategory[size_t(n)];
         if (n == category - 1)
             b->setChecked(true);
-        b->setStyleSheet(n == category - 1 ? QStringLiteral("color: blue;") : QString());
+        // The pressed one's caption is blue; a palette (not a style sheet) keeps the caption's font.
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, n == category - 1 ? QColor(Qt::blue) : palette().color(QPalette::ButtonText));
+        b->setPalette(p);
     }
     for (auto &r : Items)
         for (ItemCell &c : r)
