@@ -142,6 +142,7 @@ TfrmMain::TfrmMain(QWidget *owner) : QMainWindow(owner)
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(mdiArea);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::subWindowActivated);
     buildMenu();
 
     SBar = new QStatusBar(this);
@@ -412,17 +413,33 @@ bool TfrmMain::ChildWindowExist(const QString &name)
         if (!w || w->objectName().compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         // Activated first: the MDI area would otherwise maximise it again when the active screen is maximised.
+        m_lastActive = sw;
         mdiArea->setActiveSubWindow(sw);
         // A screen that reloads (and maximises itself) when it comes to the front does so now, before it is set
         // to normal size at the corner.
-        if (w->metaObject()->indexOfMethod("FormActivate()") >= 0)
-            QMetaObject::invokeMethod(w, "FormActivate");
+        runFormActivate(w);
         sw->showNormal();
         sw->move(0, 0);
         sw->raise();
         return true;
     }
     return false;
+}
+
+void TfrmMain::runFormActivate(QWidget *screen)
+{
+    if (screen && screen->metaObject()->indexOfMethod("FormActivate()") >= 0)
+        QMetaObject::invokeMethod(screen, "FormActivate");
+}
+
+// Only a change of the active screen counts: the frame losing and regaining the focus to a modal dialog (a
+// screen's own message box, keypad or list) leaves the same screen active and runs nothing.
+void TfrmMain::subWindowActivated(QMdiSubWindow *sw)
+{
+    if (!sw || sw == m_lastActive)
+        return;
+    m_lastActive = sw;
+    runFormActivate(sw->widget());
 }
 
 void TfrmMain::notAvailable(const QString &name)
@@ -445,6 +462,7 @@ void TfrmMain::openScreen(const ScreenEntry &entry)
     }
     QMdiSubWindow *sw = mdiArea->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    m_lastActive = sw;  // a new screen runs its first activation as it is shown
     // A maximised screen shows no title bar of its own inside the frame; in normal size it has its frame again.
     connect(sw, &QMdiSubWindow::windowStateChanged, sw, [sw](Qt::WindowStates, Qt::WindowStates now) {
         const bool maximised = now & Qt::WindowMaximized;

@@ -64,6 +64,35 @@ private:
     bool m_shown = false;
 };
 
+// A work screen that counts its own activations and can open a modal dialog of its own.
+class CountingStandIn : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int activations = 0;
+    void openOwnDialog()
+    {
+        QDialog d(this);
+        d.setObjectName(QStringLiteral("OwnDialog"));
+        ExecModal(&d);
+    }
+public Q_SLOTS:
+    void FormActivate() { ++activations; }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QWidget::showEvent(e);
+        if (!m_shown) {
+            m_shown = true;
+            FormActivate();
+        }
+    }
+
+private:
+    bool m_shown = false;
+};
+
 class ModalStandIn : public QDialog {
 public:
     explicit ModalStandIn(QWidget *owner) : QDialog(owner) {}
@@ -321,6 +350,40 @@ private Q_SLOTS:
         QVERIFY(!order->isMaximized());
         QCOMPARE(order->pos(), QPoint(0, 0));
         QCOMPARE(m->mdiArea->subWindowList().size(), 2);
+    }
+
+    // FormActivate runs whenever a screen becomes the active window in the frame; the frame regaining the focus
+    // from a screen's own modal dialog is no activation.
+    void activationInsideTheFrame()
+    {
+        for (const char *n : {"OrderF", "General_StripF", "Order_Complete"})
+            ScreenRegistry::add(screen<CountingStandIn>(n, ScreenOpen::MdiChild));
+        auto m = mainForm();
+        click(*m, "btnOrder");
+        click(*m, "btnGeneral_Order");
+        const QList<QMdiSubWindow *> w = m->mdiArea->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(w.size(), 2);
+        auto *order = static_cast<CountingStandIn *>(w[0]->widget());
+        auto *station = static_cast<CountingStandIn *>(w[1]->widget());
+        QCOMPARE(order->activations, 1);  // once each as it opened
+        QCOMPARE(station->activations, 1);
+
+        m->mdiArea->setActiveSubWindow(w[0]);  // as a touch on its window does
+        QCOMPARE(order->activations, 2);
+        QCOMPARE(station->activations, 1);
+
+        order->openOwnDialog();
+        QCoreApplication::processEvents();
+        QCOMPARE(DialogScript::shown().last().kind, QStringLiteral("OwnDialog"));
+        QCOMPARE(order->activations, 2);
+
+        click(*m, "btnGeneral_Order");  // brought to the front from the menu: one activation
+        QCOMPARE(station->activations, 2);
+        QCOMPARE(order->activations, 2);
+
+        w[1]->close();  // the other screen becomes the active one
+        QTRY_COMPARE(m->mdiArea->subWindowList().size(), 1);
+        QCOMPARE(order->activations, 3);
     }
 
     void directOpeningsSkipTheLimit()
