@@ -86,12 +86,20 @@ void ScreenFit::touchSize(QWidget *root)
     root->setStyleSheet(root->styleSheet() + QStringLiteral(
         "QCheckBox { min-height: 44px; spacing: 12px; }"
         "QCheckBox::indicator { width: 32px; height: 32px; }"
-        "QComboBox, QLineEdit { min-height: 44px; }"
-        "QComboBox::drop-down { width: 44px; }"
-        "QAbstractSpinBox { min-height: 44px; padding-left: 48px; padding-right: 48px; }"
-        "QAbstractSpinBox::up-button { subcontrol-origin: border; subcontrol-position: center right; "
-        "width: 44px; height: 42px; }"
-        "QAbstractSpinBox::down-button { subcontrol-origin: border; subcontrol-position: center left; "
-        "width: 44px; height: 42px; }"
-        "QComboBox QAbstractItemView::item { min-height: 40px; }"));
+        "QLineEdit, QAbstractSpinBox { min-height: 44px; }"
+        "QComboBox { min-height: 40px; border: 1px solid #8c8c8c; border-radius: 2px; padding: 0px 6px; "
+        "background: white; }"
+        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 44px; "
+        "border-left: 1px solid #8c8c8c; background: #e8e8e8; }"
+        "QComboBox::down-arrow { image: url(:/resources/arrow-down.png); }"
+        "QDateTimeEdit::drop-down { width: 44px; }"
+        "QComboBox QAbstractItemView::item { min-height: 40px; }"
+        // Spin boxes: minus on the left, plus on the right, each a finger wide.
+        "QSpinBox, QDoubleSpinBox { padding-left: 48px; padding-right: 48px; }"
+        "QSpinBox::up-button, QDoubleSpinBox::up-button { subcontrol-origin: border; "
+        "subcontrol-position: center right; width: 44px; height: 42px; }"
+        "QSpinBox::down-button, QDoubleSpinBox::down-button { subcontrol-origin: border; "
+        "subcontrol-position: center left; width: 44px; height: 42px; }"
+        "QSpinBox[buttonSymbols=\"NoButtons\"], QDoubleSpinBox[buttonSymbols=\"NoButtons\"] "
+        "{ padding-left: 4px; padding-right: 4px; }"));
 }

@@ -14,6 +14,6 @@ void fitWindow(QWidget *w);
 void showMaximized(QWidget *w);
 // From now on every dialog and window of the program is fitted as it is shown (popups and the main window excepted).
 void install();
-// Touch-sized settings fields: check boxes, combo boxes and spin boxes with large indicators and arrows.
+// Touch-sized fields: check boxes, combo boxes, date fields and spin boxes with large indicators and arrows.
 void touchSize(QWidget *root);
 }

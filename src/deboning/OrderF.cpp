@@ -58,6 +58,8 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setMinimumHeight(48);
+    edtMpYmd->setStyleSheet(QStringLiteral("QDateEdit::drop-down { width: 44px; }"));  // a finger wide
     btnSearch = button(this, "btnSearch", QStringLiteral("새로고침"));
     MeatNo_Panel = new QLabel(this);
     MeatNo_Panel->setObjectName(QStringLiteral("MeatNo_Panel"));

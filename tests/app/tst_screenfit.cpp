@@ -8,6 +8,7 @@
 // off by a parent), and for a work screen inside the MDI area's viewport, so nothing lies under the status bar.
 // A widget counts when it is shown and is a button (touch panels included), an input field or a grid; the parts
 // of such a widget (a spin box's text field, a grid's cells) go with it.
+// Touch size: check boxes, combo boxes and spin boxes with their arrows are large enough for a finger.
 //
 // Two screens: 1024x768 as a station shows it without a window manager, and 1024x738, the client area that a
 // window manager's title bar leaves.
@@ -23,7 +24,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QStyleOption>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,6 +56,7 @@ QRect globalRect(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), 
 struct Fit {
     int checked = 0;
     QStringList outside;  // "name x,y wxh"
+    QStringList small;    // too small for a finger
 };
 
 // Checks the buttons and fields of `top` against `visible` (global coordinates).
@@ -78,6 +83,53 @@ Fit checkFit(QWidget *top, const QRect &visible)
         }
     }
     return fit;
+}
+
+// Touch size: a check box's indicator, a combo box with its arrow, a spin box and each of its arrows are large
+// enough for a finger.
+constexpr int kTouch = 40, kIndicator = 28;
+
+QStringList tooSmallForTouch(QWidget *top)
+{
+    QStringList out;
+    auto name = [](QWidget *w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(top))
+            continue;
+        if (auto *cb = qobject_cast<QCheckBox *>(w)) {
+            QStyleOptionButton o;
+            o.initFrom(cb);
+            const QRect ind = cb->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, cb);
+            if (ind.width() < kIndicator || ind.height() < kIndicator || cb->height() < kTouch)
+                out << QStringLiteral("%1 indicator %2x%3").arg(name(cb)).arg(ind.width()).arg(ind.height());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            QStyleOptionComboBox o;
+            o.initFrom(combo);
+            o.editable = combo->isEditable();
+            const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, combo);
+            if (combo->height() < kTouch || arrow.width() < kTouch - 4)
+                out << QStringLiteral("%1 %2 high, arrow %3 wide").arg(name(combo)).arg(combo->height()).arg(arrow.width());
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            if (spin->height() < kTouch)
+                out << QStringLiteral("%1 %2 high").arg(name(spin)).arg(spin->height());
+            // A date field with a calendar opens it from its drop-down part (its height is checked above).
+            auto *date = qobject_cast<QDateTimeEdit *>(spin);
+            if (spin->buttonSymbols() == QAbstractSpinBox::NoButtons || (date && date->calendarPopup()))
+                continue;
+            QStyleOptionSpinBox o;
+            o.initFrom(spin);
+            o.buttonSymbols = spin->buttonSymbols();
+            o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxEditField;
+            for (auto sc : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+                const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &o, sc, spin);
+                if (r.width() < kTouch - 4 || r.height() < kTouch - 4)
+                    out << QStringLiteral("%1 arrow %2x%3").arg(name(spin)).arg(r.width()).arg(r.height());
+            }
+        }
+    }
+    return out;
 }
 
 // A main form after a login, maximised on the given screen as the program shows it.
@@ -133,6 +185,7 @@ class TestScreenFit : public QObject {
                 seen = true;
                 QCoreApplication::processEvents();
                 fit = checkFit(d, area);
+                fit.small = tooSmallForTouch(d);
                 *how = QStringLiteral("modal %1x%2").arg(d->width()).arg(d->height());
                 d->reject();
             });
@@ -151,6 +204,7 @@ class TestScreenFit : public QObject {
         QCoreApplication::processEvents();
         const QRect viewport = globalRect(m.mdiArea->viewport()) & area;
         fit = checkFit(sw->widget(), viewport);
+        fit.small = tooSmallForTouch(sw->widget());
         *how = QStringLiteral("MDI %1x%2%3").arg(sw->width()).arg(sw->height()).arg(sw->isMaximized() ? " maximised" : "");
         // A maximised screen has no title bar of its own inside the main form, nor in a menu bar of the main form.
         const QPoint at = sw->widget()->mapTo(m.mdiArea->viewport(), QPoint(0, 0));
@@ -223,6 +277,7 @@ private Q_SLOTS:
         const Fit fit = openAndCheck(*m, *entry, &how);
         QVERIFY2(fit.checked > 0 || !fit.outside.isEmpty(), qPrintable(how));
         QVERIFY2(fit.outside.isEmpty(), qPrintable(how + QStringLiteral(": ") + fit.outside.join(QStringLiteral("; "))));
+        QVERIFY2(fit.small.isEmpty(), qPrintable(how + QStringLiteral(" too small to touch: ") + fit.small.join(QStringLiteral("; "))));
     }
 
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.
