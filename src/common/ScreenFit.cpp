@@ -81,6 +81,14 @@ void ScreenFit::install()
     qApp->installEventFilter(fitter);
 }
 
+void ScreenFit::touchMessageBox(QWidget *box)
+{
+    QFont f = box->font();
+    f.setPixelSize(20);
+    box->setFont(f);
+    box->setStyleSheet(box->styleSheet() + QStringLiteral("QPushButton { min-width: 110px; min-height: 48px; }"));
+}
+
 void ScreenFit::touchSize(QWidget *root)
 {
     root->setStyleSheet(root->styleSheet() + QStringLiteral(

@@ -14,6 +14,8 @@ void fitWindow(QWidget *w);
 void showMaximized(QWidget *w);
 // From now on every dialog and window of the program is fitted as it is shown (popups and the main window excepted).
 void install();
+// A system message box (or a small dialog) with a readable text and finger-sized buttons.
+void touchMessageBox(QWidget *box);
 // Touch-sized fields: check boxes, combo boxes, date fields and spin boxes with large indicators and arrows.
 void touchSize(QWidget *root);
 }

@@ -46,6 +46,7 @@ public:
                       QMessageBox::Yes | QMessageBox::No, owner)
     {
         setObjectName(QStringLiteral("MessageBox"));
+        ScreenFit::touchMessageBox(this);
     }
     ShownDialog describe() const override
     {

@@ -1,4 +1,5 @@
 #include "exchange/so_tmax.h"
+#include "common/ScreenFit.h"
 #include "common/Dialogs.h"
 #include "exchange/Atmi.h"
 #include "platform/IniFile.h"
@@ -20,7 +21,8 @@ public:
     explicit TTmaxErrorBox(const QString &text, QWidget *parent = nullptr) : QDialog(parent), m_text(text)
     {
         setObjectName(QStringLiteral("TmaxErrorBox"));
-        setWindowTitle(QStringLiteral("Error"));
+        setWindowTitle(QStringLiteral("오류"));
+        ScreenFit::touchMessageBox(this);
         auto *layout = new QVBoxLayout(this);
         auto *row = new QHBoxLayout;
         auto *icon = new QLabel(this);
