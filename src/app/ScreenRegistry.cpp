@@ -84,6 +84,8 @@ const ScreenEntry *ScreenRegistry::find(const QString &name)
     return nullptr;
 }
 
+QList<ScreenEntry> ScreenRegistry::all() { return table(); }
+
 void ScreenRegistry::add(const ScreenEntry &entry)
 {
     for (ScreenEntry &e : table())

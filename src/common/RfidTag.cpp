@@ -1,4 +1,5 @@
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/MPLIB.h"
@@ -117,6 +118,7 @@ void TagPortSetting(SerialPort &port)
     if (!port.Open() || !RfidInit(port)) {
         QMessageBox box(QMessageBox::NoIcon, QString(), port.LastError(), QMessageBox::Ok);
         box.setObjectName(QStringLiteral("PlainMessage"));
+        ScreenFit::touchMessageBox(&box);
         box.setWindowTitle(port.LastError());
         ExecModal(&box);
     }

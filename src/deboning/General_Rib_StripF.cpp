@@ -325,7 +325,7 @@ bool TfrmGeneral_Rib_StripF::loadLine(const QString &ymd, int mpNo, int mpSeq, i
 void TfrmGeneral_Rib_StripF::btn01Click()
 {
     btn02->setChecked(true);
-    btn02->setStyleSheet(QStringLiteral("color: blue;"));
+    markCategoryButton(btn02, true);
     QList<ItemCell> items;
     QString err;
     if (!ReadCategoryItems(LoadedOrder.item_cd, RibCategory, &items, &err)) {

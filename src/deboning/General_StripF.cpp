@@ -158,9 +158,10 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     btnSavePrint->setObjectName(QStringLiteral("btnSavePrint"));
     btnSavePrint->setText(QStringLiteral("저장/라벨지"));
     btnSavePrint->setStationLook(30);
-    btnSavePrint->setMinimumHeight(100);
+    btnSavePrint->setMinimumHeight(80);
 
     auto *side = new QGridLayout;
+    side->setVerticalSpacing(4);
     int row = 0;
     side->addWidget(caption(this, QStringLiteral("품목")), row, 0);
     side->addWidget(edtItemCd, row++, 1);
@@ -184,7 +185,11 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     middle->addWidget(SRg, 3);
     middle->addLayout(side, 2);
 
+    // The station fits the MDI area of a 1024x768 screen, also under a window manager's title bar.
     auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->setSpacing(4);
+    info->setVerticalSpacing(2);
     lay->addLayout(top);
     lay->addLayout(info);
     lay->addWidget(pnCategory);
@@ -412,7 +417,7 @@ void TfrmGeneral_StripF::LoadItemGrid()
         QPushButton *b = btnCategory[size_t(n)];
         if (n == category - 1)
             b->setChecked(true);
-        b->setStyleSheet(n == category - 1 ? QStringLiteral("color: blue;") : QString());
+        markCategoryButton(b, n == category - 1);
     }
     QList<ItemCell> items;
     QString err;

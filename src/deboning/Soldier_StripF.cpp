@@ -269,7 +269,7 @@ void TfrmSoldier_StripF::btn01Click(int category)
         QPushButton *b = btnCategory[size_t(n)];
         if (n == category - 1)
             b->setChecked(true);
-        b->setStyleSheet(n == category - 1 ? QStringLiteral("color: blue;") : QString());
+        markCategoryButton(b, n == category - 1);
     }
     QList<ItemCell> items;
     QString err;

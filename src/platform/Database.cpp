@@ -154,9 +154,12 @@ DbEngine Db::engine()
 
 QString Db::failureText(const QSqlError &e)
 {
+    // With the connection closed, the reason it could not be opened (or set up) says more than the statement's error.
+    if (!isOpen() && !g_openError.isEmpty())
+        return g_openError;
     QString t = errorText(e);
     if (t.isEmpty() && !isOpen())
-        t = g_openError.isEmpty() ? QStringLiteral("데이터베이스에 연결되어 있지 않습니다.") : g_openError;
+        t = QStringLiteral("데이터베이스에 연결되어 있지 않습니다.");
     return t;
 }
 
@@ -239,13 +242,28 @@ QStringList Db::splitStatements(const QString &script)
     return out;
 }
 
+QString Db::missingRightsText(const QSqlDatabase &db, const QSqlError &e)
+{
+    // SQLSTATE 42501: insufficient_privilege.
+    if (db.driverName() != QLatin1String("QPSQL") || e.nativeErrorCode() != QLatin1String("42501"))
+        return QString();
+    return QStringLiteral("데이터베이스 권한이 부족합니다: 역할 \"%1\"은(는) 데이터베이스 \"%2\"에 프로그램의 테이블과 함수를 "
+                          "만들고 고칠 권한이 없습니다. 관리자가 데이터베이스를 이 역할의 소유로 하십시오: "
+                          "ALTER DATABASE %2 OWNER TO %1; (그 데이터베이스에서) ALTER SCHEMA public OWNER TO %1;")
+        .arg(db.userName(), db.databaseName());
+}
+
 bool Db::applySchema(QSqlDatabase db, QString *error)
 {
     const bool pg = db.driverName() == QLatin1String("QPSQL");
     const QString dir = pg ? QStringLiteral(":/sql/postgres") : QStringLiteral(":/sql/sqlite");
     auto fail = [&](const QString &what, const QSqlError &e) {
-        if (error)
+        if (error) {
             *error = what + QStringLiteral(": ") + errorText(e);
+            const QString rights = missingRightsText(db, e);
+            if (!rights.isEmpty())
+                *error = rights + QStringLiteral("\n") + *error;
+        }
         return false;
     };
     QSqlQuery q(db);

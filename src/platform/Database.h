@@ -33,6 +33,9 @@ QString failureText(const QSqlError &e);
 // The engine's own text of an error (what the operator sees as the second line of the error box).
 QString errorText(const QSqlError &e);
 
+// For a PostgreSQL role that lacks a right the program needs: which role, which database, what is missing and
+// how the administrator gives it; empty for any other error.
+QString missingRightsText(const QSqlDatabase &db, const QSqlError &e);
 // Applies the numbered steps in :/sql/<engine>/ that the database lacks, one transaction each.
 bool applySchema(QSqlDatabase db, QString *error);
 // Splits a script into statements at ';' outside quotes, dollar quotes and comments.

@@ -575,6 +575,15 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnCold, Qt::LeftButton);
         QCOMPARE(f->btnCold->text(), QStringLiteral("냉동"));
         QCOMPARE(cells(f->SRg), (QStringList{"채끝", "양지"}));
+
+        // The pressed category shows its caption in blue; pressing it again keeps the caption's font.
+        const QFont design = f->btnCategory[4]->font();
+        for (int press = 0; press < 2; ++press) {
+            QTest::mouseClick(f->btnCategory[4], Qt::LeftButton);
+            QCOMPARE(f->btnCategory[4]->font(), design);
+            QCOMPARE(f->btnCategory[4]->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+            QVERIFY(f->btnCategory[0]->palette().color(QPalette::ButtonText) != QColor(Qt::blue));
+        }
     }
 
     void emptySwitchTableGetsDefaults()

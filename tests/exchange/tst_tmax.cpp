@@ -70,7 +70,7 @@ private Q_SLOTS:
         if (found) {
             QVERIFY(lines.isEmpty());
         } else {
-            QCOMPARE(lines, QStringList{QStringLiteral("[%1] TMAX Server not found.\r\r(%2)").arg(asked, envPath())});
+            QCOMPARE(lines, QStringList{QStringLiteral("[%1] TMAX 서버 항목이 없습니다.\r\r(%2)").arg(asked, envPath())});
         }
     }
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/MPLIB.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 
@@ -138,6 +139,36 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(Db::applySchema(db->db(), &err), qPrintable(err));
         QVERIFY(TestSupport::scalar("SELECT COUNT(*) FROM schema_steps").toInt() >= 1);
+    }
+
+    // A plant role that may not create the program's tables in a database it does not own is told which role,
+    // which database and which right the administrator must give; nothing is created there.
+    void roleWithoutRightsIsTold()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("PostgreSQL rights");
+        if (TestSupport::scalar("SELECT rolsuper FROM pg_roles WHERE rolname = current_user").toBool())
+            QSKIP("the test role is a superuser (run through scripts/test)");
+        if (TestSupport::scalar("SELECT current_setting('server_version_num')::int").toInt() < 150000)
+            QSKIP("before PostgreSQL 15 every role may create tables in public");
+        db.reset();
+        const QString user = qEnvironmentVariable("KALVOR_TEST_PG_USER");
+        DbSettings s;
+        s.alias = QStringLiteral("PG");
+        s.name = QStringLiteral("%1:%2/postgres").arg(qEnvironmentVariable("KALVOR_TEST_PG_HOST"),
+                                                       qEnvironmentVariable("KALVOR_TEST_PG_PORT"));
+        s.user = user;
+        QString err;
+        QVERIFY(!Db::open(s, &err));
+        QVERIFY2(err.contains(QStringLiteral("권한이 부족합니다")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("\"%1\"").arg(user)), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("ALTER DATABASE postgres OWNER TO %1").arg(user)), qPrintable(err));
+        // The login's user lookup, the first statement, shows the same reason.
+        QString lookup;
+        QVERIFY(!UserIdCheck(QStringLiteral("1"), &lookup));
+        QVERIFY2(lookup.contains(QStringLiteral("권한이 부족합니다")), qPrintable(lookup));
+        Db::close();
     }
 
     void splitStatements_data()
