@@ -52,6 +52,17 @@ bool configure(QSqlDatabase &db, const DbSettings &s)
     return true;
 }
 
+// SQLite plans its statements from the statistics of its tables and indexes: they are gathered when the schema
+// changed and brought up to date when a connection opens and closes (bounded, so a large file stays quick).
+void gatherStatistics(QSqlDatabase &db, bool schemaChanged = false)
+{
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen())
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
+    q.exec(schemaChanged ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
+}
+
 bool afterOpen(QSqlDatabase &db, QString *error)
 {
     if (db.driverName() == QLatin1String("QSQLITE")) {
@@ -68,7 +79,10 @@ bool afterOpen(QSqlDatabase &db, QString *error)
         // LIKE tells letter case apart, as it does on PostgreSQL.
         q.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     }
-    return Db::applySchema(db, error);
+    if (!Db::applySchema(db, error))
+        return false;
+    gatherStatistics(db);
+    return true;
 }
 
 QSqlDatabase rawConnection()
@@ -144,6 +158,7 @@ void Db::close()
     if (QSqlDatabase::contains(ConnectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+            gatherStatistics(db);
             db.close();
         }
         QSqlDatabase::removeDatabase(ConnectionName);
@@ -292,6 +307,7 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         done.insert(q.value(0).toString());
     q.finish();
 
+    bool applied = false;
     for (const QString &name : files) {
         const QString step = name.chopped(4);
         if (done.contains(step))
@@ -324,7 +340,10 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         }
         if (!db.commit())
             return fail(name, db.lastError());
+        applied = true;
     }
+    if (applied)
+        gatherStatistics(db, true);
     return true;
 }
 
@@ -357,9 +376,8 @@ bool DbTransaction::lockScope(const QString &table, const QString &scope, QStrin
 {
     if (m_db.driverName() != QLatin1String("QPSQL"))
         return true;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"));
-    q.bindValue(QStringLiteral(":k"), table + QLatin1Char('|') + scope);
+    Db::Statement q(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"));
+    q.bind(QStringLiteral(":k"), table + QLatin1Char('|') + scope);
     if (!q.exec()) {
         if (error)
             *error = Db::errorText(q.lastError());
@@ -412,6 +430,8 @@ void Db::bind(QSqlQuery &q, const QString &placeholder, const QVariant &value)
 {
     q.bindValue(placeholder, boundValue(value));
 }
+
+void Db::bind(Statement &q, const QString &placeholder, const QVariant &value) { q.bind(placeholder, value); }
 
 struct Db::Statement::Kept {
     std::unique_ptr<QSqlQuery> query;

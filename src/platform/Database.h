@@ -49,6 +49,8 @@ QStringList splitStatements(const QString &script);
 QVariant boundValue(const QVariant &value);
 // QSqlQuery::bindValue with boundValue.
 void bind(QSqlQuery &q, const QString &placeholder, const QVariant &value);
+class Statement;
+void bind(Statement &q, const QString &placeholder, const QVariant &value);
 
 // Drops the statements kept for a connection. Db does it when it opens, reopens or closes its own connection; code
 // that closes or removes another connection it used with Statement calls it first.
