@@ -52,15 +52,18 @@ bool configure(QSqlDatabase &db, const DbSettings &s)
     return true;
 }
 
-// SQLite plans its statements from the statistics of its tables and indexes: they are gathered when the schema
-// changed and brought up to date when a connection opens and closes (bounded, so a large file stays quick).
-void gatherStatistics(QSqlDatabase &db, bool schemaChanged = false)
+// SQLite plans its statements from the statistics of its tables and indexes; without them (or with those of a
+// table taken when it was empty) it may walk a whole table past the index made for a lookup. They are gathered
+// when a connection opens (ANALYZE bounded by analysis_limit: a few dozen milliseconds on a million orders) and
+// brought up to date when it closes (PRAGMA optimize).
+enum class Statistics { OnOpen, OnClose };
+void gatherStatistics(QSqlDatabase &db, Statistics when)
 {
     if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen())
         return;
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
-    q.exec(schemaChanged ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
+    q.exec(when == Statistics::OnOpen ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
 }
 
 bool afterOpen(QSqlDatabase &db, QString *error)
@@ -81,7 +84,7 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     }
     if (!Db::applySchema(db, error))
         return false;
-    gatherStatistics(db);
+    gatherStatistics(db, Statistics::OnOpen);
     return true;
 }
 
@@ -158,7 +161,7 @@ void Db::close()
     if (QSqlDatabase::contains(ConnectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
-            gatherStatistics(db);
+            gatherStatistics(db, Statistics::OnClose);
             db.close();
         }
         QSqlDatabase::removeDatabase(ConnectionName);
@@ -307,7 +310,6 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         done.insert(q.value(0).toString());
     q.finish();
 
-    bool applied = false;
     for (const QString &name : files) {
         const QString step = name.chopped(4);
         if (done.contains(step))
@@ -340,10 +342,7 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         }
         if (!db.commit())
             return fail(name, db.lastError());
-        applied = true;
     }
-    if (applied)
-        gatherStatistics(db, true);
     return true;
 }
 

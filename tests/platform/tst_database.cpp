@@ -219,6 +219,27 @@ private Q_SLOTS:
         QCOMPARE(good.value(0).toInt(), 0);
     }
 
+    // Opened again, an SQLite file has the statistics its planner needs: the label's species lookup goes to its own
+    // index instead of walking every order of the species.
+    void sqliteLookupsUseTheirIndexes()
+    {
+        if (Db::isPostgres())
+            QSKIP("PostgreSQL gathers its own statistics");
+        QVERIFY(TestSupport::exec(
+            "WITH RECURSIVE g(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM g WHERE i < 2999) "
+            "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1) "
+            "SELECT '1859', '20261212', 1 + i / 100, 1 + i % 100, '1', '01', '' FROM g"));
+        DbSettings again;
+        again.alias = "SQLITE";
+        again.name = Db::connection().databaseName();
+        QString err;
+        QVERIFY2(Db::open(again, &err), qPrintable(err));
+        const QStringList plans = TestSupport::rows(
+            "EXPLAIN QUERY PLAN SELECT pum_cd1 FROM plnt100 o WHERE o.coop = '1859' AND o.pum_cd = '01' "
+            "AND o.bill_gbn = '1' AND o.pum_cd1 <> '' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq LIMIT 1");
+        QVERIFY2(plans.join(" ").contains("ix_plnt100_label_species"), qPrintable(plans.join(" / ")));
+    }
+
     void splitStatements_data()
     {
         QTest::addColumn<QString>("script");
