@@ -417,18 +417,19 @@ void TfrmCommDown::ReceiveWorkOrders()
             {"brand", s("STR125")},
             {"pum_cd1", s("STR126")},
             {"user_id", UserId}};
-        return upsert(QStringLiteral("SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :chosen_ymd "
-                                     "AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1'"),
-                      QStringLiteral(
-                          "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, meat_no, cust_cd, pum_cd, "
-                          "item_cd, item_nm, grade, product, sex, cnt_item, qty_item, weg_item, weg_work, class_cd, "
-                          "lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, purpose, "
-                          "mp_end_ymd, wonsan, brand, work_yn, trans_yn, pum_cd1, rmk, user_id, work_dt) VALUES "
-                          "(:coop, :mp_ymd, :mp_no, :mp_seq, '1', :meat_no, :cust_cd, :pum_cd, :item_cd, :item_nm, "
-                          ":grade, :product, '1', :cnt_item, :qty_item, :weg_item, :weg_work, :class_cd, "
-                          ":lot_ymd_no, :butcher_nm, '', :buy_cust_nm, '', :ice_cd, :purpose, '', :wonsan, :brand, "
-                          "'N', 'N', :pum_cd1, '', :user_id, sysdate())"),
-                      QString(), v, error);
+        // A line already stored under the chosen date stays as it is; a new one goes in (one statement per row).
+        return execSql(QStringLiteral(
+                           "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, meat_no, cust_cd, pum_cd, "
+                           "item_cd, item_nm, grade, product, sex, cnt_item, qty_item, weg_item, weg_work, class_cd, "
+                           "lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, purpose, "
+                           "mp_end_ymd, wonsan, brand, work_yn, trans_yn, pum_cd1, rmk, user_id, work_dt) "
+                           "SELECT :coop, :mp_ymd, :mp_no, :mp_seq, '1', :meat_no, :cust_cd, :pum_cd, :item_cd, :item_nm, "
+                           ":grade, :product, '1', :cnt_item, :qty_item, :weg_item, :weg_work, :class_cd, "
+                           ":lot_ymd_no, :butcher_nm, '', :buy_cust_nm, '', :ice_cd, :purpose, '', :wonsan, :brand, "
+                           "'N', 'N', :pum_cd1, '', :user_id, sysdate() "
+                           "WHERE NOT EXISTS (SELECT 1 FROM plnt100 WHERE coop = :coop AND mp_ymd = :chosen_ymd "
+                           "AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1')"),
+                       v, error);
     });
     TMAX->FreeBuf();
 }
