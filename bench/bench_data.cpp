@@ -14,6 +14,7 @@
 #include "deboning/PartSave.h"
 #include "exchange/Atmi.h"
 #include "exchange/DownLoad.h"
+#include "exchange/so_tmax.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <malloc.h>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -135,7 +137,7 @@ void BM_Download(benchmark::State &state, QString engine)
         return;
     }
     double worstPeak = 0;
-    std::vector<double> times;
+    std::vector<double> times, callTimes, cpuTimes;
     for (auto _ : state) {
         state.PauseTiming();
         TestSupport::exec("DELETE FROM plnt100");
@@ -147,13 +149,18 @@ void BM_Download(benchmark::State &state, QString engine)
         dlg.Meat_Chk->setChecked(true);
         // Memory the fixture took and gave back is returned to the system first, so the peak is the run's own.
         malloc_trim(0);
+        QElapsedTimer call;
+        QObject::connect(dlg.TMAX, &TTMAX::OnBeforCall, [&call] { call.start(); });
+        QObject::connect(dlg.TMAX, &TTMAX::OnAfterCall, [&call, &callTimes] { callTimes.push_back(call.nsecsElapsed() / 1e6); });
         const qint64 before = statusKb("VmRSS:");
         resetPeak();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const std::clock_t cpu0 = std::clock();
         dlg.DataDownLoadClick();
         times.push_back(t.nsecsElapsed() / 1e6);
+        cpuTimes.push_back(double(std::clock() - cpu0) * 1000 / CLOCKS_PER_SEC);
         state.PauseTiming();
         worstPeak = std::max(worstPeak, double(statusKb("VmHWM:") - before) * 1024);
         const int stored = TestSupport::scalar("SELECT COUNT(*) FROM plnt100").toInt();
@@ -165,18 +172,23 @@ void BM_Download(benchmark::State &state, QString engine)
     }
     server.stop();
     SetProgramDir(QString());
-    std::sort(times.begin(), times.end());
-    const double median = times.empty() ? 0 : times[times.size() / 2];
+    const auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double median = medianOf(times);
     state.counters["reply_MiB"] = replyBytes / 1048576.0;
     state.counters["peak_MiB"] = worstPeak / 1048576.0;
     state.counters["peak_per_reply"] = worstPeak / double(replyBytes);
-    g_summary.push_back(QStringLiteral("download %1 rows  %2  median %3 s  reply %4 MiB  peak +%5 MiB (%6 x reply)")
+    g_summary.push_back(QStringLiteral("download %1 rows  %2  median %3 s (of which the call %7 s; this process's CPU %8 s)  reply %4 MiB  peak +%5 MiB (%6 x reply)")
                             .arg(DownloadRows)
                             .arg(engine, -8)
                             .arg(median / 1000, 0, 'f', 2)
                             .arg(replyBytes / 1048576.0, 0, 'f', 1)
                             .arg(worstPeak / 1048576.0, 0, 'f', 1)
-                            .arg(worstPeak / double(replyBytes), 0, 'f', 2));
+                            .arg(worstPeak / double(replyBytes), 0, 'f', 2)
+                            .arg(medianOf(callTimes) / 1000, 0, 'f', 2)
+                            .arg(medianOf(cpuTimes) / 1000, 0, 'f', 2));
 }
 
 // ---- save with label ----
