@@ -1,5 +1,6 @@
 #include "app/MainF.h"
 #include "common/CurrentOrder.h"
+#include "common/Shell.h"
 #include "app/ScreenRegistry.h"
 #include "common/ClosingQuestion.h"
 #include "common/DMF.h"
@@ -504,6 +505,18 @@ void TfrmMain::openDirect(const QString &name)
 
 void TfrmMain::PlayErrorSound() { LMDWaveComp1->play(); }
 void TfrmMain::PlayOkSound() { LMDWaveComp3->play(); }
+
+void Shell::playErrorSound()
+{
+    if (frmMain)
+        frmMain->PlayErrorSound();
+}
+
+void Shell::playOkSound()
+{
+    if (frmMain)
+        frmMain->PlayOkSound();
+}
 
 void TfrmMain::btnOrderClick() { udLoadSubForm(QStringLiteral("OrderF")); }
 void TfrmMain::btnOrder_CompleteClick() { udLoadSubForm(QStringLiteral("Order_Complete")); }

@@ -1,4 +1,5 @@
 #include "app/ScreenRegistry.h"
+#include "common/Shell.h"
 #include "app/MainF.h"
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
@@ -97,3 +98,9 @@ void ScreenRegistry::add(const ScreenEntry &entry)
 }
 
 void ScreenRegistry::reset() { table() = builtIn(); }
+
+QWidget *Shell::createScreen(const QString &name, QWidget *owner)
+{
+    const ScreenEntry *e = ScreenRegistry::find(name);
+    return e ? e->create(owner) : nullptr;
+}

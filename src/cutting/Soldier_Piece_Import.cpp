@@ -1,5 +1,5 @@
 #include "cutting/Soldier_Piece_Import.h"
-#include "app/ScreenRegistry.h"
+#include "common/Shell.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -893,8 +893,7 @@ void TfrmSoldier_Piece_Import::btnPiece_ReadClick()
     const Info100 listed = Orders[row];
     // The cut-record list is a screen of its own; while it is not part of this terminal the main form's answer
     // is shown.
-    if (const ScreenEntry *e = ScreenRegistry::find(QStringLiteral("Piece_Read"))) {
-        QWidget *w = e->create(this);
+    if (QWidget *w = Shell::createScreen(QStringLiteral("Piece_Read"), this)) {
         w->setProperty("ChopYmd", listed.mp_ymd);
         w->setProperty("ChopNo", listed.mp_no);
         w->setProperty("ChopSeq", listed.mp_seq);

@@ -490,6 +490,20 @@ void TfrmGeneral_StripF::ShowWorkWeight()
     work_wt->setText(thousands(worked.toString(2)));
 }
 
+void TfrmGeneral_StripF::ShowOrderTotals()
+{
+    Weight worked;
+    int count = 0;
+    QString err;
+    if (!ReadOrderTotals(LoadedOrder, Coop, edtItemCd->text().trimmed(), &worked, &count, &err)) {
+        ShowDbError(QStringLiteral("0009"), err);
+        return;
+    }
+    LoadedOrder.work_qty = worked;
+    work_wt->setText(thousands(worked.toString(2)));
+    ProductNo_Panel->setText(QString::number(count));
+}
+
 void TfrmGeneral_StripF::setSelectionColour()
 {
     const QColor c = IceCd == QLatin1String("1") ? Violet : QColor(Qt::red);
@@ -535,7 +549,6 @@ void TfrmGeneral_StripF::btnSavePrintClick()
     if (ComPortWt->Connected())
         ComPortWt->Close();
     btnSavePrint->setEnabled(false);
-    edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd())));
 
     PartInput in;
     in.station = PartStation::General;
@@ -548,15 +561,22 @@ void TfrmGeneral_StripF::btnSavePrintClick()
     in.boneDown = btnCategory[3]->isChecked();
     const PartContext ctx{Coop, WorkLine, UserId, LotMidGrade, LoadedOrder};
     int seq = 0;
-    if (Data_Insert(in, ctx, &LastPart, &seq)) {
-        ShowWorkWeight();
+    // The save reads the sequence under its lock; the next one shown is the one after it.
+    const bool saved = Data_Insert(in, ctx, &LastPart, &seq);
+    if (saved) {
+        edtBillSeq1->setText(QString::number(seq));
+        ShowOrderTotals();
         BarCode_Print1(LastPart, PartLabelCaller::General, intOf(edtPrnCnt->text(), 1));
     }
     weightToMinusTare();
     if (!ComPortWt->Connected())
         ComPortWt->Open();
-    edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd())));
-    ShowPieceCount();
+    if (saved) {
+        edtBillSeq1->setText(QString::number(seq + 1));
+    } else {
+        edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd())));
+        ShowPieceCount();
+    }
     btnSavePrint->setEnabled(true);
 }
 

@@ -1,5 +1,4 @@
 #include "purchase/OutBuyForm.h"
-#include "app/MainF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
@@ -9,6 +8,7 @@
 #include "common/Paths.h"
 #include "common/RfidTag.h"
 #include "common/ScanEntry.h"
+#include "common/Shell.h"
 #include "common/SubPopup.h"
 #include "common/TouchPanel.h"
 #include "common/WorkPopup.h"
@@ -467,17 +467,9 @@ QString TfrmOutBuyForm::realCustCd() const { return Real_Cust_Cd_Panel->toolTip(
 
 void TfrmOutBuyForm::focusBarcode() { edtBarcd->setFocus(); }
 
-void TfrmOutBuyForm::errorSound()
-{
-    if (frmMain)
-        frmMain->PlayErrorSound();
-}
+void TfrmOutBuyForm::errorSound() { Shell::playErrorSound(); }
 
-void TfrmOutBuyForm::okSound()
-{
-    if (frmMain)
-        frmMain->PlayOkSound();
-}
+void TfrmOutBuyForm::okSound() { Shell::playOkSound(); }
 
 void TfrmOutBuyForm::setRealSupplier(const QString &code, const QString &name)
 {

@@ -64,7 +64,7 @@ class TestGeneralStrip : public QObject {
     std::unique_ptr<TestSupport::ScopedDatabase> db;
     QTemporaryDir dir;
 
-    QString printerFile() const { return dir.filePath(QStringLiteral("label.prn")); }
+    QString printerFile() const { return dir.filePath(QStringLiteral("label.zpl")); }
 
     static void order(int seq, int meat, const char *grade, const char *classCd)
     {

@@ -75,7 +75,7 @@ class TestRibStrip : public QObject {
     std::unique_ptr<TestSupport::ScopedDatabase> db;
     QTemporaryDir dir;
 
-    QString printerFile() const { return dir.filePath(QStringLiteral("label.prn")); }
+    QString printerFile() const { return dir.filePath(QStringLiteral("label.zpl")); }
 
     static void order(int seq, int meat, const char *grade, const char *classCd)
     {

@@ -153,7 +153,7 @@ private Q_SLOTS:
         SetProgramDir(dir.path());
         devices(QStringLiteral("/nonexistent/scale"), QStringLiteral("/nonexistent/reader"));
         TestSupport::writeFile(dir.filePath("CONFIG.INI"),
-                               QStringLiteral("[LPT]\nUSE=%1\n").arg(dir.filePath("label.prn")).toUtf8());
+                               QStringLiteral("[LPT]\nUSE=%1\n").arg(dir.filePath("label.zpl")).toUtf8());
         Coop = "1859";
         UserId = "1001";
         WorkLine = "30";
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(f->edtWt->text(), QStringLiteral("0.00"));
         QCOMPARE(f->edtBillSeq1->text(), QStringLiteral("11"));
         QVERIFY(f->ComPortWt->Connected());
-        QVERIFY(!QFile::exists(dir.filePath("label.prn")));  // no label
+        QVERIFY(!QFile::exists(dir.filePath("label.zpl")));  // no label
 
         // The crate's TAG is now in use; the next one is taken.
         readTag(TagA);
