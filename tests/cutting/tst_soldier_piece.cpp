@@ -16,6 +16,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Spreadsheet.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +252,100 @@ private Q_SLOTS:
         QCOMPARE(PinnedRow, -1);
         DialogScript::answer(QStringLiteral("1"));
         domestic->close();
+    }
+
+    // What each work line allows on the two stations.
+    void workLines_data()
+    {
+        QTest::addColumn<bool>("rib");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("scaleTried");
+        QTest::addColumn<bool>("exported");
+        QTest::addColumn<bool>("byProduct");
+        QTest::addColumn<QString>("labels");  // label copies after typing 3 on the label-count keypad
+        QTest::newRow("domestic 1") << false << "1" << true << true << true << "3";
+        QTest::newRow("domestic 22") << false << "22" << false << false << true << "3";
+        QTest::newRow("domestic 31") << false << "31" << true << false << false << "1";
+        QTest::newRow("domestic 310") << false << "310" << true << false << false << "1";
+        QTest::newRow("domestic 37") << false << "37" << true << false << true << "1";
+        QTest::newRow("rib 1") << true << "1" << true << false << true << "1";
+        QTest::newRow("rib 23") << true << "23" << false << false << true << "1";
+        QTest::newRow("rib 31") << true << "31" << true << false << true << "1";
+    }
+    void workLines()
+    {
+        QFETCH(bool, rib);
+        QFETCH(QString, line);
+        QFETCH(bool, scaleTried);
+        QFETCH(bool, exported);
+        QFETCH(bool, byProduct);
+        QFETCH(QString, labels);
+        devices(QStringLiteral("/nonexistent/scale"));
+        WorkLine = line;
+        DialogScript::clearShown();
+        std::unique_ptr<TfrmCuttingStation> f;
+        if (rib)
+            f = open<TfrmSoldier_Rib_Piece>(2);
+        else
+            f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(DialogScript::shownLines().contains(QStringLiteral("저울 Com Port를 확인하십시요!")), scaleTried);
+        QCOMPARE(f->Excel_Out->isVisible(), exported);
+        QCOMPARE(f->btn05->isEnabled(), byProduct);
+        DialogScript::answer(QStringLiteral("3"));
+        QTest::mouseClick(f->btnPrnCnt, Qt::LeftButton);
+        QCOMPARE(f->edtPrnCnt->text(), labels);
+        DialogScript::start();
+        DialogScript::answer(QStringLiteral("1"));
+        f->close();
+    }
+
+    // On a 1024 x 768 station, inside the main form's frame, every control of both stations lies on the screen.
+    void fitTheStation()
+    {
+        devices(QStringLiteral("/nonexistent/scale"));
+        WorkLine = "1";
+        std::unique_ptr<TfrmCuttingStation> stations[] = {open<TfrmSoldier_Piece>(1), open<TfrmSoldier_Rib_Piece>(2)};
+        for (auto &f : stations) {
+            f->resize(1010, 640);
+            QCoreApplication::processEvents();
+            QVERIFY(f->minimumSizeHint().width() <= 1010 && f->minimumSizeHint().height() <= 640);
+            QStringList outside;
+            for (QWidget *w : f->findChildren<QWidget *>()) {
+                if (!w->isVisibleTo(f.get()) || !(qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w)))
+                    continue;
+                const QRect r(w->mapTo(f.get(), QPoint(0, 0)), w->size());
+                if (!f->rect().contains(r) || r.height() < 40)
+                    outside << w->objectName();
+            }
+            QVERIFY2(outside.isEmpty(), qPrintable(f->objectName() + ": " + outside.join(' ')));
+            DialogScript::answer(QStringLiteral("1"));
+            f->close();
+        }
+    }
+
+    // Rib base-weight keypad: typing the weight shown remembers it; a lower weight typed afterwards gives way to
+    // the remembered one at the next order selection, once.
+    void ribRemembersTheBaseWeight()
+    {
+        devices(QStringLiteral("/nonexistent/scale"));
+        auto f = open<TfrmSoldier_Rib_Piece>(2);
+        QCOMPARE(f->pnBaseWt->text(), QStringLiteral(" 8.00"));
+        QVERIFY(f->Product_Count_Chk->isEnabled());
+        f->Product_Count_Chk->click();
+        QVERIFY(!f->Product_Count_Chk->isChecked());
+        const QList<QPair<QString, QString>> steps = {{"8", " 8.00"}, {"6.5", " 6.50"}};
+        for (const auto &s : steps) {
+            DialogScript::answer(s.first);
+            QTest::mouseClick(f->pnBaseWt, Qt::LeftButton);
+            QCOMPARE(f->pnBaseWt->text(), s.second);
+        }
+        click(f->Rgrd, 0);
+        QCOMPARE(f->pnBaseWt->text(), QStringLiteral(" 8.00"));
+        DialogScript::answer(QStringLiteral("6.5"));
+        QTest::mouseClick(f->pnBaseWt, Qt::LeftButton);
+        click(f->Rgrd, 0);
+        QCOMPARE(f->pnBaseWt->text(), QStringLiteral(" 6.50"));
+        f->close();
     }
 
     // Office terminal: the domestic list to a sheet, and the delete of an order without output behind the
