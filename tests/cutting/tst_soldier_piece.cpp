@@ -254,6 +254,38 @@ private Q_SLOTS:
         domestic->close();
     }
 
+    // With traceability on an order needs input stock before a piece can be saved, except government purchase,
+    // which also takes the box-weight steps of kind 02.
+    void stockNeededExceptGovernmentPurchase()
+    {
+        devices(QStringLiteral("/nonexistent/scale"));
+        TraceUse = "Y";
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, item_cd, item_nm, grade, product, ice_cd,"
+            " weg_item, work_yn) VALUES ('1859', :d, 7, 6, '1', '01', '113005', '정부수매원료육(중)', '2', '02', '2', 40,"
+            " 'N')",
+            {{"d", today()}}));
+        QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, nm_livestock, ds_apply)"
+                                  " VALUES ('1', '113005', '원료육', '정부수매원료육(중)', '한우', 'Y'),"
+                                  " ('1', '214005', '원료육', '정부 중등 정육', '', 'Y')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES"
+                                  " ('113005', '1', '214005', '2')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, remark1, remark2, remark3, remark4)"
+                                  " VALUES ('90', '02', '4', '4.5', '', '')"));
+        auto f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(f->Order.mp_seq, 2);
+        QVERIFY(f->pnRmk->isVisible());
+        QCOMPARE(f->pnRmk->text(), QStringLiteral("사용하려는 물품이 없습니다."));
+        QVERIFY(!f->btnSavePrint->isEnabled());
+        QCOMPARE(f->Rgrd->item(2, 23)->text(), QStringLiteral("214005"));
+        click(f->Rgrd, 2);
+        QCOMPARE(f->Order.mp_seq, 6);
+        QVERIFY(f->btnSavePrint->isEnabled());
+        QCOMPARE(f->pnBaseWt->text(), QStringLiteral(" 4.00"));
+        DialogScript::answer(QStringLiteral("1"));
+        f->close();
+    }
+
     // What each work line allows on the two stations.
     void workLines_data()
     {
