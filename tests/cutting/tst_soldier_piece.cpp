@@ -286,6 +286,48 @@ private Q_SLOTS:
         f->close();
     }
 
+    // By-product mode: the rib scale still sets the weight, the domestic one does not; the rib station stops the
+    // notice timer still running from the stock notice, so its standing notice stays.
+    void scaleDuringByProduct_data()
+    {
+        QTest::addColumn<bool>("rib");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("weight");  // after a scale frame of 3.40 kg
+        QTest::addColumn<bool>("noticeStays");
+        QTest::newRow("domestic") << false << "214001" << "0" << false;
+        QTest::newRow("rib") << true << "533002" << "3.40" << true;
+    }
+    void scaleDuringByProduct()
+    {
+        QFETCH(bool, rib);
+        QFETCH(QString, item);
+        QFETCH(QString, weight);
+        QFETCH(bool, noticeStays);
+        TraceUse = "Y";
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd());
+        std::unique_ptr<TfrmCuttingStation> f;
+        if (rib)
+            f = open<TfrmSoldier_Rib_Piece>(2);
+        else
+            f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(f->pnRmk->text(), QStringLiteral("사용하려는 물품이 없습니다."));
+        DialogScript::answer(item);
+        QTest::mouseClick(f->btn05, Qt::LeftButton);
+        QCOMPARE(f->btn05_Item_Nm->toolTip(), item);
+        QCOMPARE(f->pnRmk->text(), QStringLiteral("부산물을 작업하는 중입니다...."));
+        QVERIFY(!f->Panel2->isEnabled());
+        QSignalSpy rx(f->ComPortWt, &SerialPort::RxChar);
+        QVERIFY(scale.write(scaleFrame("0003.40")));
+        QTRY_VERIFY(rx.count() > 0);
+        QTest::qWait(2300);  // past the notice timer's first tick
+        QCOMPARE(f->edtWt->text(), weight);
+        QCOMPARE(f->pnRmk->isVisible(), noticeStays);
+        DialogScript::answer(QStringLiteral("1"));
+        f->close();
+    }
+
     // What each work line allows on the two stations.
     void workLines_data()
     {
