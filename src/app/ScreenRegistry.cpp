@@ -4,7 +4,9 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "cutting/Soldier_Piece.h"
 #include "cutting/Soldier_Piece_Import.h"
+#include "cutting/Soldier_Rib_Piece.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
@@ -25,6 +27,8 @@ QList<ScreenEntry> builtIn()
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
+        screen<TfrmSoldier_Piece>("Soldier_Piece", ScreenOpen::MdiChild),
+        screen<TfrmSoldier_Rib_Piece>("Soldier_Rib_Piece", ScreenOpen::MdiChild),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))

@@ -408,11 +408,11 @@ private Q_SLOTS:
         auto m = mainForm();
         click(*m, "btnSoldier_Piece");
         QCOMPARE(ScreenMode, 1);
-        click(*m, "btnSoldier_Rib_Piece");  // not on this station yet: the mode is set all the same
+        click(*m, "btnSoldier_Rib_Piece");
         QCOMPARE(ScreenMode, 2);
         click(*m, "btnSoldier_Piece");      // open already: mode 1 again, brought to the front
         QCOMPARE(ScreenMode, 1);
-        QCOMPARE(openScreens(*m), QStringList{QStringLiteral("frmSoldier_Piece")});
+        QCOMPARE(openScreens(*m), (QStringList{QStringLiteral("frmSoldier_Piece"), QStringLiteral("frmSoldier_Rib_Piece")}));
         click(*m, "btnSoldier_Rib_Pack");
         QCOMPARE(ScreenMode, 2);
         click(*m, "btnSoldier_Pack");
