@@ -4,6 +4,7 @@
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
 #include "cutting/Soldier_Piece_Import.h"
+#include "deboning/ButList.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
@@ -24,6 +25,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
+        screen<TfrmButList>("ButList", ScreenOpen::Modal),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
