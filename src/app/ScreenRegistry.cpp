@@ -3,6 +3,7 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "cutting/Piece_Read.h"
 #include "cutting/Soldier_Piece_Import.h"
 #include "deboning/ButList.h"
 #include "deboning/General_Rib_StripF.h"
@@ -26,6 +27,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
         screen<TfrmButList>("ButList", ScreenOpen::Modal),
+        screen<TfrmPiece_Read>("Piece_Read", ScreenOpen::Modal),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))

@@ -898,6 +898,7 @@ void TfrmSoldier_Piece_Import::btnPiece_ReadClick()
         w->setProperty("ChopYmd", listed.mp_ymd);
         w->setProperty("ChopNo", listed.mp_no);
         w->setProperty("ChopSeq", listed.mp_seq);
+        w->setProperty("Mode", Mode);
         if (auto *d = qobject_cast<QDialog *>(w))
             ExecModal(d);
         delete w;
