@@ -5,6 +5,7 @@
 #include "common/SetupItem.h"
 #include "cutting/Piece_Read.h"
 #include "cutting/Soldier_Piece_Import.h"
+#include "cutting/SubMeal.h"
 #include "deboning/ButList.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
@@ -28,6 +29,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
         screen<TfrmButList>("ButList", ScreenOpen::Modal),
         screen<TfrmPiece_Read>("Piece_Read", ScreenOpen::Modal),
+        screen<TfrmSubMeal>("SubMeal", ScreenOpen::Modal),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
