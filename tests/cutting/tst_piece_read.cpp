@@ -305,6 +305,13 @@ private Q_SLOTS:
         f->btnPrintListClick();
         QVERIFY(DialogScript::shownLines().contains(QStringLiteral("출력할 자료를 선택하여 주십시오. -- [0031]")));
     }
+
+    void fitsTheStationScreen()
+    {
+        auto f = open();
+        QVERIFY(f->minimumSizeHint().width() <= 1024 && f->minimumSizeHint().height() <= 768);
+        QVERIFY(f->btnCancel->height() >= 48);
+    }
 };
 
 QTEST_MAIN(TestPieceRead)

@@ -1,6 +1,7 @@
 // The surplus screen driven through its widgets on both engines: the stock and record lists, the save with its
 // checks in order (line, TAG, TAG in use, weight) and what it writes, "완료", the office reopen behind the password,
 // a save of a row closed meanwhile, and two stations racing for one stock row on PostgreSQL.
+#include "PtyPair.h"
 #include "TestSupport.h"
 #include "app/ScreenRegistry.h"
 #include "common/DMF.h"
@@ -9,8 +10,10 @@
 #include "common/Paths.h"
 #include "cutting/SubMeal.h"
 #include "platform/Database.h"
+#include "platform/SerialPort.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,12 +276,34 @@ private Q_SLOTS:
         QCOMPARE(column(office->Rgrd, TfrmSubMeal::C_Tag), QStringList{"1859000000004"});
     }
 
-    void scaleFrameSetsTheWeight()
+    // The scale's settings come from Kalvor.ini beside the program; its frames set the weight the save uses.
+    void scaleOverARealPort()
+    {
+        TestSupport::PtyPair pty;
+        QVERIFY2(pty.ok(), qPrintable(pty.error()));
+        TestSupport::writeFile(dir.filePath("Kalvor.ini"),
+                               QStringLiteral("[DEVICES]\nCOM1=%1\n[Weight ComPort]\nPort=COM1\nSpeed=9600\n")
+                                   .arg(pty.programEnd())
+                                   .toUtf8());
+        auto f = open();
+        QVERIFY(DialogScript::shownLines().isEmpty());
+        QVERIFY(f->ComPortWt->Connected());
+        QVERIFY(pty.write("ST,GS,   +0012.34 kg\r\n"));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("12.34"));
+        QCOMPARE(f->edtWt->toolTip(), QStringLiteral("12.34"));
+        f->TagNo_Edit->setText(Tag);
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(records().section('|', 7, 7), QStringLiteral("12.34"));
+        f->close();
+        QVERIFY(!f->ComPortWt->Connected());
+        QFile::remove(dir.filePath("Kalvor.ini"));
+    }
+
+    void fitsTheStationScreen()
     {
         auto f = open();
-        f->NotificationHandler("ST,GS,   +0012.34 kg\r\n");
-        QCOMPARE(f->edtWt->text(), QStringLiteral("12.34"));
-        QCOMPARE(f->edtWt->toolTip(), QStringLiteral("12.34"));
+        QVERIFY(f->minimumSizeHint().width() <= 1024 && f->minimumSizeHint().height() <= 768);
+        QVERIFY(f->btnSavePrint->height() >= 48);
     }
 
     // Two stations save a surplus of the same stock row at once: one record, one closed row.
