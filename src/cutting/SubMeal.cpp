@@ -210,6 +210,20 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     if (!tx.lockScope(QStringLiteral("plnt110"), stock.coop + QLatin1Char('|') + stock.mp_ymd, &err))
         return failed(dbError, err);
 
+    // The TAG is tested again under a lock of its own: two stations giving one TAG at once record it once.
+    if (!tx.lockScope(QStringLiteral("plnt110.tag"), ctx.coop + QLatin1Char('|') + tag, &err))
+        return failed(dbError, err);
+    switch (CheckTagInUse(db, ctx.coop, tag, &err)) {
+    case TagUse::OpenRecord:
+        return failed(QStringLiteral("사용하고 있는 TAG입니다."), QStringLiteral("다른 TAG를 사용 하십시오."));
+    case TagUse::OpenStock:
+        return failed(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), QString());
+    case TagUse::DbError:
+        return failed(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), err);
+    case TagUse::Free:
+        break;
+    }
+
     // The stock row is closed by this save only while it is still open.
     QSqlQuery u(db);
     u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y', trans_yn = 'N' WHERE ") + StockKeySql +

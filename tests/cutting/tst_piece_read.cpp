@@ -7,6 +7,7 @@
 #include "common/Dialogs.h"
 #include "common/Paths.h"
 #include "cutting/InputStock.h"
+#include "common/OfficePassword.h"
 #include "cutting/Piece_Read.h"
 #include "platform/Database.h"
 
@@ -304,6 +305,38 @@ private Q_SLOTS:
         f->Rgrd->setCurrentCell(f->Rgrd->rowCount() - 1, 0);
         f->btnPrintListClick();
         QVERIFY(DialogScript::shownLines().contains(QStringLiteral("출력할 자료를 선택하여 주십시오. -- [0031]")));
+    }
+
+    // On the office terminal a double click opens the correction screen behind the office password.
+    void correctionBehindThePassword()
+    {
+        QString err;
+        QVERIFY2(SetOfficePassword(Db::connection(), "SECRET", &err), qPrintable(err));
+        QStringList handed;
+        ScreenRegistry::add(ScreenEntry{QStringLiteral("InsertEdit"), ScreenOpen::Modal, [&handed](QWidget *owner) -> QWidget * {
+            auto *d = new QDialog(owner);
+            d->setObjectName(QStringLiteral("frmInsertEdit"));
+            QObject::connect(d, &QDialog::finished, d, [d, &handed] {
+                for (const char *p : {"ChopYmd", "ChopNo", "ChopSeq", "ChopSeq1", "ChopLine", "ItemCd", "WetText"})
+                    handed << d->property(p).toString();
+            });
+            return d;
+        }});
+        WorkLine = "1";
+        auto f = open();
+        const QPoint at = f->Rgrd->visualItemRect(f->Rgrd->item(1, 0)).center();
+        DialogScript::answer("wrong");
+        QTest::mouseClick(f->Rgrd->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f->Rgrd->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(f->Rgrd->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!DialogScript::shown().isEmpty());
+        QCOMPARE(DialogScript::shown().last().title, QStringLiteral("작업수정 실패"));
+        QVERIFY(handed.isEmpty());
+        DialogScript::answer("secret");
+        QTest::mouseDClick(f->Rgrd->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(f->Rgrd->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(handed, (QStringList{Day, "1", "1", "2", "31", "241001", "5.50"}));
+        QCOMPARE(f->Rgrd->currentRow(), 1);
     }
 
     void fitsTheStationScreen()

@@ -329,6 +329,20 @@ private Q_SLOTS:
             QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE rmk = '잉여처리'").toInt(), 1);
             QCOMPARE(stockRow(1), QStringLiteral("0|Y|N||0"));
         }
+        // Two stations giving one new TAG to two stock rows at once: one record carries it.
+        const SubMealRow other = rows.at(1);
+        for (int round = 0; round < 5; ++round) {
+            QVERIFY(TestSupport::exec("UPDATE plnt111 SET qty_use = 3, work_yn = 'N' WHERE in_no IN (1, 2)"));
+            QVERIFY(TestSupport::exec("DELETE FROM plnt110 WHERE rmk = '잉여처리'"));
+            QSqlDatabase second = db->openSecond(QStringLiteral("tag%1").arg(round));
+            SurplusOutcome a, b;
+            std::thread t([&] { b = SaveSurplus(second, other, Tag, *Weight::parse(u"1"), ctx); });
+            a = SaveSurplus(Db::connection(), row, Tag, *Weight::parse(u"1"), ctx);
+            t.join();
+            QCOMPARE(int(a.ok) + int(b.ok), 1);
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE barcode = :t", {{"t", Tag}}).toInt(), 1);
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111 WHERE work_yn = 'N' AND in_no IN (1, 2)").toInt(), 1);
+        }
     }
 };
 
