@@ -4,9 +4,12 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "cutting/Piece_Read.h"
 #include "cutting/Soldier_Piece.h"
 #include "cutting/Soldier_Piece_Import.h"
 #include "cutting/Soldier_Rib_Piece.h"
+#include "cutting/SubMeal.h"
+#include "deboning/ButList.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
@@ -29,6 +32,9 @@ QList<ScreenEntry> builtIn()
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
         screen<TfrmSoldier_Piece>("Soldier_Piece", ScreenOpen::MdiChild),
         screen<TfrmSoldier_Rib_Piece>("Soldier_Rib_Piece", ScreenOpen::MdiChild),
+        screen<TfrmButList>("ButList", ScreenOpen::Modal),
+        screen<TfrmPiece_Read>("Piece_Read", ScreenOpen::Modal),
+        screen<TfrmSubMeal>("SubMeal", ScreenOpen::Modal),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))

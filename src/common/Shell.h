@@ -11,3 +11,11 @@ QWidget *createScreen(const QString &name, QWidget *owner);
 void playErrorSound();
 void playOkSound();
 }
+
+#include <QVariantMap>
+
+namespace Shell {
+// Opens the registered modal screen of that name with the properties it reads, and waits until it closes. A
+// screen this terminal does not have is answered with the not-built message; then false.
+bool execScreen(const QString &name, QWidget *owner, const QVariantMap &properties = {});
+}

@@ -1006,19 +1006,11 @@ void TfrmCuttingStation::btnPiece_ReadClick()
     if (ComPortWt->Connected())
         ComPortWt->Close();
     const Info100 listed = Orders[row];
-    // The cut-record list is a screen of its own; while it is not part of this terminal the main form's answer
-    // is shown.
-    if (QWidget *w = Shell::createScreen(QStringLiteral("Piece_Read"), this)) {
-        w->setProperty("ChopYmd", listed.mp_ymd);
-        w->setProperty("ChopNo", listed.mp_no);
-        w->setProperty("ChopSeq", listed.mp_seq);
-        w->setProperty("ScreenMode", Mode);
-        if (auto *d = qobject_cast<QDialog *>(w))
-            ExecModal(d);
-        delete w;
-    } else {
-        ShowMsg(QStringLiteral("이 단말기에서는 아직 사용할 수 없는 화면입니다."), Qt::black, QStringLiteral("Piece_Read"));
-    }
+    Shell::execScreen(QStringLiteral("Piece_Read"), this,
+                      {{QStringLiteral("ChopYmd"), listed.mp_ymd},
+                       {QStringLiteral("ChopNo"), listed.mp_no},
+                       {QStringLiteral("ChopSeq"), listed.mp_seq},
+                       {QStringLiteral("Mode"), Mode}});
     setOrderState(listed.weg_item, listed.work_qty);
     DispPlnt100();
     selectRow(row);

@@ -480,3 +480,42 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
     out.row = row;
     return out;
 }
+
+bool GiveBackConsumption(DbTransaction &tx, const PieceKey &piece, const QString &userId, QList<Info111> *given,
+                         QString *error)
+{
+    QList<Info111> rows;
+    if (given)
+        given->clear();
+    if (!tx.active()) {
+        if (error)
+            *error = QStringLiteral("no transaction");
+        return false;
+    }
+    if (!ReadConsumption(tx.db(), piece, &rows, error))
+        return false;
+    for (const Info111 &r : rows) {
+        QSqlQuery u(tx.db());
+        if (!run(u,
+                 QStringLiteral("UPDATE plnt111 SET qty_use = qty_use + :taken, work_yn = 'N', trans_yn = 'N',"
+                                " mod_id = :user_id, mod_dt = sysdate()"
+                                " WHERE coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no AND work_line = :work_line"
+                                " AND bill_gbn = '1'"),
+                 {{QStringLiteral("taken"), r.taken.dbValue()},
+                  {QStringLiteral("user_id"), userId},
+                  {QStringLiteral("coop"), r.coop},
+                  {QStringLiteral("in_ymd"), r.in_ymd},
+                  {QStringLiteral("in_no"), r.in_no},
+                  {QStringLiteral("work_line"), r.work_line}},
+                 error))
+            return false;
+        if (u.numRowsAffected() != 1) {
+            if (error)
+                *error = QStringLiteral("plnt111 %1-%2 (%3)").arg(r.in_ymd).arg(r.in_no).arg(r.work_line);
+            return false;
+        }
+    }
+    if (given)
+        *given = rows;
+    return true;
+}

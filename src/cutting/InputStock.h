@@ -112,3 +112,10 @@ struct ImportTagContext {
 // Registers a TAG of a purchased imported lot ('21') or of imported surplus ('23') as input stock of kind
 // '22' in a transaction of its own and marks the record used.
 TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, const QString &tagNo);
+
+// --- Give-back ----------------------------------------------------------------------------------------
+// A cancelled piece gives back, inside the caller's transaction, exactly what its consumption record says it
+// took from each stock row (the row reopened with work_yn 'N'). A piece without a record gives nothing back.
+// False when a statement failed or a recorded row is no longer a valid stock row (*error says which).
+bool GiveBackConsumption(DbTransaction &tx, const PieceKey &piece, const QString &userId, QList<Info111> *given,
+                         QString *error);

@@ -1,3 +1,4 @@
+#include "deboning/ButList.h"
 #include "deboning/General_Rib_StripF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -553,7 +554,7 @@ void TfrmGeneral_Rib_StripF::ComPortTAGRxChar()
 
 void TfrmGeneral_Rib_StripF::btBillSeqClick()
 {
-    Q_EMIT openScreen(QStringLiteral("ButList"));
+    OpenButList(this, QStringLiteral("01"), QStringLiteral("1"));
     TagNo_Edit->setFocus();
 }
 

@@ -1,3 +1,4 @@
+#include "deboning/ButList.h"
 #include "deboning/General_StripF.h"
 #include "common/GridCells.h"
 #include "common/CalcF.h"
@@ -606,7 +607,7 @@ void TfrmGeneral_StripF::ProdNo_PanelClick()
         ProdNo_Panel->setText(r);
 }
 
-void TfrmGeneral_StripF::btBillSeqClick() { Q_EMIT openScreen(QStringLiteral("ButList")); }
+void TfrmGeneral_StripF::btBillSeqClick() { OpenButList(this, QStringLiteral("02"), QStringLiteral("1")); }
 
 void TfrmGeneral_StripF::SpeedButton2Click() { Scale->WtPortSetting(); }
 

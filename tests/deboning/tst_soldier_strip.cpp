@@ -463,8 +463,15 @@ private Q_SLOTS:
         QVERIFY(f);
         QCOMPARE(f->pnMeatNo->text(), QStringLiteral("300"));
         DialogScript::clearShown();
+        // The part list opens over the station with the station's kind of part.
+        QString listed;
+        DialogScript::act([&listed](QDialog *d) {
+            listed = d->objectName() + " " + d->property("BarGubun").toString() + "/" +
+                     d->property("SaveGubun").toString();
+            d->reject();
+        });
         QTest::mouseClick(f->btBillSeq, Qt::LeftButton);
-        QCOMPARE(DialogScript::shownLines(), (QStringList{"이 단말기에서는 아직 사용할 수 없는 화면입니다.", "ButList"}));
+        QCOMPARE(listed, QStringLiteral("frmButList 04/2"));
         DialogScript::clearShown();
         DialogScript::answer("2");
         QTest::mouseClick(f->btnClose, Qt::LeftButton);
