@@ -8,6 +8,7 @@
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "purchase/OutBuyForm.h"
+#include "purchase/OutBuyForm_Import.h"
 
 namespace {
 QList<ScreenEntry> builtIn()
@@ -28,6 +29,12 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmOutBuyForm(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmOutBuyForm::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
+        {QStringLiteral("OutBuyForm_Import"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmOutBuyForm_Import(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmOutBuyForm_Import::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
         {QStringLiteral("General_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
