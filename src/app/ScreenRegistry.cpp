@@ -3,8 +3,13 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "cutting/Soldier_Piece_Import.h"
+#include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
+#include "deboning/Order_Complete.h"
+#include "deboning/Soldier_OrderF.h"
+#include "deboning/Soldier_StripF.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "purchase/OutBuyForm.h"
@@ -19,6 +24,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmSetupItem>("SetupItem", ScreenOpen::Modal),
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
+        screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
@@ -37,10 +43,34 @@ QList<ScreenEntry> builtIn()
                  QObject::connect(f, &TfrmOutBuyForm_Import::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
+        {QStringLiteral("Order_Complete"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmOrder_Complete(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmOrder_Complete::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
         {QStringLiteral("General_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmGeneral_StripF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmGeneral_StripF::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
+        {QStringLiteral("General_Rib_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmGeneral_Rib_StripF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmGeneral_Rib_StripF::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
+        {QStringLiteral("Soldier_OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmSoldier_OrderF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmSoldier_OrderF::openScreen, main, &TfrmMain::udLoadSubForm);
+             return f;
+         }},
+        {QStringLiteral("Soldier_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmSoldier_StripF(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmSoldier_StripF::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
     };

@@ -97,7 +97,8 @@ bool ReadCarcassLine(const QString &coop, const QString &ymd, int mpNo, int mpSe
     return true;
 }
 
-bool ReadCategoryItems(const QString &daeCd, int category, QList<ItemCell> *items, QString *error)
+bool ReadCategoryItems(const QString &daeCd, int category, QList<ItemCell> *items, QString *error,
+                       bool ungroupedByProducts)
 {
     items->clear();
     QSqlQuery q(Db::connection());
@@ -108,7 +109,7 @@ bool ReadCategoryItems(const QString &daeCd, int category, QList<ItemCell> *item
         " AND i.ds_apply = 'Y' ORDER BY i.cd_item, d.dae_no, i.ds_gubun, i.ds_item1, i.ds_item2"));
     q.bindValue(QStringLiteral(":dae_cd"), daeCd);
     q.bindValue(QStringLiteral(":gubun"), QString::number(category));
-    q.bindValue(QStringLiteral(":by_product"), category == 5 ? 1 : 0);
+    q.bindValue(QStringLiteral(":by_product"), category == 5 && ungroupedByProducts ? 1 : 0);
     if (!run(q, error))
         return false;
     while (q.next())
@@ -117,10 +118,20 @@ bool ReadCategoryItems(const QString &daeCd, int category, QList<ItemCell> *item
     return true;
 }
 
-QList<ItemCell> FilterItems(const QList<ItemCell> &items, const QString &gradeName, const QString &iceCd)
+bool GradeKeeps(const QString &name, const QString &gradeName)
 {
     const QString grade = QStringLiteral("등급");
     const QString wanted = isTopGrade(gradeName) ? QStringLiteral("1등급") : gradeName + grade;
+    return !name.contains(grade) || name.contains(wanted);
+}
+
+bool StorageKeeps(const QString &name, const QString &iceCd)
+{
+    return !name.contains(iceCd == QLatin1String("1") ? QStringLiteral("냉동") : QStringLiteral("냉장"));
+}
+
+QList<ItemCell> FilterItems(const QList<ItemCell> &items, const QString &gradeName, const QString &iceCd)
+{
     QList<ItemCell> kept;
     QString previous;
     bool first = true;
@@ -130,9 +141,7 @@ QList<ItemCell> FilterItems(const QList<ItemCell> &items, const QString &gradeNa
         previous = it.code;
         if (same || it.name.contains(QStringLiteral("잡육(A)")) || it.name.contains(QStringLiteral("한우족")))
             continue;
-        if (it.name.contains(grade) && !it.name.contains(wanted))
-            continue;
-        if (iceCd == QLatin1String("1") ? it.name.contains(QStringLiteral("냉동")) : it.name.contains(QStringLiteral("냉장")))
+        if (!GradeKeeps(it.name, gradeName) || !StorageKeeps(it.name, iceCd))
             continue;
         kept << it;
     }

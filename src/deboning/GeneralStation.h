@@ -32,9 +32,15 @@ struct ItemCell {
     int prodNo = 0; // pieces per carcass
     Weight tare;
 };
-// Category buttons 1 한우특정육, 2 군납, 3 갈비, 4 뼈, 5 부산물 (5 also takes mappings without a group).
-// The items mapped to the ordered item in that category, by code.
-bool ReadCategoryItems(const QString &daeCd, int category, QList<ItemCell> *items, QString *error);
+// Category buttons 1 한우특정육, 2 군납, 3 갈비, 4 뼈, 5 부산물 (5 also takes mappings without a group unless
+// ungroupedByProducts is false). The items mapped to the ordered item in that category, by code.
+bool ReadCategoryItems(const QString &daeCd, int category, QList<ItemCell> *items, QString *error,
+                       bool ungroupedByProducts = true);
+// The grade rule of the item grids: a name with the carcass's grade followed by "등급" ("1등급" for "1+" and
+// "1++"), or with no "등급" at all.
+bool GradeKeeps(const QString &name, const QString &gradeName);
+// The storage rule: chilled ('1') drops "냉동" names, frozen ('2') drops "냉장" names.
+bool StorageKeeps(const QString &name, const QString &iceCd);
 // What the grid keeps of them: no "잡육(A)" or "한우족", each code once, the carcass's grade (or no grade) and the
 // storage kind ('1' chilled drops "냉동" names, '2' frozen drops "냉장" names).
 QList<ItemCell> FilterItems(const QList<ItemCell> &items, const QString &gradeName, const QString &iceCd);

@@ -9,6 +9,7 @@
 #include "deboning/ImsiList.h"
 #include "deboning/PartLabel.h"
 #include "deboning/StationDevices.h"
+#include "deboning/StationWidgets.h"
 #include "platform/SerialPort.h"
 
 #include <QCloseEvent>
@@ -30,86 +31,8 @@ const char *const CategoryCaptions[5] = {"한우특정육", "군납", "갈비", 
 constexpr int CategoryWidth = 190, CategoryHeight = 56;
 
 using GridCells::thousands;
+using namespace StationWidgets;
 
-QLabel *panel(QWidget *owner, const char *name)
-{
-    auto *l = new QLabel(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(40);
-    l->setStyleSheet(QStringLiteral("background: white;"));
-    return l;
-}
-
-TouchPanel *touchPanel(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *l = new TouchPanel(caption, owner);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(40);
-    return l;
-}
-
-QLabel *caption(QWidget *owner, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(40);
-    l->setStyleSheet(QStringLiteral("background: #C0DCC0;"));
-    return l;
-}
-
-QPushButton *button(QWidget *owner, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(44);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QLineEdit *field(QWidget *owner, const char *name, bool readOnly = true)
-{
-    auto *e = new QLineEdit(owner);
-    e->setObjectName(QLatin1String(name));
-    e->setReadOnly(readOnly);
-    e->setMinimumHeight(40);
-    e->setAlignment(Qt::AlignCenter);
-    return e;
-}
-
-int intOf(const QString &text, int otherwise)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    return ok ? v : otherwise;
-}
-
-// The order fields the station clears with its carcass.
-void clearOrderFields(TCurrentOrder &o, bool itemToo)
-{
-    o.mp_ymd.clear();
-    o.mp_no = 0;
-    o.mp_seq = 0;
-    o.grade.clear();
-    o.grade_nm.clear();
-    o.buy_cust_nm.clear();
-    o.cnt_item = 0;
-    o.weg_item = Weight();
-    o.meat_no = 0;
-    o.pum_cd.clear();
-    o.nm_cost.clear();
-    o.class_cd.clear();
-    if (itemToo)
-        o.item_cd.clear();
-}
 }
 
 TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
@@ -123,12 +46,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     setFont(f);
 
     // Devices: the scale (net weight less the tare) and the tag reader.
-    edtWt = field(this, "edtWt");
-    QFont big = f;
-    big.setPixelSize(40);
-    edtWt->setFont(big);
-    edtWt->setMinimumHeight(64);
-    edtWt->setStyleSheet(QStringLiteral("background: black; color: #00FF00;"));
+    edtWt = weightField(this, f);
     Scale = new TStationScale(edtWt, TStationScale::Net, this);
     ComPortWt = Scale->ComPortWt;
     ComPortTAG = new SerialPort(this);
@@ -212,18 +130,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     }
 
     // Item grid.
-    SRg = new QTableWidget(0, GridCols, this);
-    SRg->setObjectName(QStringLiteral("SRg"));
-    SRg->horizontalHeader()->hide();
-    SRg->verticalHeader()->hide();
-    SRg->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    SRg->verticalHeader()->setDefaultSectionSize(64);
-    QFont cellFont = f;
-    cellFont.setPixelSize(24);
-    SRg->setFont(cellFont);
-    SRg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SRg->setSelectionMode(QAbstractItemView::SingleSelection);
-    SRg->setWordWrap(true);
+    SRg = itemGrid(this, GridCols, f);
     connect(SRg, &QTableWidget::cellClicked, this, [this] { SRgClick(); });
 
     // Right side: item, limit, count, tare, weight, copies, storage, tag, save.
@@ -434,26 +341,8 @@ bool TfrmGeneral_StripF::loadLine(const QString &ymd, int mpNo, int mpSeq, int m
     clearLoaded();
     if (found) {
         const TCurrentOrder &o = line.order;
-        for (TCurrentOrder *t : {&CurrentOrder, &LoadedOrder}) {
-            t->coop = o.coop;
-            t->mp_ymd = o.mp_ymd;
-            t->mp_no = o.mp_no;
-            t->mp_seq = o.mp_seq;
-            t->grade = o.grade;
-            t->grade_nm = o.grade_nm;
-            t->buy_cust_nm = o.buy_cust_nm;
-            t->cnt_item = o.cnt_item;
-            t->weg_item = o.weg_item;
-            t->work_qty = o.work_qty;
-            t->meat_no = o.meat_no;
-            t->pum_cd = o.pum_cd;
-            t->nm_cost = o.nm_cost;
-            t->class_cd = o.class_cd;
-            t->lot_ymd_no = o.lot_ymd_no;
-            t->item_cd = o.item_cd;
-            t->butcher_nm = o.butcher_nm;
-            t->gakong_nm = o.gakong_nm;
-        }
+        takeLine(CurrentOrder, o);
+        takeLine(LoadedOrder, o);
         Butcher_Nm_Panel->setText(line.butcherName);
         edtMpDt->setDate(QDate::fromString(o.mp_ymd, QStringLiteral("yyyyMMdd")));
         edtBillNo->setText(QString::number(o.mp_no));
@@ -525,30 +414,17 @@ void TfrmGeneral_StripF::LoadItemGrid()
             b->setChecked(true);
         b->setStyleSheet(n == category - 1 ? QStringLiteral("color: blue;") : QString());
     }
-    for (auto &r : Items)
-        for (ItemCell &c : r)
-            c = ItemCell();
-    SRg->clearContents();
-    SRg->setRowCount(0);
     QList<ItemCell> items;
     QString err;
     if (!ReadCategoryItems(LoadedOrder.item_cd, category, &items, &err)) {
+        for (auto &r : Items)
+            for (ItemCell &c : r)
+                c = ItemCell();
+        clearItemGrid(SRg);
         ShowDbError(QStringLiteral("0002"), err);
         return;
     }
-    const QList<ItemCell> kept = FilterItems(items, LoadedOrder.grade_nm, IceCd);
-    const int count = qMin(int(kept.size()), GridCols * GridRows);
-    SRg->setRowCount((count + GridCols - 1) / GridCols);
-    for (int i = 0; i < count; ++i) {
-        const int r = i / GridCols, c = i % GridCols;
-        Items[size_t(r)][size_t(c)] = kept[i];
-        auto *it = new QTableWidgetItem(ShortItemName(kept[i].name, LoadedOrder.grade_nm));
-        it->setTextAlignment(Qt::AlignCenter);
-        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        SRg->setItem(r, c, it);
-    }
-    if (SRg->rowCount() > 0)
-        SRg->setCurrentCell(0, 0);
+    fillItemGrid(SRg, Items, FilterItems(items, LoadedOrder.grade_nm, IceCd), LoadedOrder.grade_nm);
     SRgClick();
 }
 
@@ -562,8 +438,7 @@ void TfrmGeneral_StripF::Pum_cd_TabControlChange()
 void TfrmGeneral_StripF::SRgClick()
 {
     btnSavePrint->setEnabled(true);
-    const int r = SRg->currentRow(), c = SRg->currentColumn();
-    const ItemCell cell = r >= 0 && r < GridRows && c >= 0 && c < GridCols ? Items[size_t(r)][size_t(c)] : ItemCell();
+    const ItemCell cell = currentItem(SRg, Items);
     edtItemNm->setText(cell.name);
     edtItemCd->setText(cell.code);
     LoadItemInfo(cell.code);

@@ -360,10 +360,10 @@ private Q_SLOTS:
     {
         auto m = mainForm();
         DialogScript::clearShown();
-        click(*m, "btnOrder_Complete");
+        click(*m, "btnReCall");
         QCOMPARE(DialogScript::shownLines(),
                  (QStringList{QStringLiteral("이 단말기에서는 아직 사용할 수 없는 화면입니다."),
-                              QStringLiteral("Order_Complete")}));
+                              QStringLiteral("DataTransform")}));
         DialogScript::clearShown();
         m->udLoadSubForm(QStringLiteral("NoSuchScreen"));
         QVERIFY(DialogScript::shown().isEmpty());

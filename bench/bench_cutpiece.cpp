@@ -1,0 +1,201 @@
+// The imported cutting station's "저장/라벨지": one cut piece taking its weight from two input-stock rows, the piece
+// row with its consumption record, then the label data read back and the label job built. Timed per save on SQLite
+// and, when KALVOR_BENCH_PG_PORT names a PostgreSQL server on 127.0.0.1 (user postgres), on PostgreSQL, with
+// plnt111 and plnt121 holding 10^4 and 10^6 rows of earlier days. Reports p50 and p99 per save.
+#include "common/DMF.h"
+#include "common/LabelConfig.h"
+#include "common/LabelPrint.h"
+#include "cutting/ImportPieceSave.h"
+#include "platform/Database.h"
+
+#include <QGuiApplication>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+const QString Day = QStringLiteral("20300101");
+QTemporaryDir *g_dir = nullptr;
+
+bool exec(const QString &sql, const QVariantMap &values = {})
+{
+    QSqlQuery q(Db::connection());
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);  // utility statements (ANALYZE) are not prepared
+    } else {
+        q.prepare(sql);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec();
+    }
+    if (!ok) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+bool openEngine(bool postgres)
+{
+    DbSettings s;
+    if (postgres) {
+        const QString port = qEnvironmentVariable("KALVOR_BENCH_PG_PORT");
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
+            admin.setHostName(QStringLiteral("127.0.0.1"));
+            admin.setPort(port.toInt());
+            admin.setUserName(QStringLiteral("postgres"));
+            admin.setDatabaseName(QStringLiteral("postgres"));
+            if (!admin.open())
+                return false;
+            Db::close();
+            QSqlQuery q(admin);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS kalvor_bench_cut"));
+            if (!q.exec(QStringLiteral("CREATE DATABASE kalvor_bench_cut")))
+                return false;
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+        s.name = QStringLiteral("127.0.0.1:%1/kalvor_bench_cut").arg(port);
+        s.alias = QStringLiteral("PG");
+        s.user = QStringLiteral("postgres");
+    } else {
+        const QString file = g_dir->filePath(QStringLiteral("bench.db"));
+        Db::close();
+        QFile::remove(file);
+        s.name = file;
+        s.alias = QStringLiteral("SQLITE");
+    }
+    QString err;
+    if (!Db::open(s, &err)) {
+        std::fprintf(stderr, "%s\n", qPrintable(err));
+        return false;
+    }
+    return true;
+}
+
+// rows of earlier days in plnt111 and plnt121 (1000 per day), and the master rows the save and label read.
+bool fill(int rows)
+{
+    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < :last)");
+    const QVariantMap last{{QStringLiteral("last"), rows - 1}};
+    return exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, bill_gbn, bar_gubun, item_cd,"
+                               " barcode, pum_cd, qty_item, qty_use, class_cd, work_yn, trans_yn) ") +
+                    series +
+                    QStringLiteral(" SELECT '1859', CAST(20000000 + i / 1000 AS TEXT), i % 1000 + 1, 31, '2', '1', '22',"
+                                   " '143142', '1859000000000', '93', 20, 0, 'LOT-OLD', 'Y', 'Y' FROM n"),
+                last) &&
+           exec(QStringLiteral("INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, gubun,"
+                               " bill_gbn, barcode, bar_gubun, pum_cd, item_cd, work_qty, real_work_qty, ice_cd,"
+                               " lot_ymd_no, pack_yn, delivery_yn, trans_yn, workl1, workl2, workl3) ") +
+                    series +
+                    QStringLiteral(" SELECT '1859', CAST(20000000 + i / 1000 AS TEXT), 7, 1, i % 1000 + 1, 31, '2', '1',"
+                                   " '000101000131062140010050', '06', '04', '214001', 5, 5.04, '2', 'LOT-OLD', 'Y',"
+                                   " 'Y', 'Y', i / 4 + 1, i % 4 + 1, 'D' FROM n"),
+                last) &&
+           exec(QStringLiteral("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '02', '365'),"
+                               " ('10', 'S1', '수입소')")) &&
+           exec(QStringLiteral("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, item_cd,"
+                               " item_nm, product) VALUES ('1859', :d, 7, 1, '1', '04', 'S1', '143142', '수입 우둔(중등)',"
+                               " '02')"),
+                {{QStringLiteral("d"), Day}}) &&
+           exec(QStringLiteral("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, ds_apply) VALUES"
+                               " ('1', '214001', '우둔', '수입우둔(중등)', 'Y')")) &&
+           exec(QStringLiteral("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES ('143142', '1',"
+                               " '214001', '2')")) &&
+           exec(QStringLiteral("ANALYZE"));
+}
+
+void BM_CutPieceSave(benchmark::State &state, bool postgres, int rows)
+{
+    if (!openEngine(postgres) || !fill(rows)) {
+        state.SkipWithError("database set-up failed");
+        return;
+    }
+    Coop = QStringLiteral("1859");
+    const ImportPieceContext ctx{QStringLiteral("1859"), QStringLiteral("31"), QStringLiteral("1001"), true};
+    ImportPieceInput in;
+    in.chopYmd = Day;
+    in.chopNo = 7;
+    in.chopSeq = 1;
+    in.orderItemCd = QStringLiteral("143142");
+    in.outputItemCd = QStringLiteral("214001");
+    in.orderClassCd = QStringLiteral("ORDER-CLASS");
+    in.pumCd = QStringLiteral("04");
+    in.base = Weight::fromGrams(5000);
+    in.tolerance = Weight::fromGrams(200);
+    in.weight = Weight::fromGrams(5040);
+    in.workl1 = 1;
+    in.workl2 = 1;
+    in.workl3 = QStringLiteral("D");
+    const IPMInfo layout;
+    LabelStation station;
+    station.WorkLine = QStringLiteral("31");
+    int inNo = 0;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        // Two open rows of the day: 3 kg and 2.04 kg, both used up by the piece.
+        exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, bill_gbn, bar_gubun, item_cd,"
+                            " barcode, pum_cd, qty_item, qty_use, class_cd, work_yn, trans_yn) VALUES"
+                            " ('1859', :d, :a, 31, '2', '1', '22', '143142', '1859000000101', '93', 3, 3, 'LOT-A', 'N', 'N'),"
+                            " ('1859', :d, :b, 31, '2', '1', '22', '143142', '1859000000102', '93', 2.04, 2.04, 'LOT-A',"
+                            " 'N', 'N')"),
+             {{QStringLiteral("d"), Day}, {QStringLiteral("a"), inNo + 1}, {QStringLiteral("b"), inNo + 2}});
+        inNo += 2;
+        const auto t0 = std::chrono::steady_clock::now();
+        const ImportPieceOutcome out = SaveImportPiece(in, ctx, Db::connection());
+        const PieceLabel label = out.ok ? ImportPieceLabel(Db::connection(), out.piece, 1) : PieceLabel();
+        const LabelJob job = BuildLabelJob(label.values, layout, station);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!out.ok || out.taken.rows.size() != 2 || label.status != PieceLabel::Ok || !job.ok) {
+            state.SkipWithError(qPrintable(QStringLiteral("save failed: ") + out.line1 + QLatin1Char(' ') + out.line2 +
+                                           label.line1 + job.error1));
+            break;
+        }
+        const double d = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(d);
+        ms.push_back(d * 1000.0);
+    }
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&ms](double p) { return ms[std::min(ms.size() - 1, size_t(p * double(ms.size() - 1) + 0.5))]; };
+    state.counters["p50_ms"] = pct(0.50);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["stock_rows"] = rows;
+}
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);  // fonts for the label's text graphics
+    QTemporaryDir dir;
+    g_dir = &dir;
+    const bool pg = !qEnvironmentVariableIsEmpty("KALVOR_BENCH_PG_PORT");
+    for (int rows : {10000, 1000000}) {
+        benchmark::RegisterBenchmark(QStringLiteral("CutPieceSave/sqlite/%1").arg(rows).toLatin1().constData(),
+                                     BM_CutPieceSave, false, rows)
+            ->UseManualTime()
+            ->Iterations(1000)
+            ->Unit(benchmark::kMillisecond);
+        if (pg)
+            benchmark::RegisterBenchmark(QStringLiteral("CutPieceSave/postgres/%1").arg(rows).toLatin1().constData(),
+                                         BM_CutPieceSave, true, rows)
+                ->UseManualTime()
+                ->Iterations(1000)
+                ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    Db::close();
+    return 0;
+}

@@ -1,0 +1,265 @@
+#include "cutting/ImportOrders.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+
+namespace {
+bool failed(const QSqlQuery &q, QString *error)
+{
+    if (error)
+        *error = Db::failureText(q.lastError());
+    return false;
+}
+
+QString workName(const QString &workYn)
+{
+    if (workYn == QLatin1String("Y"))
+        return QStringLiteral("완료");
+    if (workYn == QLatin1String("N"))
+        return QStringLiteral("미작업");
+    if (workYn == QLatin1String("P"))
+        return QStringLiteral("작업중");
+    return QString();
+}
+
+QString iceName(const QString &iceCd)
+{
+    if (iceCd == QLatin1String("1"))
+        return QStringLiteral("냉장");
+    if (iceCd == QLatin1String("2"))
+        return QStringLiteral("냉동");
+    return QString();
+}
+
+Weight numberOr0(const QString &text)
+{
+    const auto w = Weight::parse(text.trimmed());
+    return w ? *w : Weight();
+}
+}
+
+int WorkLineNumber(const QString &workLine)
+{
+    bool ok = false;
+    const int n = workLine.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString OutputItemFor(const QString &orderItemCd, const QString &orderItemNm, const QString &gradeNm,
+                      const QList<ItemMapping> &mappings)
+{
+    const QString order = orderItemCd.trimmed();
+    const bool graded = order == QLatin1String("112011") || order == QLatin1String("114011");
+    const QString grade = gradeNm.trimmed();
+    for (const ItemMapping &m : mappings) {
+        const QString name = m.item_nm.trimmed();
+        bool qualifies = false;
+        for (const char *word : {"상등", "중등", "보통"}) {
+            const QString w = QString::fromUtf8(word);
+            if (orderItemNm.contains(w) && name.contains(w))
+                qualifies = true;
+        }
+        if (!qualifies)
+            continue;
+        if (!graded) {
+            if (m.item_cd.startsWith(QLatin1Char('2')))
+                return m.item_cd;
+            continue;
+        }
+        if ((grade == QLatin1String("1") && m.item_cd == QLatin1String("214996")) ||
+            (grade == QLatin1String("2") && m.item_cd == QLatin1String("214997")) ||
+            (grade == QLatin1String("3") && m.item_cd == QLatin1String("214998")))
+            return m.item_cd;
+    }
+    return QString();
+}
+
+bool ReadImportOrders(QSqlDatabase db, const QString &coop, const QString &ymd, QList<Info100> *orders,
+                      QString *error)
+{
+    orders->clear();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "SELECT COALESCE(readlivestock(o.item_cd), ''), o.item_nm, o.work_yn, COALESCE(readpum('60', o.grade), ''),"
+        " o.ice_cd, o.cnt_item, o.weg_item,"
+        " COALESCE((SELECT SUM(p.work_qty) FROM plnt121 p WHERE p.coop = o.coop AND p.chop_ymd = o.mp_ymd"
+        " AND p.chop_no = o.mp_no AND p.chop_seq = o.mp_seq AND p.bill_gbn = '1' AND p.bar_gubun = '06'), 0),"
+        " o.work_line, o.coop, o.mp_ymd, o.mp_no, o.grade, o.class_cd, o.butcher_nm, o.gakong_nm, o.buy_cust_nm,"
+        " o.item_cd, o.ice_cd, o.work_yn, o.pum_cd, COALESCE(readnm_cost(o.item_cd), ''), o.butcher_ymd, o.mp_seq,"
+        " o.lot_ymd_no"
+        " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '02'"
+        " AND o.pum_cd = '04' AND o.item_nm NOT LIKE '%돼지%' AND o.item_nm NOT LIKE '%갈비%'"
+        " AND o.item_nm NOT LIKE '%사골%' AND o.item_nm NOT LIKE '%잡뼈%'"
+        " ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    if (!q.exec())
+        return failed(q, error);
+    QList<Info100> lines;
+    while (q.next()) {
+        Info100 o;
+        int i = 0;
+        o.livestock = q.value(i++).toString();
+        o.item_nm = q.value(i++).toString();
+        o.work_nm = workName(q.value(i++).toString().trimmed());
+        o.grade_nm = q.value(i++).toString();
+        o.ice_nm = iceName(q.value(i++).toString().trimmed());
+        o.cnt_item = q.value(i++).toInt();
+        o.weg_item = Weight::fromDb(q.value(i++));
+        o.work_qty = Weight::fromDb(q.value(i++));
+        o.work_line = q.value(i++).toInt();
+        o.coop = q.value(i++).toString();
+        o.mp_ymd = q.value(i++).toString();
+        o.mp_no = q.value(i++).toInt();
+        o.grade = q.value(i++).toString();
+        o.class_cd = q.value(i++).toString();
+        o.butcher_nm = q.value(i++).toString();
+        o.gakong_nm = q.value(i++).toString();
+        o.buy_cust_nm = q.value(i++).toString();
+        o.item_cd = q.value(i++).toString();
+        o.ice_cd = q.value(i++).toString();
+        o.work_yn = q.value(i++).toString();
+        o.pum_cd = q.value(i++).toString();
+        o.nm_cost = q.value(i++).toString();
+        o.butcher_ymd = q.value(i++).toString();
+        o.mp_seq = q.value(i++).toInt();
+        o.lot_ymd_no = q.value(i++).toString();
+        lines << o;
+    }
+    q.finish();
+    for (Info100 &o : lines) {
+        QSqlQuery m(db);
+        m.prepare(QStringLiteral("SELECT item_cd, COALESCE(readitem(item_cd), '') FROM plntdaecd WHERE dae_cd = :dae_cd"
+                                 " ORDER BY dae_no, item_cd"));
+        m.bindValue(QStringLiteral(":dae_cd"), o.item_cd.trimmed());
+        if (!m.exec())
+            return failed(m, error);
+        QList<ItemMapping> maps;
+        while (m.next())
+            maps << ItemMapping{m.value(0).toString(), m.value(1).toString()};
+        o.trans_itemcd = OutputItemFor(o.item_cd, o.item_nm, o.grade_nm, maps);
+        orders->append(o);
+    }
+    return true;
+}
+
+bool SumWorkQty(QSqlDatabase db, const QString &coop, const QString &chopYmd, int chopNo, int chopSeq, Weight *sum,
+                QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT COALESCE(SUM(work_qty), 0) FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
+                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND bar_gubun = '06' AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":chop_ymd"), chopYmd);
+    q.bindValue(QStringLiteral(":chop_no"), chopNo);
+    q.bindValue(QStringLiteral(":chop_seq"), chopSeq);
+    if (!q.exec() || !q.next())
+        return failed(q, error);
+    *sum = Weight::fromDb(q.value(0));
+    return true;
+}
+
+bool LoadBoxWeightSteps(QSqlDatabase db, const QString &pumCd, BoxSteps *steps, bool *found, QString *error)
+{
+    *found = false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT remark1, remark2, remark3, remark4 FROM plntcomm WHERE ds_head = '90'"
+                             " AND cd_head = :cd ORDER BY cd_head"));
+    q.bindValue(QStringLiteral(":cd"), pumCd);
+    if (!q.exec())
+        return failed(q, error);
+    while (q.next()) {
+        *found = true;
+        for (int i = 0; i < 4; ++i) {
+            steps->weight[size_t(i)] = numberOr0(q.value(i).toString());
+            steps->used[size_t(i)] = false;
+        }
+    }
+    return true;
+}
+
+ProductionPosition NextPosition(int latestW1, int latestW2, BoxSteps *steps)
+{
+    ProductionPosition p;
+    const int n = steps->weight[3].isZero() ? 3 : 4;
+    auto clear = [steps, n] {
+        for (int i = 0; i < n; ++i)
+            steps->used[size_t(i)] = false;
+    };
+    clear();
+    if (latestW1 == 0 || latestW2 == 0) {
+        p.workl1 = 1;
+        p.workl2 = 1;
+    } else {
+        p.workl1 = latestW1;
+        for (int i = 0; i < qMin(latestW2, 4); ++i)
+            steps->used[size_t(i)] = true;
+        p.workl2 = latestW2 + 1;
+        if (latestW2 >= n) {
+            p.workl1 = latestW1 + 1;
+            p.workl2 = 1;
+            clear();
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        if (!steps->used[size_t(i)]) {
+            p.base = steps->weight[size_t(i)];
+            break;
+        }
+    return p;
+}
+
+QString GradeLetter(const QString &itemName)
+{
+    const QString n = itemName.trimmed();
+    auto has = [&n](const char *a, const char *b) {
+        return n.contains(QString::fromUtf8(a)) && n.contains(QString::fromUtf8(b));
+    };
+    if (has("한우", "상등"))
+        return QStringLiteral("A");
+    if (has("한우", "중등"))
+        return QStringLiteral("B");
+    if (has("한우", "보통"))
+        return QStringLiteral("C");
+    if (has("수입", "중등"))
+        return QStringLiteral("D");
+    if (has("수입", "보통"))
+        return QStringLiteral("E");
+    return QStringLiteral("G");
+}
+
+bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &chopYmd, const QString &itemCd,
+                         int workLine, int *w1, int *w2, QString *error)
+{
+    *w1 = 0;
+    *w2 = 0;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT workl1, workl2 FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
+                             " AND item_cd = :item_cd AND work_line = :work_line AND bill_gbn = '1'"
+                             " ORDER BY workl1 DESC, workl2 DESC LIMIT 1"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":chop_ymd"), chopYmd);
+    q.bindValue(QStringLiteral(":item_cd"), itemCd);
+    q.bindValue(QStringLiteral(":work_line"), workLine);
+    if (!q.exec())
+        return failed(q, error);
+    if (q.next()) {
+        *w1 = q.value(0).toInt();
+        *w2 = q.value(1).toInt();
+    }
+    return true;
+}
+
+bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                             " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":coop"), coop.trimmed());
+    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    q.bindValue(QStringLiteral(":mp_no"), mpNo);
+    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    if (!q.exec())
+        return failed(q, error);
+    return true;
+}

@@ -1,0 +1,270 @@
+#include "cutting/ImportPieceSave.h"
+#include "common/MPLIB.h"
+#include "cutting/ImportOrders.h"
+#include "deboning/PartSave.h"
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <limits>
+
+namespace {
+int shelfLifeDays(QSqlDatabase db, const QString &iceCd, bool *ok, QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"));
+    q.bindValue(QStringLiteral(":cd"), iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02"));
+    *ok = q.exec();
+    if (!*ok) {
+        *error = Db::errorText(q.lastError());
+        return 0;
+    }
+    if (!q.next())
+        return 0;
+    bool num = false;
+    const int days = q.value(0).toString().trimmed().toInt(&num);
+    return num ? days : 0;
+}
+
+QString text(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+}
+
+std::optional<int> NextChopSeq1(DbTransaction &tx, const QString &coop, const QString &chopYmd, int workLine,
+                                QString *error)
+{
+    const QString scope = QStringList{coop, chopYmd, QString::number(workLine)}.join(QLatin1Char('|'));
+    if (!tx.active() || !tx.lockScope(QStringLiteral("plnt121.chop_seq1"), scope, error))
+        return std::nullopt;
+    QSqlQuery q(tx.db());
+    q.prepare(QStringLiteral("SELECT COALESCE(MAX(chop_seq1), 0) FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
+                             " AND work_line = :work_line"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":chop_ymd"), chopYmd);
+    q.bindValue(QStringLiteral(":work_line"), workLine);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return std::nullopt;
+    }
+    const qlonglong n = q.value(0).toLongLong();
+    if (n < 0 || n >= std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(n + 1);
+}
+
+ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPieceContext &ctx, QSqlDatabase db)
+{
+    ImportPieceOutcome out;
+    auto refuse = [&out](const QString &l1, const QColor &c1, const QString &l2 = QString(),
+                         const QColor &c2 = Qt::black) {
+        out.ok = false;
+        out.line1 = l1;
+        out.colour1 = c1;
+        out.line2 = l2;
+        out.colour2 = c2;
+        return out;
+    };
+    if (in.weight <= Weight())
+        return refuse(QStringLiteral("중량이 0입니다!"), Qt::red);
+    const bool byProduct = !in.byProductCd.trimmed().isEmpty();
+    QString item;
+    if (byProduct) {
+        item = in.byProductCd.trimmed();
+    } else {
+        if (in.weight < in.base || in.weight > in.base + in.tolerance)
+            return refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red);
+        item = in.outputItemCd.trimmed();
+    }
+    if (item.isEmpty())
+        return refuse(QStringLiteral("품코드가 매칭되는 품목이 등록되지 않았습니다."), Qt::red,
+                      QStringLiteral("품코드매칭을 먼저 하십시오."), Qt::red);
+
+    const int line = WorkLineNumber(ctx.workLine);
+    DbTransaction tx(db);
+    QString err;
+    auto dbError = [&](const QString &code, const QString &table = QString()) {
+        return refuse(DbErrorLine(code, table), Qt::black, err);
+    };
+    if (!tx.begin(&err))
+        return dbError(QStringLiteral("0007"));
+    const auto seq = NextChopSeq1(tx, ctx.coop, in.chopYmd, line, &err);
+    if (!seq)
+        return dbError(QStringLiteral("0004"));
+
+    // Traceability: a regular piece is cut only from input stock, oldest first, and weighs what it took.
+    Weight saved = in.weight.cutTo10g();
+    QString lot = in.lastConsumedClassCd.trimmed();
+    Consumption taken;
+    if (ctx.traceUse && !byProduct) {
+        StockScope scope;
+        scope.coop = ctx.coop;
+        scope.inYmd = in.chopYmd;
+        scope.barGubun = {QStringLiteral("22")};
+        scope.pumCd = ImportOriginCode(in.orderItemCd);
+        switch (ConsumeStock(tx, scope, in.weight, ctx.userId, &taken, &err)) {
+        case ConsumeStatus::Done:
+            break;
+        case ConsumeStatus::NoStock:
+        case ConsumeStatus::Short:
+            return refuse(QStringLiteral("재료가 없습니다."), Qt::black, QStringLiteral("부족분을 입고해 주십시오."));
+        case ConsumeStatus::Failed:
+            return dbError(QStringLiteral("0007"));
+        }
+        if (taken.empty())
+            return refuse(QStringLiteral("처리할 자료가 없습니다.! -- [0007]"), Qt::black, QStringLiteral("확인바랍니다."));
+        saved = taken.total();
+        lot = taken.firstClassCd().trimmed();
+    }
+    if (lot.isEmpty())
+        lot = in.orderClassCd.trimmed();
+
+    const QString kind = in.screenMode == 1 ? QStringLiteral("06") : QStringLiteral("08");
+    const BarcodeResult bar = ProductBarcode(in.chopYmd, *seq, QString::number(line), kind, item, saved);
+    if (!bar.ok())
+        return refuse(bar.line1, Qt::black, bar.line2);
+    bool ok = false;
+    const int limitDay = shelfLifeDays(db, in.iceCd, &ok, &err);
+    if (!ok)
+        return dbError(QStringLiteral("0007"));
+    const QString limitYmd = QDate::fromString(in.chopYmd, QStringLiteral("yyyyMMdd"))
+                                 .addDays(limitDay - 1)
+                                 .toString(QStringLiteral("yyyyMMdd"));
+
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, gubun, bill_gbn, barcode,"
+        " box_barcode, bar_gubun, pum_cd, item_cd, grade, sex, work_qty, real_work_qty, ice_cd, limit_day, limit_ymd,"
+        " lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, pack_yn, delivery_yn, trans_yn, rmk, user_id,"
+        " work_dt, workl1, workl2, workl3) VALUES (:coop, :chop_ymd, :chop_no, :chop_seq, :chop_seq1, :work_line, '2',"
+        " '1', :barcode, '', :bar_gubun, :pum_cd, :item_cd, :grade, '', :work_qty, :real_work_qty, :ice_cd,"
+        " :limit_day, :limit_ymd, :lot_ymd_no, '', '', '', :butcher_ymd, 'N', 'N', 'N', '', :user_id, sysdate(),"
+        " :workl1, :workl2, :workl3)"));
+    q.bindValue(QStringLiteral(":coop"), text(ctx.coop));
+    q.bindValue(QStringLiteral(":chop_ymd"), text(in.chopYmd));
+    q.bindValue(QStringLiteral(":chop_no"), in.chopNo);
+    q.bindValue(QStringLiteral(":chop_seq"), in.chopSeq);
+    q.bindValue(QStringLiteral(":chop_seq1"), *seq);
+    q.bindValue(QStringLiteral(":work_line"), line);
+    q.bindValue(QStringLiteral(":barcode"), bar.barcode);
+    q.bindValue(QStringLiteral(":bar_gubun"), kind);
+    q.bindValue(QStringLiteral(":pum_cd"), text(in.pumCd));
+    q.bindValue(QStringLiteral(":item_cd"), item);
+    q.bindValue(QStringLiteral(":grade"), text(in.grade));
+    q.bindValue(QStringLiteral(":work_qty"), (byProduct ? saved : in.base).dbValue());
+    q.bindValue(QStringLiteral(":real_work_qty"), saved.dbValue());
+    q.bindValue(QStringLiteral(":ice_cd"), text(in.iceCd));
+    q.bindValue(QStringLiteral(":limit_day"), limitDay);
+    q.bindValue(QStringLiteral(":limit_ymd"), limitYmd);
+    q.bindValue(QStringLiteral(":lot_ymd_no"), text(lot));
+    q.bindValue(QStringLiteral(":butcher_ymd"), text(in.chopYmd));
+    q.bindValue(QStringLiteral(":user_id"), text(ctx.userId));
+    q.bindValue(QStringLiteral(":workl1"), in.workl1);
+    q.bindValue(QStringLiteral(":workl2"), in.workl2);
+    q.bindValue(QStringLiteral(":workl3"), text(in.workl3));
+    if (!q.exec()) {
+        err = Db::errorText(q.lastError());
+        return dbError(QStringLiteral("0005"), QStringLiteral("Apput113"));
+    }
+    const LastCutPiece piece{ctx.coop,  in.chopYmd, bar.barcode, in.chopNo, in.chopSeq, *seq, line,
+                             in.workl1, in.workl2,  in.workl3};
+    if (!taken.empty() &&
+        !RecordConsumption(db, PieceKey{ctx.coop, in.chopYmd, line, *seq}, taken, ctx.userId, &err))
+        return dbError(QStringLiteral("0007"));
+    if (!tx.commit(&err))
+        return dbError(QStringLiteral("0007"));
+    out.ok = true;
+    out.piece = piece;
+    out.saved = saved;
+    out.taken = taken;
+    return out;
+}
+
+PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copies)
+{
+    PieceLabel out;
+    auto dbError = [&out](const QSqlQuery &q) {
+        out.status = PieceLabel::DbError;
+        out.line1 = DbErrorLine(QStringLiteral("0009"));
+        out.line2 = Db::errorText(q.lastError());
+        return out;
+    };
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT barcode, lot_ymd_no, COALESCE(READITEM(item_cd), ''), ice_cd, pum_cd, item_cd,"
+                             " work_qty, real_work_qty, chop_ymd FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
+                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
+                             " AND barcode = :barcode AND bill_gbn = '1' AND work_line = :work_line"));
+    q.bindValue(QStringLiteral(":coop"), text(piece.coop));
+    q.bindValue(QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
+    q.bindValue(QStringLiteral(":chop_no"), piece.chopNo);
+    q.bindValue(QStringLiteral(":chop_seq"), piece.chopSeq);
+    q.bindValue(QStringLiteral(":chop_seq1"), piece.chopSeq1);
+    q.bindValue(QStringLiteral(":barcode"), text(piece.barcode.trimmed()));
+    q.bindValue(QStringLiteral(":work_line"), piece.workLine);
+    if (!q.exec())
+        return dbError(q);
+    if (!q.next()) {
+        out.status = PieceLabel::NotFound;
+        out.line1 = QStringLiteral("인쇄정보가 없습니다.[PLNT110]");
+        out.line2 = QStringLiteral("사무실에 문의 하십시오.");
+        return out;
+    }
+    LabelValues &v = out.values;
+    v.Barcode = q.value(0).toString().trimmed();
+    v.ClassCd = q.value(1).toString().trimmed();
+    v.ItemName = q.value(2).toString();
+    const QString ice = q.value(3).toString().trimmed();
+    v.IceName = ice == QLatin1String("1") ? QStringLiteral("냉장") : QStringLiteral("냉동");
+    const QString pumCd = q.value(4).toString();
+    const QString itemCd = q.value(5).toString();
+    v.Weight = Weight::fromDb(q.value(6)).toString(2);
+    v.WeightSmall = Weight::fromDb(q.value(7)).toString(2);
+    v.MakeDate = q.value(8).toString();
+    q.finish();
+
+    QSqlQuery p(db);
+    p.prepare(QStringLiteral("SELECT COALESCE(READPUM('10', pum_cd1), '') FROM plnt100 WHERE coop = :coop"
+                             " AND bill_gbn = '1' AND pum_cd = :pum_cd AND pum_cd1 <> ''"
+                             " ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
+    p.bindValue(QStringLiteral(":coop"), text(piece.coop));
+    p.bindValue(QStringLiteral(":pum_cd"), text(pumCd));
+    if (!p.exec())
+        return dbError(p);
+    if (p.next()) {
+        v.PartName = p.value(0).toString();
+    } else {
+        p.finish();
+        p.prepare(QStringLiteral("SELECT COALESCE(READPUM('09', pum_cd), '') FROM plnt100 WHERE coop = :coop"
+                                 " AND bill_gbn = '1' AND pum_cd = :pum_cd ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
+        p.bindValue(QStringLiteral(":coop"), text(piece.coop));
+        p.bindValue(QStringLiteral(":pum_cd"), text(pumCd));
+        if (!p.exec())
+            return dbError(p);
+        if (!p.next()) {
+            out.status = PieceLabel::NoSpecies;
+            out.line1 = QStringLiteral("인쇄정보가 없습니다.[PLNT100]");
+            out.line2 = QStringLiteral("사무실에 문의 하십시오.");
+            return out;
+        }
+        v.PartName = p.value(0).toString();
+    }
+    QSqlQuery d(db);
+    d.prepare(QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item_cd ORDER BY dae_cd, dae_no LIMIT 1"));
+    d.bindValue(QStringLiteral(":item_cd"), text(itemCd));
+    if (!d.exec())
+        return dbError(d);
+    if (d.next())
+        v.DaeGubun = d.value(0).toString();
+
+    v.LabelNo = QStringLiteral("%1-%2%3-%4")
+                    .arg(piece.workLine, 2, 10, QLatin1Char('0'))
+                    .arg(piece.workl1, 2, 10, QLatin1Char('0'))
+                    .arg(piece.workl3)
+                    .arg(piece.workl2);
+    v.Origin = itemCd.mid(1, 1) == QLatin1String("4") ? QStringLiteral("수입육") : QStringLiteral("국내산");
+    v.Barcode2.clear();
+    v.Gubun = QStringLiteral("2");
+    v.TraceNames.clear();
+    v.Copies = copies;
+    out.status = PieceLabel::Ok;
+    return out;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The imported cutting station's piece save: the weight window, the oldest-first consumption of input stock
+// (traceability), the piece number, the product barcode and the plnt121 row in one transaction; then the
+// label data of the saved piece.
+#include "common/LabelPrint.h"
+#include "common/Weight.h"
+#include "cutting/InputStock.h"
+
+#include <QColor>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+class DbTransaction;
+
+// What the screen passes to the save (its fields at the moment of saving).
+struct ImportPieceInput {
+    QString chopYmd;         // the station's work date "YYYYMMDD"
+    int chopNo = 0, chopSeq = 0;  // the selected order's mp_no and mp_seq
+    QString orderItemCd;     // the order's item code (its origin code picks the stock)
+    QString outputItemCd;    // the order's output item
+    QString byProductCd;     // the chosen by-product's code; empty for a regular piece
+    QString orderClassCd;    // the order's import distribution identification number
+    QString pumCd, grade;    // the order's species and grade
+    Weight base, tolerance;  // the weight window: base .. base + tolerance
+    Weight weight;           // the weight field
+    int screenMode = 1;      // 1: kind '06', else '08'
+    int workl1 = 0, workl2 = 0;
+    QString workl3;
+    QString iceCd = QStringLiteral("2");
+    // LOT of a piece without its own consumption: the first stock row of the station's last consumption.
+    QString lastConsumedClassCd;
+};
+
+struct ImportPieceContext {
+    QString coop, workLine, userId;
+    bool traceUse = false;
+};
+
+// The saved piece, as the label reads it back.
+struct LastCutPiece {
+    QString coop, chopYmd, barcode;
+    int chopNo = 0, chopSeq = 0, chopSeq1 = 0, workLine = 0;
+    int workl1 = 0, workl2 = 0;
+    QString workl3;
+};
+
+struct ImportPieceOutcome {
+    bool ok = false;
+    QString line1, line2;
+    QColor colour1 = Qt::black, colour2 = Qt::black;
+    LastCutPiece piece;
+    Weight saved;          // the weight stored as real_work_qty
+    Consumption taken;     // the stock rows drawn on (traceability pieces)
+};
+
+// Next piece number of plant, date and line (every row counts), read under the lock of its scope inside tx.
+std::optional<int> NextChopSeq1(DbTransaction &tx, const QString &coop, const QString &chopYmd, int workLine,
+                                QString *error);
+
+// The whole save in one transaction on db; nothing is kept when it fails.
+ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPieceContext &ctx, QSqlDatabase db);
+
+// The label of a saved piece.
+struct PieceLabel {
+    enum Status { Ok, NotFound, NoSpecies, DbError } status = DbError;
+    LabelValues values;
+    QString line1, line2;
+};
+PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copies);

@@ -1,0 +1,482 @@
+#include "cutting/InputStock.h"
+#include "common/MPLIB.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <QVariantMap>
+#include <limits>
+
+namespace {
+const QString StockColumns = QStringLiteral(
+    "coop, in_ymd, in_no, work_line, gubun, mp_ymd, mp_no, mp_seq, bill_gbn, item_cd, barcode, bar_gubun, pum_cd,"
+    " grade, sex, qty_item, qty_use, ice_cd, limit_day, limit_ymd, class_cd, butcher_nm, gakong_nm, buy_cust_nm,"
+    " butcher_ymd");
+
+Info111 readStockRow(const QSqlQuery &q)
+{
+    Info111 r;
+    int i = 0;
+    r.coop = q.value(i++).toString();
+    r.in_ymd = q.value(i++).toString();
+    r.in_no = q.value(i++).toInt();
+    r.work_line = q.value(i++).toInt();
+    r.gubun = q.value(i++).toString();
+    r.mp_ymd = q.value(i++).toString();
+    r.mp_no = q.value(i++).toInt();
+    r.mp_seq = q.value(i++).toInt();
+    r.bill_gbn = q.value(i++).toString();
+    r.item_cd = q.value(i++).toString();
+    r.barcode = q.value(i++).toString();
+    r.bar_gubun = q.value(i++).toString();
+    r.pum_cd = q.value(i++).toString();
+    r.grade = q.value(i++).toString();
+    r.sex = q.value(i++).toString();
+    r.qty_item = Weight::fromDb(q.value(i++));
+    r.qty_use = Weight::fromDb(q.value(i++));
+    r.ice_cd = q.value(i++).toString();
+    r.limit_day = q.value(i++).toInt();
+    r.limit_ymd = q.value(i++).toString();
+    r.class_cd = q.value(i++).toString();
+    r.butcher_nm = q.value(i++).toString();
+    r.gakong_nm = q.value(i++).toString();
+    r.buy_cust_nm = q.value(i++).toString();
+    r.butcher_ymd = q.value(i++).toString();
+    return r;
+}
+
+bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+{
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
+    // Text columns never hold NULL: an empty text is bound as ''.
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QVariant &v = it.value();
+        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
+        q.bindValue(QLatin1Char(':') + it.key(), nullText ? QVariant(QStringLiteral("")) : v);
+    }
+    if (!q.exec()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+// "a IN (:p0, :p1 ...)" with the values added to `values`.
+QString inList(const QString &column, const QString &prefix, const QStringList &codes, QVariantMap &values)
+{
+    QStringList names;
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString n = prefix + QString::number(i);
+        names << QLatin1Char(':') + n;
+        values.insert(n, codes[i]);
+    }
+    if (names.isEmpty())
+        return QStringLiteral("1 = 0");
+    return column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// Conflicts tolerated in one consumption before it gives up (each one means another station took first).
+constexpr int MaxRereads = 100;
+}
+
+Weight Consumption::total() const
+{
+    Weight t;
+    for (const Info111 &r : rows)
+        t += r.taken;
+    return t;
+}
+
+QString ImportOriginCode(const QString &orderItemCd)
+{
+    static const QStringList o93 = {QStringLiteral("143142"), QStringLiteral("143152"), QStringLiteral("143162"),
+                                    QStringLiteral("143172"), QStringLiteral("144182"), QStringLiteral("144192")};
+    static const QStringList o94 = {QStringLiteral("143141"), QStringLiteral("143151"), QStringLiteral("143161"),
+                                    QStringLiteral("143171"), QStringLiteral("144181"), QStringLiteral("144191")};
+    const QString code = orderItemCd.trimmed();
+    if (o93.contains(code))
+        return QStringLiteral("93");
+    if (o94.contains(code))
+        return QStringLiteral("94");
+    return QString();
+}
+
+ConsumeStatus ConsumeStock(DbTransaction &tx, const StockScope &scope, Weight weight, const QString &userId,
+                           Consumption *taken, QString *error)
+{
+    Consumption got;
+    if (taken)
+        *taken = Consumption();
+    if (!tx.active()) {
+        if (error)
+            *error = QStringLiteral("no transaction");
+        return ConsumeStatus::Failed;
+    }
+    if (scope.pumCd.isEmpty())
+        return ConsumeStatus::NoStock;
+    QVariantMap v{{QStringLiteral("coop"), scope.coop},
+                  {QStringLiteral("in_ymd"), scope.inYmd},
+                  {QStringLiteral("pum_cd"), scope.pumCd}};
+    QString sql = QStringLiteral("SELECT ") + StockColumns +
+                  QStringLiteral(" FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd AND bill_gbn = '1'"
+                                 " AND work_yn = 'N' AND pum_cd = :pum_cd AND qty_use > 0 AND ") +
+                  inList(QStringLiteral("bar_gubun"), QStringLiteral("bg"), scope.barGubun, v);
+    if (scope.grade) {
+        sql += QStringLiteral(" AND grade = :grade");
+        v.insert(QStringLiteral("grade"), *scope.grade);
+    }
+    if (scope.iceCd) {
+        sql += QStringLiteral(" AND ice_cd = :ice_cd");
+        v.insert(QStringLiteral("ice_cd"), *scope.iceCd);
+    }
+    if (scope.itemCd) {
+        sql += QStringLiteral(" AND item_cd = :item_cd");
+        v.insert(QStringLiteral("item_cd"), *scope.itemCd);
+    }
+    if (scope.workLine) {
+        sql += QStringLiteral(" AND work_line = :work_line");
+        v.insert(QStringLiteral("work_line"), *scope.workLine);
+    }
+    sql += QStringLiteral(" ORDER BY in_ymd, in_no, work_line");
+
+    Weight rest = weight;
+    int rereads = 0;
+    while (rest > Weight()) {
+        QSqlQuery q(tx.db());
+        if (!run(q, sql, v, error))
+            return ConsumeStatus::Failed;
+        QList<Info111> open;
+        while (q.next())
+            open << readStockRow(q);
+        q.finish();
+        if (open.isEmpty())
+            return got.empty() ? ConsumeStatus::NoStock : ConsumeStatus::Short;
+        bool changedMeanwhile = false;
+        for (Info111 row : open) {
+            const Weight take = rest >= row.qty_use ? row.qty_use : rest;
+            const Weight left = row.qty_use - take;
+            QSqlQuery u(tx.db());
+            // The row is taken only while it still holds what was read for it.
+            if (!run(u,
+                     QStringLiteral("UPDATE plnt111 SET qty_use = :left, work_yn = :work_yn, trans_yn = 'N',"
+                                    " mod_id = :user_id, mod_dt = sysdate()"
+                                    " WHERE coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no"
+                                    " AND work_line = :work_line AND bill_gbn = '1' AND work_yn = 'N'"
+                                    " AND qty_use = :read"),
+                     {{QStringLiteral("left"), left.dbValue()},
+                      {QStringLiteral("work_yn"), left.isZero() ? QStringLiteral("Y") : QStringLiteral("N")},
+                      {QStringLiteral("user_id"), userId},
+                      {QStringLiteral("coop"), row.coop},
+                      {QStringLiteral("in_ymd"), row.in_ymd},
+                      {QStringLiteral("in_no"), row.in_no},
+                      {QStringLiteral("work_line"), row.work_line},
+                      {QStringLiteral("read"), row.qty_use.dbValue()}},
+                     error))
+                return ConsumeStatus::Failed;
+            if (u.numRowsAffected() != 1) {
+                changedMeanwhile = true;
+                break;
+            }
+            row.taken = take;
+            got.rows << row;
+            rest -= take;
+            if (rest <= Weight())
+                break;
+        }
+        if (changedMeanwhile && ++rereads > MaxRereads) {
+            if (error)
+                *error = QStringLiteral("input stock kept changing");
+            return ConsumeStatus::Failed;
+        }
+    }
+    if (taken)
+        *taken = got;
+    return ConsumeStatus::Done;
+}
+
+bool RecordConsumption(QSqlDatabase db, const PieceKey &piece, const Consumption &taken, const QString &userId,
+                       QString *error)
+{
+    int seq = 0;
+    for (const Info111 &r : taken.rows) {
+        QSqlQuery q(db);
+        if (!run(q,
+                 QStringLiteral("INSERT INTO plnt111_use (coop, chop_ymd, work_line, chop_seq1, use_seq, in_ymd, in_no,"
+                                " in_line, qty_use, class_cd, user_id, work_dt) VALUES (:coop, :chop_ymd, :work_line,"
+                                " :chop_seq1, :use_seq, :in_ymd, :in_no, :in_line, :qty_use, :class_cd, :user_id,"
+                                " sysdate())"),
+                 {{QStringLiteral("coop"), piece.coop},
+                  {QStringLiteral("chop_ymd"), piece.chopYmd},
+                  {QStringLiteral("work_line"), piece.workLine},
+                  {QStringLiteral("chop_seq1"), piece.chopSeq1},
+                  {QStringLiteral("use_seq"), ++seq},
+                  {QStringLiteral("in_ymd"), r.in_ymd},
+                  {QStringLiteral("in_no"), r.in_no},
+                  {QStringLiteral("in_line"), r.work_line},
+                  {QStringLiteral("qty_use"), r.taken.dbValue()},
+                  {QStringLiteral("class_cd"), r.class_cd},
+                  {QStringLiteral("user_id"), userId}},
+                 error))
+            return false;
+    }
+    return true;
+}
+
+bool ReadConsumption(QSqlDatabase db, const PieceKey &piece, QList<Info111> *rows, QString *error)
+{
+    rows->clear();
+    QSqlQuery q(db);
+    if (!run(q,
+             QStringLiteral("SELECT in_ymd, in_no, in_line, qty_use, class_cd FROM plnt111_use WHERE coop = :coop"
+                            " AND chop_ymd = :chop_ymd AND work_line = :work_line AND chop_seq1 = :chop_seq1"
+                            " ORDER BY use_seq"),
+             {{QStringLiteral("coop"), piece.coop},
+              {QStringLiteral("chop_ymd"), piece.chopYmd},
+              {QStringLiteral("work_line"), piece.workLine},
+              {QStringLiteral("chop_seq1"), piece.chopSeq1}},
+             error))
+        return false;
+    while (q.next()) {
+        Info111 r;
+        r.coop = piece.coop;
+        r.in_ymd = q.value(0).toString();
+        r.in_no = q.value(1).toInt();
+        r.work_line = q.value(2).toInt();
+        r.taken = Weight::fromDb(q.value(3));
+        r.class_cd = q.value(4).toString();
+        rows->append(r);
+    }
+    return true;
+}
+
+std::optional<Weight> SumOpenStock(QSqlDatabase db, const QString &coop, const QString &inYmd, const QString &pumCd,
+                                   bool openOnly, QString *error)
+{
+    QSqlQuery q(db);
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(qty_use), 0) FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
+                                 " AND bill_gbn = '1' AND pum_cd = :pum_cd AND work_yn = 'N'");
+    if (openOnly)
+        sql += QStringLiteral(" AND qty_use > 0");
+    if (!run(q, sql, {{QStringLiteral("coop"), coop}, {QStringLiteral("in_ymd"), inYmd}, {QStringLiteral("pum_cd"), pumCd}},
+             error) ||
+        !q.next())
+        return std::nullopt;
+    // An empty origin code matches no row.
+    if (pumCd.isEmpty())
+        return Weight();
+    return Weight::fromDb(q.value(0));
+}
+
+MaterialState MaterialStateFor(Weight stock, Weight base)
+{
+    if (stock >= base && stock > Weight())
+        return MaterialState::Enough;
+    if (stock > Weight())
+        return MaterialState::TooLittle;
+    return MaterialState::None;
+}
+
+std::optional<int> NextInNo(DbTransaction &tx, const QString &coop, const QString &inYmd, QString *error)
+{
+    if (!tx.active() || !tx.lockScope(QStringLiteral("plnt111.in_no"), coop + QLatin1Char('|') + inYmd, error))
+        return std::nullopt;
+    QSqlQuery q(tx.db());
+    if (!run(q,
+             QStringLiteral("SELECT COALESCE(MAX(in_no), 0) FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
+                            " AND bill_gbn = '1'"),
+             {{QStringLiteral("coop"), coop}, {QStringLiteral("in_ymd"), inYmd}}, error) ||
+        !q.next())
+        return std::nullopt;
+    const qlonglong n = q.value(0).toLongLong();
+    if (n < 0 || n >= std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(n + 1);
+}
+
+bool InsertStockRow(DbTransaction &tx, Info111 *row, const QString &workLine, const QString &userId, QString *error)
+{
+    const auto inNo = NextInNo(tx, row->coop, row->in_ymd, error);
+    if (!inNo)
+        return false;
+    row->in_no = *inNo;
+    bool numeric = false;
+    row->work_line = workLine.trimmed().toInt(&numeric);
+    if (!numeric)
+        row->work_line = 0;
+    row->bill_gbn = QStringLiteral("1");
+    row->qty_use = row->qty_item;
+    QSqlQuery q(tx.db());
+    return run(q,
+               QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, mp_ymd, mp_no, mp_seq, mp_seq1,"
+                              " bill_gbn, bar_gubun, item_cd, barcode, pum_cd, grade, sex, qty_item, qty_use, ice_cd,"
+                              " limit_day, limit_ymd, class_cd, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, work_yn,"
+                              " trans_yn, rmk, user_id, work_dt) VALUES (:coop, :in_ymd, :in_no, :work_line, :gubun,"
+                              " :mp_ymd, :mp_no, :mp_seq, :mp_seq1, '1', :bar_gubun, :item_cd, :barcode, :pum_cd, :grade,"
+                              " '', :qty_item, :qty_item, :ice_cd, :limit_day, :limit_ymd, :class_cd, :butcher_nm,"
+                              " :gakong_nm, :buy_cust_nm, :butcher_ymd, 'N', 'N', '', :user_id, sysdate())"),
+               {{QStringLiteral("coop"), row->coop},
+                {QStringLiteral("in_ymd"), row->in_ymd},
+                {QStringLiteral("in_no"), row->in_no},
+                {QStringLiteral("work_line"), row->work_line},
+                {QStringLiteral("gubun"), row->gubun},
+                {QStringLiteral("mp_ymd"), row->mp_ymd},
+                {QStringLiteral("mp_no"), row->mp_no},
+                {QStringLiteral("mp_seq"), row->mp_seq},
+                {QStringLiteral("mp_seq1"), row->mp_seq1},
+                {QStringLiteral("bar_gubun"), row->bar_gubun},
+                {QStringLiteral("item_cd"), row->item_cd},
+                {QStringLiteral("barcode"), row->barcode},
+                {QStringLiteral("pum_cd"), row->pum_cd},
+                {QStringLiteral("grade"), row->grade},
+                {QStringLiteral("qty_item"), row->qty_item.dbValue()},
+                {QStringLiteral("ice_cd"), row->ice_cd},
+                {QStringLiteral("limit_day"), row->limit_day},
+                {QStringLiteral("limit_ymd"), row->limit_ymd},
+                {QStringLiteral("class_cd"), row->class_cd},
+                {QStringLiteral("butcher_nm"), row->butcher_nm},
+                {QStringLiteral("gakong_nm"), row->gakong_nm},
+                {QStringLiteral("buy_cust_nm"), row->buy_cust_nm},
+                {QStringLiteral("butcher_ymd"), row->butcher_ymd},
+                {QStringLiteral("user_id"), userId}},
+               error);
+}
+
+TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, const QString &tagNo)
+{
+    TagRegistration out;
+    const QString tag = tagNo.trimmed();
+    if (tag.isEmpty() || !ctx.traceUse)
+        return out;
+    auto refuse = [&out](const QString &l1, const QString &l2) {
+        out.status = TagRegistration::Refused;
+        out.line1 = l1;
+        out.line2 = l2;
+        return out;
+    };
+    DbTransaction tx(db);
+    QString err;
+    auto dbError = [&out, &err] {
+        out.status = TagRegistration::DbError;
+        out.line1 = DbErrorLine(QStringLiteral("0001"));
+        out.line2 = err;
+        return out;
+    };
+    if (!tx.begin(&err))
+        return dbError();
+    // Registrations of one plant and day wait for each other: the day's open stock and the numbers stay as read.
+    if (!tx.lockScope(QStringLiteral("plnt111.in_no"), ctx.coop + QLatin1Char('|') + ctx.day, &err))
+        return dbError();
+
+    // A TAG that is open stock already (any day) is taken in once.
+    QSqlQuery q(db);
+    if (!run(q,
+             QStringLiteral("SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND bill_gbn = '1' AND bar_gubun IN ('22', '23')"
+                            " AND barcode = :barcode AND work_yn = 'N' AND qty_use > 0"),
+             {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err) ||
+        !q.next())
+        return dbError();
+    if (q.value(0).toInt() > 0) {
+        out.status = TagRegistration::Refused;
+        return out;
+    }
+
+    // The day's open stock: one origin and one identification number.
+    const QString origin = ImportOriginCode(ctx.orderItemCd);
+    QString dayClass, dayPum;
+    q = QSqlQuery(db);
+    if (!run(q,
+             QStringLiteral("SELECT pum_cd, class_cd FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd AND bill_gbn = '1'"
+                            " AND bar_gubun IN ('22', '23') AND work_yn = 'N' AND qty_use > 0"
+                            " ORDER BY in_ymd, in_no, work_line LIMIT 1"),
+             {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("in_ymd"), ctx.day}}, &err))
+        return dbError();
+    if (q.next()) {
+        dayPum = q.value(0).toString();
+        dayClass = q.value(1).toString();
+        if (dayPum != origin)
+            return refuse(QStringLiteral("원산지가 틀립니다."), QStringLiteral("잉여처리를 먼저 하십시오."));
+    }
+
+    // The TAG record: a purchased imported lot or imported surplus, not used yet.
+    q = QSqlQuery(db);
+    if (!run(q,
+             QStringLiteral("SELECT mp_ymd, mp_no, mp_seq, mp_seq1, item_cd, pum_cd, grade, qty_item, ice_cd, limit_day,"
+                            " limit_ymd, class_cd, barcode FROM plnt110 WHERE coop = :coop AND barcode = :barcode"
+                            " AND bill_gbn = '1' AND work_yn = 'N' AND bar_gubun IN ('21', '23')"
+                            " ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"),
+             {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
+        return dbError();
+    if (!q.next()) {
+        tx.rollback();
+        // A record used before (purchased lots included) names what it was used for.
+        QSqlQuery used(db);
+        if (!run(used,
+                 QStringLiteral("SELECT rmk FROM plnt110 WHERE coop = :coop AND barcode = :barcode"
+                                " AND bar_gubun IN ('21', '22', '23') AND bill_gbn = '1' AND work_yn = 'Y'"
+                                " ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"),
+                 {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
+            return dbError();
+        if (used.next() && !used.value(0).toString().trimmed().isEmpty())
+            return refuse(QStringLiteral("이미 사용한 TAG입니다."),
+                          QStringLiteral("[") + used.value(0).toString() + QStringLiteral("] 용으로 사용했습니다."));
+        return refuse(QStringLiteral("TAG번호가 110에 존재하지 않습니다!!  -- [0001]"), QStringLiteral("전산실로 문의바랍니다!"));
+    }
+    Info111 row;
+    row.coop = ctx.coop;
+    row.in_ymd = ctx.day;
+    row.gubun = QStringLiteral("2");
+    row.mp_ymd = q.value(0).toString();
+    row.mp_no = q.value(1).toInt();
+    row.mp_seq = q.value(2).toInt();
+    row.mp_seq1 = q.value(3).toInt();
+    row.item_cd = q.value(4).toString();
+    row.pum_cd = q.value(5).toString();
+    row.grade = q.value(6).toString();
+    row.qty_item = Weight::fromDb(q.value(7));
+    row.ice_cd = q.value(8).toString();
+    row.limit_day = q.value(9).toInt();
+    row.limit_ymd = q.value(10).toString();
+    row.class_cd = q.value(11).toString();
+    row.barcode = q.value(12).toString();
+    row.bar_gubun = QStringLiteral("22");
+    q.finish();
+
+    const QString check = QStringLiteral("확인하시기 바랍니다.");
+    if (!dayClass.isEmpty()) {
+        if (row.class_cd != dayClass)
+            return refuse(QStringLiteral("기존의 자료와 수입유통식별번호가 틀린 자료입니다.!!  -- [0001]"), check);
+        if (row.pum_cd != dayPum)
+            return refuse(QStringLiteral("기존의 자료와 원산지가 틀린 자료입니다.!!  -- [0001]"), check);
+    } else {
+        const QString expected = origin.isEmpty() ? dayPum : origin;
+        if (row.pum_cd != expected)
+            return refuse(QStringLiteral("작업지시의 자료와 원산지가 틀린 자료입니다.!!  -- [0001]"), check);
+    }
+
+    GetTraceNames(row.mp_ymd, row.mp_no, row.mp_seq, row.butcher_nm, row.gakong_nm, row.buy_cust_nm);
+    if (!InsertStockRow(tx, &row, ctx.workLine, ctx.userId, &err))
+        return dbError();
+
+    // Marks the record used; a station that marked it first wins and this one refuses.
+    QSqlQuery mark(db);
+    if (!run(mark,
+             QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk, mod_id = :user_id, mod_dt = sysdate()"
+                            " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND work_yn = 'N'"),
+             {{QStringLiteral("rmk"), QStringLiteral("군납세절(수입)")},
+              {QStringLiteral("user_id"), ctx.userId},
+              {QStringLiteral("coop"), ctx.coop},
+              {QStringLiteral("barcode"), tag}},
+             &err))
+        return dbError();
+    if (mark.numRowsAffected() < 1)
+        return refuse(QStringLiteral("이미 사용한 TAG입니다."), QStringLiteral("[군납세절(수입)] 용으로 사용했습니다."));
+    if (!tx.commit(&err))
+        return dbError();
+    out.status = TagRegistration::Registered;
+    out.row = row;
+    return out;
+}

@@ -1,0 +1,187 @@
+#include "deboning/SoldierStation.h"
+#include "common/SetupF.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+
+namespace {
+bool run(QSqlQuery &q, QString *error)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = Db::failureText(q.lastError());
+    return false;
+}
+}
+
+bool LoadSoldierOrders(const QString &coop, const QString &ymd, QList<SoldierOrderRow> *rows, QString *error)
+{
+    rows->clear();
+    QSqlQuery q(Db::connection());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(QStringLiteral(
+        "SELECT o.lot_ymd_no, readlivestock(o.item_cd), o.item_nm, o.meat_no, o.work_yn, readpum('60', o.grade),"
+        " o.ice_cd, o.cnt_item, o.weg_item, COALESCE((SELECT SUM(x.qty_item) FROM plnt110 x WHERE x.coop = o.coop"
+        " AND x.mp_ymd = o.mp_ymd AND x.mp_no = o.mp_no AND x.mp_seq = o.mp_seq AND x.bill_gbn = '1'), 0),"
+        " o.coop, o.mp_ymd, o.mp_no, o.grade, o.class_cd, o.butcher_nm, o.gakong_nm, o.buy_cust_nm, o.item_cd,"
+        " o.pum_cd, readnm_cost(o.item_cd), o.mp_seq"
+        " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '01'"
+        " AND o.work_yn = 'P' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    if (!run(q, error))
+        return false;
+    while (q.next()) {
+        SoldierOrderRow r;
+        r.lot_ymd_no = q.value(0).toString();
+        r.livestock = q.value(1).toString();
+        r.item_nm = q.value(2).toString();
+        r.meat_no = q.value(3).toInt();
+        r.work_yn = q.value(4).toString();
+        r.grade_nm = q.value(5).toString();
+        r.ice_cd = q.value(6).toString();
+        r.cnt_item = q.value(7).toInt();
+        r.weg_item = Weight::fromDb(q.value(8));
+        r.work_qty = Weight::fromDb(q.value(9));
+        r.coop = q.value(10).toString();
+        r.mp_ymd = q.value(11).toString();
+        r.mp_no = q.value(12).toInt();
+        r.grade = q.value(13).toString();
+        r.class_cd = q.value(14).toString();
+        r.butcher_nm = q.value(15).toString();
+        r.gakong_nm = q.value(16).toString();
+        r.buy_cust_nm = q.value(17).toString();
+        r.item_cd = q.value(18).toString();
+        r.pum_cd = q.value(19).toString();
+        r.nm_cost = q.value(20).toString();
+        r.mp_seq = q.value(21).toInt();
+        rows->append(r);
+    }
+    return true;
+}
+
+bool ReadOrderState(const QString &coop, const QString &ymd, int mpNo, int mpSeq, QString *workYn, bool *found,
+                    QString *error)
+{
+    *found = false;
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT work_yn FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                             " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    q.bindValue(QStringLiteral(":mp_no"), mpNo);
+    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    if (!run(q, error))
+        return false;
+    if (q.next()) {
+        *found = true;
+        *workYn = q.value(0).toString().trimmed();
+    }
+    return true;
+}
+
+bool OrderedItemUsable(const QString &itemCd, bool *usable, QString *error)
+{
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT ds_gubun FROM plntitem WHERE cd_item = :cd_item AND ds_apply = 'Y'"
+                             " ORDER BY ds_gubun, ds_item1, ds_item2 LIMIT 1"));
+    q.bindValue(QStringLiteral(":cd_item"), itemCd);
+    if (!run(q, error))
+        return false;
+    *usable = q.next() && !q.value(0).toString().trimmed().isEmpty();
+    return true;
+}
+
+SoldierCategories ReadSoldierCategories()
+{
+    SoldierCategories c;
+    QList<TopItemRow> rows;
+    if (!TopItems::read(rows))
+        return c;
+    c.ok = true;
+    if (rows.isEmpty()) {
+        TopItems::insertDefaults();
+        c.shows[1] = true;
+        c.left[1] = 2;
+        return c;
+    }
+    const TopItemRow *soldier = nullptr;
+    for (const TopItemRow &r : rows)
+        if (r.daeItem == QLatin1String("2"))
+            soldier = &r;
+    int left = 2;
+    for (int n = 0; n < 5; ++n) {
+        c.shows[n] = soldier && soldier->shows(n);
+        if (c.shows[n]) {
+            c.left[n] = left;
+            left += 194;
+        }
+    }
+    return c;
+}
+
+QList<ItemCell> FilterSoldierItems(const QList<ItemCell> &items, const QString &gradeName)
+{
+    QList<ItemCell> kept;
+    for (const ItemCell &it : items)
+        if (GradeKeeps(it.name, gradeName) && StorageKeeps(it.name, QStringLiteral("2")))
+            kept << it;
+    return kept;
+}
+
+bool IsTagNumber(const QString &tagNo)
+{
+    if (tagNo.size() != 13)
+        return false;
+    for (QChar c : tagNo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool TagInUseReason(const QString &coop, const QString &tagNo, QString *reason, QString *error)
+{
+    reason->clear();
+    const struct {
+        const char *sql;
+        const char *message;
+    } checks[] = {
+        {"SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1' AND work_yn = 'N'",
+         "사용하고 있는 TAG입니다."},
+        {"SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1' AND work_yn = 'N'",
+         "아직 잉여처리가 않되어 있는 TAG입니다."},
+    };
+    for (const auto &c : checks) {
+        QSqlQuery q(Db::connection());
+        q.prepare(QString::fromLatin1(c.sql));
+        q.bindValue(QStringLiteral(":coop"), coop);
+        q.bindValue(QStringLiteral(":tag"), tagNo);
+        if (!run(q, error) || !q.next()) {
+            if (error && error->isEmpty())
+                *error = Db::failureText(q.lastError());
+            return false;
+        }
+        if (q.value(0).toInt() > 0) {
+            *reason = QString::fromUtf8(c.message);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool ReadLotWeight(const TCurrentOrder &order, const QString &coop, Weight *weight, QString *error)
+{
+    QSqlQuery q(Db::connection());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(QStringLiteral("SELECT COALESCE(SUM(qty_item), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                             " AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1' AND bar_gubun = '04'"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), order.mp_ymd);
+    q.bindValue(QStringLiteral(":mp_no"), order.mp_no);
+    q.bindValue(QStringLiteral(":mp_seq"), order.mp_seq);
+    if (!run(q, error) || !q.next())
+        return false;
+    *weight = Weight::fromDb(q.value(0));
+    return true;
+}

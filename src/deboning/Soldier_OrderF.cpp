@@ -1,0 +1,263 @@
+#include "deboning/Soldier_OrderF.h"
+#include "common/CalcF.h"
+#include "common/ClosingQuestion.h"
+#include "common/CurrentOrder.h"
+#include "common/DMF.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/MPLIB.h"
+#include "common/Paths.h"
+#include "deboning/ImsiList.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const int LayoutKind = 3;
+
+using GridCells::cell;
+using GridCells::thousands;
+
+QString iceText(const QString &ice)
+{
+    if (ice == QLatin1String("1"))
+        return QStringLiteral("냉장");
+    if (ice == QLatin1String("2"))
+        return QStringLiteral("냉동");
+    return QString();
+}
+}
+
+TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
+{
+    setObjectName(QStringLiteral("frmSoldier_OrderF"));
+    setWindowTitle(QStringLiteral("군납발골지시내역조회"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setBold(true);
+    f.setPixelSize(18);
+    setFont(f);
+
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumHeight(52);
+        b->setMinimumWidth(96);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnOrder = button("btnOrder", QStringLiteral("지시일자"));
+    edtMpYmd = new QDateEdit(this);
+    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
+    edtMpYmd->setCalendarPopup(true);
+    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setMinimumHeight(52);
+    btnSearch = button("btnSearch", QStringLiteral("조회"));
+    btnStrip = button("btnStrip", QStringLiteral("발골작업"));
+    btnStripList = button("btnStripList", QStringLiteral("발골내역"));
+    btnClose = button("btnClose", QStringLiteral("종료"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(btnOrder);
+    top->addWidget(edtMpYmd);
+    for (QPushButton *b : {btnSearch, btnStrip, btnStripList, btnClose})
+        top->addWidget(b);
+
+    Rgrd = new QTableWidget(0, C_Count, this);
+    Rgrd->setObjectName(QStringLiteral("Rgrd"));
+    Rgrd->setHorizontalHeaderLabels(
+        {QStringLiteral("LOT 번호"), QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("지육번호"),
+         QStringLiteral("작업여부"), QStringLiteral("등급"), QStringLiteral("구분"), QStringLiteral("수량"),
+         QStringLiteral("중량"), QStringLiteral("작업중량"), QStringLiteral("coop"), QStringLiteral("mp_ymd"),
+         QStringLiteral("mp_no"), QStringLiteral("grade"), QStringLiteral("class_cd"), QStringLiteral("butcher_nm"),
+         QStringLiteral("gakong_nm"), QStringLiteral("buy_cust_nm"), QStringLiteral("item_cd"), QStringLiteral("ice_cd"),
+         QStringLiteral("work_yn"), QStringLiteral("pum_cd"), QStringLiteral("nm_cost"), QStringLiteral("mp_seq"),
+         QStringLiteral("pum_cd1")});
+    for (int c = C_Coop; c < C_Count; ++c)
+        Rgrd->setColumnHidden(c, true);
+    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Rgrd->verticalHeader()->hide();
+    Rgrd->verticalHeader()->setDefaultSectionSize(36);
+
+    btnFirst = button("btnFirst", QStringLiteral("처음"));
+    btnPre = button("btnPre", QStringLiteral("이전"));
+    btnNext = button("btnNext", QStringLiteral("다음"));
+    btnLast = button("btnLast", QStringLiteral("끝"));
+    auto *pages = new QHBoxLayout;
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        pages->addWidget(b);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(Rgrd, 1);
+    lay->addLayout(pages);
+
+    connect(btnOrder, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnOrderClick);
+    connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] {
+        if (m_shown)
+            btnSearchClick();
+    });
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnSearchClick);
+    connect(btnStrip, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripClick);
+    connect(btnStripList, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripListClick);
+    connect(btnFirst, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnFirstClick);
+    connect(btnPre, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnPreClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnNextClick);
+    connect(btnLast, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnLastClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnCloseClick);
+    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
+        if (c <= C_WorkQty)
+            RgrdColumnWidthChange();
+    });
+
+    FormCreate();
+}
+
+void TfrmSoldier_OrderF::FormCreate()
+{
+    edtMpYmd->setDate(QDate::currentDate());
+    LayoutReady = false;
+    LoadGridLayout(LayoutKind);
+    if (QFileInfo::exists(ProgramIniPath()))
+        for (int c = 0; c <= C_WorkQty; ++c)
+            if (GridWidths[size_t(c)] > 0)
+                Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
+    LayoutReady = true;
+}
+
+void TfrmSoldier_OrderF::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormActivate();
+}
+
+void TfrmSoldier_OrderF::FormActivate()
+{
+    if (parentWidget())
+        parentWidget()->showMaximized();
+    btnSearchClick();
+}
+
+void TfrmSoldier_OrderF::btnOrderClick()
+{
+    const QString r = RunKeypad(this);
+    if (r.size() != 8 || r == QLatin1String("Cancel"))
+        return;
+    const QDate d = QDate::fromString(r, QStringLiteral("yyyyMMdd"));
+    if (!d.isValid())
+        return;
+    edtMpYmd->setDate(d);
+    btnSearchClick();
+}
+
+void TfrmSoldier_OrderF::btnSearchClick()
+{
+    Rgrd->setRowCount(0);
+    Orders.clear();
+    QString err;
+    QList<SoldierOrderRow> rows;
+    const bool ok = LoadSoldierOrders(Coop, edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")), &rows, &err);
+    if (!ok) {
+        ShowDbError(QStringLiteral("0001"), err);
+        return;
+    }
+    Orders = rows;
+    Rgrd->setRowCount(int(Orders.size()) + 1);
+    for (int r = 0; r < Orders.size(); ++r) {
+        const SoldierOrderRow &o = Orders[r];
+        const QStringList texts = {
+            o.lot_ymd_no, o.livestock, o.item_nm, QString::number(o.meat_no), OrderStateText(o.work_yn), o.grade_nm,
+            iceText(o.ice_cd), thousands(QString::number(o.cnt_item)), thousands(o.weg_item.toString(2)),
+            thousands(o.work_qty.toString(2)), o.coop, o.mp_ymd, QString::number(o.mp_no), o.grade, o.class_cd,
+            o.butcher_nm, o.gakong_nm, o.buy_cust_nm, o.item_cd, o.ice_cd, o.work_yn, o.pum_cd, o.nm_cost,
+            QString::number(o.mp_seq), QString()};
+        for (int c = 0; c < C_Count; ++c)
+            Rgrd->setItem(r, c, cell(texts[c]));
+    }
+    for (int c = 0; c < C_Count; ++c)
+        Rgrd->setItem(int(Orders.size()), c, cell(QString()));
+    Rgrd->setCurrentCell(0, 0);
+    btnStrip->setEnabled(!Orders.isEmpty());
+    btnStripList->setEnabled(!Orders.isEmpty());
+}
+
+void TfrmSoldier_OrderF::btnStripClick()
+{
+    const int r = Rgrd->currentRow();
+    if (r < 0 || r >= Orders.size())
+        return;
+    const SoldierOrderRow &o = Orders[r];
+    CurrentOrder.coop = o.coop;
+    CurrentOrder.mp_ymd = o.mp_ymd;
+    CurrentOrder.mp_no = o.mp_no;
+    CurrentOrder.mp_seq = o.mp_seq;
+    CurrentOrder.meat_no = o.meat_no;
+    CurrentOrder.grade = o.grade;
+    CurrentOrder.grade_nm = o.grade_nm;
+    CurrentOrder.pum_cd = o.pum_cd;
+    CurrentOrder.class_cd = o.class_cd;
+    CurrentOrder.lot_ymd_no = o.lot_ymd_no;
+    CurrentOrder.item_cd = o.item_cd;
+    CurrentOrder.nm_cost = o.nm_cost;
+    CurrentOrder.buy_cust_nm = o.buy_cust_nm;
+    CurrentOrder.butcher_nm = o.butcher_nm;
+    CurrentOrder.gakong_nm = o.gakong_nm;
+    CurrentOrder.cnt_item = o.cnt_item;
+    CurrentOrder.weg_item = o.weg_item;
+    CurrentOrder.work_qty = o.work_qty;
+
+    QString workYn, err;
+    bool found = false;
+    if (!ReadOrderState(o.coop, o.mp_ymd, o.mp_no, o.mp_seq, &workYn, &found, &err))
+        return;
+    if (!found) {
+        ShowMsg(QStringLiteral("자료가 없습니다."), Qt::black);
+        return;
+    }
+    if (workYn != QLatin1String("P")) {
+        ShowMsg(QStringLiteral("현재 선택한 품목에 대해서 작업을 할 수 없습니다."), Qt::red,
+                QStringLiteral("감독관님께 문의 바랍니다."), Qt::red);
+        return;
+    }
+    bool usable = false;
+    if (!OrderedItemUsable(o.item_cd, &usable, &err))
+        return;
+    if (!usable) {
+        ShowMsg(QStringLiteral("읽은 TAG 내용이 없습니다."), Qt::black);
+        return;
+    }
+    Q_EMIT openScreen(QStringLiteral("Soldier_StripF"));
+}
+
+void TfrmSoldier_OrderF::btnStripListClick() { Q_EMIT openScreen(QStringLiteral("Strip_List")); }
+
+void TfrmSoldier_OrderF::select(int row)
+{
+    const int last = qMax(0, int(Orders.size()) - 1);
+    Rgrd->setCurrentCell(qBound(0, row, last), 0);
+}
+
+void TfrmSoldier_OrderF::btnFirstClick() { select(0); }
+void TfrmSoldier_OrderF::btnPreClick() { select(Rgrd->currentRow() - 1); }
+void TfrmSoldier_OrderF::btnNextClick() { select(Rgrd->currentRow() + 1); }
+void TfrmSoldier_OrderF::btnLastClick() { select(int(Orders.size()) - 1); }
+
+void TfrmSoldier_OrderF::btnCloseClick() { CloseScreenWindow(this); }
+
+void TfrmSoldier_OrderF::RgrdColumnWidthChange()
+{
+    if (!LayoutReady)
+        return;
+    for (int c = 0; c <= C_WorkQty; ++c)
+        GridWidths[size_t(c)] = Rgrd->columnWidth(c);
+    SaveGridLayout(LayoutKind);
+}

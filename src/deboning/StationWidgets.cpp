@@ -1,0 +1,165 @@
+#include "deboning/StationWidgets.h"
+#include "common/TouchPanel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace StationWidgets {
+QLabel *panel(QWidget *owner, const char *name)
+{
+    auto *l = new QLabel(owner);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(40);
+    l->setStyleSheet(QStringLiteral("background: white;"));
+    return l;
+}
+
+TouchPanel *touchPanel(QWidget *owner, const char *name, const QString &caption)
+{
+    auto *l = new TouchPanel(caption, owner);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(40);
+    return l;
+}
+
+QLabel *caption(QWidget *owner, const QString &text)
+{
+    auto *l = new QLabel(text, owner);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(40);
+    l->setStyleSheet(QStringLiteral("background: #C0DCC0;"));
+    return l;
+}
+
+QPushButton *button(QWidget *owner, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, owner);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(44);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLineEdit *field(QWidget *owner, const char *name, bool readOnly)
+{
+    auto *e = new QLineEdit(owner);
+    e->setObjectName(QLatin1String(name));
+    e->setReadOnly(readOnly);
+    e->setMinimumHeight(40);
+    e->setAlignment(Qt::AlignCenter);
+    return e;
+}
+
+QLineEdit *weightField(QWidget *owner, const QFont &base)
+{
+    QLineEdit *e = field(owner, "edtWt");
+    QFont big = base;
+    big.setPixelSize(40);
+    e->setFont(big);
+    e->setMinimumHeight(64);
+    e->setStyleSheet(QStringLiteral("background: black; color: #00FF00;"));
+    return e;
+}
+
+QTableWidget *itemGrid(QWidget *owner, int columns, const QFont &base)
+{
+    auto *g = new QTableWidget(0, columns, owner);
+    g->setObjectName(QStringLiteral("SRg"));
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    g->verticalHeader()->setDefaultSectionSize(64);
+    QFont cellFont = base;
+    cellFont.setPixelSize(columns > 4 ? 20 : 24);
+    g->setFont(cellFont);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setWordWrap(true);
+    return g;
+}
+
+int intOf(const QString &text, int otherwise)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? v : otherwise;
+}
+
+void clearOrderFields(TCurrentOrder &o, bool itemToo)
+{
+    o.mp_ymd.clear();
+    o.mp_no = 0;
+    o.mp_seq = 0;
+    o.grade.clear();
+    o.grade_nm.clear();
+    o.buy_cust_nm.clear();
+    o.cnt_item = 0;
+    o.weg_item = Weight();
+    o.meat_no = 0;
+    o.pum_cd.clear();
+    o.nm_cost.clear();
+    o.class_cd.clear();
+    if (itemToo)
+        o.item_cd.clear();
+}
+
+void takeLine(TCurrentOrder &t, const TCurrentOrder &o)
+{
+    t.coop = o.coop;
+    t.mp_ymd = o.mp_ymd;
+    t.mp_no = o.mp_no;
+    t.mp_seq = o.mp_seq;
+    t.grade = o.grade;
+    t.grade_nm = o.grade_nm;
+    t.buy_cust_nm = o.buy_cust_nm;
+    t.cnt_item = o.cnt_item;
+    t.weg_item = o.weg_item;
+    t.work_qty = o.work_qty;
+    t.meat_no = o.meat_no;
+    t.pum_cd = o.pum_cd;
+    t.nm_cost = o.nm_cost;
+    t.class_cd = o.class_cd;
+    t.lot_ymd_no = o.lot_ymd_no;
+    t.item_cd = o.item_cd;
+    t.butcher_nm = o.butcher_nm;
+    t.gakong_nm = o.gakong_nm;
+}
+
+void clearItemGrid(QTableWidget *grid)
+{
+    grid->clearContents();
+    grid->setRowCount(0);
+}
+
+void fillGridCells(QTableWidget *grid, int cols, const QList<ItemCell> &kept, const QString &gradeName,
+                   const std::function<void(int, int, const ItemCell &)> &store)
+{
+    clearItemGrid(grid);
+    grid->setRowCount(int((kept.size() + cols - 1) / cols));
+    for (int i = 0; i < kept.size(); ++i) {
+        const int r = i / cols, c = i % cols;
+        store(r, c, kept[i]);
+        auto *it = new QTableWidgetItem(ShortItemName(kept[i].name, gradeName));
+        it->setTextAlignment(Qt::AlignCenter);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(r, c, it);
+    }
+    if (grid->rowCount() > 0)
+        grid->setCurrentCell(0, 0);
+}
+
+int currentRow(const QTableWidget *grid) { return grid->currentRow(); }
+int currentColumn(const QTableWidget *grid) { return grid->currentColumn(); }
+}
