@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "common/ScanEntry.h"
 #include "common/TouchPanel.h"
+#include "cutting/Soldier_Piece_Import.h"
 #include "platform/Database.h"
 #include "platform/Sound.h"
 #include "platform/Spreadsheet.h"
@@ -526,6 +527,57 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT class_cd, tag_no FROM plnt106 ORDER BY buy_no"),
                  (QStringList{Lot + "|" + Tag, Lot2 + "|"}));
         QCOMPARE(f->Import_Distribution_No->text(), Lot2);
+    }
+
+    // The lot's TAG taken in by the imported cutting station as input stock; then it cannot be cancelled.
+    void takenInByTheCuttingStation()
+    {
+        WorkLine = "31";
+        TraceUse = "Y";
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, item_cd, item_nm, grade,"
+            " product, ice_cd, cnt_item, weg_item, class_cd, work_yn) VALUES"
+            " ('1859', :d, 7, 1, '1', '04', '', '143142', '수입 우둔(중등)', '2', '02', '2', 4, 20, '', 'N')",
+            {{"d", Today}}));
+        QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, ds_apply) VALUES"
+                                  " ('1', '143142', '우둔', '수입 우둔(중등)', 'Y')"));
+        auto f = open();
+        lot(f.get(), Lot);
+        scan(f.get(), au("000125", 1));
+        scan(f.get(), au("000200", 2));
+        issue(f.get(), Tag);
+        QCOMPARE(f->TagRecords.size(), 1);
+
+        ScreenMode = 1;
+        auto station = std::make_unique<TfrmSoldier_Piece_Import>();
+        station->setAttribute(Qt::WA_DeleteOnClose, false);
+        station->resize(1024, 700);
+        station->show();
+        DialogScript::clearShown();
+        station->TagNo_Panel->setText(Tag);
+        QTest::keyClick(station->TagNo_Panel, Qt::Key_Return);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT barcode, bar_gubun, pum_cd, class_cd, qty_item, qty_use, work_yn"
+                                   " FROM plnt111"),
+                 (QStringList{Tag + "|22|93|" + Lot + "|32.5|32.5|N"}));
+        QCOMPARE(station->SubMealPanel->text(), QStringLiteral("32.50"));
+        QCOMPARE(TestSupport::scalar("SELECT work_yn FROM plnt110 WHERE barcode = :t", {{"t", Tag}}).toString(),
+                 QStringLiteral("Y"));
+        station->close();
+        station.reset();
+
+        // Taken in: the purchase stays.
+        clickRow(f->Rgrd1, 0);
+        DialogScript::answer("1");
+        QTest::mouseClick(f->BuyCancel, Qt::LeftButton);
+        QCOMPARE(lastLines().value(0), QStringLiteral("이미 사용한 TAG입니다."));
+        QCOMPARE(TestSupport::rows("SELECT bill_gbn FROM plnt110"), (QStringList{"1"}));
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt106 WHERE tag_no = '" + Tag + "'"), 2);
+        // The TAG is in use until the stock row is closed: a new lot cannot take it.
+        lot(f.get(), Lot2);
+        scan(f.get(), au("000100", 3));
+        issue(f.get(), Tag);
+        QCOMPARE(lastLines(), (QStringList{"아직 잉여처리가 않되어 있는 TAG입니다.", "새로운 TAG로 읽어 주십시오."}));
     }
 
     void exportTagList()
