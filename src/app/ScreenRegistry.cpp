@@ -14,6 +14,7 @@
 #include "exchange/UpLoad.h"
 #include "purchase/OutBuyForm.h"
 #include "purchase/OutBuyForm_Import.h"
+#include "cutting/RibSubMeal.h"
 
 namespace {
 QList<ScreenEntry> builtIn()
@@ -21,6 +22,7 @@ QList<ScreenEntry> builtIn()
     return {
         screen<TfrmNewLabelFormSetting>("NEWLABELFORM", ScreenOpen::Modal),
         screen<TfrmSetupF>("SetupF", ScreenOpen::Modal),
+        screen<TfrmRibSubMeal>("RibSubMeal", ScreenOpen::Modal),
         screen<TfrmSetupItem>("SetupItem", ScreenOpen::Modal),
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
