@@ -297,6 +297,17 @@ private Q_SLOTS:
         QCOMPARE(f->Rows.size(), 0);
     }
 
+    void fitsTheStation()
+    {
+        auto f = open();
+        QVERIFY2(f->minimumSizeHint().width() <= 1024 && f->minimumSizeHint().height() <= 768,
+                 qPrintable(QStringLiteral("%1x%2").arg(f->minimumSizeHint().width()).arg(f->minimumSizeHint().height())));
+        f->resize(1024, 768);
+        for (QWidget *w : {static_cast<QWidget *>(f->btnSavePrint), static_cast<QWidget *>(f->btWt),
+                           static_cast<QWidget *>(f->btnDown)})
+            QVERIFY(w->height() >= 44 && w->geometry().bottom() < 768);
+    }
+
     void scaleFrames_data()
     {
         QTest::addColumn<QByteArray>("frame");

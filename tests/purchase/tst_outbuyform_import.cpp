@@ -143,6 +143,17 @@ private Q_SLOTS:
         SetProgramDir(QString());
     }
 
+    // The screen fits a 1024x768 station inside the main form, with touch-sized controls.
+    void fitsTheStation()
+    {
+        auto f = open();
+        QVERIFY2(f->minimumSizeHint().width() <= 1000 && f->minimumSizeHint().height() <= 640,
+                 qPrintable(QStringLiteral("%1x%2").arg(f->minimumSizeHint().width()).arg(f->minimumSizeHint().height())));
+        for (QWidget *w : {static_cast<QWidget *>(f->btnTag_Insert), static_cast<QWidget *>(f->Panel17),
+                           static_cast<QWidget *>(f->edtBarcd), static_cast<QWidget *>(f->SpeedButton7)})
+            QVERIFY(w->height() >= 44);
+    }
+
     // --- Cartons -------------------------------------------------------------------------------------------
 
     void scanCartonsIntoALot()
