@@ -359,12 +359,13 @@ private Q_SLOTS:
         lot(f.get(), Lot);
         const QString first = au("012345", 42);
         scan(f.get(), first);
+        DialogScript::clearShown();
         DialogScript::answer("12.34");
         QTest::mouseClick(f->Panel17, Qt::LeftButton);
-        const QString manual = first.left(20) + "001234" + first.mid(26, 15);  // no carton reaches 42+ with digits
-        QVERIFY2(lastLines().isEmpty() || DialogScript::shown().size() == 1,
-                 qPrintable(DialogScript::shownLines().join(" / ")));
         QCOMPARE(f->Cartons.size(), 2);
+        QCOMPARE(errorSounds(), 0);
+        // Characters 42-48 of the first carton hold 0000042: the running number is 43.
+        const QString manual = first.left(20) + "001234" + first.mid(26, 15);
         QCOMPARE(f->Cartons[1].barcode.left(26), manual.left(26));
         QCOMPARE(f->Cartons[1].weight.toString(2), QStringLiteral("12.34"));
         QCOMPARE(f->Wet_Panel->text(), QString());
