@@ -64,7 +64,6 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmRibSubMeal"));
     setWindowTitle(QStringLiteral("갈비잉여정리"));
-    setAttribute(Qt::WA_DeleteOnClose);
     QFont f(QStringLiteral("NanumGothicCoding"));
     f.setBold(true);
     f.setPixelSize(16);
@@ -148,7 +147,7 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
     lay->addLayout(top);
     lay->addWidget(Rgrd, 1);
     lay->addLayout(bottom);
-    resize(1024, 740);
+    resize(1000, 690);
 
     connect(edtMakeDt, &QDateEdit::dateChanged, this, [this] {
         if (m_shown)

@@ -7,6 +7,7 @@
 #include "common/LabelConfig.h"
 #include "common/LabelPrint.h"
 #include "common/Paths.h"
+#include "app/MainF.h"
 #include "cutting/RibSubMeal.h"
 #include "platform/Database.h"
 
@@ -295,6 +296,28 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnMakeDt, Qt::LeftButton);
         QVERIFY(!f->btnSavePrint->isVisible());
         QCOMPARE(f->Rows.size(), 0);
+    }
+
+    // The surplus menu item on line 10 opens this screen modally; closing it frees it once.
+    void openedFromTheMenu()
+    {
+        DialogScript::act([](QDialog *login) {
+            LoginOk = true;
+            login->accept();
+        });
+        auto main = std::make_unique<TfrmMain>();
+        frmMain = main.get();
+        Coop = "1859";
+        UserId = "1001";
+        WorkLine = "10";
+        DialogScript::clearShown();
+        main->btnSubMealClick();
+        QStringList names;
+        for (const auto &d : DialogScript::shown())
+            names << d.kind;
+        QVERIFY2(names.contains("frmRibSubMeal"), qPrintable(names.join(", ")));
+        QCOMPARE(ScreenMode, 0);
+        frmMain = nullptr;
     }
 
     void fitsTheStation()
