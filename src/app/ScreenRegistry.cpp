@@ -19,6 +19,8 @@
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "purchase/OutBuyForm.h"
+#include "purchase/OutBuyForm_Import.h"
+#include "cutting/RibSubMeal.h"
 
 namespace {
 QList<ScreenEntry> builtIn()
@@ -26,6 +28,7 @@ QList<ScreenEntry> builtIn()
     return {
         screen<TfrmNewLabelFormSetting>("NEWLABELFORM", ScreenOpen::Modal),
         screen<TfrmSetupF>("SetupF", ScreenOpen::Modal),
+        screen<TfrmRibSubMeal>("RibSubMeal", ScreenOpen::Modal),
         screen<TfrmSetupItem>("SetupItem", ScreenOpen::Modal),
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
@@ -45,6 +48,12 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmOutBuyForm(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmOutBuyForm::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
+        {QStringLiteral("OutBuyForm_Import"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmOutBuyForm_Import(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmOutBuyForm_Import::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
         {QStringLiteral("Order_Complete"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
