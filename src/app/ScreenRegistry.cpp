@@ -7,9 +7,33 @@
 #include "deboning/OrderF.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
+#include "purchase/DataRead.h"
+#include "purchase/DataRead_Import.h"
+#include "purchase/MeatInChk.h"
 #include "purchase/OutBuyForm.h"
 
+#include <QApplication>
+
 namespace {
+// The open screen of that form name (the receiving screen a purchase list reports back to), or nullptr.
+QWidget *openForm(const QString &formName)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == formName)
+            return w;
+    return nullptr;
+}
+
+template <class List>
+ScreenEntry purchaseList(const char *name, const char *receiver)
+{
+    return {QString::fromLatin1(name), ScreenOpen::MdiChild, [receiver](QWidget *owner) -> QWidget * {
+                auto *f = new List(owner);
+                f->setReceiver(openForm(QString::fromLatin1(receiver)));
+                return f;
+            }};
+}
+
 QList<ScreenEntry> builtIn()
 {
     return {
@@ -30,6 +54,9 @@ QList<ScreenEntry> builtIn()
                  QObject::connect(f, &TfrmOutBuyForm::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
+        purchaseList<TfrmDataRead>("DataRead", "frmOutBuyForm"),
+        purchaseList<TfrmDataRead_Import>("DataRead_Import", "frmOutBuyForm_Import"),
+        screen<TfrmMeatInChk>("MeatInChk", ScreenOpen::MdiChild),
         {QStringLiteral("General_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmGeneral_StripF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
