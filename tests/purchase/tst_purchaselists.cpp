@@ -81,7 +81,7 @@ void addCarton(const Carton &c)
 }
 
 // Statements the driver cannot prepare (table renames that break the screen's reads).
-bool ddl(const char *sql) { return QSqlQuery(Db::connection()).exec(QString::fromUtf8(sql)); }
+bool ddl(const QByteArray &sql) { return QSqlQuery(Db::connection()).exec(QString::fromUtf8(sql)); }
 
 QStringList column(QTableWidget *g, int c)
 {
@@ -175,7 +175,10 @@ private Q_SLOTS:
     void cleanup()
     {
         if (Db::isPostgres())  // the database is kept between tests: what a test broke comes back
+        {
             ddl("ALTER TABLE IF EXISTS plnt105_gone RENAME TO plnt105");
+            ddl("DROP TRIGGER IF EXISTS plnt105_refuse ON plnt105");
+        }
         Spreadsheet::setOpener({});
         Spreadsheet::setFolder(QString());
         ScreenRegistry::reset();
@@ -392,6 +395,34 @@ private Q_SLOTS:
         QTest::mouseClick(f->BuyCancel, Qt::LeftButton);
         QCOMPARE(DialogScript::shown().size(), 1);
         QCOMPARE(lineCodes(), kept);
+    }
+
+    // A bulk delete that fails on one line deletes none of them.
+    void failedBulkDeleteKeepsEveryLine()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        addDomesticDay();
+        if (engine == "postgres") {
+            QVERIFY(ddl("CREATE OR REPLACE FUNCTION plnt105_refuse() RETURNS trigger AS $$ BEGIN"
+                        " IF old.barcode = 'U1' THEN RAISE EXCEPTION 'refused'; END IF; RETURN old; END $$"
+                        " LANGUAGE plpgsql"));
+            QVERIFY(ddl("CREATE TRIGGER plnt105_refuse BEFORE DELETE ON plnt105 FOR EACH ROW"
+                        " EXECUTE FUNCTION plnt105_refuse()"));
+        } else {
+            QVERIFY(ddl("CREATE TRIGGER plnt105_refuse BEFORE DELETE ON plnt105 WHEN old.barcode = 'U1'"
+                        " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
+        auto f = open<TfrmDataRead>();
+        QTest::mouseClick(f->RadioButton2, Qt::LeftButton);
+        clickRow(f->Rgrd, 0);
+        QTest::mouseClick(f->CheckBox1, Qt::LeftButton);
+        DialogScript::answer("1");
+        QTest::mouseClick(f->BuyCancel, Qt::LeftButton);
+        QCOMPARE(lastLines().value(0), QStringLiteral("Plnt105 자료오류!! 전산실로 문의바랍니다! -- [0005]"));
+        QVERIFY(lastLines().value(1).contains("refused"));
+        QCOMPARE(lineCodes().size(), 8);
+        QCOMPARE(column(f->Rgrd, TfrmDataRead::C_Barcode), (QStringList{"A1", "A2", "U1", ""}));
+        QVERIFY(ddl("DROP TRIGGER plnt105_refuse" + QByteArray(engine == "postgres" ? " ON plnt105" : "")));
     }
 
     void domesticExportReadsBack()
