@@ -71,8 +71,6 @@ void TfrmDataRead::Load() { LoadPurchaseLines(); }
 
 void TfrmDataRead::LoadPurchaseLines()
 {
-    Lines.clear();
-    resetGrid(0);
     QList<ListedLine> lines;
     QString err;
     const bool ok = ReadLines(filter(), lines, &err);

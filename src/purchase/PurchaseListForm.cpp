@@ -236,14 +236,14 @@ void TPurchaseListForm::FormShow()
 void TPurchaseListForm::closeEvent(QCloseEvent *e)
 {
     e->accept();
-    if (!m_receiverGone && m_receiver) {
+    if (!m_reported && !m_receiverGone && m_receiver) {
         // Back to the receiving screen, whose scan field takes the focus.
         if (auto *sw = qobject_cast<QMdiSubWindow *>(m_receiver->parentWidget()))
             if (QMdiArea *area = sw->mdiArea())
                 area->setActiveSubWindow(sw);
         refreshReceiver(m_receiver);
     }
-    m_receiverGone = true;  // once
+    m_reported = true;
 }
 
 void TPurchaseListForm::btnCloseClick() { CloseScreenWindow(this); }
@@ -263,7 +263,7 @@ void TPurchaseListForm::RgrdClick()
 {
     const int r = Rgrd->currentRow();
     if (r >= 0 && r < listedRows() && !cellText(r, 0).isEmpty()) {
-        work_no_panel->setText(cellText(r, 21));
+        work_no_panel->setText(cellText(r, WorkNoColumn));
         BuyCancel->setEnabled(true);
     } else {
         BuyCancel->setEnabled(false);

@@ -17,6 +17,9 @@ class TouchPanel;
 class TPurchaseListForm : public QWidget {
     Q_OBJECT
 public:
+    // Both grids show a row's work number ("번호") in this column.
+    static constexpr int WorkNoColumn = 21;
+
     TPurchaseListForm(const QString &name, const QString &caption, const QStringList &titles, int layoutKind,
                       QWidget *owner);
 
@@ -80,5 +83,6 @@ private:
     int m_layoutKind;
     bool m_shown = false;
     bool m_receiverGone = false;
+    bool m_reported = false;
     QPointer<QWidget> m_receiver;
 };
