@@ -1,10 +1,11 @@
 #include "app/ScreenRegistry.h"
-#include "common/Shell.h"
 #include "app/MainF.h"
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "common/Shell.h"
 #include "cutting/Piece_Read.h"
+#include "cutting/RibSubMeal.h"
 #include "cutting/Soldier_Piece.h"
 #include "cutting/Soldier_Piece_Import.h"
 #include "cutting/Soldier_Rib_Piece.h"
@@ -18,11 +19,46 @@
 #include "deboning/Soldier_StripF.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
+#include "purchase/DataRead.h"
+#include "purchase/DataRead_Import.h"
+#include "purchase/MeatInChk.h"
 #include "purchase/OutBuyForm.h"
 #include "purchase/OutBuyForm_Import.h"
-#include "cutting/RibSubMeal.h"
+
+#include <QApplication>
 
 namespace {
+// The open screen of that form name (the receiving screen a purchase list reports back to), or nullptr.
+QWidget *openForm(const QString &formName)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (w->objectName() == formName)
+            return w;
+    return nullptr;
+}
+
+template <class List>
+ScreenEntry purchaseList(const char *name, const char *receiver)
+{
+    return {QString::fromLatin1(name), ScreenOpen::MdiChild, [receiver](QWidget *owner) -> QWidget * {
+                auto *f = new List(owner);
+                f->setReceiver(openForm(QString::fromLatin1(receiver)));
+                return f;
+            }};
+}
+
+// A work screen that asks the main form to open other screens by name (its signal openScreen).
+template <class T>
+ScreenEntry opening(const char *name, void (TfrmMain::*open)(const QString &))
+{
+    return {QString::fromLatin1(name), ScreenOpen::MdiChild, [open](QWidget *owner) -> QWidget * {
+                auto *f = new T(owner);
+                if (auto *main = qobject_cast<TfrmMain *>(owner))
+                    QObject::connect(f, &T::openScreen, main, open);
+                return f;
+            }};
+}
+
 QList<ScreenEntry> builtIn()
 {
     return {
@@ -38,54 +74,17 @@ QList<ScreenEntry> builtIn()
         screen<TfrmButList>("ButList", ScreenOpen::Modal),
         screen<TfrmPiece_Read>("Piece_Read", ScreenOpen::Modal),
         screen<TfrmSubMeal>("SubMeal", ScreenOpen::Modal),
-        {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmOrderF(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmOrderF::openScreen, main, &TfrmMain::udLoadSubForm);
-             return f;
-         }},
-        {QStringLiteral("OutBuyForm"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmOutBuyForm(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmOutBuyForm::openScreen, main, &TfrmMain::openDirect);
-             return f;
-         }},
-        {QStringLiteral("OutBuyForm_Import"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmOutBuyForm_Import(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmOutBuyForm_Import::openScreen, main, &TfrmMain::openDirect);
-             return f;
-         }},
-        {QStringLiteral("Order_Complete"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmOrder_Complete(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmOrder_Complete::openScreen, main, &TfrmMain::openDirect);
-             return f;
-         }},
-        {QStringLiteral("General_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmGeneral_StripF(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmGeneral_StripF::openScreen, main, &TfrmMain::openDirect);
-             return f;
-         }},
-        {QStringLiteral("General_Rib_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmGeneral_Rib_StripF(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmGeneral_Rib_StripF::openScreen, main, &TfrmMain::openDirect);
-             return f;
-         }},
-        {QStringLiteral("Soldier_OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmSoldier_OrderF(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmSoldier_OrderF::openScreen, main, &TfrmMain::udLoadSubForm);
-             return f;
-         }},
-        {QStringLiteral("Soldier_StripF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
-             auto *f = new TfrmSoldier_StripF(owner);
-             if (auto *main = qobject_cast<TfrmMain *>(owner))
-                 QObject::connect(f, &TfrmSoldier_StripF::openScreen, main, &TfrmMain::openDirect);
-             return f;
-         }},
+        opening<TfrmOrderF>("OrderF", &TfrmMain::udLoadSubForm),
+        opening<TfrmOutBuyForm>("OutBuyForm", &TfrmMain::openDirect),
+        opening<TfrmOutBuyForm_Import>("OutBuyForm_Import", &TfrmMain::openDirect),
+        opening<TfrmOrder_Complete>("Order_Complete", &TfrmMain::openDirect),
+        purchaseList<TfrmDataRead>("DataRead", "frmOutBuyForm"),
+        purchaseList<TfrmDataRead_Import>("DataRead_Import", "frmOutBuyForm_Import"),
+        screen<TfrmMeatInChk>("MeatInChk", ScreenOpen::MdiChild),
+        opening<TfrmGeneral_StripF>("General_StripF", &TfrmMain::openDirect),
+        opening<TfrmGeneral_Rib_StripF>("General_Rib_StripF", &TfrmMain::openDirect),
+        opening<TfrmSoldier_OrderF>("Soldier_OrderF", &TfrmMain::udLoadSubForm),
+        opening<TfrmSoldier_StripF>("Soldier_StripF", &TfrmMain::openDirect),
     };
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Sound.h"
 #include "platform/Spreadsheet.h"
 #include "common/ExcelOut.h"
+#include "purchase/DataRead.h"
 #include "purchase/OutBuyForm.h"
 #include "purchase/UDDI_Info.h"
 
@@ -525,7 +526,11 @@ private Q_SLOTS:
         QVERIFY(f->parentWidget()->isMaximized());
         DialogScript::clearShown();
         QTest::mouseClick(f->btnDataRead, Qt::LeftButton);
-        QCOMPARE(lastLines(), (QStringList{"이 단말기에서는 아직 사용할 수 없는 화면입니다.", "DataRead"}));
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QTRY_VERIFY(frmDataRead && frmDataRead->isVisible());
+        QTest::mouseClick(frmDataRead->btnClose, Qt::LeftButton);
+        QTRY_VERIFY(!frmDataRead);
+        QTRY_VERIFY(f->parentWidget()->isMaximized());
         const QSize room = main->mdiArea->viewport()->size();
         QVERIFY2(f->minimumSizeHint().width() <= room.width() && f->minimumSizeHint().height() <= room.height(),
                  qPrintable(QStringLiteral("%1x%2 in %3x%4")

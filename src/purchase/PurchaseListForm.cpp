@@ -1,0 +1,307 @@
+#include "purchase/PurchaseListForm.h"
+#include "common/CalcF.h"
+#include "common/ClosingQuestion.h"
+#include "common/DMF.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/TouchPanel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+const int ControlHeight = 48;
+const int LayoutColumns = 17;  // widths of columns 0-16 are kept
+
+QPushButton *button(QWidget *owner, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, owner);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(ControlHeight);
+    b->setMinimumWidth(80);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel *valuePanel(QWidget *owner, const char *name, int width)
+{
+    auto *l = new QLabel(owner);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumHeight(ControlHeight);
+    l->setMinimumWidth(width);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setStyleSheet(QStringLiteral("background: white;"));
+    return l;
+}
+
+QLabel *caption(QWidget *owner, const QString &text)
+{
+    auto *l = new QLabel(text, owner);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(ControlHeight);
+    return l;
+}
+
+template <class T>
+T *touchBox(QWidget *owner, const char *name, const QString &text)
+{
+    auto *b = new T(text, owner);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(ControlHeight);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(QStringLiteral("%1::indicator { width: 32px; height: 32px; }")
+                         .arg(QLatin1String(T::staticMetaObject.className())));
+    return b;
+}
+}
+
+TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowCaption, const QStringList &titles,
+                                     int layoutKind, QWidget *owner)
+    : QWidget(owner), m_layoutKind(layoutKind)
+{
+    setObjectName(name);
+    setWindowTitle(windowCaption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setBold(true);
+    f.setPixelSize(16);
+    setFont(f);
+
+    // Row 1: date, work-number filter, sent state, closing.
+    auto *top = new QHBoxLayout;
+    edtWorkDt = new QDateEdit(QDate::currentDate(), this);
+    edtWorkDt->setObjectName(QStringLiteral("edtWorkDt"));
+    edtWorkDt->setCalendarPopup(true);
+    edtWorkDt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtWorkDt->setMinimumHeight(ControlHeight);
+    edtWorkDt->setMinimumWidth(150);
+    Panel18 = new TouchPanel(QStringLiteral("번호"), this);
+    Panel18->setObjectName(QStringLiteral("Panel18"));
+    Panel18->setAlignment(Qt::AlignCenter);
+    Panel18->setMinimumHeight(ControlHeight);
+    Panel18->setMinimumWidth(70);
+    Panel18->setFrameShape(QFrame::Panel);
+    Panel18->setFrameShadow(QFrame::Raised);
+    Panel18->setStyleSheet(QStringLiteral("background: #dfe6ef;"));
+    work_no_panel = valuePanel(this, "work_no_panel", 70);
+    CheckBox2 = touchBox<QCheckBox>(this, "CheckBox2", QStringLiteral("작업번호보기"));
+    CheckBox3 = touchBox<QCheckBox>(this, "CheckBox3", QStringLiteral("전송완료"));
+    btnClose = button(this, "btnClose", QStringLiteral("종   료"));
+    top->addWidget(caption(this, QStringLiteral("작업일자")));
+    top->addWidget(edtWorkDt);
+    top->addWidget(Panel18);
+    top->addWidget(work_no_panel);
+    top->addWidget(CheckBox2);
+    top->addWidget(CheckBox3);
+    top->addStretch(1);
+    top->addWidget(btnClose);
+
+    // Row 2: state filter, delete, export.
+    auto *tools = new QHBoxLayout;
+    RadioButton1 = touchBox<QRadioButton>(this, "RadioButton1", QStringLiteral("검수완료"));
+    RadioButton2 = touchBox<QRadioButton>(this, "RadioButton2", QStringLiteral("미검수"));
+    RadioButton3 = touchBox<QRadioButton>(this, "RadioButton3", QStringLiteral("개체미등록"));
+    RadioButton2->setChecked(true);
+    CheckBox1 = touchBox<QCheckBox>(this, "CheckBox1", QStringLiteral("전체"));
+    CheckBox1->setEnabled(false);
+    BuyCancel = button(this, "BuyCancel", QStringLiteral("자료삭제"));
+    BuyCancel->setEnabled(false);
+    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("엑셀출력"));
+    for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
+        tools->addWidget(r);
+    tools->addStretch(1);
+    tools->addWidget(CheckBox1);
+    tools->addWidget(BuyCancel);
+    tools->addWidget(SpeedButton2);
+
+    Rgrd = new QTableWidget(0, int(titles.size()), this);
+    Rgrd->setObjectName(QStringLiteral("Rgrd"));
+    Rgrd->setHorizontalHeaderLabels(titles);
+    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Rgrd->setFocusPolicy(Qt::NoFocus);
+    Rgrd->verticalHeader()->hide();
+    Rgrd->verticalHeader()->setDefaultSectionSize(34);
+
+    // Bottom row: counters and paging.
+    auto *bottom = new QHBoxLayout;
+    edtCnt = valuePanel(this, "edtCnt", 60);
+    edtTotWt = valuePanel(this, "edtTotWt", 100);
+    Classcd_Count = valuePanel(this, "Classcd_Count", 60);
+    bottom->addWidget(caption(this, QStringLiteral("건수")));
+    bottom->addWidget(edtCnt);
+    bottom->addWidget(caption(this, QStringLiteral("총중량")));
+    bottom->addWidget(edtTotWt);
+    bottom->addWidget(caption(this, QStringLiteral("개체수")));
+    bottom->addWidget(Classcd_Count);
+    bottom->addStretch(1);
+    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("UP"));
+    SpeedButton5 = button(this, "SpeedButton5", QStringLiteral("이전"));
+    SpeedButton6 = button(this, "SpeedButton6", QStringLiteral("다음"));
+    SpeedButton7 = button(this, "SpeedButton7", QStringLiteral("DOWN"));
+    for (QPushButton *b : {SpeedButton1, SpeedButton5, SpeedButton6, SpeedButton7})
+        bottom->addWidget(b);
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    lay->setSpacing(4);
+    lay->addLayout(top);
+    lay->addLayout(tools);
+    lay->addWidget(Rgrd, 1);
+    lay->addLayout(bottom);
+
+    connect(edtWorkDt, &QDateEdit::dateChanged, this, [this] {
+        if (m_shown)
+            edtWorkDtChange();
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, &TPurchaseListForm::CheckBox2Click);
+    connect(CheckBox3, &QCheckBox::clicked, this, &TPurchaseListForm::CheckBox2Click);
+    connect(Panel18, &TouchPanel::clicked, this, &TPurchaseListForm::Panel18Click);
+    connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
+    connect(BuyCancel, &QPushButton::clicked, this, &TPurchaseListForm::BuyCancelClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TPurchaseListForm::SpeedButton1Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TPurchaseListForm::SpeedButton5Click);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TPurchaseListForm::SpeedButton6Click);
+    connect(SpeedButton7, &QPushButton::clicked, this, &TPurchaseListForm::SpeedButton7Click);
+    connect(btnClose, &QPushButton::clicked, this, &TPurchaseListForm::btnCloseClick);
+    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
+        if (c < LayoutColumns)
+            saveLayout();
+    });
+
+    resetGrid(0);
+    FormCreate();
+}
+
+void TPurchaseListForm::FormCreate()
+{
+    LayoutReady = false;
+    LoadGridLayout(m_layoutKind);
+    for (int c = 0; c < LayoutColumns && c < Rgrd->columnCount(); ++c)
+        if (GridWidths[c] > 0)
+            Rgrd->setColumnWidth(c, GridWidths[c]);
+    LayoutReady = true;
+}
+
+void TPurchaseListForm::saveLayout()
+{
+    if (!LayoutReady)
+        return;
+    for (int c = 0; c < LayoutColumns && c < Rgrd->columnCount(); ++c)
+        GridWidths[c] = Rgrd->columnWidth(c);
+    SaveGridLayout(m_layoutKind);
+}
+
+void TPurchaseListForm::setReceiver(QWidget *receiver)
+{
+    m_receiver = receiver;
+    if (!receiver)
+        return;
+    connect(receiver, &QObject::destroyed, this, [this] {
+        m_receiverGone = true;
+        CloseScreenWindow(this);
+    });
+}
+
+void TPurchaseListForm::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    if (qobject_cast<QMdiSubWindow *>(parentWidget()))
+        parentWidget()->showMaximized();
+    FormShow();
+    m_shown = true;
+}
+
+void TPurchaseListForm::FormShow()
+{
+    edtWorkDt->setDate(QDate::currentDate());
+    Load();
+}
+
+void TPurchaseListForm::closeEvent(QCloseEvent *e)
+{
+    e->accept();
+    if (!m_reported && !m_receiverGone && m_receiver) {
+        // Back to the receiving screen, whose scan field takes the focus.
+        if (auto *sw = qobject_cast<QMdiSubWindow *>(m_receiver->parentWidget()))
+            if (QMdiArea *area = sw->mdiArea())
+                area->setActiveSubWindow(sw);
+        refreshReceiver(m_receiver);
+    }
+    m_reported = true;
+}
+
+void TPurchaseListForm::btnCloseClick() { CloseScreenWindow(this); }
+
+void TPurchaseListForm::edtWorkDtChange() { Load(); }
+
+void TPurchaseListForm::CheckBox2Click() { Load(); }
+
+void TPurchaseListForm::Panel18Click()
+{
+    const QString r = RunKeypad(this);
+    if (!r.isEmpty() && r != QLatin1String("Cancel"))
+        work_no_panel->setText(r);
+}
+
+void TPurchaseListForm::RgrdClick()
+{
+    const int r = Rgrd->currentRow();
+    if (r >= 0 && r < listedRows() && !cellText(r, 0).isEmpty()) {
+        work_no_panel->setText(cellText(r, WorkNoColumn));
+        BuyCancel->setEnabled(true);
+    } else {
+        BuyCancel->setEnabled(false);
+    }
+}
+
+QString TPurchaseListForm::workYmd() const { return edtWorkDt->date().toString(QStringLiteral("yyyyMMdd")); }
+
+int TPurchaseListForm::workNoFilter() const { return work_no_panel->text().trimmed().toInt(); }
+
+void TPurchaseListForm::resetGrid(int rows)
+{
+    Rgrd->clearContents();
+    Rgrd->setRowCount(rows + 1);
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c < Rgrd->columnCount(); ++c)
+            Rgrd->setItem(r, c, GridCells::cell(QString()));
+}
+
+void TPurchaseListForm::setCellText(int row, int col, const QString &text) { Rgrd->item(row, col)->setText(text); }
+
+QString TPurchaseListForm::cellText(int row, int col) const
+{
+    const QTableWidgetItem *it = Rgrd->item(row, col);
+    return it ? it->text() : QString();
+}
+
+void TPurchaseListForm::selectRow(int row) { Rgrd->setCurrentCell(qBound(0, row, Rgrd->rowCount() - 1), 0); }
+
+void TPurchaseListForm::SpeedButton1Click() { selectRow(0); }
+
+void TPurchaseListForm::SpeedButton5Click() { selectRow(qMax(0, Rgrd->currentRow() - 1)); }
+
+void TPurchaseListForm::SpeedButton6Click()
+{
+    const int r = Rgrd->currentRow();
+    if (r + 1 < listedRows())
+        selectRow(r + 1);
+}
+
+void TPurchaseListForm::SpeedButton7Click() { selectRow(qMax(0, listedRows() - 1)); }

@@ -1,0 +1,88 @@
+#pragma once
+// The layout and behaviour the two purchase lists "자료열람" share: the date, the counters, the work-number and
+// sent-state filters, the row selection with its paging buttons, the delete button and the column widths. The
+// domestic list (TfrmDataRead) and the imported list (TfrmDataRead_Import) fill the grid and delete their rows.
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class TouchPanel;
+
+class TPurchaseListForm : public QWidget {
+    Q_OBJECT
+public:
+    // Both grids show a row's work number ("번호") in this column.
+    static constexpr int WorkNoColumn = 21;
+
+    TPurchaseListForm(const QString &name, const QString &caption, const QStringList &titles, int layoutKind,
+                      QWidget *owner);
+
+    QDateEdit *edtWorkDt;
+    QLabel *edtCnt;           // 건수
+    QLabel *edtTotWt;         // 총중량
+    QLabel *Classcd_Count;    // 개체수
+    TouchPanel *Panel18;      // "번호"
+    QLabel *work_no_panel;
+    QCheckBox *CheckBox1;     // "전체"
+    QCheckBox *CheckBox2;     // "작업번호보기"
+    QCheckBox *CheckBox3;     // "전송완료"
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;  // "검수완료", "미검수", "개체미등록" (domestic)
+    QTableWidget *Rgrd;
+    QPushButton *BuyCancel;   // "자료삭제"
+    QPushButton *SpeedButton2;  // "엑셀출력"
+    QPushButton *SpeedButton1, *SpeedButton5, *SpeedButton6, *SpeedButton7;  // UP, 이전, 다음, DOWN
+    QPushButton *btnClose;
+
+    // The receiving screen that opened the list; refreshed when the list closes, and the list closes without
+    // that refresh when the receiving screen goes first.
+    void setReceiver(QWidget *receiver);
+    QWidget *receiver() const { return m_receiver; }
+
+    QString workYmd() const;
+    // The work number typed or taken from a row (0 when it is not a number).
+    int workNoFilter() const;
+    // Rows listed (the grid's empty last row not counted).
+    virtual int listedRows() const = 0;
+
+public Q_SLOTS:
+    void FormCreate();
+    void FormShow();
+    void edtWorkDtChange();
+    void CheckBox2Click();
+    void Panel18Click();
+    void RgrdClick();
+    void SpeedButton1Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void btnCloseClick();
+    // Fills the grid, the counters and the 개체수.
+    virtual void Load() = 0;
+    virtual void BuyCancelClick() = 0;
+
+protected:
+    // Sets the grid to `rows` data rows plus the empty last row, every cell empty.
+    void resetGrid(int rows);
+    void setCellText(int row, int col, const QString &text);
+    QString cellText(int row, int col) const;
+    // Selects the row (bounded to the grid) again after a reload.
+    void selectRow(int row);
+    // What the receiving screen gets when the list closes.
+    virtual void refreshReceiver(QWidget *receiver) = 0;
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void saveLayout();
+    int m_layoutKind;
+    bool m_shown = false;
+    bool m_receiverGone = false;
+    bool m_reported = false;
+    QPointer<QWidget> m_receiver;
+};
