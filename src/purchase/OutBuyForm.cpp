@@ -464,6 +464,22 @@ void TfrmOutBuyForm::selectTagRow(int row)
     Rgrd1->setCurrentCell(qBound(0, row, Rgrd1->rowCount() - 1), 0);
 }
 
+void TfrmOutBuyForm::pageLower(Page page)
+{
+    if (const std::optional<int> row = pageRow(page, Rgrd->currentRow(), Boxes.size()))
+        selectBoxRow(*row);
+    RgrdClick();
+    focusBarcode();
+}
+
+void TfrmOutBuyForm::pageTags(Page page)
+{
+    if (const std::optional<int> row = pageRow(page, Rgrd1->currentRow(), TagRecords.size()))
+        selectTagRow(*row);
+    Rgrd1Click();
+    focusBarcode();
+}
+
 // --- Suppliers ---------------------------------------------------------------------------------------------
 
 void TfrmOutBuyForm::Panel15Click()
@@ -794,35 +810,13 @@ void TfrmOutBuyForm::InsertCancelClick()
     focusBarcode();
 }
 
-void TfrmOutBuyForm::SpeedButton1Click()
-{
-    selectBoxRow(0);
-    RgrdClick();
-    focusBarcode();
-}
+void TfrmOutBuyForm::SpeedButton1Click() { pageLower(Page::First); }
 
-void TfrmOutBuyForm::SpeedButton5Click()
-{
-    selectBoxRow(qMax(0, Rgrd->currentRow() - 1));
-    RgrdClick();
-    focusBarcode();
-}
+void TfrmOutBuyForm::SpeedButton5Click() { pageLower(Page::Previous); }
 
-void TfrmOutBuyForm::SpeedButton6Click()
-{
-    const int r = Rgrd->currentRow();
-    if (r + 1 < Boxes.size())
-        selectBoxRow(r + 1);
-    RgrdClick();
-    focusBarcode();
-}
+void TfrmOutBuyForm::SpeedButton6Click() { pageLower(Page::Next); }
 
-void TfrmOutBuyForm::SpeedButton7Click()
-{
-    selectBoxRow(qMax(0, int(Boxes.size()) - 1));
-    RgrdClick();
-    focusBarcode();
-}
+void TfrmOutBuyForm::SpeedButton7Click() { pageLower(Page::Last); }
 
 void TfrmOutBuyForm::btnDataReadClick()
 {
@@ -1006,35 +1000,13 @@ void TfrmOutBuyForm::BuyCancelClick()
     focusBarcode();
 }
 
-void TfrmOutBuyForm::btnFirstClick()
-{
-    selectTagRow(0);
-    Rgrd1Click();
-    focusBarcode();
-}
+void TfrmOutBuyForm::btnFirstClick() { pageTags(Page::First); }
 
-void TfrmOutBuyForm::btnPreClick()
-{
-    selectTagRow(qMax(0, Rgrd1->currentRow() - 1));
-    Rgrd1Click();
-    focusBarcode();
-}
+void TfrmOutBuyForm::btnPreClick() { pageTags(Page::Previous); }
 
-void TfrmOutBuyForm::btnNextClick()
-{
-    const int r = Rgrd1->currentRow();
-    if (r + 1 < TagRecords.size())
-        selectTagRow(r + 1);
-    Rgrd1Click();
-    focusBarcode();
-}
+void TfrmOutBuyForm::btnNextClick() { pageTags(Page::Next); }
 
-void TfrmOutBuyForm::btnLastClick()
-{
-    selectTagRow(qMax(0, int(TagRecords.size()) - 1));
-    Rgrd1Click();
-    focusBarcode();
-}
+void TfrmOutBuyForm::btnLastClick() { pageTags(Page::Last); }
 
 void TfrmOutBuyForm::Excel_OutClick()
 {

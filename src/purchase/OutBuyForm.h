@@ -4,6 +4,7 @@
 #include "common/ClosingQuestion.h"
 #include "common/PopupTarget.h"
 #include "purchase/DomesticPurchase.h"
+#include "purchase/ReceivingWidgets.h"
 
 #include <QWidget>
 #include <functional>
@@ -145,6 +146,8 @@ private:
     void supplierChosen();
     void selectBoxRow(int row);
     void selectTagRow(int row);
+    void pageLower(ReceivingWidgets::Page page);
+    void pageTags(ReceivingWidgets::Page page);
     void focusBarcode();
     void errorSound();
     void okSound();

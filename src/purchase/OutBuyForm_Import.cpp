@@ -431,6 +431,22 @@ void TfrmOutBuyForm_Import::selectTagRow(int row)
     Rgrd1->setCurrentCell(qBound(0, row, Rgrd1->rowCount() - 1), 0);
 }
 
+void TfrmOutBuyForm_Import::pageLower(Page page)
+{
+    if (const std::optional<int> row = pageRow(page, Rgrd->currentRow(), Cartons.size()))
+        selectCartonRow(*row);
+    RgrdClick();
+    FocusScanField();
+}
+
+void TfrmOutBuyForm_Import::pageTags(Page page)
+{
+    if (const std::optional<int> row = pageRow(page, Rgrd1->currentRow(), TagRecords.size()))
+        selectTagRow(*row);
+    Rgrd1Click();
+    FocusScanField();
+}
+
 // --- Distribution number ----------------------------------------------------------------------------------
 
 int TfrmOutBuyForm_Import::FindUntaggedDistributionNo(QString &number)
@@ -700,35 +716,13 @@ void TfrmOutBuyForm_Import::RgrdClick()
     InsertCancel->setEnabled(r >= 0 && r < Cartons.size());
 }
 
-void TfrmOutBuyForm_Import::SpeedButton1Click()
-{
-    selectCartonRow(0);
-    RgrdClick();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::SpeedButton1Click() { pageLower(Page::First); }
 
-void TfrmOutBuyForm_Import::SpeedButton5Click()
-{
-    selectCartonRow(qMax(0, Rgrd->currentRow() - 1));
-    RgrdClick();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::SpeedButton5Click() { pageLower(Page::Previous); }
 
-void TfrmOutBuyForm_Import::SpeedButton6Click()
-{
-    const int r = Rgrd->currentRow();
-    if (r + 1 < Cartons.size())
-        selectCartonRow(r + 1);
-    RgrdClick();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::SpeedButton6Click() { pageLower(Page::Next); }
 
-void TfrmOutBuyForm_Import::SpeedButton7Click()
-{
-    selectCartonRow(qMax(0, int(Cartons.size()) - 1));
-    RgrdClick();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::SpeedButton7Click() { pageLower(Page::Last); }
 
 void TfrmOutBuyForm_Import::btnDataReadClick()
 {
@@ -885,35 +879,13 @@ void TfrmOutBuyForm_Import::BuyCancelClick()
     FocusScanField();
 }
 
-void TfrmOutBuyForm_Import::btnFirstClick()
-{
-    selectTagRow(0);
-    Rgrd1Click();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::btnFirstClick() { pageTags(Page::First); }
 
-void TfrmOutBuyForm_Import::btnPreClick()
-{
-    selectTagRow(qMax(0, Rgrd1->currentRow() - 1));
-    Rgrd1Click();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::btnPreClick() { pageTags(Page::Previous); }
 
-void TfrmOutBuyForm_Import::btnNextClick()
-{
-    const int r = Rgrd1->currentRow();
-    if (r + 1 < TagRecords.size())
-        selectTagRow(r + 1);
-    Rgrd1Click();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::btnNextClick() { pageTags(Page::Next); }
 
-void TfrmOutBuyForm_Import::btnLastClick()
-{
-    selectTagRow(qMax(0, int(TagRecords.size()) - 1));
-    Rgrd1Click();
-    FocusScanField();
-}
+void TfrmOutBuyForm_Import::btnLastClick() { pageTags(Page::Last); }
 
 void TfrmOutBuyForm_Import::Excel_OutClick()
 {

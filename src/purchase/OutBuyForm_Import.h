@@ -5,6 +5,7 @@
 #include "common/ClosingQuestion.h"
 #include "purchase/ImportCarton.h"
 #include "purchase/ImportPurchase.h"
+#include "purchase/ReceivingWidgets.h"
 
 #include <QWidget>
 
@@ -126,6 +127,8 @@ private:
     Weight cartonTotal() const;
     void selectCartonRow(int row);
     void selectTagRow(int row);
+    void pageLower(ReceivingWidgets::Page page);
+    void pageTags(ReceivingWidgets::Page page);
     void removeSelected(int row);
     void errorSound();
     void okSound();

@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <optional>
+
 namespace ReceivingWidgets {
 inline const int ControlHeight = 48;
 
@@ -70,6 +73,27 @@ inline void setUpGrid(QTableWidget *g)
     g->setFocusPolicy(Qt::NoFocus);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(34);
+}
+
+// The paging buttons beside a grid: first, previous, next and last row.
+enum class Page { First, Previous, Next, Last };
+
+// The row a paging button moves to among `count` rows from `current`; none where Next stands on the last row.
+inline std::optional<int> pageRow(Page page, int current, qsizetype count)
+{
+    switch (page) {
+    case Page::First:
+        return 0;
+    case Page::Previous:
+        return std::max(0, current - 1);
+    case Page::Next:
+        if (current + 1 < count)
+            return current + 1;
+        return std::nullopt;
+    case Page::Last:
+        return std::max(0, int(count) - 1);
+    }
+    return std::nullopt;
 }
 
 }
