@@ -4,12 +4,14 @@
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
 #include "cutting/Soldier_Piece_Import.h"
+#include "deboning/CowFoot.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
 #include "deboning/Order_Complete.h"
 #include "deboning/Soldier_OrderF.h"
 #include "deboning/Soldier_StripF.h"
+#include "deboning/Strip_List.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "purchase/OutBuyForm.h"
@@ -24,6 +26,13 @@ QList<ScreenEntry> builtIn()
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
+        screen<TfrmStrip_List>("Strip_List", ScreenOpen::MdiChild),
+        {QStringLiteral("CowFoot"), ScreenOpen::Modal, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmCowFoot(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmCowFoot::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
