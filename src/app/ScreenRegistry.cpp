@@ -12,6 +12,7 @@
 #include "deboning/Soldier_OrderF.h"
 #include "deboning/Soldier_StripF.h"
 #include "deboning/Strip_List.h"
+#include "deboning/TagUseList.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "purchase/OutBuyForm.h"
@@ -27,6 +28,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
         screen<TfrmStrip_List>("Strip_List", ScreenOpen::MdiChild),
+        screen<TfrmTagUseList>("TagUseList", ScreenOpen::MdiChild),
         {QStringLiteral("CowFoot"), ScreenOpen::Modal, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmCowFoot(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
