@@ -183,8 +183,6 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     top->addWidget(new QLabel(QStringLiteral("TAG 상태"), this));
     top->addWidget(Panel3);
     top->addStretch(1);
-    top->addWidget(btnSearch);
-    top->addWidget(btnClose);
 
     Rgrd = new QTableWidget(1, ColumnCount, this);
     Rgrd->setObjectName(QStringLiteral("Rgrd"));
@@ -207,6 +205,8 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
         bottom->addWidget(b);
     bottom->addStretch(1);
+    bottom->addWidget(btnSearch);
+    bottom->addWidget(btnClose);
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);

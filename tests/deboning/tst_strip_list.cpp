@@ -192,6 +192,18 @@ private Q_SLOTS:
         QCOMPARE(x.value("H4"), QStringLiteral("21.2"));
         QCOMPARE(x.format("A1").fill, QStringLiteral("FF0000FF"));
     }
+
+    // The screen fits the station's screen inside the main form, with touch-sized buttons.
+    void fitsTheStationScreen()
+    {
+        auto f = open();
+        const QSize hint = f->minimumSizeHint();
+        QVERIFY2(hint.width() <= 1000 && hint.height() <= 680,
+                 qPrintable(QStringLiteral("%1x%2").arg(hint.width()).arg(hint.height())));
+        for (QPushButton *b : f->findChildren<QPushButton *>())
+            if (b->isVisibleTo(f.get()))
+                QVERIFY2(b->height() >= 44, qPrintable(b->objectName()));
+    }
 };
 
 QTEST_MAIN(TestStripList)
