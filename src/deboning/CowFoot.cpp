@@ -374,7 +374,7 @@ bool TfrmCowFoot::SaveFootProduct()
         return false;
     DbTransaction tx;
     QString error;
-    if (!tx.begin(&error) || !tx.lockScope(QStringLiteral("plnt110"), Coop + QLatin1Char('/') + Order.mp_ymd, &error)) {
+    if (!tx.begin(&error) || !tx.lockScope(QStringLiteral("plnt110"), Coop + QLatin1Char('|') + Order.mp_ymd, &error)) {
         ShowMsg(QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]"), Qt::black, error, Qt::black);
         return false;
     }
