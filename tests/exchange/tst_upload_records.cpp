@@ -149,7 +149,7 @@ class TestUploadRecords : public QObject {
     std::unique_ptr<QTemporaryDir> station;
     CentralServerDouble server;
 
-    QString fixtures() const { return QFINDTESTDATA("../doubles/centralserver/fixtures"); }
+    QString fixtures() const { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/doubles/centralserver/fixtures"); }
 
     // Ticks one kind and presses the start button; includeSent: "전송된 자료도 포함".
     void upload(int kind, bool includeSent = false, const QStringList &rules = {})
