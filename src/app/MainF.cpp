@@ -1,5 +1,6 @@
 #include "app/MainF.h"
 #include "common/CurrentOrder.h"
+#include "common/Shell.h"
 #include "app/ScreenRegistry.h"
 #include "common/ClosingQuestion.h"
 #include "common/DMF.h"
@@ -7,6 +8,7 @@
 #include "common/LabelConfig.h"
 #include "common/LoginF.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
 #include "platform/Sound.h"
 
@@ -135,31 +137,29 @@ TfrmMain::TfrmMain(QWidget *owner) : QMainWindow(owner)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("산업용PC (Ver 1.36)"));
+    ScreenFit::install();
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setCentralWidget(mdiArea);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::subWindowActivated);
     buildMenu();
 
     SBar = new QStatusBar(this);
     SBar->setObjectName(QStringLiteral("SBar"));
     SBar->setSizeGripEnabled(false);
     setStatusBar(SBar);
-    const int widths[6] = {100, 300, 100, 80, 100, 100};
     for (int i = 0; i < 6; ++i) {
         auto *p = new QLabel(SBar);
         p->setObjectName(QStringLiteral("SBarPanel%1").arg(i));
-        // The last panel (date and time) takes the rest of the bar.
-        if (i < 5)
-            p->setFixedWidth(widths[i]);
-        else
-            p->setMinimumWidth(widths[i]);
         p->setAlignment(i == 1 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         p->setFrameShape(QFrame::Panel);
         p->setFrameShadow(QFrame::Sunken);
-        SBar->addWidget(p, i < 5 ? 0 : 1);
+        // The user panel gives way, down to 120, so that the database name and the date show whole.
+        SBar->addWidget(p, i == 1 || i == 5 ? 1 : 0);
         SBarPanels << p;
+        sizePanel(i);
     }
     setPanel(0, QStringLiteral("부서/사용자"));
     setPanel(3, QStringLiteral("DB Name"));
@@ -275,7 +275,31 @@ QStringList TfrmMain::menuItemNames()
     return out;
 }
 
-void TfrmMain::setPanel(int index, const QString &text) { SBarPanels[index]->setText(text); }
+namespace {
+const int kPanelWidths[6] = {100, 300, 100, 80, 100, 100};
+}
+
+// A panel is as wide as its design or its text, whichever is wider; the user panel shrinks first.
+void TfrmMain::sizePanel(int index)
+{
+    QLabel *p = SBarPanels[index];
+    const int text = p->fontMetrics().horizontalAdvance(p->text()) + 2 * p->frameWidth() + 12;
+    const int design = kPanelWidths[index];
+    if (index == 1) {
+        p->setMinimumWidth(120);
+        p->setMaximumWidth(qMax(design, text));
+    } else if (index == 5) {
+        p->setMinimumWidth(qMax(design, text));
+    } else {
+        p->setFixedWidth(qMax(design, text));
+    }
+}
+
+void TfrmMain::setPanel(int index, const QString &text)
+{
+    SBarPanels[index]->setText(text);
+    sizePanel(index);
+}
 
 void TfrmMain::FormCreate()
 {
@@ -302,6 +326,8 @@ void TfrmMain::FormShow()
         SBar->setStyleSheet(QStringLiteral("QLabel { color: #800000; }"));
         for (QLabel *p : SBarPanels)
             p->setFont(f);
+        for (int i = 0; i < SBarPanels.size(); ++i)
+            sizePanel(i);
         setPanel(5, clockText(QDateTime::currentDateTime()));
         setPanel(4, DbName);
         setPanel(1, LoginCoop + QStringLiteral(" [") + UserName + QLatin1Char(']'));
@@ -388,17 +414,33 @@ bool TfrmMain::ChildWindowExist(const QString &name)
         if (!w || w->objectName().compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         // Activated first: the MDI area would otherwise maximise it again when the active screen is maximised.
+        m_lastActive = sw;
         mdiArea->setActiveSubWindow(sw);
         // A screen that reloads (and maximises itself) when it comes to the front does so now, before it is set
         // to normal size at the corner.
-        if (w->metaObject()->indexOfMethod("FormActivate()") >= 0)
-            QMetaObject::invokeMethod(w, "FormActivate");
+        runFormActivate(w);
         sw->showNormal();
         sw->move(0, 0);
         sw->raise();
         return true;
     }
     return false;
+}
+
+void TfrmMain::runFormActivate(QWidget *screen)
+{
+    if (screen && screen->metaObject()->indexOfMethod("FormActivate()") >= 0)
+        QMetaObject::invokeMethod(screen, "FormActivate");
+}
+
+// Only a change of the active screen counts: the frame losing and regaining the focus to a modal dialog (a
+// screen's own message box, keypad or list) leaves the same screen active and runs nothing.
+void TfrmMain::subWindowActivated(QMdiSubWindow *sw)
+{
+    if (!sw || sw == m_lastActive)
+        return;
+    m_lastActive = sw;
+    runFormActivate(sw->widget());
 }
 
 void TfrmMain::notAvailable(const QString &name)
@@ -421,6 +463,13 @@ void TfrmMain::openScreen(const ScreenEntry &entry)
     }
     QMdiSubWindow *sw = mdiArea->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    m_lastActive = sw;  // a new screen runs its first activation as it is shown
+    // A maximised screen shows no title bar of its own inside the frame; in normal size it has its frame again.
+    connect(sw, &QMdiSubWindow::windowStateChanged, sw, [sw](Qt::WindowStates, Qt::WindowStates now) {
+        const bool maximised = now & Qt::WindowMaximized;
+        if (sw->windowFlags().testFlag(Qt::FramelessWindowHint) != maximised)
+            sw->setWindowFlag(Qt::FramelessWindowHint, maximised);
+    });
     w->setAttribute(Qt::WA_DeleteOnClose);
     sw->show();
     mdiArea->setActiveSubWindow(sw);
@@ -456,6 +505,18 @@ void TfrmMain::openDirect(const QString &name)
 
 void TfrmMain::PlayErrorSound() { LMDWaveComp1->play(); }
 void TfrmMain::PlayOkSound() { LMDWaveComp3->play(); }
+
+void Shell::playErrorSound()
+{
+    if (frmMain)
+        frmMain->PlayErrorSound();
+}
+
+void Shell::playOkSound()
+{
+    if (frmMain)
+        frmMain->PlayOkSound();
+}
 
 void TfrmMain::btnOrderClick() { udLoadSubForm(QStringLiteral("OrderF")); }
 void TfrmMain::btnOrder_CompleteClick() { udLoadSubForm(QStringLiteral("Order_Complete")); }

@@ -2,11 +2,13 @@
 // The MDI main form: the login at creation, the touch menu enabled by work line, the screen dispatcher, the status
 // bar with its clock, the error and OK sounds and the closing question.
 #include <QMainWindow>
+#include <QPointer>
 #include <QMap>
 #include <QStringList>
 
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QStatusBar;
 class QTimer;
 class TouchPanel;
@@ -106,7 +108,13 @@ private:
     void openScreen(const ScreenEntry &entry);
     void notAvailable(const QString &name);
     void setPanel(int index, const QString &text);
+    void sizePanel(int index);
 
+    // A work screen runs its FormActivate when it becomes the active window in the frame.
+    void subWindowActivated(QMdiSubWindow *sw);
+    static void runFormActivate(QWidget *screen);
+
+    QPointer<QMdiSubWindow> m_lastActive;
     QWidget *m_menu = nullptr;
     QList<TouchPanel *> m_items;
     bool m_shown = false;

@@ -3,12 +3,16 @@
 #include "common/DMF.h"
 #include "common/OfficePassword.h"
 #include "common/InputBoxF.h"
+#include "common/ScreenFit.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLockFile>
+#include <QTranslator>
 #include <QSqlQuery>
 #include <cstdio>
 #include <iostream>
@@ -68,6 +72,11 @@ int addUser(const QString &id, const QString &name)
         std::cerr << "The passwords are empty or differ; no user was written.\n";
         return 2;
     }
+    // The login screen has a digit keypad only: any other password could never be typed there.
+    if (!IsKeypadPassword(pw)) {
+        std::cerr << "The password must be digits only (the login keypad has no other keys); no user was written.\n";
+        return 2;
+    }
     QSqlDatabase db = Db::connection();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM plntuser WHERE user_id = :id"));
@@ -118,14 +127,50 @@ int firstUser()
         std::cerr << "Database error: " << Db::errorText(q.lastError()).toStdString() << "\n";
         return 1;
     }
-    if (q.next() && q.value(0).toInt() > 0)
+    if (q.next() && q.value(0).toInt() > 0) {
+        std::cerr << "The database already has users; none was added. Use --add-user to add or replace one.\n";
         return 0;
+    }
     std::cerr << "The database has no user yet. Create the first one.\nUser number (digits): " << std::flush;
     const QString id = QString::fromStdString(readLine(true)).trimmed();
     std::cerr << "User name: " << std::flush;
     const QString name = QString::fromStdString(readLine(true)).trimmed();
     return addUser(id, name);
 }
+}
+
+bool IsKeypadPassword(const QString &password)
+{
+    if (password.isEmpty())
+        return false;
+    for (QChar c : password)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+const char *UsageText()
+{
+    return "usage: kalvor [MODE]\n"
+           "Run in the station folder: Kalvor.ini, CONFIG.INI and tmax.env are read there.\n"
+           "\n"
+           "  (no mode)                    start the terminal program\n"
+           "  --add-user NUMBER \"NAME\"     create or replace a user; asks for the password (digits only)\n"
+           "  --first-user                 ask for the first user while the database has none\n"
+           "  --set-office-password        set or replace the office password\n"
+           "  --help                       show this text\n";
+}
+
+void InstallKoreanTranslations(QCoreApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    static QTranslator *qt = nullptr;
+    if (qt)
+        return;
+    qt = new QTranslator(&app);
+    if (qt->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
 }
 
 int RunProgram(QApplication &app)
@@ -135,13 +180,14 @@ int RunProgram(QApplication &app)
     guard.setStaleLockTime(0);
     if (!guard.tryLock(0))
         return 0;
+    InstallKoreanTranslations(app);
     QApplication::setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("산업용PC"));
 
     MPDM = new TMPDM(&app);
     frmMain = new TfrmMain;
     InputBoxForm = new TInputBoxForm;
-    frmMain->showMaximized();
+    ScreenFit::showMaximized(frmMain);
     const int rc = app.exec();
     delete frmMain;
     frmMain = nullptr;
@@ -157,6 +203,10 @@ int RunAdminMode(int argc, char **argv)
     if (argc < 2)
         return -1;
     const QString mode = QString::fromLocal8Bit(argv[1]);
+    if (mode == QLatin1String("--help") || mode == QLatin1String("-h")) {
+        std::cout << UsageText();
+        return 0;
+    }
     if (mode != QLatin1String("--add-user") && mode != QLatin1String("--first-user")
         && mode != QLatin1String("--set-office-password"))
         return -1;

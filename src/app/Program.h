@@ -1,11 +1,19 @@
 #pragma once
 // The program's main block and its administrator's command-line modes.
 class QApplication;
+class QCoreApplication;
+class QString;
 
 // Runs the terminal program; returns the exit code. A second copy on the same PC ends at once, silently.
 int RunProgram(QApplication &app);
 
 // "--add-user ID NAME": creates or replaces a user; the password is read from the terminal without echo.
 // "--first-user": when the database has no user yet, asks for the first one on the terminal.
-// Returns -1 when the arguments name no such mode.
+// "--help": prints the modes. Returns -1 when the arguments name no such mode.
 int RunAdminMode(int argc, char **argv);
+
+// A password the login keypad can type: digits only, not empty.
+bool IsKeypadPassword(const QString &password);
+const char *UsageText();
+// Qt's own dialogs and buttons (Yes/No, OK, Cancel, file dialogs) speak Korean (Debian qt6-translations-l10n).
+void InstallKoreanTranslations(QCoreApplication &app);

@@ -1,10 +1,16 @@
 #include "app/ScreenRegistry.h"
+#include "common/Shell.h"
 #include "app/MainF.h"
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "cutting/Piece_Read.h"
+#include "cutting/Soldier_Piece.h"
 #include "cutting/Soldier_Piece_Import.h"
 #include "deboning/CowFoot.h"
+#include "cutting/Soldier_Rib_Piece.h"
+#include "cutting/SubMeal.h"
+#include "deboning/ButList.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
@@ -16,6 +22,8 @@
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "purchase/OutBuyForm.h"
+#include "purchase/OutBuyForm_Import.h"
+#include "cutting/RibSubMeal.h"
 
 namespace {
 QList<ScreenEntry> builtIn()
@@ -23,6 +31,7 @@ QList<ScreenEntry> builtIn()
     return {
         screen<TfrmNewLabelFormSetting>("NEWLABELFORM", ScreenOpen::Modal),
         screen<TfrmSetupF>("SetupF", ScreenOpen::Modal),
+        screen<TfrmRibSubMeal>("RibSubMeal", ScreenOpen::Modal),
         screen<TfrmSetupItem>("SetupItem", ScreenOpen::Modal),
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
@@ -35,6 +44,11 @@ QList<ScreenEntry> builtIn()
                  QObject::connect(f, &TfrmCowFoot::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
+        screen<TfrmSoldier_Piece>("Soldier_Piece", ScreenOpen::MdiChild),
+        screen<TfrmSoldier_Rib_Piece>("Soldier_Rib_Piece", ScreenOpen::MdiChild),
+        screen<TfrmButList>("ButList", ScreenOpen::Modal),
+        screen<TfrmPiece_Read>("Piece_Read", ScreenOpen::Modal),
+        screen<TfrmSubMeal>("SubMeal", ScreenOpen::Modal),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
@@ -45,6 +59,12 @@ QList<ScreenEntry> builtIn()
              auto *f = new TfrmOutBuyForm(owner);
              if (auto *main = qobject_cast<TfrmMain *>(owner))
                  QObject::connect(f, &TfrmOutBuyForm::openScreen, main, &TfrmMain::openDirect);
+             return f;
+         }},
+        {QStringLiteral("OutBuyForm_Import"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
+             auto *f = new TfrmOutBuyForm_Import(owner);
+             if (auto *main = qobject_cast<TfrmMain *>(owner))
+                 QObject::connect(f, &TfrmOutBuyForm_Import::openScreen, main, &TfrmMain::openDirect);
              return f;
          }},
         {QStringLiteral("Order_Complete"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
@@ -95,6 +115,8 @@ const ScreenEntry *ScreenRegistry::find(const QString &name)
     return nullptr;
 }
 
+QList<ScreenEntry> ScreenRegistry::all() { return table(); }
+
 void ScreenRegistry::add(const ScreenEntry &entry)
 {
     for (ScreenEntry &e : table())
@@ -106,3 +128,9 @@ void ScreenRegistry::add(const ScreenEntry &entry)
 }
 
 void ScreenRegistry::reset() { table() = builtIn(); }
+
+QWidget *Shell::createScreen(const QString &name, QWidget *owner)
+{
+    const ScreenEntry *e = ScreenRegistry::find(name);
+    return e ? e->create(owner) : nullptr;
+}

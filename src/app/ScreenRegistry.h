@@ -25,6 +25,8 @@ ScreenEntry screen(const char *name, ScreenOpen how)
 namespace ScreenRegistry {
 // The entry of a name (compared without regard to case), or nullptr when the screen is not registered.
 const ScreenEntry *find(const QString &name);
+// Every registered screen, in the order of the table.
+QList<ScreenEntry> all();
 // Adds or replaces an entry (tests register stand-in screens).
 void add(const ScreenEntry &entry);
 // Back to the program's own table.

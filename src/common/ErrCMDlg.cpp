@@ -12,6 +12,7 @@
 namespace {
 constexpr int kLineFontPoints = 20;
 constexpr int kHeight = 152;
+constexpr int kLineWidth = 570, kLineHeight = 32, kLine1Top = 10, kLine2Top = 53, kButtonTop = 90;
 
 QFont lineFont()
 {
@@ -44,10 +45,10 @@ TFErrCMDlg::TFErrCMDlg(QWidget *owner) : QDialog(owner)
 
     pnMsg1 = new QLabel(this);
     pnMsg1->setObjectName(QStringLiteral("pnMsg1"));
-    pnMsg1->setGeometry(78, 10, 570, 32);
+    pnMsg1->setGeometry(78, kLine1Top, kLineWidth, kLineHeight);
     pnMsg2 = new QLabel(this);
     pnMsg2->setObjectName(QStringLiteral("pnMsg2"));
-    pnMsg2->setGeometry(78, 53, 570, 32);
+    pnMsg2->setGeometry(78, kLine2Top, kLineWidth, kLineHeight);
     for (QLabel *l : {pnMsg1, pnMsg2}) {
         l->setFont(lineFont());
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -59,7 +60,7 @@ TFErrCMDlg::TFErrCMDlg(QWidget *owner) : QDialog(owner)
         b->setObjectName(QLatin1String(name));
         b->setFont(buttonFont());
         b->resize(113, 49);
-        b->move(0, 90);
+        b->move(0, kButtonTop);
         b->setAutoDefault(false);
         b->setDefault(false);
         return b;
@@ -98,26 +99,50 @@ int TFErrCMDlg::boxWidth(const QString &line1, const QString &line2, int screenW
 
 void TFErrCMDlg::FormShow()
 {
-    int screenW = 0;
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
-        screenW = s->geometry().width();
+    int screenW = 0, screenH = 0;
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        screenW = s->availableGeometry().width();
+        screenH = s->availableGeometry().height();
+    }
     const int w = boxWidth(pnMsg1->text(), pnMsg2->text(), screenW);
-    setFixedSize(w, kHeight);
     const bool firstLonger = TextCodec::cp949Length(pnMsg1->text()) > TextCodec::cp949Length(pnMsg2->text());
     QLabel *longer = firstLonger ? pnMsg1 : pnMsg2;
-    longer->resize(w - 10, longer->height());
+    longer->resize(w - 10, kLineHeight);
+    // Where the screen caps the box's width, a line wider than the box wraps onto further rows and the box grows
+    // downwards.
+    const bool capped = screenW > 0 && boxWidth(pnMsg1->text(), pnMsg2->text(), 0) > screenW;
+    int extra = 0;
+    const int room = w - pnMsg1->x() - 5;
+    for (QLabel *l : {pnMsg1, pnMsg2}) {
+        const bool wrap = capped && l->fontMetrics().horizontalAdvance(l->text()) > room;
+        l->setWordWrap(wrap);
+        if (wrap)
+            l->resize(room, qMax(kLineHeight, l->heightForWidth(room)));
+        else if (l != longer)
+            l->resize(kLineWidth, kLineHeight);
+    }
+    pnMsg1->move(pnMsg1->x(), kLine1Top);
+    extra += pnMsg1->height() - kLineHeight;
+    pnMsg2->move(pnMsg2->x(), kLine2Top + extra);
+    extra += pnMsg2->height() - kLineHeight;
+    int h = kHeight + extra;
+    if (screenH > 0 && h > screenH)
+        h = screenH;
+    setFixedSize(w, h);
+    const int buttonTop = kButtonTop + extra;
     if (DlgMode == QLatin1String("1")) {
         btnYes->show();
         btnNo->show();
         btnOk->hide();
-        btnYes->move(w / 2 - btnYes->width() - 10, 90);
-        btnNo->move(w / 2 + 10, 90);
+        btnYes->move(w / 2 - btnYes->width() - 10, buttonTop);
+        btnNo->move(w / 2 + 10, buttonTop);
     } else {
         btnYes->hide();
         btnNo->hide();
         btnOk->show();
-        btnOk->move(w / 2 - btnOk->width() / 2, 90);
+        btnOk->move(w / 2 - btnOk->width() / 2, buttonTop);
     }
+    Button1->move(0, h + 20);
     Button1->setFocus(Qt::OtherFocusReason);
 }
 

@@ -134,16 +134,24 @@ void GetLabelTraceByLot(const QString &key, int mpNo, int mpSeq, const QString &
         where = QStringLiteral("lot_ymd_no = :lot_ymd_no");
         values.insert(QStringLiteral(":lot_ymd_no"), key);
     } else {
-        // Any 11th character: the LOT's lines of every kind.
-        where = QStringLiteral("substr(lot_ymd_no, 1, 10) = :lot_head AND substr(lot_ymd_no, 12, 1) = :lot_12");
-        values.insert(QStringLiteral(":lot_head"), key.left(10));
+        // Any 11th character: the LOT's lines of every kind. The first ten characters as a range on the LOT
+        // number, so the LOT index finds the lines (text compares by code point on both engines).
+        const QString head = key.left(10);
+        where = QStringLiteral("lot_ymd_no >= :lot_head AND lot_ymd_no < :lot_next AND substr(lot_ymd_no, 12, 1) = :lot_12");
+        values.insert(QStringLiteral(":lot_head"), head);
+        QString next = head;
+        const char16_t lastChar = next.back().unicode();
+        if (lastChar < 0xd7ff)
+            next.back() = QChar(char16_t(lastChar + 1));
+        else
+            next += QChar(0xffff);
+        values.insert(QStringLiteral(":lot_next"), next);
         values.insert(QStringLiteral(":lot_12"), key.mid(11, 1));
     }
-    QSqlQuery q(Db::connection());
-    q.prepare(QStringLiteral("SELECT READCUST(butcher_nm, '1') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1' AND ") +
+    Db::Statement q(Db::connection(), QStringLiteral("SELECT READCUST(butcher_nm, '1') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1' AND ") +
               where + QStringLiteral(" ORDER BY mp_ymd, mp_no, mp_seq"));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bindValue(it.key(), it.value());
+        q.bind(it.key(), it.value());
     if (!q.exec())
         return;
     while (q.next() && !list.full()) {

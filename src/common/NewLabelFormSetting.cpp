@@ -3,6 +3,7 @@
 #include "common/MPLIB.h"
 #include "common/TouchPanel.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ QLabel *caption(const QString &text, QWidget *parent)
     l->setFont(mockFont(18));
     l->setAlignment(Qt::AlignCenter);
     l->setFrameShape(QFrame::Box);
-    l->setMinimumHeight(42);
+    l->setMinimumHeight(36);
     return l;
 }
 
@@ -37,7 +38,7 @@ TouchPanel *field(const char *name, const QString &text, QWidget *parent)
     p->setFont(mockFont(18));
     p->setFrameShape(QFrame::Box);
     p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    p->setMinimumHeight(42);
+    p->setMinimumHeight(36);
     p->setStyleSheet(QStringLiteral("TouchPanel { background: #fffbe6; } TouchPanel:hover { background: #ffe9a8; }"));
     return p;
 }
@@ -47,7 +48,7 @@ QLabel *fixedText(const QString &text, QWidget *parent, int px = 15)
     auto *l = new QLabel(text, parent);
     l->setFont(mockFont(px, false));
     l->setFrameShape(QFrame::Box);
-    l->setMinimumHeight(30);
+    l->setMinimumHeight(26);
     return l;
 }
 }
@@ -84,8 +85,8 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
 
     auto *g = new QGridLayout(mock);
     g->setSpacing(2);
-    g->setContentsMargins(10, 49, 10, 10);  // inside the outline Shape1 (top 41, height 679)
-    mock->setMinimumHeight(41 + 679 + 4);
+    g->setContentsMargins(10, 49, 10, 10);  // inside the outline Shape1 (top 41)
+    mock->installEventFilter(this);
     int row = 0;
     g->addWidget(caption(QStringLiteral("제 품 명"), mock), row, 0);
     edtPumNm = field("edtPumNm", QString(), mock);
@@ -135,7 +136,7 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
 
     Barcode_Up = field("Barcode_Up", QStringLiteral("바코드"), this);
     Barcode_Up->setAlignment(Qt::AlignCenter);
-    Barcode_Up->setFixedHeight(60);
+    Barcode_Up->setFixedHeight(52);
     outer->addWidget(Barcode_Up);
 
     auto *bottom = new QHBoxLayout;
@@ -144,7 +145,7 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
     btnClose = new QPushButton(QStringLiteral("종료"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setFont(mockFont(20));
-    btnClose->setMinimumSize(140, 56);
+    btnClose->setMinimumSize(140, 52);
     btnClose->setAutoDefault(false);
     bottom->addWidget(btnClose);
     outer->addLayout(bottom);
@@ -165,7 +166,23 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
     connect(Barcode_Up, &TouchPanel::clicked, this, &TfrmNewLabelFormSetting::Barcode_UpClick);
     connect(TotalMove, &TouchPanel::clicked, this, &TfrmNewLabelFormSetting::TotalMoveClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmNewLabelFormSetting::btnCloseClick);
-    resize(900, 900);
+    // The whole editor fits a station's 1024x768 screen, also under a window manager's title bar.
+    resize(900, 720);
+}
+
+bool TfrmNewLabelFormSetting::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Shape1->parentWidget() && event->type() == QEvent::Resize)
+        placeOutline();
+    return QDialog::eventFilter(watched, event);
+}
+
+// The outline starts 41 below the mock-up's top and is 679 high where the mock-up has the room.
+void TfrmNewLabelFormSetting::placeOutline()
+{
+    QWidget *mock = Shape1->parentWidget();
+    Shape1->setGeometry(0, 41, mock->width(), qMin(679, mock->height() - 41));
+    Shape1->lower();
 }
 
 void TfrmNewLabelFormSetting::showEvent(QShowEvent *e)
@@ -176,9 +193,7 @@ void TfrmNewLabelFormSetting::showEvent(QShowEvent *e)
 
 void TfrmNewLabelFormSetting::FormShow()
 {
-    QWidget *mock = Shape1->parentWidget();
-    Shape1->setGeometry(0, 41, mock->width(), 679);
-    Shape1->lower();
+    placeOutline();
     LoadLabelConfig();
 }
 

@@ -53,8 +53,10 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeOutline();
     void editPosition(const QString &title, TLabelPos IPMInfo::*pos);
     TInputBoxForm *m_ownBox = nullptr;
 };

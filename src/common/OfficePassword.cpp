@@ -1,4 +1,5 @@
 #include "common/OfficePassword.h"
+#include "common/ScreenFit.h"
 #include "common/MPLIB.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
@@ -14,6 +15,7 @@ TSystemMsgBox::TSystemMsgBox(QMessageBox::Icon icon, const QString &caption, con
     : QMessageBox(icon, caption, text, QMessageBox::Ok, owner)
 {
     setObjectName(QStringLiteral("SystemMessageBox"));
+    ScreenFit::touchMessageBox(this);
 }
 
 ShownDialog TSystemMsgBox::describe() const

@@ -1,4 +1,5 @@
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/MPLIB.h"
@@ -57,6 +58,12 @@ bool RfidReceive(const QByteArray &chunk, const std::function<void(const QString
     QString text = QString::fromLatin1(chunk);
     if (!text.contains(QLatin1Char('\r'))) {
         RfidRxBuffer += text;
+        if (RfidRxBuffer.size() > RfidRxLimit) {
+            // A reader that never ends its line: drop the text, keeping only a frame that may just have begun.
+            const qsizetype start = RfidRxBuffer.lastIndexOf(QLatin1Char('>'));
+            const qsizetype tail = start < 0 ? 0 : RfidRxBuffer.size() - start;
+            RfidRxBuffer = tail > 0 && tail <= 64 ? RfidRxBuffer.right(tail) : QString();
+        }
         return true;
     }
     text.remove(QLatin1Char('\r'));
@@ -117,6 +124,7 @@ void TagPortSetting(SerialPort &port)
     if (!port.Open() || !RfidInit(port)) {
         QMessageBox box(QMessageBox::NoIcon, QString(), port.LastError(), QMessageBox::Ok);
         box.setObjectName(QStringLiteral("PlainMessage"));
+        ScreenFit::touchMessageBox(&box);
         box.setWindowTitle(port.LastError());
         ExecModal(&box);
     }

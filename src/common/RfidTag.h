@@ -17,6 +17,9 @@ QString RfidHexToTag(const QString &hex);
 // A frame up to its CR (CRs removed): the TAG number it carries, or empty when it is not a tag frame.
 QString RfidFrameToTag(const QString &frame);
 
+// Most characters RfidRxBuffer holds while no CR arrives; past it the text so far is dropped (a frame is far shorter).
+inline constexpr int RfidRxLimit = 4096;
+
 // One receive event's text: assembles frames in RfidRxBuffer and calls react with each decoded TAG number.
 // While RfidRxBusy is set the text is not taken (answers false: the caller leaves the bytes in the port).
 bool RfidReceive(const QByteArray &chunk, const std::function<void(const QString &)> &react);

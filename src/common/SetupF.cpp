@@ -1,6 +1,7 @@
 #include "common/SetupF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 #include "common/Paths.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
@@ -45,6 +46,7 @@ public:
                       QMessageBox::Yes | QMessageBox::No, owner)
     {
         setObjectName(QStringLiteral("MessageBox"));
+        ScreenFit::touchMessageBox(this);
     }
     ShownDialog describe() const override
     {
@@ -234,16 +236,21 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
     QGroupBox *gGeneral = switchGroup(QStringLiteral("일반작업설정"), QStringLiteral("General_"), General);
     QGroupBox *gSoldier = switchGroup(QStringLiteral("군납작업설정"), QStringLiteral("Soldier_"), Soldier);
 
+    // The two carton layouts side by side under their headings, one row per key.
     auto *gCarton = new QGroupBox(QStringLiteral("수입육 바코드읽기"), this);
-    auto *cartonLay = new QHBoxLayout(gCarton);
+    auto *cartonLay = new QGridLayout(gCarton);
     auto cartonGroup = [&](const QString &title, std::array<QSpinBox *, 5> fields) {
-        auto *g = new QGroupBox(title, gCarton);
-        auto *form = new QFormLayout(g);
+        const int col = cartonLay->columnCount() < 2 ? 1 : cartonLay->columnCount();
+        auto *head = new QLabel(title, gCarton);
+        head->setAlignment(Qt::AlignCenter);
+        cartonLay->addWidget(head, 0, col);
         const QStringList labels = {QStringLiteral("국가"), QStringLiteral("품목"), QStringLiteral("중량"),
                                     QStringLiteral("중량나누기"), QStringLiteral("업체")};
-        for (int i = 0; i < 5; ++i)
-            form->addRow(labels[i], fields[size_t(i)]);
-        cartonLay->addWidget(g);
+        for (int i = 0; i < 5; ++i) {
+            if (col == 1)
+                cartonLay->addWidget(new QLabel(labels[i], gCarton), i + 1, 0);
+            cartonLay->addWidget(fields[size_t(i)], i + 1, col);
+        }
     };
     A_Nation_In = cartonField("A_Nation_In", this);
     A_Item_Cd_In = cartonField("A_Item_Cd_In", this);
@@ -271,17 +278,20 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
     connect(this, &QDialog::finished, this, [this] { FormClose(); });
 
     auto *grid = new QGridLayout(this);
+    // Ports and switches above, database and carton layouts below: the screen fits 1024x768 at touch size.
     grid->addWidget(gWt, 0, 0);
     grid->addWidget(gPt, 0, 1);
-    grid->addWidget(gDb, 0, 2);
-    grid->addWidget(gGeneral, 1, 0);
-    grid->addWidget(gSoldier, 1, 1);
-    grid->addWidget(gCarton, 1, 2);
+    grid->addWidget(gGeneral, 0, 2);
+    grid->addWidget(gSoldier, 0, 3);
+    grid->addWidget(gDb, 1, 0, 1, 2);
+    grid->addWidget(gCarton, 1, 2, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
-    grid->addLayout(buttons, 2, 0, 1, 3);
+    grid->addLayout(buttons, 2, 0, 1, 4);
+    // Touch-sized check boxes, combo boxes, spin boxes and their arrows.
+    ScreenFit::touchSize(this);
 }
 
 TfrmSetupF::~TfrmSetupF()

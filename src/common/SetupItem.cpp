@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/GradBtn.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 #include "common/Weight.h"
 #include "platform/Database.h"
 
@@ -189,6 +190,8 @@ TfrmSetupItem::TfrmSetupItem(QWidget *owner) : QDialog(owner)
     buttons->addWidget(btnSavePrint);
     buttons->addWidget(btnClose);
     lay->addLayout(buttons);
+    // Touch-sized check boxes, combo boxes, spin boxes and their arrows.
+    ScreenFit::touchSize(this);
 }
 
 TfrmSetupItem::~TfrmSetupItem()

@@ -1,6 +1,6 @@
 #include "cutting/ImportPieceSave.h"
 #include "common/MPLIB.h"
-#include "cutting/ImportOrders.h"
+#include "cutting/CuttingOrders.h"
 #include "deboning/PartSave.h"
 #include "platform/Database.h"
 
@@ -87,6 +87,12 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     };
     if (!tx.begin(&err))
         return dbError(QStringLiteral("0007"));
+    // The order's lock keeps an office delete from leaving this piece without its order.
+    bool orderExists = false;
+    if (!LockOrderLine(tx, ctx.coop, in.chopYmd, in.chopNo, in.chopSeq, &orderExists, &err))
+        return dbError(QStringLiteral("0007"));
+    if (!orderExists)
+        return refuse(QStringLiteral("작업지시를 알수 없는 품목입니다."), Qt::black, QStringLiteral("사무실에 문의 하십시오."));
     const auto seq = NextChopSeq1(tx, ctx.coop, in.chopYmd, line, &err);
     if (!seq)
         return dbError(QStringLiteral("0004"));

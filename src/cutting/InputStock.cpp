@@ -480,3 +480,81 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
     out.row = row;
     return out;
 }
+
+bool GiveBackConsumption(DbTransaction &tx, const PieceKey &piece, const QString &userId, QList<Info111> *given,
+                         QString *error)
+{
+    QList<Info111> rows;
+    if (given)
+        given->clear();
+    if (!tx.active()) {
+        if (error)
+            *error = QStringLiteral("no transaction");
+        return false;
+    }
+    if (!ReadConsumption(tx.db(), piece, &rows, error))
+        return false;
+    for (const Info111 &r : rows) {
+        QSqlQuery u(tx.db());
+        if (!run(u,
+                 QStringLiteral("UPDATE plnt111 SET qty_use = qty_use + :taken, work_yn = 'N', trans_yn = 'N',"
+                                " mod_id = :user_id, mod_dt = sysdate()"
+                                " WHERE coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no AND work_line = :work_line"
+                                " AND bill_gbn = '1'"),
+                 {{QStringLiteral("taken"), r.taken.dbValue()},
+                  {QStringLiteral("user_id"), userId},
+                  {QStringLiteral("coop"), r.coop},
+                  {QStringLiteral("in_ymd"), r.in_ymd},
+                  {QStringLiteral("in_no"), r.in_no},
+                  {QStringLiteral("work_line"), r.work_line}},
+                 error))
+            return false;
+        if (u.numRowsAffected() != 1) {
+            if (error)
+                *error = QStringLiteral("plnt111 %1-%2 (%3)").arg(r.in_ymd).arg(r.in_no).arg(r.work_line);
+            return false;
+        }
+    }
+    if (given)
+        *given = rows;
+    return true;
+}
+
+bool CloseStockRow(QSqlDatabase db, const StockRowKey &key, const QStringList &barGubun, const QString &rmk,
+                   const QString &userId, int *changed, QString *error)
+{
+    QString sql = QStringLiteral("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y', trans_yn = 'N'");
+    if (!rmk.isEmpty())
+        sql += QStringLiteral(", rmk = :rmk, mod_id = :user, mod_dt = sysdate()");
+    sql += QStringLiteral(" WHERE coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no AND barcode = :barcode"
+                          " AND item_cd = :item_cd AND bill_gbn = '1' AND work_yn = 'N' AND qty_use > 0");
+    QStringList kinds;
+    for (int i = 0; i < barGubun.size(); ++i)
+        kinds << QStringLiteral(":k%1").arg(i);
+    if (!kinds.isEmpty())
+        sql += QStringLiteral(" AND bar_gubun IN (") + kinds.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        if (!rmk.isEmpty()) {
+            q.bindValue(QStringLiteral(":rmk"), rmk);
+            q.bindValue(QStringLiteral(":user"), userId);
+        }
+        q.bindValue(QStringLiteral(":coop"), key.coop);
+        q.bindValue(QStringLiteral(":in_ymd"), key.inYmd);
+        q.bindValue(QStringLiteral(":in_no"), key.inNo);
+        q.bindValue(QStringLiteral(":barcode"), key.barcode);
+        q.bindValue(QStringLiteral(":item_cd"), key.itemCd);
+        for (int i = 0; i < barGubun.size(); ++i)
+            q.bindValue(kinds[i], barGubun[i]);
+        ok = q.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
+    if (changed)
+        *changed = q.numRowsAffected();
+    return true;
+}

@@ -112,3 +112,23 @@ struct ImportTagContext {
 // Registers a TAG of a purchased imported lot ('21') or of imported surplus ('23') as input stock of kind
 // '22' in a transaction of its own and marks the record used.
 TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, const QString &tagNo);
+
+// --- Give-back ----------------------------------------------------------------------------------------
+// A cancelled piece gives back, inside the caller's transaction, exactly what its consumption record says it
+// took from each stock row (the row reopened with work_yn 'N'). A piece without a record gives nothing back.
+// False when a statement failed or a recorded row is no longer a valid stock row (*error says which).
+bool GiveBackConsumption(DbTransaction &tx, const PieceKey &piece, const QString &userId, QList<Info111> *given,
+                         QString *error);
+
+// --- Closing -------------------------------------------------------------------------------------------
+// One input-stock row as a surplus screen addresses it.
+struct StockRowKey {
+    QString coop, inYmd;
+    int inNo = 0;
+    QString barcode, itemCd;
+};
+// Closes the row while it is valid, open and holds weight (of one of the kinds, when given): qty_use 0,
+// work_yn 'Y', trans_yn 'N'; with a remark also rmk, mod_id and mod_dt. *changed gets the rows changed,
+// 0 when the row was closed or used up meanwhile.
+bool CloseStockRow(QSqlDatabase db, const StockRowKey &key, const QStringList &barGubun, const QString &rmk,
+                   const QString &userId, int *changed, QString *error);

@@ -6,6 +6,7 @@
 #include "common/LabelPrint.h"
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
+#include "deboning/ButList.h"
 #include "deboning/PartSave.h"
 #include "platform/Database.h"
 
@@ -336,7 +337,7 @@ void TfrmCowFoot::btnPrnCntClick()
     edtPrnCnt->setText(r);
 }
 
-void TfrmCowFoot::btBillSeqClick() { Q_EMIT openScreen(QStringLiteral("ButList")); }
+void TfrmCowFoot::btBillSeqClick() { OpenButList(this, QStringLiteral("16"), QStringLiteral("1")); }
 
 int TfrmCowFoot::NextSeq1(const QString &coop, const QString &ymd) { return udGetBillSeq(coop, ymd); }
 

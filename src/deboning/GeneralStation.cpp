@@ -14,12 +14,22 @@ bool run(QSqlQuery &q, QString *error)
     return false;
 }
 
-void bindLine(QSqlQuery &q, const TCurrentOrder &o, const QString &coop)
+bool run(Db::Statement &q, QString *error)
 {
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), o.mp_ymd);
-    q.bindValue(QStringLiteral(":mp_no"), o.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), o.mp_seq);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = Db::failureText(q.lastError());
+    return false;
+}
+
+template <typename Query>
+void bindLine(Query &q, const TCurrentOrder &o, const QString &coop)
+{
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), o.mp_ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), o.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), o.mp_seq);
 }
 
 bool isTopGrade(const QString &gradeName)
@@ -185,14 +195,14 @@ bool ReadItemInfo(const QString &itemCd, int *prodNo, Weight *tare, bool *found,
 
 bool CountPieces(const TCurrentOrder &order, const QString &coop, const QString &itemCd, int *count, QString *error)
 {
-    QSqlQuery q(Db::connection());
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
-                             " AND mp_seq = :mp_seq AND meat_no = :meat_no AND item_cd = :item_cd AND class_cd = :class_cd"
-                             " AND bill_gbn = '1'"));
+    Db::Statement q(Db::connection(),
+                    QStringLiteral("SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                                   " AND mp_seq = :mp_seq AND meat_no = :meat_no AND item_cd = :item_cd AND class_cd = :class_cd"
+                                   " AND bill_gbn = '1'"));
     bindLine(q, order, coop);
-    q.bindValue(QStringLiteral(":meat_no"), order.meat_no);
-    q.bindValue(QStringLiteral(":item_cd"), itemCd);
-    q.bindValue(QStringLiteral(":class_cd"), order.class_cd);
+    q.bind(QStringLiteral(":meat_no"), order.meat_no);
+    q.bind(QStringLiteral(":item_cd"), itemCd);
+    q.bind(QStringLiteral(":class_cd"), order.class_cd);
     if (!run(q, error) || !q.next())
         return false;
     *count = q.value(0).toInt();
@@ -201,14 +211,34 @@ bool CountPieces(const TCurrentOrder &order, const QString &coop, const QString 
 
 bool ReadWorkedWeight(const TCurrentOrder &order, const QString &coop, Weight *worked, QString *error)
 {
-    QSqlQuery q(Db::connection());
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(QStringLiteral("SELECT COALESCE(SUM(qty_item), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
-                             " AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1'"));
+    Db::Statement q(Db::connection(),
+                    QStringLiteral("SELECT COALESCE(SUM(qty_item), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                                   " AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1'"),
+                    QSql::HighPrecision);
     bindLine(q, order, coop);
     if (!run(q, error) || !q.next())
         return false;
     *worked = Weight::fromDb(q.value(0));
+    return true;
+}
+
+bool ReadOrderTotals(const TCurrentOrder &order, const QString &coop, const QString &itemCd, Weight *worked,
+                     int *count, QString *error)
+{
+    Db::Statement q(Db::connection(),
+                    QStringLiteral("SELECT COALESCE(SUM(qty_item), 0), COALESCE(SUM(CASE WHEN meat_no = :meat_no"
+                                   " AND item_cd = :item_cd AND class_cd = :class_cd THEN 1 ELSE 0 END), 0)"
+                                   " FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                                   " AND mp_seq = :mp_seq AND bill_gbn = '1'"),
+                    QSql::HighPrecision);
+    bindLine(q, order, coop);
+    q.bind(QStringLiteral(":meat_no"), order.meat_no);
+    q.bind(QStringLiteral(":item_cd"), itemCd);
+    q.bind(QStringLiteral(":class_cd"), order.class_cd);
+    if (!run(q, error) || !q.next())
+        return false;
+    *worked = Weight::fromDb(q.value(0));
+    *count = q.value(1).toInt();
     return true;
 }
 

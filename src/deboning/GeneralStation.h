@@ -54,6 +54,9 @@ bool ReadItemInfo(const QString &itemCd, int *prodNo, Weight *tare, bool *found,
 bool CountPieces(const TCurrentOrder &order, const QString &coop, const QString &itemCd, int *count, QString *error);
 // The sum of the order line's valid parts.
 bool ReadWorkedWeight(const TCurrentOrder &order, const QString &coop, Weight *worked, QString *error);
+// Both in one read: the order line's worked weight and the count of valid parts of the item (as CountPieces).
+bool ReadOrderTotals(const TCurrentOrder &order, const QString &coop, const QString &itemCd, Weight *worked,
+                     int *count, QString *error);
 
 // Closes every open binding of the tag (work_yn 'Y', mod_id, mod_dt). *closed gets the number of bindings closed.
 bool CloseTagBindings(const QString &coop, const QString &tagNo, const QString &userId, int *closed, QString *error);

@@ -1,3 +1,4 @@
+#include "deboning/ButList.h"
 #include "deboning/General_Rib_StripF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -325,7 +326,7 @@ bool TfrmGeneral_Rib_StripF::loadLine(const QString &ymd, int mpNo, int mpSeq, i
 void TfrmGeneral_Rib_StripF::btn01Click()
 {
     btn02->setChecked(true);
-    btn02->setStyleSheet(QStringLiteral("color: blue;"));
+    markCategoryButton(btn02, true);
     QList<ItemCell> items;
     QString err;
     if (!ReadCategoryItems(LoadedOrder.item_cd, RibCategory, &items, &err)) {
@@ -553,7 +554,7 @@ void TfrmGeneral_Rib_StripF::ComPortTAGRxChar()
 
 void TfrmGeneral_Rib_StripF::btBillSeqClick()
 {
-    Q_EMIT openScreen(QStringLiteral("ButList"));
+    OpenButList(this, QStringLiteral("01"), QStringLiteral("1"));
     TagNo_Edit->setFocus();
 }
 

@@ -1,3 +1,4 @@
+#include "deboning/ButList.h"
 #include "deboning/General_StripF.h"
 #include "common/GridCells.h"
 #include "common/CalcF.h"
@@ -158,9 +159,10 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     btnSavePrint->setObjectName(QStringLiteral("btnSavePrint"));
     btnSavePrint->setText(QStringLiteral("저장/라벨지"));
     btnSavePrint->setStationLook(30);
-    btnSavePrint->setMinimumHeight(100);
+    btnSavePrint->setMinimumHeight(80);
 
     auto *side = new QGridLayout;
+    side->setVerticalSpacing(4);
     int row = 0;
     side->addWidget(caption(this, QStringLiteral("품목")), row, 0);
     side->addWidget(edtItemCd, row++, 1);
@@ -184,7 +186,11 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     middle->addWidget(SRg, 3);
     middle->addLayout(side, 2);
 
+    // The station fits the MDI area of a 1024x768 screen, also under a window manager's title bar.
     auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(6, 6, 6, 6);
+    lay->setSpacing(4);
+    info->setVerticalSpacing(2);
     lay->addLayout(top);
     lay->addLayout(info);
     lay->addWidget(pnCategory);
@@ -412,7 +418,7 @@ void TfrmGeneral_StripF::LoadItemGrid()
         QPushButton *b = btnCategory[size_t(n)];
         if (n == category - 1)
             b->setChecked(true);
-        b->setStyleSheet(n == category - 1 ? QStringLiteral("color: blue;") : QString());
+        markCategoryButton(b, n == category - 1);
     }
     QList<ItemCell> items;
     QString err;
@@ -485,6 +491,20 @@ void TfrmGeneral_StripF::ShowWorkWeight()
     work_wt->setText(thousands(worked.toString(2)));
 }
 
+void TfrmGeneral_StripF::ShowOrderTotals()
+{
+    Weight worked;
+    int count = 0;
+    QString err;
+    if (!ReadOrderTotals(LoadedOrder, Coop, edtItemCd->text().trimmed(), &worked, &count, &err)) {
+        ShowDbError(QStringLiteral("0009"), err);
+        return;
+    }
+    LoadedOrder.work_qty = worked;
+    work_wt->setText(thousands(worked.toString(2)));
+    ProductNo_Panel->setText(QString::number(count));
+}
+
 void TfrmGeneral_StripF::setSelectionColour()
 {
     const QColor c = IceCd == QLatin1String("1") ? Violet : QColor(Qt::red);
@@ -530,7 +550,6 @@ void TfrmGeneral_StripF::btnSavePrintClick()
     if (ComPortWt->Connected())
         ComPortWt->Close();
     btnSavePrint->setEnabled(false);
-    edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd())));
 
     PartInput in;
     in.station = PartStation::General;
@@ -543,15 +562,22 @@ void TfrmGeneral_StripF::btnSavePrintClick()
     in.boneDown = btnCategory[3]->isChecked();
     const PartContext ctx{Coop, WorkLine, UserId, LotMidGrade, LoadedOrder};
     int seq = 0;
-    if (Data_Insert(in, ctx, &LastPart, &seq)) {
-        ShowWorkWeight();
+    // The save reads the sequence under its lock; the next one shown is the one after it.
+    const bool saved = Data_Insert(in, ctx, &LastPart, &seq);
+    if (saved) {
+        edtBillSeq1->setText(QString::number(seq));
+        ShowOrderTotals();
         BarCode_Print1(LastPart, PartLabelCaller::General, intOf(edtPrnCnt->text(), 1));
     }
     weightToMinusTare();
     if (!ComPortWt->Connected())
         ComPortWt->Open();
-    edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd())));
-    ShowPieceCount();
+    if (saved) {
+        edtBillSeq1->setText(QString::number(seq + 1));
+    } else {
+        edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd())));
+        ShowPieceCount();
+    }
     btnSavePrint->setEnabled(true);
 }
 
@@ -581,7 +607,7 @@ void TfrmGeneral_StripF::ProdNo_PanelClick()
         ProdNo_Panel->setText(r);
 }
 
-void TfrmGeneral_StripF::btBillSeqClick() { Q_EMIT openScreen(QStringLiteral("ButList")); }
+void TfrmGeneral_StripF::btBillSeqClick() { OpenButList(this, QStringLiteral("02"), QStringLiteral("1")); }
 
 void TfrmGeneral_StripF::SpeedButton2Click() { Scale->WtPortSetting(); }
 

@@ -80,6 +80,8 @@ public Q_SLOTS:
     void LoadItemInfo(const QString &itemCd);
     void ShowPieceCount();
     void ShowWorkWeight();
+    // The worked weight and the piece count after a save, in one read.
+    void ShowOrderTotals();
     bool CloseTag(const QString &tagNo);
     void ClearCarcass();
     void udColdChange(const QString &kind);

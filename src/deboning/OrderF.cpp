@@ -58,6 +58,8 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setMinimumHeight(48);
+    edtMpYmd->setStyleSheet(QStringLiteral("QDateEdit::drop-down { width: 44px; }"));  // a finger wide
     btnSearch = button(this, "btnSearch", QStringLiteral("새로고침"));
     MeatNo_Panel = new QLabel(this);
     MeatNo_Panel->setObjectName(QStringLiteral("MeatNo_Panel"));
@@ -108,8 +110,12 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     btnPre = button(this, "btnPre", QStringLiteral("이전"));
     btnNext = button(this, "btnNext", QStringLiteral("다음"));
     btnLast = button(this, "btnLast", QStringLiteral("다음 Page"));
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
-        pages->addWidget(b);
+    // Each paging button takes a quarter of the grid's width.
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast}) {
+        b->setMinimumWidth(40);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        pages->addWidget(b, 1);
+    }
     leftLay->addLayout(pages);
     auto *right = new QWidget(this);
     auto *rightLay = new QVBoxLayout(right);
@@ -218,10 +224,8 @@ void TfrmOrderF::btnCloseClick() { CloseScreenWindow(this); }
 
 void TfrmOrderF::layoutButtons()
 {
-    const int w = Rgrd->width() / 4;
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
-        b->setFixedWidth(qMax(40, w));
-    btnTagDelete->setFixedWidth(qMax(40, Rgrd1->width()));
+    // The paging buttons share the grid's width in the layout; the delete button spans the tag grid.
+    btnTagDelete->setMinimumWidth(40);
 }
 
 void TfrmOrderF::btnSearchClick()

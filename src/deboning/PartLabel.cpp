@@ -63,9 +63,9 @@ PartLabelData ReadPartLabel(const LastSavedPart &part, PartLabelCaller caller, c
                             const QString &indivCust, int copies)
 {
     PartLabelData d;
-    auto dbError = [&d](const QSqlQuery &q) {
+    auto dbError = [&d](const QSqlError &e) {
         d.line1 = DbErrorLine(QStringLiteral("0009"));
-        d.line2 = Db::errorText(q.lastError());
+        d.line2 = Db::errorText(e);
         return d;
     };
     auto notFound = [&d](const char *table) {
@@ -73,35 +73,43 @@ PartLabelData ReadPartLabel(const LastSavedPart &part, PartLabelCaller caller, c
         d.line2 = QStringLiteral("사무실에 문의 하십시오.");
         return d;
     };
+    // One statement: the part, its species name (the label name, head '10', of the first order of the species
+    // that has one, else head '09' of the species' first order) and its product-code kind.
     QSqlDatabase db = Db::connection();
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(QStringLiteral(
-        "SELECT READITEM(item_cd), READITEMBAR(item_cd), CASE ice_cd WHEN '1' THEN '냉장' WHEN '2' THEN '냉동' ELSE '' END,"
-        " pum_cd, gubun, qty_item, bal_ymd, item_cd, class_cd FROM plnt110"
-        " WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1"
-        " AND barcode = :barcode AND save_gubun = '1' AND bill_gbn = '1'")
-              + (caller == PartLabelCaller::General ? QStringLiteral(" AND gubun = '1'") : QString())
-              + QStringLiteral(" ORDER BY mp_seq2 LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), part.coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), part.ymd);
-    q.bindValue(QStringLiteral(":mp_no"), part.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), part.mp_seq);
-    q.bindValue(QStringLiteral(":mp_seq1"), part.mp_seq1);
-    q.bindValue(QStringLiteral(":barcode"), part.barcode);
+    Db::Statement q(db, QStringLiteral(
+        "SELECT READITEM(p.item_cd), READITEMBAR(p.item_cd), CASE p.ice_cd WHEN '1' THEN '냉장' WHEN '2' THEN '냉동' ELSE '' END,"
+        " p.pum_cd, p.gubun, p.qty_item, p.bal_ymd, p.item_cd, p.class_cd,"
+        " COALESCE((SELECT COALESCE(READPUM('10', o.pum_cd1), '') FROM plnt100 o WHERE o.coop = p.coop"
+        "   AND o.pum_cd = p.pum_cd AND o.bill_gbn = '1' AND o.pum_cd1 <> '' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq LIMIT 1),"
+        "  (SELECT COALESCE(READPUM('09', o.pum_cd), '') FROM plnt100 o WHERE o.coop = p.coop"
+        "   AND o.pum_cd = p.pum_cd AND o.bill_gbn = '1' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq LIMIT 1)),"
+        " (SELECT d.dae_gubun FROM plntdaecd d WHERE d.item_cd = p.item_cd ORDER BY d.dae_cd, d.dae_no LIMIT 1)"
+        " FROM plnt110 p"
+        " WHERE p.coop = :coop AND p.mp_ymd = :mp_ymd AND p.mp_no = :mp_no AND p.mp_seq = :mp_seq AND p.mp_seq1 = :mp_seq1"
+        " AND p.barcode = :barcode AND p.save_gubun = '1' AND p.bill_gbn = '1'")
+              + (caller == PartLabelCaller::General ? QStringLiteral(" AND p.gubun = '1'") : QString())
+              + QStringLiteral(" ORDER BY p.mp_seq2 LIMIT 1"),
+        QSql::HighPrecision);
+    q.bind(QStringLiteral(":coop"), part.coop);
+    q.bind(QStringLiteral(":mp_ymd"), part.ymd);
+    q.bind(QStringLiteral(":mp_no"), part.mp_no);
+    q.bind(QStringLiteral(":mp_seq"), part.mp_seq);
+    q.bind(QStringLiteral(":mp_seq1"), part.mp_seq1);
+    q.bind(QStringLiteral(":barcode"), part.barcode);
     if (!q.exec())
-        return dbError(q);
+        return dbError(q.lastError());
     if (!q.next())
         return notFound("PLNT110");
     const QString itemNm = q.value(0).toString();
     const QString itemBar = q.value(1).toString();
     const QString iceName = q.value(2).toString();
-    const QString pumCd = q.value(3).toString();
     const QString gubun = q.value(4).toString();
     const Weight qty = Weight::fromDb(q.value(5));
     const QString balYmd = q.value(6).toString();
     const QString itemCd = q.value(7).toString();
     QString classCd = q.value(8).toString();
+    const QVariant species = q.value(9);
+    const QString daeGubun = q.value(10).isNull() ? QString() : q.value(10).toString();
 
     bool refused = false;
     QString barcode2 = TraceBarcode(indivCust, itemBar, qty, classCd, part.mp_seq1, &refused);
@@ -110,41 +118,9 @@ PartLabelData ReadPartLabel(const LastSavedPart &part, PartLabelCaller caller, c
         d.line2 = QStringLiteral("중량");
         return d;
     }
-
-    // Species name: the label name (head '10') of an order of the species that has one, else head '09'.
-    QString partName;
-    bool found = false;
-    QSqlQuery s(db);
-    s.prepare(QStringLiteral("SELECT READPUM('10', pum_cd1) FROM plnt100 WHERE coop = :coop AND pum_cd = :pum_cd"
-                             " AND bill_gbn = '1' AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
-    s.bindValue(QStringLiteral(":coop"), part.coop);
-    s.bindValue(QStringLiteral(":pum_cd"), pumCd);
-    if (!s.exec())
-        return dbError(s);
-    if (s.next()) {
-        found = true;
-        partName = s.value(0).toString();
-    } else {
-        s.prepare(QStringLiteral("SELECT READPUM('09', pum_cd) FROM plnt100 WHERE coop = :coop AND pum_cd = :pum_cd"
-                                 " AND bill_gbn = '1' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
-        s.bindValue(QStringLiteral(":coop"), part.coop);
-        s.bindValue(QStringLiteral(":pum_cd"), pumCd);
-        if (!s.exec())
-            return dbError(s);
-        if (s.next()) {
-            found = true;
-            partName = s.value(0).toString();
-        }
-    }
-    if (!found)
+    if (species.isNull())
         return notFound("PLNT100");
-
-    QSqlQuery c(db);
-    c.prepare(QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item_cd ORDER BY dae_cd, dae_no LIMIT 1"));
-    c.bindValue(QStringLiteral(":item_cd"), itemCd);
-    if (!c.exec())
-        return dbError(c);
-    const QString daeGubun = c.next() ? c.value(0).toString() : QString();
+    const QString partName = species.toString();
 
     const QString origin = itemCd.mid(1, 1) == QLatin1String("4") ? QStringLiteral("수입육") : QStringLiteral("국내산");
 

@@ -8,17 +8,27 @@
 namespace {
 QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
 
-// Shelf-life days of the storage kind (code head '91'); 0 when missing or not a number.
+// Code of the storage kind in the shelf-life codes (head '91').
+QString shelfLifeCode(const QString &iceCd)
+{
+    return iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02");
+}
+
+// Shelf-life days from the code's text; 0 when missing or not a number.
+int shelfLifeDaysOf(const QVariant &text)
+{
+    bool ok = false;
+    const int days = text.toString().trimmed().toInt(&ok);
+    return ok ? days : 0;
+}
+
 int shelfLifeDays(QSqlDatabase db, const QString &iceCd)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"));
-    q.bindValue(QStringLiteral(":cd"), iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02"));
+    Db::Statement q(db, QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"));
+    q.bind(QStringLiteral(":cd"), shelfLifeCode(iceCd));
     if (!q.exec() || !q.next())
         return 0;
-    bool ok = false;
-    const int days = q.value(0).toString().trimmed().toInt(&ok);
-    return ok ? days : 0;
+    return shelfLifeDaysOf(q.value(0));
 }
 
 QString identification(const PartInput &in, const PartContext &ctx)
@@ -90,16 +100,40 @@ PartContext PartContext::current() { return PartContext{Coop, WorkLine, UserId, 
 
 int ReadPartSequence(QSqlDatabase db, const QString &coop, const QString &ymd, QString *error)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    Db::Statement q(db, QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
         return -1;
     }
     return q.value(0).toInt() + 1;
+}
+
+namespace {
+// The save's one read under its lock: the next part sequence and the storage kind's shelf-life days.
+int readSequenceAndShelfLife(QSqlDatabase db, const QString &coop, const QString &ymd, const QString &iceCd,
+                             int *limitDay, QString *error)
+{
+    Db::Statement q(db, QStringLiteral(
+        "SELECT COALESCE(MAX(mp_seq1), 0),"
+        " (SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd)"
+        " FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"));
+    q.bind(QStringLiteral(":cd"), shelfLifeCode(iceCd));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":mp_ymd"), ymd);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return -1;
+    }
+    *limitDay = shelfLifeDaysOf(q.value(1));
+    return q.value(0).toInt() + 1;
+}
+
+PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq, int limitDay, QSqlDatabase db,
+                           LastSavedPart *last);
 }
 
 int udGetBillSeq(const QString &coop, const QString &ymd)
@@ -115,6 +149,13 @@ int udGetBillSeq(const QString &coop, const QString &ymd)
 
 PartSaveOutcome udInsertPlnt110(const PartInput &in, const PartContext &ctx, int seq, QSqlDatabase db,
                                 LastSavedPart *last)
+{
+    return insertPart(in, ctx, seq, shelfLifeDays(db, in.iceCd), db, last);
+}
+
+namespace {
+PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq, int limitDay, QSqlDatabase db,
+                           LastSavedPart *last)
 {
     PartSaveOutcome out;
     const TCurrentOrder &o = ctx.order;
@@ -139,7 +180,6 @@ PartSaveOutcome udInsertPlnt110(const PartInput &in, const PartContext &ctx, int
         }
         barcode = b.barcode;
     }
-    const int limitDay = shelfLifeDays(db, in.iceCd);
     const QString limitYmd =
         QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd")).addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
     if (last && !military)
@@ -148,36 +188,35 @@ PartSaveOutcome udInsertPlnt110(const PartInput &in, const PartContext &ctx, int
     QString gubun = QStringLiteral("1");
     if (military || (in.station == PartStation::Rib && !in.generalChk))
         gubun = QStringLiteral("2");
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
+    Db::Statement q(db, QStringLiteral(
         "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn, item_cd, barcode,"
         " work_line, meat_no, pum_cd, grade, qty_item, ice_cd, bal_ymd, limit_day, limit_ymd, class_cd, bar_gubun,"
         " bal_yn, work_yn, trans_yn, rmk, user_id, work_dt)"
         " VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :gubun, :save_gubun, '1', :item_cd, :barcode,"
         " :work_line, :meat_no, :pum_cd, :grade, :qty_item, :ice_cd, :bal_ymd, :limit_day, :limit_ymd, :class_cd,"
         " :bar_gubun, 'N', 'N', 'N', '', :user_id, sysdate())"));
-    q.bindValue(QStringLiteral(":coop"), ctx.coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), o.mp_ymd);
-    q.bindValue(QStringLiteral(":mp_no"), o.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), o.mp_seq);
-    q.bindValue(QStringLiteral(":mp_seq1"), seq);
-    q.bindValue(QStringLiteral(":gubun"), gubun);
-    q.bindValue(QStringLiteral(":save_gubun"), military ? QStringLiteral("2") : QStringLiteral("1"));
-    q.bindValue(QStringLiteral(":item_cd"), in.itemCd.trimmed());
-    q.bindValue(QStringLiteral(":barcode"), barcode);
-    q.bindValue(QStringLiteral(":work_line"), ctx.workLine);
-    q.bindValue(QStringLiteral(":meat_no"), military ? 0 : o.meat_no);
-    q.bindValue(QStringLiteral(":pum_cd"), o.pum_cd);
-    q.bindValue(QStringLiteral(":grade"), o.grade);
-    q.bindValue(QStringLiteral(":qty_item"), in.weight.dbValue());
-    q.bindValue(QStringLiteral(":ice_cd"), in.iceCd);
-    q.bindValue(QStringLiteral(":bal_ymd"), in.station == PartStation::General ? in.workYmd : o.mp_ymd);
-    q.bindValue(QStringLiteral(":limit_day"), limitDay);
-    q.bindValue(QStringLiteral(":limit_ymd"), limitYmd);
-    q.bindValue(QStringLiteral(":class_cd"), identification(in, ctx));
-    q.bindValue(QStringLiteral(":bar_gubun"),
+    q.bind(QStringLiteral(":coop"), ctx.coop);
+    q.bind(QStringLiteral(":mp_ymd"), o.mp_ymd);
+    q.bind(QStringLiteral(":mp_no"), o.mp_no);
+    q.bind(QStringLiteral(":mp_seq"), o.mp_seq);
+    q.bind(QStringLiteral(":mp_seq1"), seq);
+    q.bind(QStringLiteral(":gubun"), gubun);
+    q.bind(QStringLiteral(":save_gubun"), military ? QStringLiteral("2") : QStringLiteral("1"));
+    q.bind(QStringLiteral(":item_cd"), in.itemCd.trimmed());
+    q.bind(QStringLiteral(":barcode"), barcode);
+    q.bind(QStringLiteral(":work_line"), ctx.workLine);
+    q.bind(QStringLiteral(":meat_no"), military ? 0 : o.meat_no);
+    q.bind(QStringLiteral(":pum_cd"), o.pum_cd);
+    q.bind(QStringLiteral(":grade"), o.grade);
+    q.bind(QStringLiteral(":qty_item"), in.weight.dbValue());
+    q.bind(QStringLiteral(":ice_cd"), in.iceCd);
+    q.bind(QStringLiteral(":bal_ymd"), in.station == PartStation::General ? in.workYmd : o.mp_ymd);
+    q.bind(QStringLiteral(":limit_day"), limitDay);
+    q.bind(QStringLiteral(":limit_ymd"), limitYmd);
+    q.bind(QStringLiteral(":class_cd"), identification(in, ctx));
+    q.bind(QStringLiteral(":bar_gubun"),
                 military ? QStringLiteral("04") : in.station == PartStation::Rib ? QStringLiteral("01") : QStringLiteral("02"));
-    q.bindValue(QStringLiteral(":user_id"), ctx.userId);
+    q.bind(QStringLiteral(":user_id"), ctx.userId);
     if (!q.exec()) {
         out.line1 = DbErrorLine(QStringLiteral("0005"), military ? QStringLiteral("plnt110") : QStringLiteral("Apput113"));
         out.line2 = Db::errorText(q.lastError());
@@ -187,6 +226,7 @@ PartSaveOutcome udInsertPlnt110(const PartInput &in, const PartContext &ctx, int
     out.seq = seq;
     out.barcode = barcode;
     return out;
+}
 }
 
 PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDatabase db, LastSavedPart *last)
@@ -223,13 +263,14 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
         out.line2 = err;
         return out;
     }
-    const int seq = ReadPartSequence(db, ctx.coop, in.workYmd, &err);
+    int limitDay = 0;
+    const int seq = readSequenceAndShelfLife(db, ctx.coop, in.workYmd, in.iceCd, &limitDay, &err);
     if (seq <= 0) {
         out.line1 = DbErrorLine(QStringLiteral("0004"));
         out.line2 = err;
         return out;
     }
-    PartSaveOutcome ins = udInsertPlnt110(in, ctx, seq, db, last);
+    PartSaveOutcome ins = insertPart(in, ctx, seq, limitDay, db, last);
     if (!ins.ok)
         return ins;  // rolled back when tx goes out of scope
     if (!tx.commit(&err)) {

@@ -1,3 +1,4 @@
+#include "deboning/ButList.h"
 #include "deboning/Soldier_StripF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -269,7 +270,7 @@ void TfrmSoldier_StripF::btn01Click(int category)
         QPushButton *b = btnCategory[size_t(n)];
         if (n == category - 1)
             b->setChecked(true);
-        b->setStyleSheet(n == category - 1 ? QStringLiteral("color: blue;") : QString());
+        markCategoryButton(b, n == category - 1);
     }
     QList<ItemCell> items;
     QString err;
@@ -418,7 +419,7 @@ void TfrmSoldier_StripF::btnSavePrintClick()
     btnSavePrint->setEnabled(true);
 }
 
-void TfrmSoldier_StripF::btBillSeqClick() { Q_EMIT openScreen(QStringLiteral("ButList")); }
+void TfrmSoldier_StripF::btBillSeqClick() { OpenButList(this, QStringLiteral("04"), QStringLiteral("2")); }
 
 void TfrmSoldier_StripF::SpeedButton1Click() { Scale->WtPortSetting(); }
 

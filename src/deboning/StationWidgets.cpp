@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QPalette>
 
 namespace StationWidgets {
 QLabel *panel(QWidget *owner, const char *name)
@@ -62,13 +63,20 @@ QLineEdit *field(QWidget *owner, const char *name, bool readOnly)
     return e;
 }
 
+void markCategoryButton(QPushButton *button, bool pressed)
+{
+    QPalette p = button->palette();
+    p.setColor(QPalette::ButtonText, pressed ? QColor(Qt::blue) : button->parentWidget()->palette().color(QPalette::ButtonText));
+    button->setPalette(p);
+}
+
 QLineEdit *weightField(QWidget *owner, const QFont &base)
 {
     QLineEdit *e = field(owner, "edtWt");
     QFont big = base;
     big.setPixelSize(40);
     e->setFont(big);
-    e->setMinimumHeight(64);
+    e->setMinimumHeight(56);
     e->setStyleSheet(QStringLiteral("background: black; color: #00FF00;"));
     return e;
 }

@@ -23,6 +23,8 @@ QLabel *caption(QWidget *owner, const QString &text);
 QPushButton *button(QWidget *owner, const char *name, const QString &text);
 QLineEdit *field(QWidget *owner, const char *name, bool readOnly = true);
 // The large green-on-black weight field.
+// A category button's caption blue while it is the pressed one (a palette keeps the caption's font).
+void markCategoryButton(QPushButton *button, bool pressed);
 QLineEdit *weightField(QWidget *owner, const QFont &base);
 // An item grid of large buttons without titles.
 QTableWidget *itemGrid(QWidget *owner, int columns, const QFont &base);

@@ -3,7 +3,14 @@
 #include "exchange/FieldBuffer_p.h"
 #include "platform/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QtEndian>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTcpSocket>
@@ -20,6 +27,7 @@ struct Env {
     int port = -1;
     int connectTimeoutMs = 3000;
     int callTimeoutMs = 30000;
+    qint64 maxReplyBytes = 16 * 1024 * 1024;
 };
 
 struct State {
@@ -53,6 +61,19 @@ void dropSocket()
     s.socket = nullptr;
 }
 
+// While a call waits, the screen that made it still paints (its gauge moves); input waits until the call ends.
+void keepScreenAlive()
+{
+    static QElapsedTimer last;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    if (last.isValid() && last.elapsed() < 50)
+        return;
+    last.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 QString where() { return QStringLiteral("%1:%2").arg(st().env.host).arg(st().env.port); }
 
 QJsonArray encodeFields(const Block &b)
@@ -60,58 +81,322 @@ QJsonArray encodeFields(const Block &b)
     QJsonArray out;
     for (const Occurrence &o : b.fields) {
         const QString name = QString::fromLatin1(Fname(o.key));
+        const QByteArray text = b.text(o);
         switch (Fldtype(o.key)) {
         case FLD_INT:
-            out.append(QJsonArray{name, o.i});
+            out.append(QJsonArray{name, text.toInt()});
             break;
         case FLD_DOUBLE:
-            out.append(QJsonArray{name, o.d});
+            out.append(QJsonArray{name, text.toDouble()});
             break;
         default:
-            out.append(QJsonArray{name, QString::fromUtf8(o.text)});
+            out.append(QJsonArray{name, QString::fromUtf8(text)});
             break;
         }
     }
     return out;
 }
 
-// The reply's fields; false when one is not a field of its declared type.
-bool decodeFields(const QJsonValue &v, std::vector<Occurrence> &out, long &used)
-{
-    if (!v.isArray() && !v.isUndefined())
-        return false;
-    used = 0;
-    for (const QJsonValue &e : v.toArray()) {
-        const QJsonArray pair = e.toArray();
-        if (pair.size() != 2 || !pair[0].isString())
+// Reads a reply body straight into a field buffer: one pass over the bytes, values copied once into the buffer's
+// value block, nothing else kept. Only what the protocol allows passes: one JSON object whose "fields" is a list
+// of [name, value] pairs with values of the name's type.
+class ReplyReader {
+public:
+    ReplyReader(const char *begin, const char *end) : m_p(begin), m_end(end) {}
+
+    bool read(Block &out, QByteArray &kind, QByteArray &status)
+    {
+        ws();
+        if (!take('{'))
             return false;
-        const FLDID key = Fldid(pair[0].toString().toLatin1().constData());
-        const QJsonValue val = pair[1];
-        Occurrence o;
-        bool ok = false;
-        switch (Fldtype(key)) {
-        case FLD_STRING:
-            ok = val.isString() && FieldBufferImpl::makeText(key, val.toString().toUtf8(), o);
-            break;
-        case FLD_INT: {
-            const double d = val.toDouble();
-            ok = val.isDouble() && d == std::trunc(d) && d >= INT32_MIN && d <= INT32_MAX
-                 && FieldBufferImpl::makeInt(key, qint32(d), o);
-            break;
+        ws();
+        if (take('}'))
+            return atEnd();
+        for (;;) {
+            QByteArray key;
+            ws();
+            if (!string(key))
+                return false;
+            ws();
+            if (!take(':'))
+                return false;
+            ws();
+            if (key == "fields") {
+                if (!fields(out))
+                    return false;
+            } else if (key == "kind" || key == "status") {
+                QByteArray &v = key == "kind" ? kind : status;
+                v.clear();
+                if (peek() == '"' ? !string(v) : !skipValue(0))
+                    return false;
+            } else if (!skipValue(0)) {
+                return false;
+            }
+            ws();
+            if (take('}'))
+                return atEnd();
+            if (!take(','))
+                return false;
         }
-        case FLD_DOUBLE:
-            ok = val.isDouble() && FieldBufferImpl::makeDouble(key, val.toDouble(), o);
-            break;
-        default:
-            break;
-        }
-        if (!ok)
-            return false;
-        used += FieldBufferImpl::cost(o);
-        out.push_back(std::move(o));
     }
-    return true;
-}
+
+private:
+    const char *m_p;
+    const char *m_end;
+    QByteArray m_name;
+
+    char peek() const { return m_p < m_end ? *m_p : '\0'; }
+    bool take(char c)
+    {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+    void ws()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
+            ++m_p;
+    }
+    bool atEnd()
+    {
+        ws();
+        return m_p == m_end;
+    }
+
+    static void appendUtf8(QByteArray &out, char32_t c)
+    {
+        if (c < 0x80) {
+            out.append(char(c));
+        } else if (c < 0x800) {
+            out.append(char(0xc0 | (c >> 6)));
+            out.append(char(0x80 | (c & 0x3f)));
+        } else if (c < 0x10000) {
+            out.append(char(0xe0 | (c >> 12)));
+            out.append(char(0x80 | ((c >> 6) & 0x3f)));
+            out.append(char(0x80 | (c & 0x3f)));
+        } else {
+            out.append(char(0xf0 | (c >> 18)));
+            out.append(char(0x80 | ((c >> 12) & 0x3f)));
+            out.append(char(0x80 | ((c >> 6) & 0x3f)));
+            out.append(char(0x80 | (c & 0x3f)));
+        }
+    }
+    bool hex4(char32_t &v)
+    {
+        if (m_end - m_p < 4)
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *m_p++;
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= char32_t(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= char32_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= char32_t(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+    // A JSON string, appended to out (escapes resolved, UTF-8).
+    bool string(QByteArray &out)
+    {
+        if (!take('"'))
+            return false;
+        for (;;) {
+            const char *run = m_p;
+            while (m_p < m_end && *m_p != '"' && *m_p != '\\' && uchar(*m_p) >= 0x20)
+                ++m_p;
+            out.append(run, m_p - run);
+            if (m_p >= m_end || uchar(*m_p) < 0x20)
+                return false;
+            if (*m_p++ == '"')
+                return true;
+            if (m_p >= m_end)
+                return false;
+            const char e = *m_p++;
+            switch (e) {
+            case '"': out.append('"'); break;
+            case '\\': out.append('\\'); break;
+            case '/': out.append('/'); break;
+            case 'b': out.append('\b'); break;
+            case 'f': out.append('\f'); break;
+            case 'n': out.append('\n'); break;
+            case 'r': out.append('\r'); break;
+            case 't': out.append('\t'); break;
+            case 'u': {
+                char32_t c;
+                if (!hex4(c))
+                    return false;
+                if (c >= 0xd800 && c < 0xdc00 && m_end - m_p >= 6 && m_p[0] == '\\' && m_p[1] == 'u') {
+                    const char *back = m_p;
+                    m_p += 2;
+                    char32_t low;
+                    if (!hex4(low))
+                        return false;
+                    if (low >= 0xdc00 && low < 0xe000)
+                        c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
+                    else
+                        m_p = back;
+                }
+                if (c >= 0xd800 && c < 0xe000)
+                    c = 0xfffd;
+                appendUtf8(out, c);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+    // A JSON number; its value.
+    bool number(double &v)
+    {
+        const char *start = m_p;
+        take('-');
+        if (take('0')) {
+        } else if (peek() >= '1' && peek() <= '9') {
+            while (peek() >= '0' && peek() <= '9')
+                ++m_p;
+        } else {
+            return false;
+        }
+        if (take('.')) {
+            if (!(peek() >= '0' && peek() <= '9'))
+                return false;
+            while (peek() >= '0' && peek() <= '9')
+                ++m_p;
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++m_p;
+            if (!take('+'))
+                take('-');
+            if (!(peek() >= '0' && peek() <= '9'))
+                return false;
+            while (peek() >= '0' && peek() <= '9')
+                ++m_p;
+        }
+        const auto r = std::from_chars(start, m_p, v);
+        return r.ec == std::errc() || r.ec == std::errc::result_out_of_range;
+    }
+    bool word(const char *w)
+    {
+        const size_t n = std::strlen(w);
+        if (size_t(m_end - m_p) < n || std::memcmp(m_p, w, n) != 0)
+            return false;
+        m_p += n;
+        return true;
+    }
+    bool skipValue(int depth)
+    {
+        if (depth > 64)
+            return false;
+        ws();
+        const char c = peek();
+        if (c == '"') {
+            QByteArray ignored;
+            return string(ignored);
+        }
+        if (c == '{' || c == '[') {
+            const char close = c == '{' ? '}' : ']';
+            ++m_p;
+            ws();
+            if (take(close))
+                return true;
+            for (;;) {
+                ws();
+                if (c == '{') {
+                    QByteArray ignored;
+                    if (!string(ignored))
+                        return false;
+                    ws();
+                    if (!take(':'))
+                        return false;
+                }
+                if (!skipValue(depth + 1))
+                    return false;
+                ws();
+                if (take(close))
+                    return true;
+                if (!take(','))
+                    return false;
+            }
+        }
+        if (c == 't')
+            return word("true");
+        if (c == 'f')
+            return word("false");
+        if (c == 'n')
+            return word("null");
+        double ignored;
+        return number(ignored);
+    }
+    bool fields(Block &out)
+    {
+        out.clear();
+        if (!take('['))
+            return false;
+        // Room for every pair at once: one '[' per pair (a bracket inside a text only adds a little).
+        const qsizetype pairs = std::count(m_p, m_end, '[');
+        out.fields.reserve(size_t(pairs));
+        out.values.reserve(qMin<qsizetype>(m_end - m_p, 16 * pairs + 64));
+        ws();
+        if (take(']'))
+            return true;
+        for (;;) {
+            ws();
+            if (!take('['))
+                return false;
+            ws();
+            m_name.clear();
+            if (!string(m_name))
+                return false;
+            const FLDID key = Fldid(m_name.constData());
+            ws();
+            if (!take(','))
+                return false;
+            ws();
+            const quint32 offset = quint32(out.values.size());
+            switch (Fldtype(key)) {
+            case FLD_STRING:
+                if (!string(out.values))
+                    return false;
+                break;
+            case FLD_INT: {
+                double d;
+                if (!number(d) || d != std::trunc(d) || d < INT32_MIN || d > INT32_MAX)
+                    return false;
+                out.values.append(QByteArray::number(qint32(d)));
+                break;
+            }
+            case FLD_DOUBLE: {
+                double d;
+                QByteArray text;
+                if (!number(d) || !FieldBufferImpl::doubleText(key, d, text))
+                    return false;
+                out.values.append(text);
+                break;
+            }
+            default:
+                return false;
+            }
+            out.used += FieldBufferImpl::cost(key, out.values.size() - offset);
+            out.addAt(key, offset);
+            ws();
+            if (!take(']'))
+                return false;
+            ws();
+            if (take(']'))
+                return true;
+            if (!take(','))
+                return false;
+        }
+    }
+};
 
 bool ensureConnected(QDeadlineTimer deadline)
 {
@@ -159,6 +444,7 @@ int tmaxreadenv(const char *file, const char *label)
     env.port = ini.readInteger(name, QStringLiteral("TMAX_HOST_PORT"), -1);
     env.connectTimeoutMs = qMax(1, ini.readInteger(name, QStringLiteral("TMAX_CONNECT_TIMEOUT"), 3)) * 1000;
     env.callTimeoutMs = qMax(1, ini.readInteger(name, QStringLiteral("TMAX_CALL_TIMEOUT"), 30)) * 1000;
+    env.maxReplyBytes = qint64(qBound(1, ini.readInteger(name, QStringLiteral("TMAX_MAX_REPLY"), 16), 1024)) * 1024 * 1024;
     s.env = env;
     s.tperrno = TPENONE;
     return 0;
@@ -229,38 +515,60 @@ int tpcall(const char *svc, char *ibuf, long ilen, char **obuf, long *olen, long
         }
     }
 
-    QByteArray pending;
-    QJsonObject reply;
-    for (;;) {
-        pending += s.socket->readAll();
-        QString why;
-        const auto taken = ExchangeFrame::take(pending, reply, &why);
-        if (taken == ExchangeFrame::Take::Frame)
-            break;
-        if (taken == ExchangeFrame::Take::Bad) {
-            dropSocket();
-            return fail(TPEPROTO, QStringLiteral("[%1] %2").arg(service, why));
-        }
+    // The reply: its length first, checked against the station's bound before anything is taken in, then the body
+    // read straight into one block of that size.
+    const auto waitForMore = [&]() -> int {
         if (deadline.hasExpired())
             return timedOut();
-        if (!s.socket->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
-            if (s.socket->state() != QAbstractSocket::ConnectedState && s.socket->bytesAvailable() == 0) {
+        keepScreenAlive();
+        const int slice = int(qBound<qint64>(1, deadline.remainingTime(), qint64(50)));
+        if (!s.socket->waitForReadyRead(slice) && s.socket->state() != QAbstractSocket::ConnectedState
+            && s.socket->bytesAvailable() == 0) {
+            dropSocket();
+            return fail(TPECLOSE, QStringLiteral("[%1] %2").arg(service, where()));
+        }
+        return 0;
+    };
+    char header[4];
+    qint64 got = 0;
+    while (got < 4) {
+        const qint64 n = s.socket->read(header + got, 4 - got);
+        if (n > 0)
+            got += n;
+        else if (waitForMore() < 0)
+            return -1;
+    }
+    const quint32 length = qFromBigEndian<quint32>(header);
+    if (qint64(length) > s.env.maxReplyBytes) {
+        dropSocket();
+        return fail(TPELIMIT, QStringLiteral("[%1] %2 MiB > %3 MiB (tmax.env TMAX_MAX_REPLY)")
+                                  .arg(service)
+                                  .arg(double(length) / (1024 * 1024), 0, 'f', 1)
+                                  .arg(s.env.maxReplyBytes / (1024 * 1024)));
+    }
+    QByteArray body(qsizetype(length), Qt::Uninitialized);
+    got = 0;
+    while (got < qint64(length)) {
+        const qint64 n = s.socket->read(body.data() + got, qint64(length) - got);
+        if (n > 0)
+            got += n;
+        else if (n < 0 || waitForMore() < 0) {
+            if (n < 0)
                 dropSocket();
-                return fail(TPECLOSE, QStringLiteral("[%1] %2").arg(service, where()));
-            }
+            return n < 0 ? fail(TPECLOSE, QStringLiteral("[%1] %2").arg(service, where())) : -1;
         }
     }
 
-    std::vector<Occurrence> fields;
-    long used = 0;
-    const QString status = reply.value(QStringLiteral("status")).toString();
-    if (reply.value(QStringLiteral("kind")).toString() != QLatin1String("reply")
-        || !decodeFields(reply.value(QStringLiteral("fields")), fields, used)
-        || (status != QLatin1String("ok") && status != QLatin1String("fail") && status != QLatin1String("noent")
-            && status != QLatin1String("error"))) {
+    Block reply;
+    QByteArray kind, status;
+    const bool readable = ReplyReader(body.constData(), body.constData() + body.size()).read(reply, kind, status);
+    body = QByteArray();
+    if (!readable || kind != "reply"
+        || (status != "ok" && status != "fail" && status != "noent" && status != "error")) {
         dropSocket();
         return fail(TPEPROTO, QStringLiteral("[%1] reply").arg(service));
     }
+    const long used = reply.used;
 
     // The reply replaces the caller's buffer, which grows when the reply needs more room.
     Block *out = FieldBufferImpl::block(*obuf);
@@ -268,20 +576,22 @@ int tpcall(const char *svc, char *ibuf, long ilen, char **obuf, long *olen, long
         out = FieldBufferImpl::create("FIELD", qMax(used, 1L));
         *obuf = reinterpret_cast<char *>(out);
     }
-    out->fields = std::move(fields);
+    out->values = std::move(reply.values);
+    out->fields = std::move(reply.fields);
+    out->byKey = std::move(reply.byKey);
     out->used = used;
     out->size = qMax(out->size, used);
     if (olen)
         *olen = used;
 
-    if (status == QLatin1String("ok")) {
+    if (status == "ok") {
         s.tperrno = TPENONE;
         s.detail.clear();
         return 0;
     }
-    if (status == QLatin1String("fail"))
+    if (status == "fail")
         return fail(TPESVCFAIL, QStringLiteral("[%1]").arg(service));
-    if (status == QLatin1String("noent"))
+    if (status == "noent")
         return fail(TPENOENT, QStringLiteral("[%1]").arg(service));
     return fail(TPESYSTEM, QStringLiteral("[%1]").arg(service));
 }
@@ -310,6 +620,7 @@ char *tpstrerror(int err)
     case TPETIME: text = QStringLiteral("서버의 응답 시간이 초과되었습니다."); break;
     case TPENOREADY: text = QStringLiteral("서버에 연결할 수 없습니다."); break;
     case TPECLOSE: text = QStringLiteral("서버와의 연결이 끊어졌습니다."); break;
+    case TPELIMIT: text = QStringLiteral("서버의 응답이 설정된 한도보다 큽니다."); break;
     case TPENOENV: text = QStringLiteral("환경 파일의 항목을 찾을 수 없습니다."); break;
     default: text = QStringLiteral("오류 %1").arg(err); break;
     }

@@ -4,7 +4,8 @@
 //
 // The connection is opened by the first tpcall after tmaxreadenv and kept until tpend (or an error).
 // Every call is bounded: connect by TMAX_CONNECT_TIMEOUT (seconds, default 3), the whole call by
-// TMAX_CALL_TIMEOUT (seconds, default 30), both read from the entry's section of the environment file.
+// TMAX_CALL_TIMEOUT (seconds, default 30), both read from the entry's section of the environment file; a reply
+// larger than TMAX_MAX_REPLY (MiB, default 16) is refused before it is read.
 #include "exchange/Fml.h"
 
 inline constexpr long TPNOTRAN = 8;
@@ -23,6 +24,7 @@ enum TpError {
     TPENOREADY = 16,  // no environment loaded, or the server could not be reached
     TPECLOSE = 17,    // the server closed the connection
     TPENOENV = 18,    // environment file or entry not found
+    TPELIMIT = 19,    // the reply is larger than TMAX_MAX_REPLY (MiB, default 16) allows; nothing of it is kept
 };
 
 // Loads the entry (a section of the file, name compared without case for ASCII letters). 0 or -1.

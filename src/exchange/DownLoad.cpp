@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,13 +39,26 @@ public:
 
 void msg(const QString &line1, const QString &line2 = QString()) { ShowMsg(line1, Qt::black, line2, Qt::black); }
 
-// Runs one statement; false with the engine's text.
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+// The value names a statement's text holds, worked out once per text.
+const QStringList &placeholdersOf(const QString &sql, const QVariantMap &values)
 {
-    q.prepare(sql);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (sql.contains(QLatin1Char(':') + it.key()))
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    static QHash<QString, QStringList> known;
+    auto it = known.find(sql);
+    if (it == known.end()) {
+        QStringList names;
+        for (auto v = values.begin(); v != values.end(); ++v)
+            if (sql.contains(QLatin1Char(':') + v.key()))
+                names << v.key();
+        it = known.insert(sql, names);
+    }
+    return *it;
+}
+
+// Runs one statement (kept prepared on the connection); false with the engine's text.
+bool run(Db::Statement &q, const QString &sql, const QVariantMap &values, QString *error)
+{
+    for (const QString &name : placeholdersOf(sql, values))
+        q.bind(QLatin1Char(':') + name, values.value(name));
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -54,7 +69,7 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *e
 // Number of stored rows matching; -1 with the engine's text.
 int count(const QString &sql, const QVariantMap &values, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection(), sql);
     if (!run(q, sql, values, error))
         return -1;
     if (!q.next()) {
@@ -66,7 +81,7 @@ int count(const QString &sql, const QVariantMap &values, QString *error)
 
 bool execSql(const QString &sql, const QVariantMap &values, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection(), sql);
     return run(q, sql, values, error);
 }
 
@@ -217,9 +232,16 @@ bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const
     DbTransaction tx;
     QString error;
     bool ok = tx.begin(&error);
+    QElapsedTimer shown;
+    shown.start();
     for (int i = 0; ok && i < rows; ++i) {
         ok = write(i, &error);
         gauge->setValue(i + 1);
+        // The screen paints while the rows go in (the gauge moves); input waits until the run ends.
+        if (shown.elapsed() >= 100) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            shown.restart();
+        }
     }
     if (ok)
         ok = tx.commit(&error);
@@ -395,18 +417,19 @@ void TfrmCommDown::ReceiveWorkOrders()
             {"brand", s("STR125")},
             {"pum_cd1", s("STR126")},
             {"user_id", UserId}};
-        return upsert(QStringLiteral("SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :chosen_ymd "
-                                     "AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1'"),
-                      QStringLiteral(
-                          "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, meat_no, cust_cd, pum_cd, "
-                          "item_cd, item_nm, grade, product, sex, cnt_item, qty_item, weg_item, weg_work, class_cd, "
-                          "lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, purpose, "
-                          "mp_end_ymd, wonsan, brand, work_yn, trans_yn, pum_cd1, rmk, user_id, work_dt) VALUES "
-                          "(:coop, :mp_ymd, :mp_no, :mp_seq, '1', :meat_no, :cust_cd, :pum_cd, :item_cd, :item_nm, "
-                          ":grade, :product, '1', :cnt_item, :qty_item, :weg_item, :weg_work, :class_cd, "
-                          ":lot_ymd_no, :butcher_nm, '', :buy_cust_nm, '', :ice_cd, :purpose, '', :wonsan, :brand, "
-                          "'N', 'N', :pum_cd1, '', :user_id, sysdate())"),
-                      QString(), v, error);
+        // A line already stored under the chosen date stays as it is; a new one goes in (one statement per row).
+        return execSql(QStringLiteral(
+                           "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, meat_no, cust_cd, pum_cd, "
+                           "item_cd, item_nm, grade, product, sex, cnt_item, qty_item, weg_item, weg_work, class_cd, "
+                           "lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, purpose, "
+                           "mp_end_ymd, wonsan, brand, work_yn, trans_yn, pum_cd1, rmk, user_id, work_dt) "
+                           "SELECT :coop, :mp_ymd, :mp_no, :mp_seq, '1', :meat_no, :cust_cd, :pum_cd, :item_cd, :item_nm, "
+                           ":grade, :product, '1', :cnt_item, :qty_item, :weg_item, :weg_work, :class_cd, "
+                           ":lot_ymd_no, :butcher_nm, '', :buy_cust_nm, '', :ice_cd, :purpose, '', :wonsan, :brand, "
+                           "'N', 'N', :pum_cd1, '', :user_id, sysdate() "
+                           "WHERE NOT EXISTS (SELECT 1 FROM plnt100 WHERE coop = :coop AND mp_ymd = :chosen_ymd "
+                           "AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1')"),
+                       v, error);
     });
     TMAX->FreeBuf();
 }

@@ -54,42 +54,50 @@ void destroy(Block *b)
     delete b;
 }
 
-long cost(const Occurrence &o)
+long cost(FLDID key, qsizetype textLength)
 {
-    switch (Fldtype(o.key)) {
+    switch (Fldtype(key)) {
     case FLD_INT:
         return 8 + 4;
     case FLD_DOUBLE:
         return 8 + 8;
     default:
-        return 8 + ((long(o.text.size()) + 1 + 3) / 4) * 4;
+        return 8 + ((long(textLength) + 1 + 3) / 4) * 4;
     }
 }
 
 void setError(int e) { g_fberrno = e; }
 
-bool makeInt(FLDID key, qint32 v, Occurrence &o)
+bool intText(FLDID key, qint32 v, QByteArray &text)
 {
     if (Fldtype(key) != FLD_INT)
         return false;
-    o = Occurrence{key, QByteArray::number(v), v, double(v)};
+    text = QByteArray::number(v);
     return true;
 }
 
-bool makeDouble(FLDID key, double v, Occurrence &o)
+bool doubleText(FLDID key, double v, QByteArray &text)
 {
     if (Fldtype(key) != FLD_DOUBLE)
         return false;
-    o = Occurrence{key, QString::number(v, 'g', QLocale::FloatingPointShortest).toUtf8(), 0, v};
+    text = QString::number(v, 'g', QLocale::FloatingPointShortest).toUtf8();
     return true;
 }
 
-bool makeText(FLDID key, const QByteArray &v, Occurrence &o)
+void Block::clear()
 {
-    if (Fldtype(key) != FLD_STRING)
-        return false;
-    o = Occurrence{key, v, 0, 0};
-    return true;
+    values.clear();
+    fields.clear();
+    byKey.clear();
+    used = 0;
+}
+
+void Block::addAt(FLDID key, quint32 offset)
+{
+    const quint32 length = quint32(values.size()) - offset;
+    values.append('\0');
+    byKey[key].push_back(quint32(fields.size()));
+    fields.push_back(Occurrence{key, offset, length});
 }
 }
 
@@ -147,8 +155,7 @@ int fbinit(FBUF *buf, long size)
         g_fberrno = FBEINVAL;
         return -1;
     }
-    b->fields.clear();
-    b->used = 0;
+    b->clear();
     b->size = size;
     return 0;
 }
@@ -162,22 +169,23 @@ int fbput(FBUF *buf, FLDID key, const char *value, int len)
         g_fberrno = FBEINVAL;
         return -1;
     }
-    FieldBufferImpl::Occurrence o;
+    QByteArray text;
     bool ok = false;
     switch (Fldtype(key)) {
     case FLD_STRING:
-        ok = FieldBufferImpl::makeText(key, len > 0 ? QByteArray(value, len) : QByteArray(value), o);
+        text = len > 0 ? QByteArray(value, len) : QByteArray(value);
+        ok = true;
         break;
     case FLD_INT: {
         qint32 v;
         std::memcpy(&v, value, sizeof v);
-        ok = FieldBufferImpl::makeInt(key, v, o);
+        ok = FieldBufferImpl::intText(key, v, text);
         break;
     }
     case FLD_DOUBLE: {
         double v;
         std::memcpy(&v, value, sizeof v);
-        ok = FieldBufferImpl::makeDouble(key, v, o);
+        ok = FieldBufferImpl::doubleText(key, v, text);
         break;
     }
     default:
@@ -187,12 +195,14 @@ int fbput(FBUF *buf, FLDID key, const char *value, int len)
         g_fberrno = FBEBADFLD;
         return -1;
     }
-    const long need = FieldBufferImpl::cost(o);
+    const long need = FieldBufferImpl::cost(key, text.size());
     if (b->used + need > b->size) {
         g_fberrno = FBENOSPACE;
         return -1;
     }
-    b->fields.push_back(std::move(o));
+    const quint32 offset = quint32(b->values.size());
+    b->values.append(text);
+    b->addAt(key, offset);
     b->used += need;
     return 0;
 }
@@ -202,15 +212,12 @@ char *fbgetvals(FBUF *buf, FLDID key, int occurrence)
     FieldBufferImpl::Block *b = fieldBlock(buf);
     if (!b)
         return nullptr;
-    int n = 0;
-    for (FieldBufferImpl::Occurrence &o : b->fields) {
-        if (o.key != key)
-            continue;
-        if (n++ == occurrence)
-            return o.text.data();
+    const auto it = b->byKey.find(key);
+    if (it == b->byKey.end() || occurrence < 0 || size_t(occurrence) >= it->second.size()) {
+        g_fberrno = FBENOENT;
+        return nullptr;
     }
-    g_fberrno = FBENOENT;
-    return nullptr;
+    return b->values.data() + b->fields[it->second[size_t(occurrence)]].offset;
 }
 
 int fbkeyoccur(FBUF *buf, FLDID key)
@@ -218,10 +225,8 @@ int fbkeyoccur(FBUF *buf, FLDID key)
     FieldBufferImpl::Block *b = fieldBlock(buf);
     if (!b)
         return -1;
-    int n = 0;
-    for (const FieldBufferImpl::Occurrence &o : b->fields)
-        n += o.key == key;
-    return n;
+    const auto it = b->byKey.find(key);
+    return it == b->byKey.end() ? 0 : int(it->second.size());
 }
 
 long fbget_fbsize(FBUF *buf)

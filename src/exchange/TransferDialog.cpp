@@ -37,6 +37,7 @@ QHBoxLayout *dateRow(QWidget *owner, QPushButton *&btnOrder, QDateEdit *&edtMpYm
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setMinimumHeight(40);
+    edtMpYmd->setStyleSheet(QStringLiteral("QDateEdit::drop-down { width: 44px; }"));  // a finger wide
     top->addWidget(btnOrder);
     top->addWidget(edtMpYmd, 1);
     return top;

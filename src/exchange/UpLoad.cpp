@@ -54,7 +54,7 @@ void bindAll(QSqlQuery &q, const QString &sql, const QVariantMap &values)
         const QRegularExpression re(QLatin1Char(':') + QRegularExpression::escape(it.key())
                                     + QStringLiteral("(?![A-Za-z0-9_])"));
         if (sql.contains(re))
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            Db::bind(q, QLatin1Char(':') + it.key(), it.value());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "exchange/so_tmax.h"
+#include "common/ScreenFit.h"
 #include "common/Dialogs.h"
 #include "exchange/Atmi.h"
 #include "platform/IniFile.h"
@@ -20,7 +21,8 @@ public:
     explicit TTmaxErrorBox(const QString &text, QWidget *parent = nullptr) : QDialog(parent), m_text(text)
     {
         setObjectName(QStringLiteral("TmaxErrorBox"));
-        setWindowTitle(QStringLiteral("Error"));
+        setWindowTitle(QStringLiteral("오류"));
+        ScreenFit::touchMessageBox(this);
         auto *layout = new QVBoxLayout(this);
         auto *row = new QHBoxLayout;
         auto *icon = new QLabel(this);
@@ -73,6 +75,7 @@ TTMAX::~TTMAX()
 
 void TTMAX::SetFileName(const QString &name)
 {
+    m_askedFile = name;
     m_fileName = (!name.isEmpty() && QFileInfo(name).isFile()) ? name : QString();
     if (m_fileName.isEmpty())
         return;
@@ -90,7 +93,11 @@ void TTMAX::SetServer(const QString &name)
         }
     }
     if (!found) {
-        TTmaxErrorBox box(QStringLiteral("[%1] TMAX Server not found.\r\r(%2)").arg(name, m_fileName),
+        // The entry is missing from the file, or there is no file at all.
+        const QString text = m_fileName.isEmpty()
+            ? QStringLiteral("[%1] TMAX 서버 설정 파일이 없습니다.\r\r(%2)").arg(name, m_askedFile)
+            : QStringLiteral("[%1] TMAX 서버 항목이 없습니다.\r\r(%2)").arg(name, m_fileName);
+        TTmaxErrorBox box(text,
                           QApplication::activeWindow());
         ExecModal(&box);
         return;

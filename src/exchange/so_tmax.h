@@ -60,6 +60,7 @@ Q_SIGNALS:
 
 private:
     QString m_fileName;
+    QString m_askedFile;  // the file named, also when it does not exist
     std::unique_ptr<IniFile> m_env;
     bool m_active = false;
     QString m_server;

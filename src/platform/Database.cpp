@@ -1,7 +1,10 @@
 #include "platform/Database.h"
 #include "platform/SqliteFunctions.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QHash>
+#include <QMutex>
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
@@ -49,6 +52,20 @@ bool configure(QSqlDatabase &db, const DbSettings &s)
     return true;
 }
 
+// SQLite plans its statements from the statistics of its tables and indexes; without them (or with those of a
+// table taken when it was empty) it may walk a whole table past the index made for a lookup. They are gathered
+// when a connection opens (ANALYZE bounded by analysis_limit: a few dozen milliseconds on a million orders) and
+// brought up to date when it closes (PRAGMA optimize).
+enum class Statistics { OnOpen, OnClose };
+void gatherStatistics(QSqlDatabase &db, Statistics when)
+{
+    if (db.driverName() != QLatin1String("QSQLITE") || !db.isOpen())
+        return;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA analysis_limit = 1000"));
+    q.exec(when == Statistics::OnOpen ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
+}
+
 bool afterOpen(QSqlDatabase &db, QString *error)
 {
     if (db.driverName() == QLatin1String("QSQLITE")) {
@@ -65,7 +82,10 @@ bool afterOpen(QSqlDatabase &db, QString *error)
         // LIKE tells letter case apart, as it does on PostgreSQL.
         q.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     }
-    return Db::applySchema(db, error);
+    if (!Db::applySchema(db, error))
+        return false;
+    gatherStatistics(db, Statistics::OnOpen);
+    return true;
 }
 
 QSqlDatabase rawConnection()
@@ -89,6 +109,7 @@ bool Db::open(const DbSettings &s, QString *error)
     g_settings = s;
     g_haveSettings = true;
     const QString driver = engineFor(s) == DbEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    forgetStatements(QString::fromLatin1(ConnectionName));
     if (QSqlDatabase::contains(ConnectionName)) {
         {
             QSqlDatabase old = QSqlDatabase::database(ConnectionName, false);
@@ -113,6 +134,7 @@ QSqlDatabase Db::connection()
 {
     QSqlDatabase db = rawConnection();
     if (db.isValid() && !db.isOpen() && g_haveSettings) {
+        forgetStatements(QString::fromLatin1(ConnectionName));
         QString err;
         if (!db.open())
             err = errorText(db.lastError());
@@ -135,9 +157,11 @@ bool Db::isOpen()
 
 void Db::close()
 {
+    forgetStatements(QString::fromLatin1(ConnectionName));
     if (QSqlDatabase::contains(ConnectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+            gatherStatistics(db, Statistics::OnClose);
             db.close();
         }
         QSqlDatabase::removeDatabase(ConnectionName);
@@ -154,9 +178,12 @@ DbEngine Db::engine()
 
 QString Db::failureText(const QSqlError &e)
 {
+    // With the connection closed, the reason it could not be opened (or set up) says more than the statement's error.
+    if (!isOpen() && !g_openError.isEmpty())
+        return g_openError;
     QString t = errorText(e);
     if (t.isEmpty() && !isOpen())
-        t = g_openError.isEmpty() ? QStringLiteral("데이터베이스에 연결되어 있지 않습니다.") : g_openError;
+        t = QStringLiteral("데이터베이스에 연결되어 있지 않습니다.");
     return t;
 }
 
@@ -239,13 +266,39 @@ QStringList Db::splitStatements(const QString &script)
     return out;
 }
 
+QString Db::missingRightsText(const QSqlDatabase &db, const QSqlError &e)
+{
+    // SQLSTATE 42501: insufficient_privilege.
+    if (db.driverName() != QLatin1String("QPSQL") || e.nativeErrorCode() != QLatin1String("42501"))
+        return QString();
+    return QStringLiteral("데이터베이스 권한이 부족합니다: 역할 \"%1\"은(는) 데이터베이스 \"%2\"에 프로그램의 테이블과 함수를 "
+                          "만들고 고칠 권한이 없습니다. 관리자가 데이터베이스를 이 역할의 소유로 하십시오: "
+                          "ALTER DATABASE %2 OWNER TO %1; (그 데이터베이스에서) ALTER SCHEMA public OWNER TO %1;")
+        .arg(db.userName(), db.databaseName());
+}
+
 bool Db::applySchema(QSqlDatabase db, QString *error)
 {
     const bool pg = db.driverName() == QLatin1String("QPSQL");
-    const QString dir = pg ? QStringLiteral(":/sql/postgres") : QStringLiteral(":/sql/sqlite");
-    auto fail = [&](const QString &what, const QSqlError &e) {
+    return applySchemaFrom(db, pg ? QStringLiteral(":/sql/postgres") : QStringLiteral(":/sql/sqlite"), error);
+}
+
+bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
+{
+    const bool pg = db.driverName() == QLatin1String("QPSQL");
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
         if (error)
+            *error = QStringLiteral("데이터베이스 구성 단계가 없습니다 (%1). 프로그램을 다시 설치하십시오.").arg(dir);
+        return false;
+    }
+    auto fail = [&](const QString &what, const QSqlError &e) {
+        if (error) {
             *error = what + QStringLiteral(": ") + errorText(e);
+            const QString rights = missingRightsText(db, e);
+            if (!rights.isEmpty())
+                *error = rights + QStringLiteral("\n") + *error;
+        }
         return false;
     };
     QSqlQuery q(db);
@@ -275,7 +328,6 @@ bool Db::applySchema(QSqlDatabase db, QString *error)
         done.insert(q.value(0).toString());
     q.finish();
 
-    QStringList files = QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
         const QString step = name.chopped(4);
         if (done.contains(step))
@@ -341,9 +393,8 @@ bool DbTransaction::lockScope(const QString &table, const QString &scope, QStrin
 {
     if (m_db.driverName() != QLatin1String("QPSQL"))
         return true;
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"));
-    q.bindValue(QStringLiteral(":k"), table + QLatin1Char('|') + scope);
+    Db::Statement q(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"));
+    q.bind(QStringLiteral(":k"), table + QLatin1Char('|') + scope);
     if (!q.exec()) {
         if (error)
             *error = Db::errorText(q.lastError());
@@ -382,3 +433,155 @@ void DbTransaction::rollback()
         m_db.rollback();
     m_active = false;
 }
+
+// ---- Values and kept statements ----
+
+QVariant Db::boundValue(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString && value.toString().isNull())
+        return QVariant(QString(QLatin1String("")));
+    return value;
+}
+
+void Db::bind(QSqlQuery &q, const QString &placeholder, const QVariant &value)
+{
+    q.bindValue(placeholder, boundValue(value));
+}
+
+void Db::bind(Statement &q, const QString &placeholder, const QVariant &value) { q.bind(placeholder, value); }
+
+struct Db::Statement::Kept {
+    std::unique_ptr<QSqlQuery> query;
+    QSqlDriver *driver = nullptr;
+    bool busy = false;
+};
+
+namespace {
+// Kept statements by connection name, then by SQL text. A connection's statements are only touched from the
+// connection's thread; the maps themselves are shared.
+struct KeptStatements {
+    QMutex mutex;
+    QHash<QString, QHash<QString, std::shared_ptr<Db::Statement::Kept>>> byConnection;
+    bool routineAdded = false;
+};
+
+KeptStatements &kept()
+{
+    static KeptStatements k;
+    return k;
+}
+
+// Enough for every statement text of the program; past it a connection's idle statements are dropped.
+constexpr int KeptPerConnection = 256;
+}
+
+void Db::forgetStatements(const QString &connectionName)
+{
+    QHash<QString, std::shared_ptr<Statement::Kept>> gone;
+    {
+        QMutexLocker lock(&kept().mutex);
+        gone = kept().byConnection.take(connectionName);
+    }
+    // Destroyed outside the lock; a statement in use is released by its Statement object.
+}
+
+void Db::forgetAllStatements()
+{
+    QHash<QString, QHash<QString, std::shared_ptr<Statement::Kept>>> gone;
+    {
+        QMutexLocker lock(&kept().mutex);
+        gone.swap(kept().byConnection);
+    }
+}
+
+Db::Statement::Statement(QSqlDatabase db, const QString &sql, QSql::NumericalPrecisionPolicy precision)
+{
+    const QString name = db.connectionName();
+    QSqlDriver *driver = db.driver();
+    {
+        QMutexLocker lock(&kept().mutex);
+        KeptStatements &k = kept();
+        if (!k.routineAdded && QCoreApplication::instance()) {
+            // Kept statements go before the SQL drivers do.
+            qAddPostRoutine([] { Db::forgetAllStatements(); });
+            k.routineAdded = true;
+        }
+        auto &forConnection = k.byConnection[name];
+        auto it = forConnection.find(sql);
+        if (it != forConnection.end() && !(*it)->busy && (*it)->driver == driver && (*it)->query->driver() == driver
+            && db.isOpen()) {
+            m_kept = *it;
+            m_kept->busy = true;
+        } else if (it == forConnection.end() || !(*it)->busy) {
+            if (forConnection.size() >= KeptPerConnection) {
+                for (auto i = forConnection.begin(); i != forConnection.end();)
+                    i = (*i)->busy ? std::next(i) : forConnection.erase(i);
+            }
+            auto fresh = std::make_shared<Kept>();
+            fresh->driver = driver;
+            fresh->busy = true;
+            forConnection.insert(sql, fresh);
+            m_kept = fresh;
+        }
+    }
+    if (m_kept) {
+        if (!m_kept->query) {
+            m_kept->query = std::make_unique<QSqlQuery>(db);
+            if (!m_kept->query->prepare(sql)) {
+                m_prepareError = m_kept->query->lastError();
+                m_kept->query.reset();
+            }
+        }
+        if (m_kept->query)
+            m_query = m_kept->query.get();
+    } else {
+        // The same text is in use further up: a statement of our own for this object's lifetime.
+        m_own = std::make_unique<QSqlQuery>(db);
+        if (m_own->prepare(sql))
+            m_query = m_own.get();
+        else
+            m_prepareError = m_own->lastError();
+    }
+    if (!m_query) {
+        // A statement that did not prepare: exec() fails with the prepare's error.
+        m_own = std::make_unique<QSqlQuery>(db);
+        m_query = m_own.get();
+        if (m_kept) {
+            QMutexLocker lock(&kept().mutex);
+            m_kept->busy = false;
+            auto &forConnection = kept().byConnection[name];
+            if (forConnection.value(sql) == m_kept)
+                forConnection.remove(sql);
+            m_kept.reset();
+        }
+    }
+    m_query->setNumericalPrecisionPolicy(precision);
+}
+
+Db::Statement::~Statement()
+{
+    if (m_query && m_query->isActive())
+        m_query->finish();
+    if (m_kept) {
+        QMutexLocker lock(&kept().mutex);
+        m_kept->busy = false;
+    }
+}
+
+Db::Statement &Db::Statement::bind(const QString &placeholder, const QVariant &value)
+{
+    m_query->bindValue(placeholder, boundValue(value));
+    return *this;
+}
+
+bool Db::Statement::exec()
+{
+    if (m_prepareError.isValid())
+        return false;
+    return m_query->exec();
+}
+
+bool Db::Statement::next() { return m_query->next(); }
+QVariant Db::Statement::value(int column) const { return m_query->value(column); }
+QSqlError Db::Statement::lastError() const { return m_prepareError.isValid() ? m_prepareError : m_query->lastError(); }
+int Db::Statement::numRowsAffected() const { return m_query->numRowsAffected(); }

@@ -4,6 +4,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QSqlQuery>
+#include <QVariant>
+#include <memory>
 
 struct DbSettings {
     QString name;   // DB NAME: SQLite file path, or "host[:port]/database" for PostgreSQL
@@ -33,10 +36,67 @@ QString failureText(const QSqlError &e);
 // The engine's own text of an error (what the operator sees as the second line of the error box).
 QString errorText(const QSqlError &e);
 
-// Applies the numbered steps in :/sql/<engine>/ that the database lacks, one transaction each.
+// For a PostgreSQL role that lacks a right the program needs: which role, which database, what is missing and
+// how the administrator gives it; empty for any other error.
+QString missingRightsText(const QSqlDatabase &db, const QSqlError &e);
+// Applies the numbered steps in :/sql/<engine>/ that the database lacks, one transaction each. A program that
+// finds no steps at all (built without them) fails here rather than run on an empty database.
 bool applySchema(QSqlDatabase db, QString *error);
+// The same from another folder of steps.
+bool applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error);
 // Splits a script into statements at ';' outside quotes, dollar quotes and comments.
 QStringList splitStatements(const QString &script);
+
+// A value as it is bound: a null text goes in as '' (text columns are NOT NULL DEFAULT ''); an invalid QVariant
+// stays NULL.
+QVariant boundValue(const QVariant &value);
+// QSqlQuery::bindValue with boundValue.
+void bind(QSqlQuery &q, const QString &placeholder, const QVariant &value);
+class Statement;
+void bind(Statement &q, const QString &placeholder, const QVariant &value);
+
+// Drops the statements kept for a connection. Db does it when it opens, reopens or closes its own connection; code
+// that closes or removes another connection it used with Statement calls it first.
+void forgetStatements(const QString &connectionName);
+void forgetAllStatements();
+}
+
+// A statement prepared once per connection and kept for reuse: the first use prepares it, later uses with the same
+// SQL text on the same connection only bind and execute (on PostgreSQL one round trip instead of three). Values are
+// bound with Db::boundValue. Use it for statements that run often (saves, label reads, downloads):
+//
+//     Db::Statement q(db, QStringLiteral("SELECT nm FROM t WHERE cd = :cd"));
+//     q.bind(QStringLiteral(":cd"), cd);
+//     if (!q.exec()) return fail(q.lastError());
+//     while (q.next()) use(q.value(0));
+//
+// The result is released when the object goes out of scope. A statement still in use (an outer loop over its rows)
+// is not handed out twice: a second object with the same text gets a statement of its own for its lifetime.
+// A connection is used from one thread; statements of different connections may be used from different threads.
+namespace Db {
+class Statement {
+public:
+    Statement(QSqlDatabase db, const QString &sql, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(const QString &placeholder, const QVariant &value);
+    bool exec();
+    bool next();
+    QVariant value(int column) const;
+    QSqlError lastError() const;
+    int numRowsAffected() const;
+    QSqlQuery &query() { return *m_query; }
+
+    struct Kept;
+
+private:
+    std::shared_ptr<Kept> m_kept;
+    std::unique_ptr<QSqlQuery> m_own;
+    QSqlQuery *m_query = nullptr;
+    QSqlError m_prepareError;
+};
 }
 
 // One transaction on the program's connection. SQLite begins IMMEDIATE (the write lock is taken at once),

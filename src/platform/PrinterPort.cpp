@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString PrinterPort::devicePath(const QString &port)
@@ -21,6 +22,46 @@ QString PrinterPort::devicePath(const QString &port)
 
 namespace {
 QString sysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+bool isLpt(const QString &port) { return PrinterPort::devicePath(port) != port; }
+
+bool zplName(const QString &path) { return path.endsWith(QLatin1String(".zpl"), Qt::CaseInsensitive); }
+
+const QString NotAPrinter = QStringLiteral("프린터가 아닌 파일입니다 (LPTn, 장치, FIFO 또는 .zpl 파일만 됩니다)");
+
+// What an open file is allowed to be: a device or FIFO, or a regular ".zpl" file.
+bool fitsPort(const struct stat &st, const QString &path)
+{
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
+        return true;
+    return S_ISREG(st.st_mode) && zplName(path);
+}
+}
+
+bool PrinterPort::acceptable(const QString &port, QString *why)
+{
+    const QString path = devicePath(port);
+    if (path.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("no port");
+        return false;
+    }
+    if (isLpt(port))
+        return true;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        // A port that does not exist yet can only be a new ".zpl" file.
+        if (zplName(path))
+            return true;
+        if (why)
+            *why = errno == ENOENT ? NotAPrinter : sysError(errno);
+        return false;
+    }
+    if (fitsPort(st, path))
+        return true;
+    if (why)
+        *why = NotAPrinter;
+    return false;
 }
 
 bool PrinterPort::write(const QString &port, const QByteArray &data, QString *error, int timeoutMs)
@@ -31,13 +72,29 @@ bool PrinterPort::write(const QString &port, const QByteArray &data, QString *er
             *error = why;
         return false;
     };
-    if (path.isEmpty())
-        return fail(QStringLiteral("no port"));
-    // Non-blocking, so a printer that is switched off or out of paper cannot hold the station.
+    QString refusal;
+    if (!acceptable(port, &refusal))
+        return fail(refusal);
+    // Non-blocking, so a printer that is switched off or out of paper cannot hold the station. Only a ".zpl" file
+    // is created, never through a symbolic link, and emptied only once it is known to be one.
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    const bool lpt = isLpt(port);
+    int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    if (!lpt && zplName(path))
+        flags |= O_CREAT | O_NOFOLLOW;
+    const int fd = ::open(native.constData(), flags, 0644);
     if (fd < 0)
-        return fail(sysError(errno));
+        return fail(errno == ELOOP ? NotAPrinter : sysError(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !(lpt ? S_ISCHR(st.st_mode) : fitsPort(st, path))) {
+        ::close(fd);
+        return fail(NotAPrinter);
+    }
+    if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+        const QString e = sysError(errno);
+        ::close(fd);
+        return fail(e);
+    }
     QDeadlineTimer deadline(timeoutMs);
     qsizetype done = 0;
     QString why;

@@ -1,5 +1,5 @@
 #include "platform/SerialPort.h"
-#include "common/Paths.h"
+#include "platform/Paths.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>

@@ -89,25 +89,6 @@ std::optional<int> intOf(QSqlDatabase db, const QString &sql, const QVariantMap 
     return q.value(0).toInt();
 }
 
-DomesticPurchase::TagUse checkTag(QSqlDatabase db, const QString &tag, QString *error)
-{
-    const QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("tag"), tag}};
-    const auto records = intOf(db,
-                               QStringLiteral("SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND barcode = :tag"
-                                              " AND bill_gbn = '1' AND work_yn = 'N'"),
-                               v, error);
-    if (!records)
-        return DomesticPurchase::TagUse::Error;
-    if (*records > 0)
-        return DomesticPurchase::TagUse::OpenRecord;
-    const auto stock = intOf(db,
-                             QStringLiteral("SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND barcode = :tag"
-                                            " AND bill_gbn = '1' AND work_yn = 'N'"),
-                             v, error);
-    if (!stock)
-        return DomesticPurchase::TagUse::Error;
-    return *stock > 0 ? DomesticPurchase::TagUse::OpenStock : DomesticPurchase::TagUse::Free;
-}
 }
 
 namespace DomesticPurchase {
@@ -260,7 +241,7 @@ std::optional<int> CountAnimals(const QString &ymd, const QString &custCd, int w
 
 TagUse CheckTagInUse(const QString &tag, QString *error)
 {
-    return checkTag(Db::connection(), tag, error);
+    return PurchaseTag::Check(Db::connection(), tag, error);
 }
 
 TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<PurchaseLine> &boxes)
@@ -275,11 +256,7 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
     if (!tx.begin(&r.engineText))
         return r;
     // The TAG and the date's work numbers stay ours until the commit.
-    if (!tx.lockScope(QStringLiteral("plnt110.tag"), Coop + QLatin1Char('|') + tag, &r.engineText)) {
-        r.kind = TagIssueResult::CheckFailed;
-        return r;
-    }
-    r.use = checkTag(tx.db(), tag, &r.engineText);
+    r.use = PurchaseTag::CheckLocked(tx, tag, &r.engineText);
     if (r.use == TagUse::Error) {
         r.kind = TagIssueResult::CheckFailed;
         return r;
@@ -403,35 +380,20 @@ CancelResult CancelPurchase(const TagRecord &record)
     DbTransaction tx;
     if (!tx.begin(&r.engineText))
         return r;
-    const QVariantMap key{{QStringLiteral("coop"), Coop},         {QStringLiteral("ymd"), record.mpYmd},
-                          {QStringLiteral("no"), record.mpNo},    {QStringLiteral("seq"), record.mpSeq},
-                          {QStringLiteral("seq1"), record.mpSeq1}, {QStringLiteral("tag"), record.barcode}};
-    const QString where = QStringLiteral(" WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no AND mp_seq = :seq"
-                                         " AND mp_seq1 = :seq1 AND gubun = '3' AND barcode = :tag");
-    QSqlQuery rec(tx.db());
-    QVariantMap v = key;
-    v.insert(QStringLiteral("user"), UserId);
-    // Only an open record is cancelled: one taken in as input stock stays as it is.
-    if (!run(rec,
-             QStringLiteral("UPDATE plnt110 SET bill_gbn = '2', mod_id = :user, mod_dt = sysdate()") + where +
-                 QStringLiteral(" AND bill_gbn = '1' AND work_yn = 'N'"),
-             v, &r.engineText)) {
-        r.kind = CancelResult::RecordFailed;
+    QString usedFor;
+    switch (PurchaseTag::CancelRecord(tx, {record.mpYmd, record.mpNo, record.mpSeq, record.mpSeq1, record.barcode},
+                                      usedFor, &r.engineText)) {
+    case PurchaseTag::RecordCancel::Cancelled:
+        break;
+    case PurchaseTag::RecordCancel::Used:
+        r.kind = CancelResult::Used;
+        r.usedFor = usedFor;
         return r;
-    }
-    if (rec.numRowsAffected() != 1) {
-        QSqlQuery st(tx.db());
-        if (!run(st, QStringLiteral("SELECT bill_gbn, work_yn, rmk FROM plnt110") + where, key, &r.engineText)) {
-            r.kind = CancelResult::RecordFailed;
-            return r;
-        }
-        if (st.next() && st.value(0).toString() == QLatin1String("1") &&
-            st.value(1).toString() == QLatin1String("Y")) {
-            r.kind = CancelResult::Used;
-            r.usedFor = st.value(2).toString().trimmed();
-        } else {
-            r.kind = CancelResult::AlreadyCancelled;
-        }
+    case PurchaseTag::RecordCancel::AlreadyCancelled:
+        r.kind = CancelResult::AlreadyCancelled;
+        return r;
+    case PurchaseTag::RecordCancel::Failed:
+        r.kind = CancelResult::RecordFailed;
         return r;
     }
     // Every line of the batch, whatever sheet (purchase number) it came from.

@@ -3,6 +3,7 @@
 // scan marks, the work numbers with their 50-animal rule, the pending totals, and the TAG record of a received
 // batch with its list and its cancel. Every routine runs on the program's connection with the login plant `Coop`.
 #include "common/Weight.h"
+#include "purchase/PurchaseTag.h"
 
 #include <QList>
 #include <QString>
@@ -78,7 +79,7 @@ std::optional<int> AssignWorkNo(const QString &ymd, const PurchaseLine &first, D
 std::optional<int> CountAnimals(const QString &ymd, const QString &custCd, int workNo, QString *error = nullptr);
 
 // --- TAG records ------------------------------------------------------------------------------------------
-enum class TagUse { Free, OpenRecord, OpenStock, Error };
+using TagUse = PurchaseTag::TagUse;
 // Whether a TAG number is still held by an open TAG record or an open input-stock row.
 TagUse CheckTagInUse(const QString &tag, QString *error = nullptr);
 

@@ -1,5 +1,4 @@
 #include "purchase/OutBuyForm.h"
-#include "app/MainF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
@@ -9,11 +8,13 @@
 #include "common/Paths.h"
 #include "common/RfidTag.h"
 #include "common/ScanEntry.h"
+#include "common/Shell.h"
 #include "common/SubPopup.h"
 #include "common/TouchPanel.h"
 #include "common/WorkPopup.h"
 #include "platform/SerialPort.h"
 #include "purchase/PurchaseSheetImport.h"
+#include "purchase/ReceivingWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -28,79 +29,17 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace DomesticPurchase;
 using GridCells::cell;
+using namespace ReceivingWidgets;
 
 namespace {
 const int UpperLayout = 6;   // "매입": TAG-list columns 0-6, upper area height under "8"
 const int LowerLayout = 61;  // "매입1": scanned-list columns 0-16
-const int ControlHeight = 48;
-
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(ControlHeight);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-TouchPanel *captionPanel(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *p = new TouchPanel(caption, owner);
-    p->setObjectName(QLatin1String(name));
-    p->setAlignment(Qt::AlignCenter);
-    p->setMinimumHeight(ControlHeight);
-    p->setFrameShape(QFrame::Panel);
-    p->setFrameShadow(QFrame::Raised);
-    p->setStyleSheet(QStringLiteral("background: #dfe6ef;"));
-    return p;
-}
-
-QLabel *valuePanel(QWidget *owner, const char *name, int width)
-{
-    auto *l = new QLabel(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumHeight(ControlHeight);
-    l->setMinimumWidth(width);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("background: white;"));
-    return l;
-}
-
-QLabel *caption(QWidget *owner, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(ControlHeight);
-    return l;
-}
-
-QLineEdit *edit(QWidget *owner, const char *name)
-{
-    auto *e = new QLineEdit(owner);
-    e->setObjectName(QLatin1String(name));
-    e->setMinimumHeight(ControlHeight);
-    return e;
-}
-
-void setUpGrid(QTableWidget *g)
-{
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setFocusPolicy(Qt::NoFocus);
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(34);
-}
-
 QString weightText(Weight w) { return w.toString(2); }
 }
 
@@ -467,17 +406,9 @@ QString TfrmOutBuyForm::realCustCd() const { return Real_Cust_Cd_Panel->toolTip(
 
 void TfrmOutBuyForm::focusBarcode() { edtBarcd->setFocus(); }
 
-void TfrmOutBuyForm::errorSound()
-{
-    if (frmMain)
-        frmMain->PlayErrorSound();
-}
+void TfrmOutBuyForm::errorSound() { Shell::playErrorSound(); }
 
-void TfrmOutBuyForm::okSound()
-{
-    if (frmMain)
-        frmMain->PlayOkSound();
-}
+void TfrmOutBuyForm::okSound() { Shell::playOkSound(); }
 
 void TfrmOutBuyForm::setRealSupplier(const QString &code, const QString &name)
 {
@@ -931,10 +862,7 @@ void TfrmOutBuyForm::Panel13Click() { CompleteTagNo(TagNo_Edit, this); }
 
 void TfrmOutBuyForm::TagNo_EditMouseDown()
 {
-    QString tag;
-    for (int i = 0; i < 13; ++i)
-        tag += QChar(u'0' + QRandomGenerator::global()->bounded(9));
-    TagNo_Edit->setText(tag);
+    TagNo_Edit->setText(PurchaseTag::RandomTagNo());
 }
 
 void TfrmOutBuyForm::SpeedButton2Click()
@@ -968,9 +896,7 @@ void TfrmOutBuyForm::btnTag_InsertClick()
     const TagIssueResult r = IssueTag(workYmd(), tag, Boxes);
     switch (r.kind) {
     case TagIssueResult::TagInUse:
-        ShowMsg(r.use == TagUse::OpenRecord ? QStringLiteral("사용하고 있는 TAG입니다.")
-                                            : QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."),
-                Qt::black, QStringLiteral("새로운 TAG로 읽어 주십시오."), Qt::black);
+        PurchaseTag::ShowTagInUse(r.use);
         focusBarcode();
         return;
     case TagIssueResult::CheckFailed:
@@ -1061,11 +987,10 @@ void TfrmOutBuyForm::BuyCancelClick()
         LoadTagList();
         break;
     case CancelResult::Used:
-        ShowMsg(QStringLiteral("이미 사용한 TAG입니다."), Qt::black,
-                QStringLiteral("[") + r.usedFor + QStringLiteral("] 용으로 사용했습니다."), Qt::black);
+        PurchaseTag::ShowCancelRefusal(PurchaseTag::RecordCancel::Used, r.usedFor);
         break;
     case CancelResult::AlreadyCancelled:
-        ShowMsg(QStringLiteral("이미 취소된 매입입니다."), Qt::black, QStringLiteral("확인 바랍니다."), Qt::black);
+        PurchaseTag::ShowCancelRefusal(PurchaseTag::RecordCancel::AlreadyCancelled, QString());
         LoadTagList();
         break;
     case CancelResult::RecordFailed:
@@ -1113,31 +1038,17 @@ void TfrmOutBuyForm::btnLastClick()
 
 void TfrmOutBuyForm::Excel_OutClick()
 {
-    ExcelExport x(windowTitle());
-    x.header({QStringLiteral("번호"), QStringLiteral("품종"), QStringLiteral("품명"), QStringLiteral("구분"),
-              QStringLiteral("중량"), QStringLiteral("등급명"), QStringLiteral("TAG 번호"), QStringLiteral("번호")});
-    x.headerBand(8);
+    QList<QStringList> rows;
     Weight total;
-    int row = 2;
     for (const TagRecord &t : TagRecords) {
-        x.cell(row, 1, QString::number(t.mpSeq));
-        x.cell(row, 2, t.pumNm);
-        x.cell(row, 3, t.itemNm);
-        x.cell(row, 4, t.iceNm);
-        x.cell(row, 5, weightText(t.qty));
-        x.cell(row, 6, t.gradeNm);
-        x.sheet().setCell(row, 7, QLatin1Char(' ') + t.barcode.trimmed());
-        x.cell(row, 8, QString::number(t.workNo));
+        rows << QStringList{QString::number(t.mpSeq), t.pumNm, t.itemNm, t.iceNm, weightText(t.qty), t.gradeNm,
+                            t.barcode, QString::number(t.workNo)};
         total += t.qty;
-        ++row;
     }
-    x.cell(row, 5, weightText(total));
-    x.columnFormat(5, XlTwoDecimals, XlAlign::Right, row);
-    x.columnFormat(7, XlWholeNumbers6, XlAlign::Center, row);
-    for (int c : {1, 4, 6, 8})
-        x.columnAlignment(c, XlAlign::Center, row);
-    for (int c : {2, 3})
-        x.columnAlignment(c, XlAlign::Left, row);
-    x.show();
+    PurchaseTag::ExportTagList(windowTitle(),
+                               {QStringLiteral("번호"), QStringLiteral("품종"), QStringLiteral("품명"),
+                                QStringLiteral("구분"), QStringLiteral("중량"), QStringLiteral("등급명"),
+                                QStringLiteral("TAG 번호"), QStringLiteral("번호")},
+                               rows, total);
     focusBarcode();
 }

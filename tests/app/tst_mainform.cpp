@@ -64,6 +64,35 @@ private:
     bool m_shown = false;
 };
 
+// A work screen that counts its own activations and can open a modal dialog of its own.
+class CountingStandIn : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    int activations = 0;
+    void openOwnDialog()
+    {
+        QDialog d(this);
+        d.setObjectName(QStringLiteral("OwnDialog"));
+        ExecModal(&d);
+    }
+public Q_SLOTS:
+    void FormActivate() { ++activations; }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QWidget::showEvent(e);
+        if (!m_shown) {
+            m_shown = true;
+            FormActivate();
+        }
+    }
+
+private:
+    bool m_shown = false;
+};
+
 class ModalStandIn : public QDialog {
 public:
     explicit ModalStandIn(QWidget *owner) : QDialog(owner) {}
@@ -219,9 +248,8 @@ private Q_SLOTS:
         auto m = mainForm();
         QCOMPARE(m->SBarPanels.size(), 6);
         const int widths[6] = {100, 300, 100, 80, 100, 100};
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(m->SBarPanels[i]->width(), widths[i]);
-        QVERIFY(m->SBarPanels[5]->width() >= widths[5]);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(m->SBarPanels[i]->width() >= widths[i], qPrintable(QString::number(i)));
         QCOMPARE(m->SBarPanels[0]->text(), QStringLiteral("부서/사용자"));
         QCOMPARE(m->SBarPanels[1]->text(), QStringLiteral("1859 [작업자]"));
         QCOMPARE(m->SBarPanels[2]->text(), QStringLiteral("작업라인 : 22"));
@@ -233,6 +261,18 @@ private Q_SLOTS:
         DbName = QStringLiteral("other.db");
         m->TimerTimer();
         QCOMPARE(m->SBarPanels[4]->text(), QStringLiteral("other.db"));
+
+        // On a 1024 wide station the database name and the date show whole; the user panel gives way.
+        DbName = QStringLiteral("192.168.10.20:5432/plant_kalvor");
+        m->resize(1024, 768);
+        m->TimerTimer();
+        QTest::qWait(0);
+        for (QLabel *p : m->SBarPanels) {
+            const int need = p->fontMetrics().horizontalAdvance(p->text());
+            QVERIFY2(need <= p->contentsRect().width(), qPrintable(p->text()));
+            QVERIFY2(p->geometry().right() < m->width(), qPrintable(p->text()));
+        }
+        QVERIFY(m->SBarPanels[1]->width() >= 120);
         QCOMPARE(TfrmMain::clockText(QDateTime(QDate(2026, 12, 12), QTime(14, 5))),
                  QStringLiteral("2026년 12월 12, 토요일 14:05"));
     }
@@ -312,6 +352,40 @@ private Q_SLOTS:
         QCOMPARE(m->mdiArea->subWindowList().size(), 2);
     }
 
+    // FormActivate runs whenever a screen becomes the active window in the frame; the frame regaining the focus
+    // from a screen's own modal dialog is no activation.
+    void activationInsideTheFrame()
+    {
+        for (const char *n : {"OrderF", "General_StripF", "Order_Complete"})
+            ScreenRegistry::add(screen<CountingStandIn>(n, ScreenOpen::MdiChild));
+        auto m = mainForm();
+        click(*m, "btnOrder");
+        click(*m, "btnGeneral_Order");
+        const QList<QMdiSubWindow *> w = m->mdiArea->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(w.size(), 2);
+        auto *order = static_cast<CountingStandIn *>(w[0]->widget());
+        auto *station = static_cast<CountingStandIn *>(w[1]->widget());
+        QCOMPARE(order->activations, 1);  // once each as it opened
+        QCOMPARE(station->activations, 1);
+
+        m->mdiArea->setActiveSubWindow(w[0]);  // as a touch on its window does
+        QCOMPARE(order->activations, 2);
+        QCOMPARE(station->activations, 1);
+
+        order->openOwnDialog();
+        QCoreApplication::processEvents();
+        QCOMPARE(DialogScript::shown().last().kind, QStringLiteral("OwnDialog"));
+        QCOMPARE(order->activations, 2);
+
+        click(*m, "btnGeneral_Order");  // brought to the front from the menu: one activation
+        QCOMPARE(station->activations, 2);
+        QCOMPARE(order->activations, 2);
+
+        w[1]->close();  // the other screen becomes the active one
+        QTRY_COMPARE(m->mdiArea->subWindowList().size(), 1);
+        QCOMPARE(order->activations, 3);
+    }
+
     void directOpeningsSkipTheLimit()
     {
         registerStandIns();
@@ -334,11 +408,11 @@ private Q_SLOTS:
         auto m = mainForm();
         click(*m, "btnSoldier_Piece");
         QCOMPARE(ScreenMode, 1);
-        click(*m, "btnSoldier_Rib_Piece");  // not on this station yet: the mode is set all the same
+        click(*m, "btnSoldier_Rib_Piece");
         QCOMPARE(ScreenMode, 2);
         click(*m, "btnSoldier_Piece");      // open already: mode 1 again, brought to the front
         QCOMPARE(ScreenMode, 1);
-        QCOMPARE(openScreens(*m), QStringList{QStringLiteral("frmSoldier_Piece")});
+        QCOMPARE(openScreens(*m), (QStringList{QStringLiteral("frmSoldier_Piece"), QStringLiteral("frmSoldier_Rib_Piece")}));
         click(*m, "btnSoldier_Rib_Pack");
         QCOMPARE(ScreenMode, 2);
         click(*m, "btnSoldier_Pack");

@@ -1,13 +1,16 @@
 // The program as a whole process: one copy per PC, the administrator's user mode, the login at start.
 #include "TestSupport.h"
 #include "app/MainF.h"
+#include "app/Program.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/LoginF.h"
 #include "platform/Database.h"
 
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -78,13 +81,86 @@ private Q_SLOTS:
         QVERIFY(!stored.contains("2468"));
         Db::close();
 
-        // --first-user does nothing once a user exists.
+        // --first-user adds nobody once a user exists, and says so.
         QProcess again;
         again.setWorkingDirectory(station.path());
         again.start(program(), {"--first-user"});
         again.closeWriteChannel();
         QVERIFY(again.waitForFinished(20000));
         QCOMPARE(again.exitCode(), 0);
+        QVERIFY(again.readAllStandardError().contains("already has users"));
+    }
+
+    // The login keypad types digits only: a password it cannot type is refused and no user is written.
+    void addUserTakesKeypadPasswordsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("digits") << QByteArray("0815") << true;
+        QTest::newRow("letters") << QByteArray("abc1") << false;
+        QTest::newRow("Hangul") << QByteArray("비밀1") << false;
+        QTest::newRow("inner space") << QByteArray("12 34") << false;
+        QTest::newRow("sign") << QByteArray("-123") << false;
+    }
+    void addUserTakesKeypadPasswordsOnly()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(bool, written);
+        QTemporaryDir station;
+        TestSupport::writeFile(station.filePath("Kalvor.ini"), "[DATABASE]\nDB NAME=k.db\nALIAS=SQLITE\n");
+        QProcess p;
+        p.setWorkingDirectory(station.path());
+        p.start(program(), {"--add-user", "1002", "작업자"});
+        QVERIFY(p.waitForStarted());
+        p.write(password + "\n" + password + "\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), written ? 0 : 2);
+        DbSettings s;
+        s.name = station.filePath("k.db");
+        QVERIFY(Db::open(s));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser").toInt(), written ? 1 : 0);
+        Db::close();
+    }
+
+    // --help lists the modes and starts no window (no display is needed, nothing waits).
+    void helpPrintsTheModes()
+    {
+        QTemporaryDir station;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("DISPLAY");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(station.path());
+        p.start(program(), {"--help"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray out = p.readAllStandardOutput();
+        for (const char *mode : {"--add-user", "--first-user", "--set-office-password", "--help"})
+            QVERIFY2(out.contains(mode), mode);
+        QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
+    }
+
+    // Qt's own dialogs speak Korean: the standard buttons of a system message box.
+    void qtDialogsSpeakKorean_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << QStringLiteral("예");
+        QTest::newRow("No") << int(QMessageBox::No) << QStringLiteral("아니");
+        QTest::newRow("OK") << int(QMessageBox::Ok) << QStringLiteral("확인");
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << QStringLiteral("취소");
+    }
+    void qtDialogsSpeakKorean()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, word);
+        InstallKoreanTranslations(*QCoreApplication::instance());
+        QMessageBox box(QMessageBox::Question, QStringLiteral("저장 확인"), QStringLiteral("자료를 저장하였습니다."),
+                        QMessageBox::StandardButton(button));
+        const QString text = box.button(QMessageBox::StandardButton(button))->text();
+        QVERIFY2(text.contains(word), qPrintable(text));
     }
 
     void mainFormRunsLoginFirst_data() { QTest::addColumn<bool>("login"); QTest::newRow("login") << true; QTest::newRow("closed") << false; }

@@ -1,17 +1,20 @@
 // The label layout in CONFIG.INI: defaults, reading every key, saving the editable positions, and the layout
 // editor with its position input box, driven through the widgets.
 #include "TestSupport.h"
+#include "ZplImage.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/InputBoxF.h"
 #include "common/LabelConfig.h"
+#include "common/LabelPrint.h"
 #include "common/NewLabelFormSetting.h"
 #include "common/Paths.h"
 #include "common/TouchPanel.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -34,6 +37,71 @@ private Q_SLOTS:
         delete InputBoxForm;
         InputBoxForm = nullptr;
         SetProgramDir(QString());
+    }
+
+    // The layout a new station folder gets (scripts/run copies it there) prints a readable label: every text and
+    // barcode of a full label, drawn alone, shares no dot with any other.
+    void newStationLayoutPrintsApart()
+    {
+        const QString layout = QFINDTESTDATA("../../resources/station/CONFIG.INI");
+        QVERIFY2(!layout.isEmpty(), "resources/station/CONFIG.INI");
+        QVERIFY(QFile::copy(layout, ini()));
+        LoadLabelConfig();
+        LabelValues v;
+        v.Barcode = QStringLiteral("261212000122021120110351");
+        v.PartName = QStringLiteral("안심");
+        v.ItemName = QStringLiteral("한우 안심 1+등급");
+        v.Weight = QStringLiteral("35.12");
+        v.WeightSmall = QStringLiteral("35.12Kg");
+        v.Origin = QStringLiteral("국내산");
+        v.MakeDate = QStringLiteral("20261212");
+        v.IceName = QStringLiteral("냉장");
+        v.ClassCd = QStringLiteral("002099887766");
+        v.Barcode2 = QStringLiteral("00018591120101234002123456789007");
+        v.LabelNo = QStringLiteral("0001");
+        v.Gubun = QStringLiteral("1");
+        v.TraceNames.names[0] = QStringLiteral("서울도축장");
+        v.TraceNames.names[1] = QStringLiteral("부천도축장");
+        v.TraceNames.last = 1;
+        LabelStation station;
+        station.IndivBarcode = QStringLiteral("YES");
+        station.LabelExtra = QStringLiteral("YES");
+        const LabelJob built = BuildLabelJob(v, LabelInfo, station);
+        QVERIFY2(built.ok, qPrintable(built.error1 + QLatin1Char(' ') + built.error2));
+        const Zpl::Job job = Zpl::parse(built.job);
+        QVERIFY2(job.ok, qPrintable(job.error));
+
+        struct Part {
+            QString name;
+            QImage dots;
+        };
+        QList<Part> parts;
+        for (const Zpl::Placement &pl : job.placements) {
+            Zpl::Job one = job;
+            one.barcodes.clear();
+            one.placements = {pl};
+            parts << Part{pl.name, Zpl::render(one)};
+        }
+        for (const Zpl::Barcode &b : job.barcodes) {
+            Zpl::Job one = job;
+            one.placements.clear();
+            one.barcodes = {b};
+            parts << Part{b.command + QLatin1Char(' ') + b.data, Zpl::render(one)};
+        }
+        QVERIFY(parts.size() >= 10);
+        auto dark = [](const QImage &img, int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+        QStringList overlaps;
+        for (int i = 0; i < parts.size(); ++i)
+            for (int j = i + 1; j < parts.size(); ++j) {
+                const QImage &a = parts[i].dots, &b = parts[j].dots;
+                bool hit = false;
+                for (int y = 0; y < a.height() && !hit; ++y)
+                    for (int x = 0; x < a.width() && !hit; ++x)
+                        hit = dark(a, x, y) && dark(b, x, y);
+                if (hit)
+                    overlaps << parts[i].name + QStringLiteral(" / ") + parts[j].name;
+            }
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QStringLiteral("; "))));
     }
 
     void defaultsWithoutFile()
@@ -169,8 +237,10 @@ private Q_SLOTS:
         TfrmNewLabelFormSetting f;
         f.show();  // loads the layout
         QCOMPARE(f.windowTitle(), QStringLiteral("라벨지 설정"));
+        // The outline starts 41 below the mock-up's top and stays inside it.
         QCOMPARE(f.Shape1->y(), 41);
-        QCOMPARE(f.Shape1->height(), 679);
+        QVERIFY(f.Shape1->geometry().bottom() < f.Shape1->parentWidget()->height());
+        QVERIFY(f.Shape1->height() > 400);
         auto *p = f.findChild<TouchPanel *>(field);
         QVERIFY(p);
         QVERIFY(p->text().contains(QLatin1Char('*')));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -504,7 +505,7 @@ private Q_SLOTS:
         QCOMPARE(job.error1, message);
 
         // Through PrintLabel: the operator is told, nothing reaches the port.
-        const QString port = m_dir.filePath(QStringLiteral("refused.prn"));
+        const QString port = m_dir.filePath(QStringLiteral("refused.zpl"));
         LabelInfo = layout();
         LabelInfo.LptPort = port;
         WorkLine = QStringLiteral("22");
@@ -592,7 +593,7 @@ private Q_SLOTS:
 
     void jobIsWrittenToThePort()
     {
-        const QString port = m_dir.filePath(QStringLiteral("printer.prn"));
+        const QString port = m_dir.filePath(QStringLiteral("printer.zpl"));
         TestSupport::writeFile(port, "old job that is replaced\r\n");
         TestSupport::writeFile(m_dir.filePath(QStringLiteral("CONFIG.INI")),
                                QStringLiteral("[LPT]\nUSE=%1\n[제품명]\nX=100\nY=10\n").arg(port).toUtf8());
@@ -616,7 +617,7 @@ private Q_SLOTS:
 
     void nothingIsWrittenOnLineOne()
     {
-        const QString port = m_dir.filePath(QStringLiteral("line1.prn"));
+        const QString port = m_dir.filePath(QStringLiteral("line1.zpl"));
         LabelInfo.LptPort = port;
         WorkLine = QStringLiteral("1");
         QVERIFY(PrintLabel(domestic()));
@@ -647,6 +648,85 @@ private Q_SLOTS:
         ::close(reader);
         QVERIFY(!ok);
         QCOMPARE(why, QStringLiteral("time-out"));
+    }
+
+    // The port setting names a printer: a file that is no printer is refused and left as it was.
+    void portThatIsNoPrinterIsRefused_data()
+    {
+        QTest::addColumn<QString>("port");     // relative to the station folder
+        QTest::addColumn<QString>("victim");   // the file that must stay untouched ("" for none)
+        QTest::newRow("database file") << "kalvor.db" << "kalvor.db";
+        QTest::newRow("settings file") << "Kalvor.ini" << "Kalvor.ini";
+        QTest::newRow("up the tree") << "../../outside.prn" << "";
+        QTest::newRow("new file without .zpl") << "spool/new.prn" << "";
+        QTest::newRow("link named .zpl to the database") << "link.zpl" << "kalvor.db";
+        QTest::newRow("folder") << "spool" << "";
+    }
+    void portThatIsNoPrinterIsRefused()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, victim);
+        const QByteArray precious = "SQLite format 3\0 precious rows";
+        QDir(m_dir.path()).mkpath(QStringLiteral("spool"));
+        TestSupport::writeFile(m_dir.filePath(QStringLiteral("kalvor.db")), precious);
+        TestSupport::writeFile(m_dir.filePath(QStringLiteral("Kalvor.ini")), precious);
+        QFile::remove(m_dir.filePath(QStringLiteral("link.zpl")));
+        QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("kalvor.db")), m_dir.filePath(QStringLiteral("link.zpl"))));
+        const QString path = m_dir.filePath(port);
+
+        LabelInfo.LptPort = path;
+        WorkLine = QStringLiteral("22");
+        QVERIFY(!PrintLabel(domestic()));
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.value(0), QStringLiteral("라벨이 인쇄되지 않았습니다!"));
+        QVERIFY2(lines.value(1).contains(QStringLiteral("프린터가 아닌 파일입니다")), qPrintable(lines.value(1)));
+        if (!victim.isEmpty()) {
+            QFile f(m_dir.filePath(victim));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), precious);
+        } else {
+            QVERIFY(!QFileInfo(path).isFile());
+        }
+    }
+
+    void printerPortsAreTaken_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("character device") << "/dev/null";
+        QTest::newRow("new .zpl file") << "spool/job.zpl";
+        QTest::newRow("existing .zpl file") << "old.ZPL";
+        QTest::newRow("fifo") << "printer.fifo";
+    }
+    void printerPortsAreTaken()
+    {
+        QFETCH(QString, port);
+        QDir(m_dir.path()).mkpath(QStringLiteral("spool"));
+        TestSupport::writeFile(m_dir.filePath(QStringLiteral("old.ZPL")), "an older and much longer job than this one");
+        const QString path = port.startsWith(QLatin1Char('/')) ? port : m_dir.filePath(port);
+        int reader = -1;
+        if (port.endsWith(QLatin1String(".fifo"))) {
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(reader >= 0);
+        }
+        QString why;
+        const bool ok = PrinterPort::write(path, "^XA^XZ\r\n", &why);
+        QByteArray got;
+        if (reader >= 0) {
+            char buf[64];
+            const ssize_t n = ::read(reader, buf, sizeof buf);
+            got = QByteArray(buf, n > 0 ? int(n) : 0);
+            ::close(reader);
+        } else if (QFileInfo(path).isFile()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            got = f.readAll();
+        } else {
+            got = "^XA^XZ\r\n";
+        }
+        QVERIFY2(ok, qPrintable(why));
+        QCOMPARE(got, QByteArray("^XA^XZ\r\n"));
     }
 
     // A last index past the 11 entries prints the 11 and no more.

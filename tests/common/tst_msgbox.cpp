@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 class TestMsgBox : public QObject {
@@ -100,6 +101,41 @@ private Q_SLOTS:
         QCOMPARE(box.width(), 10 * 18 + 15);
         QCOMPARE(box.pnMsg2->width(), box.width() - 10);
         QCOMPARE(box.pnMsg1->width(), w1);
+    }
+
+    // A line wider than the screen wraps inside the box; the second line and the button move down with it.
+    void lineWiderThanTheScreenWraps_data()
+    {
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("line2");
+        const QString longKorean = QStringLiteral("자료오류!! 전산실로 문의바랍니다! ").repeated(4);
+        const QString longError = QStringLiteral("could not connect to server: Connection refused Is the server running "
+                                                 "on host 192.168.10.20 and accepting TCP/IP connections on port 5432?");
+        QTest::newRow("first line") << longKorean << QStringLiteral("[0003]");
+        QTest::newRow("second line") << QStringLiteral("자료오류!! -- [0003]") << longError;
+        QTest::newRow("both") << longKorean << longError;
+    }
+    void lineWiderThanTheScreenWraps()
+    {
+        QFETCH(QString, line1);
+        QFETCH(QString, line2);
+        TFErrCMDlg box;
+        box.setLine(box.pnMsg1, line1, Qt::black);
+        box.setLine(box.pnMsg2, line2, Qt::black);
+        box.show();
+        const QRect screen = box.screen()->availableGeometry();
+        QVERIFY(box.width() <= screen.width());
+        QVERIFY(box.height() <= screen.height());
+        for (QLabel *l : {box.pnMsg1, box.pnMsg2}) {
+            // Every row of the text lies inside the panel, and the panel inside the box.
+            const QRect text = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 10000),
+                                                             Qt::TextWordWrap | l->alignment(), l->text());
+            QVERIFY2(text.width() <= l->width() && text.height() <= l->height(), qPrintable(l->text()));
+            QVERIFY2(box.rect().contains(l->geometry()), qPrintable(l->text()));
+        }
+        QVERIFY(box.pnMsg2->y() >= box.pnMsg1->geometry().bottom());
+        QVERIFY(box.btnOk->y() >= box.pnMsg2->geometry().bottom());
+        QVERIFY(box.rect().contains(box.btnOk->geometry()));
     }
 
     void showMsgRecordsLinesAndColours()

@@ -71,14 +71,21 @@ private Q_SLOTS:
             << QStringList{"1859000000007", "0123456789012"};
         QTest::newRow("garbage before a frame is dropped with it")
             << QList<QByteArray>{"noise\r", ">1T3800" + TagHex + "\r"} << QStringList{"1859000000007"};
+        // A line that never ends is not kept whole; a frame begun after it still reads.
+        QTest::newRow("endless line without CR")
+            << QList<QByteArray>{QByteArray(3000, 'x'), QByteArray(3000, 'y'), QByteArray(100000, 'z'),
+                                 QByteArray(5000, 'w') + ">1T38", "00" + TagHex + "\r"}
+            << QStringList{"1859000000007"};
     }
     void frames()
     {
         QFETCH(QList<QByteArray>, chunks);
         QFETCH(QStringList, tags);
         QStringList got;
-        for (const QByteArray &c : chunks)
+        for (const QByteArray &c : chunks) {
             QVERIFY(RfidReceive(c, [&got](const QString &t) { got << t; }));
+            QVERIFY(RfidRxBuffer.size() <= RfidRxLimit);
+        }
         QCOMPARE(got, tags);
         QVERIFY(!RfidRxBusy);
     }

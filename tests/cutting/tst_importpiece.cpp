@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
-#include "cutting/ImportOrders.h"
+#include "cutting/CuttingOrders.h"
 #include "cutting/ImportPieceSave.h"
 #include "platform/Database.h"
 
@@ -63,6 +63,10 @@ private Q_SLOTS:
         Coop = QStringLiteral("1859");
         QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '01', '10'),"
                                   " ('91', '02', '365'), ('10', 'S1', '수입소'), ('09', '04', '소')"));
+        // The order line the pieces are cut for.
+        QVERIFY(TestSupport::exec("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, product)"
+                                  " VALUES ('1859', :d, 7, 2, '1', '04', '', '02')",
+                                  {{"d", Day}}));
     }
     void cleanup() { db.reset(); }
 
@@ -296,6 +300,7 @@ private Q_SLOTS:
         const ImportPieceOutcome out = SaveImportPiece(piece("5.1"), context(false), Db::connection());
         QVERIFY(out.ok);
         // No order of the species: no label.
+        QVERIFY(TestSupport::exec("DELETE FROM plnt100"));
         PieceLabel l = ImportPieceLabel(Db::connection(), out.piece, 2);
         QCOMPARE(int(l.status), int(PieceLabel::NoSpecies));
         QCOMPARE(l.line1, QStringLiteral("인쇄정보가 없습니다.[PLNT100]"));

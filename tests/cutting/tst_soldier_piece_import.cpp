@@ -48,7 +48,7 @@ class TestSoldierPieceImport : public QObject {
     std::unique_ptr<TestSupport::ScopedDatabase> db;
     QTemporaryDir dir;
 
-    QString printerFile() const { return dir.filePath(QStringLiteral("label.prn")); }
+    QString printerFile() const { return dir.filePath(QStringLiteral("label.zpl")); }
 
     static void lot(const QString &tag, int seq, const char *qty, const char *classCd)
     {

@@ -64,7 +64,7 @@ class TestGeneralStrip : public QObject {
     std::unique_ptr<TestSupport::ScopedDatabase> db;
     QTemporaryDir dir;
 
-    QString printerFile() const { return dir.filePath(QStringLiteral("label.prn")); }
+    QString printerFile() const { return dir.filePath(QStringLiteral("label.zpl")); }
 
     static void order(int seq, int meat, const char *grade, const char *classCd)
     {
@@ -575,6 +575,15 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnCold, Qt::LeftButton);
         QCOMPARE(f->btnCold->text(), QStringLiteral("냉동"));
         QCOMPARE(cells(f->SRg), (QStringList{"채끝", "양지"}));
+
+        // The pressed category shows its caption in blue; pressing it again keeps the caption's font.
+        const QFont design = f->btnCategory[4]->font();
+        for (int press = 0; press < 2; ++press) {
+            QTest::mouseClick(f->btnCategory[4], Qt::LeftButton);
+            QCOMPARE(f->btnCategory[4]->font(), design);
+            QCOMPARE(f->btnCategory[4]->palette().color(QPalette::ButtonText), QColor(Qt::blue));
+            QVERIFY(f->btnCategory[0]->palette().color(QPalette::ButtonText) != QColor(Qt::blue));
+        }
     }
 
     void emptySwitchTableGetsDefaults()
@@ -605,9 +614,15 @@ private Q_SLOTS:
         auto *f = qobject_cast<TfrmGeneral_StripF *>(m.mdiArea->subWindowList().first()->widget());
         QVERIFY(f);
         DialogScript::clearShown();
+        // The part list opens over the station with the station's kind of part.
+        QString listed;
+        DialogScript::act([&listed](QDialog *d) {
+            listed = d->objectName() + " " + d->property("BarGubun").toString() + "/" +
+                     d->property("SaveGubun").toString();
+            d->reject();
+        });
         QTest::mouseClick(f->btBillSeq, Qt::LeftButton);
-        QCOMPARE(DialogScript::shownLines(),
-                 (QStringList{"이 단말기에서는 아직 사용할 수 없는 화면입니다.", "ButList"}));
+        QCOMPARE(listed, QStringLiteral("frmButList 02/1"));
         DialogScript::clearShown();
         DialogScript::answer("2");
         QTest::mouseClick(f->btnClose, Qt::LeftButton);

@@ -196,6 +196,23 @@ private Q_SLOTS:
         QCOMPARE(r.value("limit_ymd").toString(), QStringLiteral("20080304"));
     }
 
+    // Values the station never filled (no user logged in, an order without grade or identification) are saved
+    // as empty texts, not refused by the NOT NULL columns.
+    void unfilledTextsAreSavedEmpty()
+    {
+        UserId.clear();
+        CurrentOrder.grade.clear();
+        CurrentOrder.class_cd.clear();
+        CurrentOrder.pum_cd.clear();
+        QVERIFY(UserId.isNull() && CurrentOrder.grade.isNull());
+        LastSavedPart last;
+        QVERIFY(Data_Insert(general(), &last));
+        QVERIFY(DialogScript::shown().isEmpty());
+        const QVariantMap r = row(last.barcode);
+        for (const char *col : {"user_id", "grade", "class_cd", "pum_cd"})
+            QCOMPARE(r.value(col).toString(), QString());
+    }
+
     void refusals_data()
     {
         QTest::addColumn<int>("station");

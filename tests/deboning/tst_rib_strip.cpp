@@ -75,7 +75,7 @@ class TestRibStrip : public QObject {
     std::unique_ptr<TestSupport::ScopedDatabase> db;
     QTemporaryDir dir;
 
-    QString printerFile() const { return dir.filePath(QStringLiteral("label.prn")); }
+    QString printerFile() const { return dir.filePath(QStringLiteral("label.zpl")); }
 
     static void order(int seq, int meat, const char *grade, const char *classCd)
     {
@@ -437,8 +437,15 @@ private Q_SLOTS:
         auto *f = qobject_cast<TfrmGeneral_Rib_StripF *>(m.mdiArea->subWindowList().first()->widget());
         QVERIFY(f);
         DialogScript::clearShown();
+        // The part list opens over the station with the station's kind of part.
+        QString listed;
+        DialogScript::act([&listed](QDialog *d) {
+            listed = d->objectName() + " " + d->property("BarGubun").toString() + "/" +
+                     d->property("SaveGubun").toString();
+            d->reject();
+        });
         QTest::mouseClick(f->btBillSeq, Qt::LeftButton);
-        QCOMPARE(DialogScript::shownLines(), (QStringList{"이 단말기에서는 아직 사용할 수 없는 화면입니다.", "ButList"}));
+        QCOMPARE(listed, QStringLiteral("frmButList 01/1"));
         DialogScript::clearShown();
         DialogScript::answer("2");
         QTest::mouseClick(f->btnClose, Qt::LeftButton);

@@ -153,7 +153,7 @@ private Q_SLOTS:
         SetProgramDir(dir.path());
         devices(QStringLiteral("/nonexistent/scale"), QStringLiteral("/nonexistent/reader"));
         TestSupport::writeFile(dir.filePath("CONFIG.INI"),
-                               QStringLiteral("[LPT]\nUSE=%1\n").arg(dir.filePath("label.prn")).toUtf8());
+                               QStringLiteral("[LPT]\nUSE=%1\n").arg(dir.filePath("label.zpl")).toUtf8());
         Coop = "1859";
         UserId = "1001";
         WorkLine = "30";
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(f->edtWt->text(), QStringLiteral("0.00"));
         QCOMPARE(f->edtBillSeq1->text(), QStringLiteral("11"));
         QVERIFY(f->ComPortWt->Connected());
-        QVERIFY(!QFile::exists(dir.filePath("label.prn")));  // no label
+        QVERIFY(!QFile::exists(dir.filePath("label.zpl")));  // no label
 
         // The crate's TAG is now in use; the next one is taken.
         readTag(TagA);
@@ -463,8 +463,15 @@ private Q_SLOTS:
         QVERIFY(f);
         QCOMPARE(f->pnMeatNo->text(), QStringLiteral("300"));
         DialogScript::clearShown();
+        // The part list opens over the station with the station's kind of part.
+        QString listed;
+        DialogScript::act([&listed](QDialog *d) {
+            listed = d->objectName() + " " + d->property("BarGubun").toString() + "/" +
+                     d->property("SaveGubun").toString();
+            d->reject();
+        });
         QTest::mouseClick(f->btBillSeq, Qt::LeftButton);
-        QCOMPARE(DialogScript::shownLines(), (QStringList{"이 단말기에서는 아직 사용할 수 없는 화면입니다.", "ButList"}));
+        QCOMPARE(listed, QStringLiteral("frmButList 04/2"));
         DialogScript::clearShown();
         DialogScript::answer("2");
         QTest::mouseClick(f->btnClose, Qt::LeftButton);

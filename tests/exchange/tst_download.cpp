@@ -87,7 +87,7 @@ class TestDownload : public QObject {
     std::unique_ptr<QTemporaryDir> station;
     CentralServerDouble server;
 
-    QString fixtures() const { return QFINDTESTDATA("../doubles/centralserver/fixtures"); }
+    QString fixtures() const { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/doubles/centralserver/fixtures"); }
     QString envPath() const { return station->filePath(QStringLiteral("tmax.env")); }
     QString savedDate() const
     {
@@ -409,7 +409,7 @@ private Q_SLOTS:
         QTest::newRow("closed port") << "" << QStringList{} << QStringList{"DIZIZIZ2"}
                                      << QStringList{notFound.arg("DIZIZIZ2"), ""} << false;
         QTest::newRow("entry missing") << "" << QStringList{"OTHER"} << QStringList{}
-                                       << QStringList{"[DIZIZIZ2] TMAX Server not found.\r\r(ENV)", notFound.arg(""), ""}
+                                       << QStringList{"[DIZIZIZ2] TMAX 서버 항목이 없습니다.\r\r(ENV)", notFound.arg(""), ""}
                                        << false;
         QTest::newRow("VPN") << "VPN" << QStringList{"VPN-DIZIZIZ2"} << QStringList{"DIZIZIZ2"} << QStringList{}
                              << true;
@@ -457,7 +457,8 @@ private Q_SLOTS:
         f.show();
         press(f);
         QCOMPARE(DialogScript::shownLines(),
-                 (QStringList{"[DIZIZIZ2] TMAX Server not found.\r\r()", "[] TMAX Server를 찾을수 없습니다.", ""}));
+                 (QStringList{QStringLiteral("[DIZIZIZ2] TMAX 서버 설정 파일이 없습니다.\r\r(%1)").arg(envPath()),
+                              "[] TMAX Server를 찾을수 없습니다.", ""}));
         QVERIFY(!f.isVisible());
     }
 

@@ -15,7 +15,7 @@ class TestTmax : public QObject {
     QTemporaryDir dir;
     CentralServerDouble server;
 
-    QString fixtures() const { return QFINDTESTDATA("../doubles/centralserver/fixtures"); }
+    QString fixtures() const { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/doubles/centralserver/fixtures"); }
     QString envPath() const { return dir.filePath(QStringLiteral("tmax.env")); }
 
     // A component with the entry chosen and loaded against a double started with the rules.
@@ -70,7 +70,7 @@ private Q_SLOTS:
         if (found) {
             QVERIFY(lines.isEmpty());
         } else {
-            QCOMPARE(lines, QStringList{QStringLiteral("[%1] TMAX Server not found.\r\r(%2)").arg(asked, envPath())});
+            QCOMPARE(lines, QStringList{QStringLiteral("[%1] TMAX 서버 항목이 없습니다.\r\r(%2)").arg(asked, envPath())});
         }
     }
 
@@ -286,6 +286,58 @@ private Q_SLOTS:
         QCOMPARE(gettperrno(), int(TPENOREADY));
         QVERIFY(t.ErrorText.startsWith(QStringLiteral("서버에 연결할 수 없습니다.")));
         t.FreeBuf();
+    }
+
+    // A reply larger than the station's bound is refused before it is read, with a message naming the bound;
+    // under the bound every row of it reads back, the last as well as the first.
+    void replySizeIsBounded_data()
+    {
+        QTest::addColumn<int>("limitMiB");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("over the bound") << 1 << false;
+        QTest::newRow("under the bound") << 4 << true;
+    }
+    void replySizeIsBounded()
+    {
+        QFETCH(int, limitMiB);
+        QFETCH(bool, taken);
+        QTemporaryDir fx;
+        const int rows = 12000;  // about 1.5 MiB on the wire
+        QByteArray json = "{\"replies\": [{\"rows\": [";
+        for (int i = 0; i < rows; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            json += i ? "," : "";
+            json += "{\"STR101\": \"" + QStringLiteral("행").toUtf8() + n + " \\\"q\\\" \\\\ \\u0001" + QStringLiteral("중간").toUtf8()
+                    + "\", \"INT102\": " + n + ", \"DBL103\": " + n + ".5, \"STR104\": \"" + QByteArray(60, 'a') + "\"}";
+        }
+        json += "]}]}";
+        TestSupport::writeFile(fx.filePath("BIG01.json"), json);
+        QVERIFY(server.startForStation(fx.path(), envPath()));
+        QFile env(envPath());
+        QVERIFY(env.open(QIODevice::Append));
+        env.write("[DIZIZIZ2]\nTMAX_MAX_REPLY=" + QByteArray::number(limitMiB) + "\n");
+        env.close();
+        TTMAX t;
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        t.Connect();
+        QVERIFY(t.IsActive() && t.AllocBuf(4096));
+        QCOMPARE(t.PutStr("STR001", "x"), 0);
+        QCOMPARE(t.Call(QStringLiteral("BIG01")), taken);
+        if (!taken) {
+            QCOMPARE(gettperrno(), int(TPELIMIT));
+            QVERIFY2(t.ErrorText.contains(QStringLiteral("한도")) && t.ErrorText.contains("TMAX_MAX_REPLY")
+                         && t.ErrorText.contains("BIG01"),
+                     qPrintable(t.ErrorText));
+            return;
+        }
+        QCOMPARE(t.Occurrences("STR101"), rows);
+        for (int i : {0, 1, rows / 2, rows - 1}) {
+            QCOMPARE(t.GetStr("STR101", i), QStringLiteral("행%1 \"q\" \\ \u0001중간").arg(i));
+            QCOMPARE(t.GetInt("INT102", i), i);
+            QCOMPARE(t.GetDbl("DBL103", i), i + 0.5);
+        }
+        QCOMPARE(t.GetStr("STR101", rows), QString());
     }
 };
 

@@ -127,7 +127,7 @@ class TestUpload : public QObject {
     std::unique_ptr<QTemporaryDir> station;
     CentralServerDouble server;
 
-    QString fixtures() const { return QFINDTESTDATA("../doubles/centralserver/fixtures"); }
+    QString fixtures() const { return QStringLiteral(QT_TESTCASE_SOURCEDIR "/doubles/centralserver/fixtures"); }
     QString envPath() const { return station->filePath(QStringLiteral("tmax.env")); }
     QString savedDate() const
     {

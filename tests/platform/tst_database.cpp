@@ -2,11 +2,13 @@
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/MPLIB.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestDatabase : public QObject {
@@ -138,6 +140,135 @@ private Q_SLOTS:
         QString err;
         QVERIFY2(Db::applySchema(db->db(), &err), qPrintable(err));
         QVERIFY(TestSupport::scalar("SELECT COUNT(*) FROM schema_steps").toInt() >= 1);
+    }
+
+    // A plant role that may not create the program's tables in a database it does not own is told which role,
+    // which database and which right the administrator must give; nothing is created there.
+    void roleWithoutRightsIsTold()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("PostgreSQL rights");
+        if (TestSupport::scalar("SELECT rolsuper FROM pg_roles WHERE rolname = current_user").toBool())
+            QSKIP("the test role is a superuser (run through scripts/test)");
+        if (TestSupport::scalar("SELECT current_setting('server_version_num')::int").toInt() < 150000)
+            QSKIP("before PostgreSQL 15 every role may create tables in public");
+        db.reset();
+        const QString user = qEnvironmentVariable("KALVOR_TEST_PG_USER");
+        DbSettings s;
+        s.alias = QStringLiteral("PG");
+        s.name = QStringLiteral("%1:%2/postgres").arg(qEnvironmentVariable("KALVOR_TEST_PG_HOST"),
+                                                       qEnvironmentVariable("KALVOR_TEST_PG_PORT"));
+        s.user = user;
+        QString err;
+        QVERIFY(!Db::open(s, &err));
+        QVERIFY2(err.contains(QStringLiteral("권한이 부족합니다")), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("\"%1\"").arg(user)), qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("ALTER DATABASE postgres OWNER TO %1").arg(user)), qPrintable(err));
+        // The login's user lookup, the first statement, shows the same reason.
+        QString lookup;
+        QVERIFY(!UserIdCheck(QStringLiteral("1"), &lookup));
+        QVERIFY2(lookup.contains(QStringLiteral("권한이 부족합니다")), qPrintable(lookup));
+        Db::close();
+    }
+
+    // A program whose schema steps are missing refuses to run on the database instead of opening it as empty.
+    void noSchemaStepsIsAnError()
+    {
+        QTemporaryDir none;
+        QString err;
+        QVERIFY(!Db::applySchemaFrom(db->db(), none.path(), &err));
+        QVERIFY2(err.contains(none.path()), qPrintable(err));
+    }
+
+    // A null text goes in as '' (NOT NULL columns take it); an invalid value stays NULL.
+    void nullTextIsBoundAsEmpty()
+    {
+        Db::Statement ins(db->db(), "INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)");
+        ins.bind(":id", QString("9")).bind(":nm", QString());
+        QVERIFY2(ins.exec(), qPrintable(Db::errorText(ins.lastError())));
+        QSqlQuery q(db->db());
+        QVERIFY(q.prepare("INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)"));
+        Db::bind(q, ":id", QString("10"));
+        Db::bind(q, ":nm", QString());
+        QVERIFY2(q.exec(), qPrintable(Db::errorText(q.lastError())));
+        QCOMPARE(TestSupport::rows("SELECT user_id, user_nm FROM plntuser ORDER BY user_id"),
+                 (QStringList{"10|", "9|"}));
+        QVERIFY(Db::boundValue(QVariant()).isNull());
+        QCOMPARE(Db::boundValue(QVariant::fromValue(QString())).toString(), QString(""));
+        QVERIFY(!Db::boundValue(QVariant::fromValue(QString())).toString().isNull());
+    }
+
+    // A kept statement is prepared once per connection: used again it only runs, also after the connection was
+    // opened again; a statement in use further up is not handed out twice.
+    void keptStatementsAreReused()
+    {
+        for (const char *id : {"a", "b", "c"})
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES (:id)", {{"id", QString(id)}}));
+        const QString sql = "SELECT user_id FROM plntuser WHERE user_id >= :from ORDER BY user_id";
+        auto ids = [&](const QString &from) {
+            Db::Statement q(db->db(), sql);
+            q.bind(":from", from);
+            QStringList out;
+            if (!q.exec())
+                return QStringList{"ERROR " + Db::errorText(q.lastError())};
+            while (q.next())
+                out << q.value(0).toString();
+            return out;
+        };
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(ids("b"), (QStringList{"b", "c"}));
+        if (Db::isPostgres()) {
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                         "'%user_id >= $1%' AND statement NOT LIKE '%pg_prepared_statements%'").toInt(), 1);
+        }
+        // Nested: the inner object gets its own statement while the outer one still walks its rows.
+        {
+            Db::Statement outer(db->db(), sql);
+            outer.bind(":from", QString("a"));
+            QVERIFY(outer.exec());
+            QStringList pairs;
+            while (outer.next())
+                pairs << outer.value(0).toString() + ":" + ids(outer.value(0).toString()).join(",");
+            QCOMPARE(pairs, (QStringList{"a:a,b,c", "b:b,c", "c:c"}));
+        }
+        QCOMPARE(ids("c"), QStringList{"c"});
+        // The connection opened again: the kept statements are prepared anew.
+        QVERIFY(TestSupport::exec("SELECT 1"));
+        Db::connection().close();
+        QCOMPARE(ids("c"), QStringList{"c"});
+    }
+
+    // A statement that does not prepare fails at exec with the engine's reason; the next good one runs.
+    void badStatementFailsAtExec()
+    {
+        Db::Statement bad(db->db(), "SELECT no_such_column FROM plntuser");
+        QVERIFY(!bad.exec());
+        QVERIFY(!Db::errorText(bad.lastError()).isEmpty());
+        Db::Statement good(db->db(), "SELECT COUNT(*) FROM plntuser");
+        QVERIFY(good.exec() && good.next());
+        QCOMPARE(good.value(0).toInt(), 0);
+    }
+
+    // Opened again, an SQLite file has the statistics its planner needs: the label's species lookup goes to its own
+    // index instead of walking every order of the species.
+    void sqliteLookupsUseTheirIndexes()
+    {
+        if (Db::isPostgres())
+            QSKIP("PostgreSQL gathers its own statistics");
+        QVERIFY(TestSupport::exec(
+            "WITH RECURSIVE g(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM g WHERE i < 2999) "
+            "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1) "
+            "SELECT '1859', '20261212', 1 + i / 100, 1 + i % 100, '1', '01', '' FROM g"));
+        DbSettings again;
+        again.alias = "SQLITE";
+        again.name = Db::connection().databaseName();
+        QString err;
+        QVERIFY2(Db::open(again, &err), qPrintable(err));
+        const QStringList plans = TestSupport::rows(
+            "EXPLAIN QUERY PLAN SELECT pum_cd1 FROM plnt100 o WHERE o.coop = '1859' AND o.pum_cd = '01' "
+            "AND o.bill_gbn = '1' AND o.pum_cd1 <> '' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq LIMIT 1");
+        QVERIFY2(plans.join(" ").contains("ix_plnt100_label_species"), qPrintable(plans.join(" / ")));
     }
 
     void splitStatements_data()

@@ -112,6 +112,7 @@ TestSupport::ScopedDatabase::ScopedDatabase(const QString &engine) : m_engine(en
 TestSupport::ScopedDatabase::~ScopedDatabase()
 {
     for (const QString &name : m_extra) {
+        Db::forgetStatements(name);
         {
             QSqlDatabase d = QSqlDatabase::database(name, false);
             d.close();

@@ -1,4 +1,4 @@
-#include "cutting/ImportOrders.h"
+#include "cutting/CuttingOrders.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
@@ -38,6 +38,11 @@ Weight numberOr0(const QString &text)
 }
 }
 
+QString PieceKind(CutStation station)
+{
+    return station == CutStation::Rib ? QStringLiteral("08") : QStringLiteral("06");
+}
+
 int WorkLineNumber(const QString &workLine)
 {
     bool ok = false;
@@ -46,7 +51,7 @@ int WorkLineNumber(const QString &workLine)
 }
 
 QString OutputItemFor(const QString &orderItemCd, const QString &orderItemNm, const QString &gradeNm,
-                      const QList<ItemMapping> &mappings)
+                      const QList<ItemMapping> &mappings, bool governmentRule)
 {
     const QString order = orderItemCd.trimmed();
     const bool graded = order == QLatin1String("112011") || order == QLatin1String("114011");
@@ -59,8 +64,13 @@ QString OutputItemFor(const QString &orderItemCd, const QString &orderItemNm, co
             if (orderItemNm.contains(w) && name.contains(w))
                 qualifies = true;
         }
-        if (!qualifies)
+        if (!qualifies) {
+            if (governmentRule &&
+                ((orderItemNm.contains(QStringLiteral("정부수매원료육(중)")) && name.contains(QStringLiteral("중등"))) ||
+                 (orderItemNm.contains(QStringLiteral("정부수매원료육(보)")) && name.contains(QStringLiteral("보통")))))
+                return m.item_cd;
             continue;
+        }
         if (!graded) {
             if (m.item_cd.startsWith(QLatin1Char('2')))
                 return m.item_cd;
@@ -74,23 +84,54 @@ QString OutputItemFor(const QString &orderItemCd, const QString &orderItemNm, co
     return QString();
 }
 
-bool ReadImportOrders(QSqlDatabase db, const QString &coop, const QString &ymd, QList<Info100> *orders,
-                      QString *error)
+QString RibOutputItemFor(const QString &orderItemNm, const QList<ItemMapping> &mappings)
+{
+    QChar first;
+    if (orderItemNm.contains(QStringLiteral("갈비")) || orderItemNm.contains(QStringLiteral("사골(원료육)")))
+        first = QLatin1Char('2');
+    else if (orderItemNm.contains(QStringLiteral("사골")) || orderItemNm.contains(QStringLiteral("잡뼈")))
+        first = QLatin1Char('5');
+    else
+        return QString();
+    for (const ItemMapping &m : mappings)
+        if (m.item_cd.startsWith(first))
+            return m.item_cd;
+    return QString();
+}
+
+bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, const QString &ymd, bool importWork,
+                   QList<Info100> *orders, QString *error)
 {
     orders->clear();
+    QString where;
+    switch (station) {
+    case CutStation::Imported:
+        where = QStringLiteral(" AND o.pum_cd = '04' AND o.item_nm NOT LIKE '%돼지%' AND o.item_nm NOT LIKE '%갈비%'"
+                               " AND o.item_nm NOT LIKE '%사골%' AND o.item_nm NOT LIKE '%잡뼈%'");
+        break;
+    case CutStation::Domestic:
+        where = QStringLiteral(" AND o.item_nm NOT LIKE '%돼지%' AND o.item_nm NOT LIKE '%갈비%'"
+                               " AND o.item_nm NOT LIKE '%사골%' AND o.item_nm NOT LIKE '%잡뼈%'");
+        if (importWork)
+            where += QStringLiteral(" AND o.pum_cd = '01'");
+        break;
+    case CutStation::Rib:
+        where = QStringLiteral(" AND (o.item_nm LIKE '%갈비%' OR o.item_nm LIKE '%사골%' OR o.item_nm LIKE '%잡뼈%')"
+                               " AND o.item_nm NOT LIKE '%돼지%'");
+        break;
+    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
         "SELECT COALESCE(readlivestock(o.item_cd), ''), o.item_nm, o.work_yn, COALESCE(readpum('60', o.grade), ''),"
         " o.ice_cd, o.cnt_item, o.weg_item,"
         " COALESCE((SELECT SUM(p.work_qty) FROM plnt121 p WHERE p.coop = o.coop AND p.chop_ymd = o.mp_ymd"
-        " AND p.chop_no = o.mp_no AND p.chop_seq = o.mp_seq AND p.bill_gbn = '1' AND p.bar_gubun = '06'), 0),"
+        " AND p.chop_no = o.mp_no AND p.chop_seq = o.mp_seq AND p.bill_gbn = '1' AND p.bar_gubun = :kind), 0),"
         " o.work_line, o.coop, o.mp_ymd, o.mp_no, o.grade, o.class_cd, o.butcher_nm, o.gakong_nm, o.buy_cust_nm,"
         " o.item_cd, o.ice_cd, o.work_yn, o.pum_cd, COALESCE(readnm_cost(o.item_cd), ''), o.butcher_ymd, o.mp_seq,"
-        " o.lot_ymd_no"
-        " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '02'"
-        " AND o.pum_cd = '04' AND o.item_nm NOT LIKE '%돼지%' AND o.item_nm NOT LIKE '%갈비%'"
-        " AND o.item_nm NOT LIKE '%사골%' AND o.item_nm NOT LIKE '%잡뼈%'"
-        " ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"));
+        " o.lot_ymd_no, o.cust_cd"
+        " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '02'") +
+              where + QStringLiteral(" ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"));
+    q.bindValue(QStringLiteral(":kind"), PieceKind(station));
     q.bindValue(QStringLiteral(":coop"), coop);
     q.bindValue(QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec())
@@ -124,6 +165,7 @@ bool ReadImportOrders(QSqlDatabase db, const QString &coop, const QString &ymd, 
         o.butcher_ymd = q.value(i++).toString();
         o.mp_seq = q.value(i++).toInt();
         o.lot_ymd_no = q.value(i++).toString();
+        o.cust_cd = q.value(i++).toString();
         lines << o;
     }
     q.finish();
@@ -137,18 +179,21 @@ bool ReadImportOrders(QSqlDatabase db, const QString &coop, const QString &ymd, 
         QList<ItemMapping> maps;
         while (m.next())
             maps << ItemMapping{m.value(0).toString(), m.value(1).toString()};
-        o.trans_itemcd = OutputItemFor(o.item_cd, o.item_nm, o.grade_nm, maps);
+        o.trans_itemcd = station == CutStation::Rib
+                             ? RibOutputItemFor(o.item_nm, maps)
+                             : OutputItemFor(o.item_cd, o.item_nm, o.grade_nm, maps, station == CutStation::Domestic);
         orders->append(o);
     }
     return true;
 }
 
 bool SumWorkQty(QSqlDatabase db, const QString &coop, const QString &chopYmd, int chopNo, int chopSeq, Weight *sum,
-                QString *error)
+                QString *error, const QString &kind)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COALESCE(SUM(work_qty), 0) FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
-                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND bar_gubun = '06' AND bill_gbn = '1'"));
+                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND bar_gubun = :kind AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":kind"), kind);
     q.bindValue(QStringLiteral(":coop"), coop);
     q.bindValue(QStringLiteral(":chop_ymd"), chopYmd);
     q.bindValue(QStringLiteral(":chop_no"), chopNo);
@@ -178,10 +223,37 @@ bool LoadBoxWeightSteps(QSqlDatabase db, const QString &pumCd, BoxSteps *steps, 
     return true;
 }
 
-ProductionPosition NextPosition(int latestW1, int latestW2, BoxSteps *steps)
+QString StepKindFor(CutStation station, const Info100 &order)
+{
+    if (station == CutStation::Rib)
+        return QStringLiteral("05");
+    if (station == CutStation::Domestic && order.item_nm.contains(QStringLiteral("정부수매")))
+        return QStringLiteral("02");
+    return order.pum_cd;
+}
+
+bool FixedBoneSteps(CutStation station, const QString &orderItemNm, BoxSteps *steps)
+{
+    if (station != CutStation::Rib ||
+        !(orderItemNm.contains(QStringLiteral("사골")) || orderItemNm.contains(QStringLiteral("잡뼈"))))
+        return false;
+    steps->weight = {Weight::fromGrams(15000), Weight(), Weight(), Weight()};
+    steps->used.fill(false);
+    return true;
+}
+
+ProductionPosition NextPosition(int latestW1, int latestW2, BoxSteps *steps, CutStation station)
 {
     ProductionPosition p;
-    const int n = steps->weight[3].isZero() ? 3 : 4;
+    int n = steps->weight[3].isZero() ? 3 : 4;
+    if (station == CutStation::Rib) {
+        n = 1;
+        for (int i = 3; i >= 0; --i)
+            if (steps->weight[size_t(i)] > Weight()) {
+                n = i + 1;
+                break;
+            }
+    }
     auto clear = [steps, n] {
         for (int i = 0; i < n; ++i)
             steps->used[size_t(i)] = false;
@@ -209,7 +281,7 @@ ProductionPosition NextPosition(int latestW1, int latestW2, BoxSteps *steps)
     return p;
 }
 
-QString GradeLetter(const QString &itemName)
+QString GradeLetter(const QString &itemName, CutStation station)
 {
     const QString n = itemName.trimmed();
     auto has = [&n](const char *a, const char *b) {
@@ -225,6 +297,8 @@ QString GradeLetter(const QString &itemName)
         return QStringLiteral("D");
     if (has("수입", "보통"))
         return QStringLiteral("E");
+    if (station == CutStation::Rib && has("한우", "갈비"))
+        return QStringLiteral("F");
     return QStringLiteral("G");
 }
 
@@ -250,8 +324,49 @@ bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &ch
     return true;
 }
 
-bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, QString *error)
+bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, bool *exists,
+                   QString *error)
 {
+    *exists = false;
+    const QString scope = QStringList{coop.trimmed(), mpYmd.trimmed(), QString::number(mpNo), QString::number(mpSeq)}
+                              .join(QLatin1Char('|'));
+    if (!tx.active() || !tx.lockScope(QStringLiteral("plnt100.order"), scope, error))
+        return false;
+    QSqlQuery q(tx.db());
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                             " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":coop"), coop.trimmed());
+    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    q.bindValue(QStringLiteral(":mp_no"), mpNo);
+    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    if (!q.exec() || !q.next())
+        return failed(q, error);
+    *exists = q.value(0).toInt() > 0;
+    return true;
+}
+
+bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, bool *deleted,
+                     QString *error)
+{
+    *deleted = false;
+    DbTransaction tx(db);
+    if (!tx.begin(error))
+        return false;
+    bool exists = false;
+    if (!LockOrderLine(tx, coop, mpYmd, mpNo, mpSeq, &exists, error))
+        return false;
+    QSqlQuery c(db);
+    c.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE coop = :coop AND chop_ymd = :mp_ymd AND chop_no = :mp_no"
+                             " AND chop_seq = :mp_seq AND bill_gbn = '1'"));
+    c.bindValue(QStringLiteral(":coop"), coop.trimmed());
+    c.bindValue(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    c.bindValue(QStringLiteral(":mp_no"), mpNo);
+    c.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    if (!c.exec() || !c.next())
+        return failed(c, error);
+    if (!exists || c.value(0).toInt() > 0)
+        return true;
+    c.finish();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                              " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
@@ -261,5 +376,8 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
     if (!q.exec())
         return failed(q, error);
+    if (!tx.commit(error))
+        return false;
+    *deleted = true;
     return true;
 }

@@ -1,0 +1,21 @@
+#pragma once
+// Windows fit the station's screen: 1024x768 touch screens, often without a window manager.
+#include <QRect>
+
+class QWidget;
+
+namespace ScreenFit {
+// The part of the window's screen that windows may use (the whole screen where no window manager reserves a panel).
+QRect availableArea(const QWidget *w);
+// Shrinks a top-level window that does not fit its screen's available area (frame included) and moves it inside.
+void fitWindow(QWidget *w);
+// Shows the main window maximised. Where no window manager maximises it (a virtual display, a kiosk session), it
+// takes the available area itself.
+void showMaximized(QWidget *w);
+// From now on every dialog and window of the program is fitted as it is shown (popups and the main window excepted).
+void install();
+// A system message box (or a small dialog) with a readable text and finger-sized buttons.
+void touchMessageBox(QWidget *box);
+// Touch-sized fields: check boxes, combo boxes, date fields and spin boxes with large indicators and arrows.
+void touchSize(QWidget *root);
+}

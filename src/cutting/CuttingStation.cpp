@@ -1,0 +1,1104 @@
+#include "cutting/CuttingStation.h"
+#include "common/Shell.h"
+#include "common/CalcF.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/ExcelOut.h"
+#include "common/GradBtn.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/MPLIB.h"
+#include "common/OfficePassword.h"
+#include "common/RfidTag.h"
+#include "common/SubPopup.h"
+#include "common/TouchPanel.h"
+#include "deboning/StationDevices.h"
+#include "platform/Database.h"
+#include "platform/SerialPort.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QStringList titlesOf(CutStation station)
+{
+    QStringList t;
+    for (const char *c : {"축종", "품명", "작업여부", "등급", "구분", "수량", "중량", "작업중량", "작업라인", "coop",
+                          "mp_ymd", "mp_no", "grade", "class_cd", "butcher_nm", "gakong_nm", "buy_cust_nm", "item_cd",
+                          "ice_cd", "work_yn", "pum_cd", "nm_cost", "bal_ymd", "trans_itemcd", "mp_seq"})
+        t << QString::fromUtf8(c);
+    switch (station) {
+    case CutStation::Imported:
+        t << QStringLiteral("수입유통식별번호");
+        break;
+    case CutStation::Domestic:
+        t << QStringLiteral("LOT 번호") << QStringLiteral("cust_cd") << QStringLiteral("공판장갯수")
+          << QStringLiteral("공판장명");
+        break;
+    case CutStation::Rib:
+        t[13] = QStringLiteral("LOT 번호");
+        t << QStringLiteral("LOT번호");
+        break;
+    }
+    return t;
+}
+
+QList<int> shownColumns(CutStation station)
+{
+    if (station == CutStation::Rib)
+        return {0, 1, 2, 3, 4, 5, 6, 7, 8, 25};
+    return {0, 1, 2, 3, 4, 6, 7, 25};
+}
+
+const char *formName(CutStation station)
+{
+    switch (station) {
+    case CutStation::Imported:
+        return "frmSoldier_Piece_Import";
+    case CutStation::Domestic:
+        return "frmSoldier_Piece";
+    case CutStation::Rib:
+        return "frmSoldier_Rib_Piece";
+    }
+    return "";
+}
+
+int callerOf(CutStation station)
+{
+    switch (station) {
+    case CutStation::Imported:
+        return 11;
+    case CutStation::Domestic:
+        return 1;
+    case CutStation::Rib:
+        return 6;
+    }
+    return 0;
+}
+
+QPushButton *button(QWidget *owner, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, owner);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumHeight(44);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QLabel *panel(QWidget *owner, const char *name, const QString &text, bool raised = false)
+{
+    QLabel *l = raised ? new TouchPanel(text, owner) : new QLabel(text, owner);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(raised ? QFrame::Raised : QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(44);
+    if (!raised)
+        l->setStyleSheet(QStringLiteral("background: white;"));
+    return l;
+}
+
+QLabel *caption(QWidget *owner, const QString &text)
+{
+    auto *l = new QLabel(text, owner);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(44);
+    l->setStyleSheet(QStringLiteral("background: #C0DCC0;"));
+    return l;
+}
+
+Weight numberOr0(const QString &text)
+{
+    const auto w = Weight::parse(text.trimmed());
+    return w ? *w : Weight();
+}
+
+QString baseText(Weight w) { return w.toString(2).rightJustified(5, QLatin1Char(' ')); }
+
+void beep3()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::beep();
+}
+}
+
+TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *owner)
+    : QWidget(owner), Station(station), ColumnCount(station == CutStation::Domestic ? 29 : 26),
+      Caller(callerOf(station)), Mode(mode)
+{
+    setObjectName(QLatin1String(formName(station)));
+    setWindowTitle(Mode == 1 ? QStringLiteral("군납세절작업") : QStringLiteral("군납갈비세절작업"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setBold(true);
+    f.setPixelSize(17);
+    setFont(f);
+    PopupTargets::set(PopupTargets::List::ItemList, Caller, this);
+
+    // Devices. The scale's frames reach the weight field only outside by-product mode.
+    edtWt = new QLineEdit(this);
+    edtWt->setObjectName(QStringLiteral("edtWt"));
+    edtWt->setReadOnly(true);
+    edtWt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = f;
+    big.setPixelSize(34);
+    edtWt->setFont(big);
+    edtWt->setMinimumHeight(56);
+    edtWt->setStyleSheet(QStringLiteral("background: black; color: #00FF00;"));
+    edtWt->setText(QStringLiteral("0"));
+    auto *scaleSink = new QLineEdit(this);
+    scaleSink->hide();
+    Scale = new TStationScale(scaleSink, TStationScale::Gross, this);
+    ComPortWt = Scale->ComPortWt;
+    connect(Scale, &TStationScale::weightTaken, this, &TfrmCuttingStation::scaleWeight);
+    ComPortTAG = new SerialPort(this);
+    ComPortTAG->setObjectName(QStringLiteral("ComPortTAG"));
+    connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmCuttingStation::ComPortTAGRxChar);
+
+    // Top bar.
+    Panel11 = new QWidget(this);
+    Panel11->setObjectName(QStringLiteral("Panel11"));
+    btnOrder = button(Panel11, "btnOrder", QStringLiteral("세절일자"));
+    edtMpYmd = new QDateEdit(QDate::currentDate(), Panel11);
+    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
+    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setCalendarPopup(true);
+    edtMpYmd->setMinimumHeight(44);
+    Panel5 = static_cast<TouchPanel *>(
+        panel(Panel11, "Panel5", rib() ? QStringLiteral("바코드번호") : QStringLiteral("TAG번호"), true));
+    TagNo_Panel = new QLineEdit(Panel11);
+    TagNo_Panel->setObjectName(QStringLiteral("TagNo_Panel"));
+    TagNo_Panel->setMinimumHeight(44);
+    TagNo_Panel->setMinimumWidth(160);
+    SpeedButton3 = button(Panel11, "SpeedButton3", QStringLiteral("태그"));
+    Panel6 = caption(Panel11, QStringLiteral("작업할 품중량"));
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    SubMealPanel = panel(Panel11, "SubMealPanel", QStringLiteral("0.00"));
+    SubMealPanel->setToolTip(QStringLiteral("0"));
+    SubMealPanel->setMinimumWidth(100);
+    Excel_Out = button(Panel11, "Excel_Out", QStringLiteral("엑셀출력"));
+    SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("종료"));
+    auto *top = new QHBoxLayout(Panel11);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(btnOrder);
+    top->addWidget(edtMpYmd);
+    top->addWidget(Panel5);
+    top->addWidget(TagNo_Panel, 2);
+    top->addWidget(SpeedButton3);
+    top->addWidget(Panel6);
+    top->addWidget(SubMealPanel, 1);
+    top->addWidget(Excel_Out);
+
+    // The order list with its paging buttons.
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Rgrd = new QTableWidget(1, ColumnCount, Panel2);
+    Rgrd->setObjectName(QStringLiteral("Rgrd"));
+    Rgrd->setHorizontalHeaderLabels(titlesOf(Station));
+    Rgrd->verticalHeader()->hide();
+    Rgrd->verticalHeader()->setDefaultSectionSize(44);
+    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < ColumnCount; ++c)
+        Rgrd->setColumnHidden(c, true);
+    for (int c : shownColumns(Station))
+        Rgrd->setColumnHidden(c, false);
+    Rgrd->setColumnWidth(cItemNm, 200);
+    Rgrd->setColumnWidth(cImportNo, 150);
+    Rgrd->installEventFilter(this);
+    btnFirst = button(Panel2, "btnFirst", QStringLiteral("처음"));
+    btnPre = button(Panel2, "btnPre", QStringLiteral("이전"));
+    btnNext = button(Panel2, "btnNext", QStringLiteral("다음"));
+    btnLast = button(Panel2, "btnLast", QStringLiteral("끝"));
+    auto *paging = new QHBoxLayout;
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        paging->addWidget(b);
+    auto *listLay = new QVBoxLayout(Panel2);
+    listLay->setContentsMargins(0, 0, 0, 0);
+    listLay->addWidget(Rgrd, 1);
+    listLay->addLayout(paging);
+
+    // Right side: weights, devices, by-product, storage kind, pin, cut records, save.
+    pnBaseWt = static_cast<TouchPanel *>(panel(this, "pnBaseWt", QStringLiteral(" 5.00"), true));
+    pnBaseWt->setToolTip(QStringLiteral("기본중량"));
+    pnBaseWt_Over = panel(this, "pnBaseWt_Over", QStringLiteral("0.00"));
+    pnBaseWt_Over->setToolTip(QStringLiteral("초과중량"));
+    btWt = button(this, "btWt", QStringLiteral("중량"));
+    btnPrnCnt = button(this, "btnPrnCnt", QStringLiteral("라벨장수"));
+    edtPrnCnt = panel(this, "edtPrnCnt", QStringLiteral("1"));
+    SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("저울"));
+    Product_Count_Chk = new QCheckBox(QStringLiteral("생산순서사용"), this);
+    Product_Count_Chk->setObjectName(QStringLiteral("Product_Count_Chk"));
+    Product_Count_Chk->setChecked(true);
+    Product_Count_Chk->setMinimumHeight(44);
+    Product_Count_Chk->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    btn05 = button(this, "btn05", QStringLiteral("부산물"));
+    btn05_Item_Nm = panel(this, "btn05_Item_Nm", QString());
+    Panel14 = new QWidget(this);
+    Panel14->setObjectName(QStringLiteral("Panel14"));
+    btnCold = button(Panel14, "btnCold", QStringLiteral("냉동"));
+    auto *coldLay = new QHBoxLayout(Panel14);
+    coldLay->setContentsMargins(0, 0, 0, 0);
+    coldLay->addWidget(btnCold);
+    Panel14->setEnabled(false);
+    WorkLine_Set = button(this, "WorkLine_Set", QStringLiteral("작업라인설정"));
+    btnPiece_Read = button(this, "btnPiece_Read", QStringLiteral("세절자료열람"));
+    btnSavePrint = new TGradBtn(this);
+    btnSavePrint->setObjectName(QStringLiteral("btnSavePrint"));
+    btnSavePrint->setText(QStringLiteral("저장/라벨지"));
+    btnSavePrint->setStationLook(28);
+    btnSavePrint->setMinimumHeight(80);
+
+    auto *side = new QGridLayout;
+    int row = 0;
+    side->addWidget(caption(this, QStringLiteral("기본중량")), row, 0);
+    side->addWidget(pnBaseWt, row++, 1);
+    side->addWidget(caption(this, QStringLiteral("초과중량")), row, 0);
+    side->addWidget(pnBaseWt_Over, row++, 1);
+    side->addWidget(btWt, row, 0);
+    side->addWidget(edtWt, row++, 1);
+    side->addWidget(btnPrnCnt, row, 0);
+    side->addWidget(edtPrnCnt, row++, 1);
+    side->addWidget(SpeedButton2, row, 0);
+    side->addWidget(Product_Count_Chk, row++, 1);
+    side->addWidget(btn05, row, 0);
+    side->addWidget(btn05_Item_Nm, row++, 1);
+    side->addWidget(Panel14, row, 0);
+    side->addWidget(WorkLine_Set, row++, 1);
+    side->addWidget(btnPiece_Read, row++, 0, 1, 2);
+    side->addWidget(btnSavePrint, row++, 0, 1, 2);
+    side->setRowStretch(row, 1);
+    side->setColumnStretch(1, 1);
+
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(Panel2, 3);
+    middle->addLayout(side, 2);
+    auto *lay = new QVBoxLayout(this);
+    // The close button stays usable while the top bar is disabled (by-product mode).
+    auto *topRow = new QHBoxLayout;
+    topRow->addWidget(Panel11, 1);
+    topRow->addWidget(SpeedButton1);
+    lay->addLayout(topRow);
+    lay->addLayout(middle, 1);
+    // The rib station reads no tags and exports nothing.
+    if (rib()) {
+        SpeedButton3->hide();
+        Excel_Out->hide();
+    }
+
+    // Pop-ups above everything.
+    pnRmk = new QLabel(QStringLiteral("작업 중 주의 사항입니다.."), this);
+    pnRmk->setObjectName(QStringLiteral("pnRmk"));
+    pnRmk->setAlignment(Qt::AlignCenter);
+    pnRmk->setWordWrap(true);
+    pnRmk->setStyleSheet(QStringLiteral("background: yellow; color: red; border: 3px solid red;"));
+    QFont notice = f;
+    notice.setPixelSize(30);
+    pnRmk->setFont(notice);
+    pnRmk->resize(640, 140);
+    pnRmk->hide();
+    TagNo_Display = new QLabel(this);
+    TagNo_Display->setObjectName(QStringLiteral("TagNo_Display"));
+    TagNo_Display->setAlignment(Qt::AlignCenter);
+    TagNo_Display->setStyleSheet(QStringLiteral("background: white; color: blue; border: 3px solid blue;"));
+    QFont huge = f;
+    huge.setPixelSize(64);
+    TagNo_Display->setFont(huge);
+    TagNo_Display->resize(760, 140);
+    TagNo_Display->hide();
+    pnRmk->installEventFilter(this);
+    TagNo_Display->installEventFilter(this);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmCuttingStation::edtMpYmdChange);
+    connect(Panel5, &TouchPanel::clicked, this, &TfrmCuttingStation::Panel5Click);
+    connect(TagNo_Panel, &QLineEdit::returnPressed, this, &TfrmCuttingStation::TagNo_PanelKeyDown);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TfrmCuttingStation::SpeedButton3Click);
+    connect(Excel_Out, &QPushButton::clicked, this, &TfrmCuttingStation::Excel_OutClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TfrmCuttingStation::btnCloseClick);
+    connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
+    connect(Rgrd, &QTableWidget::cellDoubleClicked, this, [this] { RgrdDblClick(); });
+    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
+        if (!LayoutReady || c > 9)
+            return;
+        for (int i = 0; i <= 9; ++i)
+            GridWidths[size_t(i)] = Rgrd->columnWidth(i);
+        SaveGridLayout(4);
+    });
+    connect(btnFirst, &QPushButton::clicked, this, &TfrmCuttingStation::btnFirstClick);
+    connect(btnPre, &QPushButton::clicked, this, &TfrmCuttingStation::btnPreClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmCuttingStation::btnNextClick);
+    connect(btnLast, &QPushButton::clicked, this, &TfrmCuttingStation::btnLastClick);
+    connect(pnBaseWt, &TouchPanel::clicked, this, &TfrmCuttingStation::pnBaseWtClick);
+    connect(Product_Count_Chk, &QCheckBox::clicked, this, &TfrmCuttingStation::Product_Count_ChkClick);
+    connect(btWt, &QPushButton::clicked, this, &TfrmCuttingStation::btWtClick);
+    connect(btnPrnCnt, &QPushButton::clicked, this, &TfrmCuttingStation::btnPrnCntClick);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TfrmCuttingStation::SpeedButton2Click);
+    connect(btn05, &QPushButton::clicked, this, &TfrmCuttingStation::btn05Click);
+    connect(btnSavePrint, &TGradBtn::clicked, this, &TfrmCuttingStation::btnSavePrintClick);
+    connect(WorkLine_Set, &QPushButton::clicked, this, &TfrmCuttingStation::WorkLine_SetClick);
+    connect(btnPiece_Read, &QPushButton::clicked, this, &TfrmCuttingStation::btnPiece_ReadClick);
+    connect(Timer1, &QTimer::timeout, this, &TfrmCuttingStation::Timer1Timer);
+
+    // Column widths and the pinned row (grid-layout kind 4); without a settings file nothing is pinned.
+    LayoutReady = false;
+    PinnedRow = -1;
+    GridWidths.fill(0);
+    LoadGridLayout(4);
+    for (int i = 0; i <= 9; ++i)
+        if (GridWidths[size_t(i)] > 0)
+            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    LayoutReady = true;
+}
+
+TfrmCuttingStation::~TfrmCuttingStation() = default;
+
+void TfrmCuttingStation::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+    FormActivate();
+}
+
+bool TfrmCuttingStation::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == Rgrd && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RgrdKeyDown();
+            return true;
+        }
+    }
+    if ((o == pnRmk || o == TagNo_Display) && e->type() == QEvent::MouseButtonRelease) {
+        static_cast<QWidget *>(o)->hide();
+        Timer1->stop();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+QString TfrmCuttingStation::workYmd() const { return edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")); }
+
+QString TfrmCuttingStation::cell(int row, int col) const
+{
+    const QTableWidgetItem *it = Rgrd->item(row, col);
+    return it ? it->text() : QString();
+}
+
+bool TfrmCuttingStation::byProduct() const { return !btn05_Item_Nm->toolTip().trimmed().isEmpty(); }
+
+void TfrmCuttingStation::selectRow(int row)
+{
+    if (row < 0 || row >= Rgrd->rowCount())
+        return;
+    Rgrd->setCurrentCell(row, cItemNm);
+    Rgrd->selectRow(row);
+}
+
+void TfrmCuttingStation::focusGrid()
+{
+    // The rib station keeps the scanner's field focused while no by-product is chosen.
+    if (rib()) {
+        if (!byProduct())
+            TagNo_Panel->setFocus();
+        return;
+    }
+    if (Panel2->isEnabled())
+        Rgrd->setFocus();
+}
+
+void TfrmCuttingStation::FormShow()
+{
+    LastTagNo.clear();
+    IceCd = QStringLiteral("2");
+    SetIceButton(IceCd);
+    if (ProdOrderUse == QLatin1String("Y") || rib()) {
+        Product_Count_Chk->setEnabled(true);
+    } else {
+        Product_Count_Chk->setChecked(true);
+        Product_Count_Chk->setEnabled(false);
+    }
+    if (WorkLine != QLatin1String("22") && WorkLine != QLatin1String("23")) {
+        Scale->WtPortSetting();
+        if (RfidUse == QLatin1String("Y") && !rib())
+            TagPortSetting(*ComPortTAG);
+    }
+    btn05->setEnabled(rib() || !(WorkLine >= QLatin1String("31") && WorkLine <= QLatin1String("36")));
+    Excel_Out->setVisible(WorkLine == QLatin1String("1") && !rib());
+    focusGrid();
+}
+
+void TfrmCuttingStation::FormActivate()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->showMaximized();
+    QString tolerance;
+    ReadCommName(QStringLiteral("92"), Mode == 1 && !rib() ? QStringLiteral("01") : QStringLiteral("02"), tolerance);
+    pnBaseWt_Over->setText(tolerance);
+    DispPlnt100();
+    if (PinnedRow != -1) {
+        selectRow(PinnedRow);
+        WorkLine_Set->setText(QStringLiteral("라인설정취소"));
+    }
+    if (rib())
+        RgrdClick();
+    else
+        RgrdKeyDown();
+}
+
+void TfrmCuttingStation::edtMpYmdChange()
+{
+    if (m_shown)
+        DispPlnt100();
+}
+
+void TfrmCuttingStation::DispPlnt100()
+{
+    Rgrd->clearContents();
+    Rgrd->setRowCount(1);
+    Orders.clear();
+    selectRow(0);
+    QList<Info100> lines;
+    QString err;
+    const bool ok = ReadCutOrders(Db::connection(), Station, Coop, workYmd(), ImportWork == QLatin1String("Y"), &lines,
+                                  &err);
+    Rgrd->setRowCount(int(lines.size()) + 1);
+    for (int r = 0; r < lines.size(); ++r) {
+        const Info100 &o = lines[r];
+        const QStringList v = {o.livestock,
+                               o.item_nm,
+                               o.work_nm,
+                               o.grade_nm,
+                               o.ice_nm,
+                               GridCells::thousands(QString::number(o.cnt_item)),
+                               GridCells::thousands(o.weg_item.toString(2)),
+                               GridCells::thousands(o.work_qty.toString(2)),
+                               QString::number(o.work_line),
+                               o.coop,
+                               o.mp_ymd,
+                               QString::number(o.mp_no),
+                               o.grade,
+                               o.class_cd,
+                               o.butcher_nm,
+                               o.gakong_nm,
+                               o.buy_cust_nm,
+                               o.item_cd,
+                               o.ice_cd,
+                               o.work_yn,
+                               o.pum_cd,
+                               o.nm_cost,
+                               o.butcher_ymd,
+                               o.trans_itemcd,
+                               QString::number(o.mp_seq),
+                               Station == CutStation::Imported ? o.class_cd : o.lot_ymd_no,
+                               o.cust_cd,
+                               QString(),
+                               QString()};
+        for (int c = 0; c < ColumnCount; ++c)
+            Rgrd->setItem(r, c, GridCells::cell(v[c]));
+        Orders << o;
+    }
+    if (!ok) {
+        ShowDbError(QStringLiteral("0001"), err);
+        return;
+    }
+    selectRow(0);
+    const bool any = !Orders.isEmpty();
+    btnSavePrint->setEnabled(any);
+    btnPiece_Read->setEnabled(any);
+    focusGrid();
+}
+
+void TfrmCuttingStation::RgrdClick()
+{
+    const int row = Rgrd->currentRow();
+    if (cell(row, cLivestock).trimmed().isEmpty())
+        return;
+    if (PinnedRow != -1 && row != PinnedRow) {
+        selectRow(PinnedRow);
+        return;
+    }
+    SubMealPanel->setText(QStringLiteral("0.00"));
+    SubMealPanel->setToolTip(QStringLiteral("0"));
+    if (!cell(row, cTransItem).trimmed().isEmpty())
+        RgrdKeyDown();
+    else
+        ShowMsg(QStringLiteral("품코드가 매칭되는 품목이 등록되지 않았습니다."), Qt::red,
+                QStringLiteral("품코드매칭을 먼저 하십시오."), Qt::red);
+}
+
+void TfrmCuttingStation::RgrdKeyDown()
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= orderRows())
+        return;
+    const Info100 &o = Orders[row];
+    Weight worked;
+    QString err;
+    if (!SumWorkQty(Db::connection(), o.coop, o.mp_ymd, o.mp_no, o.mp_seq, &worked, &err, PieceKind(Station))) {
+        ShowDbError(QStringLiteral("0003"), err);
+        btnSavePrint->setEnabled(false);
+        return;
+    }
+    if (o.weg_item < worked) {
+        btnSavePrint->setEnabled(false);
+        ShowMsg(QStringLiteral("생산량을 초과하였습니다."), Qt::black, QStringLiteral("마지막 생산품목을 삭제하여 주십시오."));
+        return;
+    }
+    // No path selects an order without its output item: a piece would have no item code.
+    if (o.trans_itemcd.trimmed().isEmpty()) {
+        btnSavePrint->setEnabled(false);
+        ShowMsg(QStringLiteral("품코드가 매칭되는 품목이 등록되지 않았습니다."), Qt::red,
+                QStringLiteral("품코드매칭을 먼저 하십시오."), Qt::red);
+        return;
+    }
+    RfidRxBusy = false;
+    if (rib() && numberOr0(pnBaseWt->text()) < RememberedBaseWt) {
+        pnBaseWt->setText(baseText(RememberedBaseWt));
+        RememberedBaseWt = Weight();
+    }
+    Order = o;
+    if (Order.grade == QLatin1String("-1"))
+        Order.grade.clear();
+    bool found = false;
+    if (!LoadBoxWeightSteps(Db::connection(), StepKindFor(Station, Order), &Steps, &found, &err))
+        ShowDbError(QStringLiteral("0003"), err);
+    else
+        FixedBoneSteps(Station, Order.item_nm, &Steps);
+    NextProductionOrder(byProduct() ? btn05_Item_Nm->toolTip().trimmed() : Order.trans_itemcd.trimmed());
+    if (Order.work_yn.trimmed() == QLatin1String("Y")) {
+        btnSavePrint->setEnabled(false);
+    } else if (TraceUse != QLatin1String("Y") || byProduct() ||
+               (Station != CutStation::Imported && Order.item_cd.mid(1, 1) == QLatin1String("4")) ||
+               (Station == CutStation::Domestic && Order.item_nm.contains(QStringLiteral("정부수매")))) {
+        btnSavePrint->setEnabled(true);
+    } else {
+        Material = MaterialState::None;
+        CheckMaterialStock();
+        switch (Material) {
+        case MaterialState::Enough:
+            btnSavePrint->setEnabled(true);
+            pnRmk->hide();
+            break;
+        case MaterialState::TooLittle:
+            ShowNotice(QStringLiteral("사용하려는 물품이 부족합니다."));
+            btnSavePrint->setEnabled(false);
+            break;
+        case MaterialState::None:
+            ShowNotice(QStringLiteral("사용하려는 물품이 없습니다."));
+            btnSavePrint->setEnabled(false);
+            break;
+        }
+    }
+}
+
+void TfrmCuttingStation::NextProductionOrder(const QString &item)
+{
+    int w1 = 0, w2 = 0;
+    QString err;
+    if (!LatestPiecePosition(Db::connection(), Coop, workYmd(), item, WorkLineNumber(WorkLine), &w1, &w2, &err)) {
+        ShowDbError(QStringLiteral("0003"), err);
+        return;
+    }
+    const ProductionPosition p = NextPosition(w1, w2, &Steps, Station);
+    workl1 = p.workl1;
+    workl2 = p.workl2;
+    workl3 = GradeLetter(byProduct() ? btn05_Item_Nm->text() : cell(Rgrd->currentRow(), cItemNm), Station);
+    if (Product_Count_Chk->isChecked() && !byProduct() && p.base)
+        pnBaseWt->setText(baseText(*p.base));
+}
+
+void TfrmCuttingStation::CheckMaterialStock()
+{
+    QString err;
+    const auto sum = SumOpenStock(Db::connection(), Coop, workYmd(), stockCode(), true, &err);
+    if (!sum) {
+        ShowDbError(QStringLiteral("0001"), err);
+        return;
+    }
+    SubMealPanel->setText(GridCells::thousands(sum->toString(2)));
+    SubMealPanel->setToolTip(sum->toString(3));
+    Material = MaterialStateFor(*sum, numberOr0(pnBaseWt->text()));
+}
+
+void TfrmCuttingStation::DispMaterialWeight()
+{
+    QString err;
+    const auto sum = SumOpenStock(Db::connection(), Coop, workYmd(), stockCode(), false, &err);
+    if (!sum) {
+        ShowDbError(QStringLiteral("0001"), err);
+        return;
+    }
+    SubMealPanel->setText(GridCells::thousands(sum->toString(2)));
+    SubMealPanel->setToolTip(sum->toString(3));
+    focusGrid();
+}
+
+void TfrmCuttingStation::setOrderState(Weight ordered, Weight worked)
+{
+    if (worked < ordered)
+        SetOrderWorkYn(Order.mp_ymd, Order.mp_no, Order.mp_seq, worked.isZero() ? QStringLiteral("N") : QStringLiteral("P"));
+}
+
+void TfrmCuttingStation::btnSavePrintClick()
+{
+    if (WorkLine == QLatin1String("30"))
+        return;
+    // Rib: lines "2" to "9" in character order (deboning, military lines) do not save.
+    if (rib() && WorkLine >= QLatin1String("2") && WorkLine <= QLatin1String("9"))
+        return;
+    if (!rib() && (WorkLine == QLatin1String("22") || WorkLine == QLatin1String("23")) && !byProduct()) {
+        ShowMsg(QStringLiteral("부산물 작업만 가능한 작업라인입니다."), Qt::black, QStringLiteral("부산물을 선택하여 주십시오."));
+        return;
+    }
+    const int row = Rgrd->currentRow();
+    if (cell(row, cItemNm).trimmed().isEmpty() || row >= orderRows()) {
+        focusGrid();
+        return;
+    }
+    const Weight weight = numberOr0(edtWt->text());
+    if (weight <= Weight()) {
+        ShowMsg(QStringLiteral("중량이 0입니다! "), Qt::red);
+        focusGrid();
+        return;
+    }
+    if (TraceUse == QLatin1String("Y") && !byProduct() && weight > numberOr0(SubMealPanel->toolTip())) {
+        ShowMsg(QStringLiteral("스캔한 중량이 부족합니다! "), Qt::red, QStringLiteral("창고에서 더 가져오십시오."));
+        focusGrid();
+        return;
+    }
+    if (ComPortWt->Connected())
+        ComPortWt->Close();
+    btnSavePrint->setEnabled(false);
+
+    const Info100 listed = Orders[row];
+    if (udPieceSave(weight.cutTo10g())) {
+        udLabelPrint();
+        setOrderState(listed.weg_item, listed.work_qty);
+        DispPlnt100();
+        selectRow(row);
+        if (row < orderRows()) {
+            const Info100 reloaded = Orders[row];
+            setOrderState(reloaded.weg_item, reloaded.work_qty);
+            DispPlnt100();
+        }
+        selectRow(row);
+        RgrdClick();
+    }
+    edtWt->setText(QStringLiteral("0"));
+    if (!ComPortWt->Connected())
+        ComPortWt->Open();
+    btnSavePrint->setEnabled(true);
+    focusGrid();
+}
+
+bool TfrmCuttingStation::udPieceSave(Weight weight)
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= orderRows())
+        return false;
+    const Info100 &listed = Orders[row];
+    ImportPieceInput in;
+    in.chopYmd = workYmd();
+    in.chopNo = listed.mp_no;
+    in.chopSeq = listed.mp_seq;
+    in.orderItemCd = listed.item_cd;
+    in.outputItemCd = listed.trans_itemcd;
+    in.byProductCd = btn05_Item_Nm->toolTip().trimmed();
+    in.orderClassCd = listed.class_cd;
+    in.pumCd = Order.pum_cd;
+    in.grade = Order.grade;
+    in.base = numberOr0(pnBaseWt->text());
+    in.tolerance = numberOr0(pnBaseWt_Over->text());
+    in.weight = weight;
+    in.screenMode = Mode;
+    in.workl1 = workl1;
+    in.workl2 = workl2;
+    in.workl3 = workl3;
+    in.iceCd = IceCd;
+    in.lastConsumedClassCd = LastConsumption.firstClassCd();
+    // Consumption of the domestic and rib stock is not part of this save yet: only the imported stock is taken.
+    const ImportPieceContext ctx{Coop, WorkLine, UserId,
+                                 TraceUse == QLatin1String("Y") && Station == CutStation::Imported};
+    const ImportPieceOutcome out = SaveImportPiece(in, ctx, Db::connection());
+    if (!out.ok) {
+        ShowMsg(out.line1, out.colour1, out.line2, out.colour2);
+        return false;
+    }
+    LastPiece = out.piece;
+    if (!out.taken.empty())
+        LastConsumption = out.taken;
+    return true;
+}
+
+void TfrmCuttingStation::udLabelPrint()
+{
+    LoadLabelConfig();
+    bool ok = false;
+    int copies = edtPrnCnt->text().trimmed().toInt(&ok);
+    if (!ok)
+        copies = 1;
+    const PieceLabel l = ImportPieceLabel(Db::connection(), LastPiece, copies);
+    if (l.status != PieceLabel::Ok) {
+        ShowMsg(l.line1, Qt::black, l.line2, Qt::black);
+        return;
+    }
+    PrintLabel(l.values);
+}
+
+QString TfrmCuttingStation::stockCode() const
+{
+    const int row = Rgrd->currentRow();
+    if (Station == CutStation::Imported)
+        return ImportOriginCode(cell(row, cItemCd));
+    return cell(row, cPumCd).trimmed();
+}
+
+bool TfrmCuttingStation::udTagRegister(const QString &tagNo)
+{
+    // Only the imported station takes TAGs in here; the domestic and rib stations override this.
+    if (Station != CutStation::Imported)
+        return false;
+    ImportTagContext ctx;
+    ctx.coop = Coop;
+    ctx.workLine = WorkLine;
+    ctx.userId = UserId;
+    ctx.day = workYmd();
+    ctx.orderItemCd = cell(Rgrd->currentRow(), cItemCd);
+    ctx.traceUse = TraceUse == QLatin1String("Y");
+    const TagRegistration r = RegisterImportTag(Db::connection(), ctx, tagNo);
+    if (!r.line1.isEmpty())
+        ShowMsg(r.line1, Qt::black, r.line2, Qt::black);
+    return r.status == TagRegistration::Registered;
+}
+
+void TfrmCuttingStation::ComPortTAGRxChar()
+{
+    RfidPortRxChar(*ComPortTAG, [this](const QString &tag) { TagRead(tag); });
+}
+
+void TfrmCuttingStation::showTagPopup(const QString &tag)
+{
+    beep3();
+    TagNo_Display->setText(tag);
+    placePopup(TagNo_Display);
+    PopupCount = 10;
+    Timer1->start(3000);
+}
+
+void TfrmCuttingStation::TagRead(const QString &tagNo)
+{
+    if (tagNo == LastTagNo)
+        return;
+    TagNo_Panel->setText(tagNo);
+    if (udTagRegister(tagNo)) {
+        DispMaterialWeight();
+        RgrdClick();
+        RfidRxBusy = false;
+        if (!(TagNo_Display->isVisible() && TagNo_Display->text() == tagNo)) {
+            showTagPopup(tagNo);
+            LastTagNo = tagNo;
+        }
+    } else {
+        RfidRxBusy = false;
+    }
+}
+
+void TfrmCuttingStation::TagNo_PanelKeyDown()
+{
+    const QString tag = TagNo_Panel->text().trimmed();
+    if (udTagRegister(tag)) {
+        DispMaterialWeight();
+        RgrdClick();
+        if (!(TagNo_Display->isVisible() && TagNo_Display->text() == tag))
+            showTagPopup(tag);
+    }
+    TagNo_Panel->clear();
+}
+
+void TfrmCuttingStation::Panel5Click()
+{
+    TagNo_Panel->clear();
+    CompleteTagNo(TagNo_Panel, this);
+    if (!TagNo_Panel->text().isEmpty())
+        TagNo_PanelKeyDown();
+    focusGrid();
+}
+
+void TfrmCuttingStation::pnBaseWtClick()
+{
+    if (Product_Count_Chk->isChecked() && !(rib() && byProduct()))
+        return;
+    const QString r = RunKeypad(this);
+    if (!r.isEmpty() && r != QLatin1String("Cancel")) {
+        const auto w = Weight::parse(r.trimmed());
+        const Weight typed = w ? w->roundTo10g() : Weight();
+        if (rib() && typed == numberOr0(pnBaseWt->text()))
+            RememberedBaseWt = typed;
+        pnBaseWt->setText(baseText(typed));
+    }
+    focusGrid();
+}
+
+void TfrmCuttingStation::Product_Count_ChkClick()
+{
+    if (Product_Count_Chk->isChecked())
+        RgrdKeyDown();
+    if (rib())
+        TagNo_Panel->setFocus();
+    else
+        focusGrid();
+}
+
+void TfrmCuttingStation::btWtClick()
+{
+    const QString r = RunKeypad(this);
+    if (!r.isEmpty() && r != QLatin1String("Cancel")) {
+        if (const auto w = Weight::parse(r.trimmed()))
+            edtWt->setText(w->roundTo10g().toString(2));
+    }
+    focusGrid();
+}
+
+void TfrmCuttingStation::btnPrnCntClick()
+{
+    if (rib() || WorkLineNumber(WorkLine) >= 30)
+        return;
+    const QString r = RunKeypad(this);
+    if (!r.isEmpty() && r != QLatin1String("Cancel"))
+        edtPrnCnt->setText(r);
+    focusGrid();
+}
+
+void TfrmCuttingStation::scaleWeight(Weight w)
+{
+    if (!byProduct() || rib())
+        edtWt->setText(w.toString(2));
+}
+
+void TfrmCuttingStation::SpeedButton2Click() { Scale->WtPortSetting(); }
+
+void TfrmCuttingStation::SpeedButton3Click() { ReopenTagPort(*ComPortTAG); }
+
+void TfrmCuttingStation::btn05Click()
+{
+    if (WorkLine == QLatin1String("30")) {
+        if (rib())
+            focusGrid();
+        return;
+    }
+    if (!btn05_Item_Nm->text().isEmpty()) {
+        btn05_Item_Nm->clear();
+        btn05_Item_Nm->setToolTip(QString());
+        for (QWidget *w : {Panel11, Panel2, static_cast<QWidget *>(WorkLine_Set), static_cast<QWidget *>(btnPiece_Read)})
+            w->setEnabled(true);
+        pnRmk->hide();
+        focusGrid();
+        return;
+    }
+    const QString item = cell(Rgrd->currentRow(), cItemCd).trimmed();
+    if (item.isEmpty())
+        return;
+    PopupCaller = Caller;
+    PopupCode.clear();
+    PopupName.clear();
+    TfrmItemList list(this);
+    list.FilterKey = item;
+    list.FilterGubun.clear();
+    ExecModal(&list);
+    if (PopupCode.isEmpty() || PopupName.isEmpty())
+        return;
+    btn05_Item_Nm->setText(PopupName);
+    btn05_Item_Nm->setToolTip(PopupCode);
+    for (QWidget *w : {Panel11, Panel2, static_cast<QWidget *>(WorkLine_Set), static_cast<QWidget *>(btnPiece_Read)})
+        w->setEnabled(false);
+    pnRmk->setText(QStringLiteral("부산물을 작업하는 중입니다...."));
+    placePopup(pnRmk);
+    RgrdClick();
+    if (rib())
+        Timer1->stop();
+}
+
+void TfrmCuttingStation::placePopup(QLabel *popup)
+{
+    popup->move((width() - popup->width()) / 2, height() / 2 - popup->height());
+    popup->raise();
+    popup->show();
+}
+
+void TfrmCuttingStation::ShowNotice(const QString &text)
+{
+    PopupCount = 10;
+    beep3();
+    pnRmk->setText(text);
+    placePopup(pnRmk);
+    Timer1->start(2000);
+}
+
+void TfrmCuttingStation::Timer1Timer()
+{
+    ++PopupCount;
+    if (PopupCount > 10) {
+        Timer1->stop();
+        PopupCount = 0;
+        pnRmk->hide();
+        TagNo_Display->hide();
+        RfidRxBusy = false;
+    }
+}
+
+void TfrmCuttingStation::SetIceButton(const QString &kind)
+{
+    if (kind == QLatin1String("1")) {
+        btnCold->setFlat(true);
+        btnCold->setStyleSheet(QStringLiteral("color: red;"));
+        btnCold->setText(QStringLiteral("냉장"));
+    } else {
+        btnCold->setFlat(false);
+        btnCold->setStyleSheet(QStringLiteral("color: black;"));
+        btnCold->setText(QStringLiteral("냉동"));
+    }
+}
+
+void TfrmCuttingStation::WorkLine_SetClick()
+{
+    if (WorkLine == QLatin1String("30") || !LayoutReady)
+        return;
+    for (int i = 0; i <= 9; ++i)
+        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
+    if (WorkLine_Set->text() == QStringLiteral("작업라인설정")) {
+        PinnedRow = Rgrd->currentRow();
+        WorkLine_Set->setText(QStringLiteral("라인설정취소"));
+    } else {
+        PinnedRow = -1;
+        WorkLine_Set->setText(QStringLiteral("작업라인설정"));
+    }
+    SaveGridLayout(4);
+}
+
+void TfrmCuttingStation::btnPiece_ReadClick()
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= orderRows())
+        return;
+    if (ComPortWt->Connected())
+        ComPortWt->Close();
+    const Info100 listed = Orders[row];
+    Shell::execScreen(QStringLiteral("Piece_Read"), this,
+                      {{QStringLiteral("ChopYmd"), listed.mp_ymd},
+                       {QStringLiteral("ChopNo"), listed.mp_no},
+                       {QStringLiteral("ChopSeq"), listed.mp_seq},
+                       {QStringLiteral("Mode"), Mode}});
+    setOrderState(listed.weg_item, listed.work_qty);
+    DispPlnt100();
+    selectRow(row);
+    if (row < orderRows()) {
+        setOrderState(Orders[row].weg_item, Orders[row].work_qty);
+        DispPlnt100();
+    }
+    selectRow(row);
+    RgrdClick();
+    if (!ComPortWt->Connected())
+        ComPortWt->Open();
+}
+
+void TfrmCuttingStation::RgrdDblClick()
+{
+    const int row = Rgrd->currentRow();
+    DispPlnt100();
+    selectRow(row);
+    if (row < 0 || row >= orderRows() || cell(row, cLivestock).trimmed().isEmpty() || WorkLine != QLatin1String("1") ||
+        Orders[row].work_qty > Weight())
+        return;
+    if (!OfficePasswordCheck(QStringLiteral("작업지시삭제")))
+        return;
+    if (!AskYesNo(QStringLiteral("정말로 삭제하시겠습니까 ?")))
+        return;
+    const Info100 o = Orders[row];
+    QString err;
+    bool deleted = false;
+    if (!DeleteOrderLine(Db::connection(), o.coop, o.mp_ymd, o.mp_no, o.mp_seq, &deleted, &err)) {
+        ShowDbError(QStringLiteral("0009"), err);
+        return;
+    }
+    DispPlnt100();
+}
+
+void TfrmCuttingStation::btnFirstClick() { selectRow(qMax(0, Rgrd->currentRow() - 10)); }
+void TfrmCuttingStation::btnPreClick() { selectRow(qMax(0, Rgrd->currentRow() - 1)); }
+void TfrmCuttingStation::btnNextClick() { selectRow(qMax(0, qMin(orderRows() - 1, Rgrd->currentRow() + 1))); }
+void TfrmCuttingStation::btnLastClick() { selectRow(qMax(0, qMin(orderRows() - 1, Rgrd->currentRow() + 10))); }
+
+void TfrmCuttingStation::Excel_OutClick()
+{
+    if (WorkLine != QLatin1String("1") || rib())
+        return;
+    ExcelExport x(windowTitle());
+    const QList<int> cols = {cLivestock, cItemNm, cWorkNm, cGradeNm, cIceNm, cWeg, cWork, cImportNo};
+    const QStringList all = titlesOf(Station);
+    QStringList titles;
+    for (int c : cols)
+        titles << all[c];
+    x.header(titles);
+    x.headerBand(26);
+    const int last = orderRows() + 1;
+    x.columnFormat(6, XlTwoDecimals, XlAlign::Right, last);
+    x.columnFormat(7, XlTwoDecimals, XlAlign::Right, last);
+    x.columnFormat(8, XlWholeNumbers6, XlAlign::Center, last);
+    for (int c : {1, 3, 4, 5})
+        x.columnAlignment(c, XlAlign::Center, last);
+    x.columnAlignment(2, XlAlign::Left, last);
+    for (int r = 0; r < orderRows(); ++r)
+        x.rowFromGrid(Rgrd, r, cols);
+    x.show();
+}
+
+void TfrmCuttingStation::btnCloseClick() { CloseScreenWindow(this); }
+
+bool TfrmCuttingStation::canClose()
+{
+    // The rib station closes without a question.
+    return rib() || AskYesNo(QStringLiteral("프로그램을 종료하시겠습니까?"));
+}
+
+void TfrmCuttingStation::closeEvent(QCloseEvent *e)
+{
+    if (!m_closing && !canClose()) {
+        e->ignore();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    e->accept();
+}
+
+void TfrmCuttingStation::FormClose()
+{
+    if (!rib() && RfidUse == QLatin1String("Y") && WorkLine != QLatin1String("23") && ComPortTAG->Connected())
+        RfidStop(*ComPortTAG);
+    ComPortTAG->Close();
+    ComPortWt->Close();
+    PopupTargets::set(PopupTargets::List::ItemList, Caller, nullptr);
+}

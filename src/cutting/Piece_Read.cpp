@@ -1,0 +1,505 @@
+#include "cutting/Piece_Read.h"
+#include "common/Shell.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/MPLIB.h"
+#include "common/OfficePassword.h"
+#include "cutting/ImportPieceSave.h"
+#include "cutting/InputStock.h"
+#include "platform/Database.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+using GridCells::cell;
+using GridCells::thousands;
+
+int numericLine(const QString &line, int fallback)
+{
+    bool ok = false;
+    const int n = line.trimmed().toInt(&ok);
+    return ok ? n : fallback;
+}
+
+QString iceName(const QString &ice)
+{
+    if (ice == QLatin1String("1"))
+        return QStringLiteral("냉장");
+    if (ice == QLatin1String("2"))
+        return QStringLiteral("냉동");
+    return QString();
+}
+
+QString packName(const QString &packYn)
+{
+    if (packYn == QLatin1String("Y"))
+        return QStringLiteral("완료");
+    if (packYn == QLatin1String("N"))
+        return QStringLiteral("미완료");
+    return QString();
+}
+
+bool hasOrderPlace(const CutPieceRow &p) { return p.workl1 != 0 && p.workl2 != 0; }
+
+void bindKey(QSqlQuery &q, const CutPieceRow &p)
+{
+    q.bindValue(QStringLiteral(":coop"), p.coop);
+    q.bindValue(QStringLiteral(":chop_ymd"), p.chop_ymd);
+    q.bindValue(QStringLiteral(":chop_no"), p.chop_no);
+    q.bindValue(QStringLiteral(":chop_seq"), p.chop_seq);
+    q.bindValue(QStringLiteral(":chop_seq1"), p.chop_seq1);
+    q.bindValue(QStringLiteral(":work_line"), p.work_line);
+}
+
+const QString PieceKeySql = QStringLiteral("coop = :coop AND chop_ymd = :chop_ymd AND chop_no = :chop_no"
+                                           " AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
+                                           " AND work_line = :work_line");
+}
+
+QString CutPieceRow::number() const
+{
+    if (hasOrderPlace(*this))
+        return QString::number(workl1) + workl3 + QLatin1Char('-') + QString::number(workl2);
+    return QString::number(chop_seq1);
+}
+
+bool LoadCutRecords(QSqlDatabase db, const CutRecordQuery &query, QList<CutPieceRow> *rows, QString *error)
+{
+    rows->clear();
+    QString sql = QStringLiteral(
+        "SELECT coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, item_cd, COALESCE(readitem(item_cd), ''),"
+        " ice_cd, pack_yn, work_qty, real_work_qty, barcode, lot_ymd_no, pum_cd, grade, bar_gubun, workl1, workl2,"
+        " workl3, box_barcode FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd AND bill_gbn = '1'");
+    if (query.screenMode == 1)
+        sql += QStringLiteral(" AND chop_no = :chop_no AND chop_seq = :chop_seq AND bar_gubun = '06'");
+    else
+        sql += QStringLiteral(" AND bar_gubun = '08'");
+    const int line = numericLine(query.workLine, 1);
+    if (line >= 10 && line != 30)
+        sql += QStringLiteral(" AND work_line = :work_line");
+    if (query.unpackedOnly)
+        sql += QStringLiteral(" AND pack_yn = 'N'");
+    sql += QStringLiteral(" ORDER BY work_line, chop_seq1, work_dt");
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":coop"), query.coop);
+    q.bindValue(QStringLiteral(":chop_ymd"), query.chopYmd);
+    if (query.screenMode == 1) {
+        q.bindValue(QStringLiteral(":chop_no"), query.chopNo);
+        q.bindValue(QStringLiteral(":chop_seq"), query.chopSeq);
+    }
+    if (line >= 10 && line != 30)
+        q.bindValue(QStringLiteral(":work_line"), line);
+    if (!q.exec()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
+    while (q.next()) {
+        CutPieceRow r;
+        int i = 0;
+        r.coop = q.value(i++).toString();
+        r.chop_ymd = q.value(i++).toString();
+        r.chop_no = q.value(i++).toInt();
+        r.chop_seq = q.value(i++).toInt();
+        r.chop_seq1 = q.value(i++).toInt();
+        r.work_line = q.value(i++).toInt();
+        r.item_cd = q.value(i++).toString();
+        r.item_nm = q.value(i++).toString();
+        r.ice_cd = q.value(i++).toString();
+        r.pack_yn = q.value(i++).toString();
+        r.work_qty = Weight::fromDb(q.value(i++));
+        r.real_work_qty = Weight::fromDb(q.value(i++));
+        r.barcode = q.value(i++).toString();
+        r.lot_ymd_no = q.value(i++).toString();
+        r.pum_cd = q.value(i++).toString();
+        r.grade = q.value(i++).toString();
+        r.bar_gubun = q.value(i++).toString();
+        r.workl1 = q.value(i++).toInt();
+        r.workl2 = q.value(i++).toInt();
+        r.workl3 = q.value(i++).toString();
+        r.box_barcode = q.value(i++).toString();
+        rows->append(r);
+    }
+    return true;
+}
+
+CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const QString &userId)
+{
+    CutCancelOutcome out;
+    auto failed = [&out](const QString &text) {
+        out.status = CutCancelOutcome::DbError;
+        out.line1 = QStringLiteral("자료등록 오류입니다! 확인하세요 -- [0031]");
+        out.line2 = text;
+        return out;
+    };
+    auto refused = [&out](const QString &line1, const QString &line2) {
+        out.status = CutCancelOutcome::Refused;
+        out.line1 = line1;
+        out.line2 = line2;
+        return out;
+    };
+    const QString shippedLine = QStringLiteral("이미 출고가 끝난 품목입니다.");
+    const QString notDeletable = QStringLiteral("삭제할 수 없습니다..");
+    const QString packedLine = QStringLiteral("이미 포장이 완료된 품목입니다.");
+    const QString unpackFirst = QStringLiteral("포장취소를 한 후에 하십시오.");
+
+    DbTransaction tx(db);
+    QString err;
+    if (!tx.begin(&err))
+        return failed(err);
+    if (!piece.box_barcode.trimmed().isEmpty()) {
+        QSqlQuery s(db);
+        s.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt140 WHERE coop = :coop AND bill_gbn = '1' AND barcode = :barcode"));
+        s.bindValue(QStringLiteral(":coop"), piece.coop);
+        s.bindValue(QStringLiteral(":barcode"), piece.box_barcode);
+        if (!s.exec() || !s.next())
+            return failed(Db::failureText(s.lastError()));
+        if (s.value(0).toInt() > 0)
+            return refused(shippedLine, notDeletable);
+    }
+    // Only the valid, unpacked, unshipped piece that was listed is cancelled.
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE plnt121 SET bill_gbn = '2', trans_yn = 'N', mod_id = :user_id, mod_dt = sysdate()"
+                             " WHERE ") + PieceKeySql +
+              QStringLiteral(" AND bill_gbn = '1' AND pack_yn = 'N' AND delivery_yn <> 'Y'"));
+    u.bindValue(QStringLiteral(":user_id"), userId);
+    bindKey(u, piece);
+    if (!u.exec())
+        return failed(Db::failureText(u.lastError()));
+    if (u.numRowsAffected() != 1) {
+        tx.rollback();
+        QSqlQuery s(db);
+        s.prepare(QStringLiteral("SELECT bill_gbn, pack_yn, delivery_yn FROM plnt121 WHERE ") + PieceKeySql);
+        bindKey(s, piece);
+        if (s.exec() && s.next() && s.value(0).toString() == QLatin1String("1")) {
+            if (s.value(2).toString() == QLatin1String("Y"))
+                return refused(shippedLine, notDeletable);
+            return refused(packedLine, unpackFirst);
+        }
+        return refused(QStringLiteral("이미 취소된 품목입니다."), notDeletable);
+    }
+    PieceKey key;
+    key.coop = piece.coop;
+    key.chopYmd = piece.chop_ymd;
+    key.workLine = piece.work_line;
+    key.chopSeq1 = piece.chop_seq1;
+    if (!GiveBackConsumption(tx, key, userId, nullptr, &err))
+        return failed(err);
+    if (!tx.commit(&err))
+        return failed(err);
+    out.status = CutCancelOutcome::Cancelled;
+    return out;
+}
+
+CutPieceLabel ReadCutPieceLabel(QSqlDatabase db, const CutPieceRow &piece, const QString &stationLine)
+{
+    CutPieceLabel out;
+    LastCutPiece key;
+    key.coop = piece.coop;
+    key.chopYmd = piece.chop_ymd;
+    key.barcode = piece.barcode;
+    key.chopNo = piece.chop_no;
+    key.chopSeq = piece.chop_seq;
+    key.chopSeq1 = piece.chop_seq1;
+    key.workLine = piece.work_line;
+    key.workl1 = piece.workl1;
+    key.workl2 = piece.workl2;
+    key.workl3 = piece.workl3;
+    const PieceLabel base = ImportPieceLabel(db, key, 1);
+    if (base.status != PieceLabel::Ok) {
+        out.status = base.status == PieceLabel::DbError ? CutPieceLabel::DbError : CutPieceLabel::Refused;
+        out.line1 = base.line1;
+        out.line2 = base.line2;
+        return out;
+    }
+    out.values = base.values;
+    LabelValues &v = out.values;
+    // The label number carries the station's own line, also for a piece cut on another line.
+    const QString lineNo = QStringLiteral("%1").arg(numericLine(stationLine, 0), 2, 10, QLatin1Char('0'));
+    if (hasOrderPlace(piece))
+        v.LabelNo = lineNo + QLatin1Char('-') + QStringLiteral("%1").arg(piece.workl1, 2, 10, QLatin1Char('0')) +
+                    piece.workl3 + QLatin1Char('-') + QString::number(piece.workl2);
+    else
+        v.LabelNo = lineNo + QLatin1Char('-') + QStringLiteral("%1").arg(piece.chop_seq1, 2, 10, QLatin1Char('0'));
+
+    // Slaughterhouse names of a domestic piece with an identification or LOT number.
+    v.TraceNames.clear();
+    const QString lot = v.ClassCd.trimmed();
+    if (v.Origin == QStringLiteral("국내산") && !lot.isEmpty() && lot != QLatin1String("000000000000")) {
+        QString custCd, itemCd;
+        Weight weight;
+        const TraceSource src = GetOrderTraceSource(piece.coop, piece.chop_ymd, piece.chop_no, piece.chop_seq, custCd,
+                                                    itemCd, weight);
+        if (src == TraceSource::NoOrder || src == TraceSource::DbError) {
+            out.status = CutPieceLabel::Refused;  // the routine has shown its message
+            return out;
+        }
+        if (src == TraceSource::Purchased && !weight.isZero())
+            GetLabelTraceByBuy(piece.chop_ymd, custCd, itemCd, weight, v.TraceNames);
+        else
+            GetLabelTraceByLot(lot, 0, 0, QStringLiteral("3"), v.TraceNames);
+    }
+    static const QStringList noLotLines = {QStringLiteral("23"), QStringLiteral("10"), QStringLiteral("11")};
+    if (noLotLines.contains(stationLine) &&
+        (v.ItemName.contains(QStringLiteral("사골")) || v.ItemName.contains(QStringLiteral("잡뼈"))))
+        v.ClassCd.clear();
+    static const QStringList government = {QStringLiteral("213993"), QStringLiteral("213562"), QStringLiteral("214999"),
+                                           QStringLiteral("214562")};
+    if (government.contains(piece.item_cd.trimmed())) {
+        v.TraceNames.clear();
+        v.TraceNames.names[0] = QStringLiteral("별도표시");
+        v.TraceNames.last = 0;
+        v.ClassCd = QStringLiteral("정부수매육");
+    }
+    out.status = CutPieceLabel::Ok;
+    return out;
+}
+
+TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode)
+{
+    setObjectName(QStringLiteral("frmPiece_Read"));
+    setWindowTitle(QStringLiteral("세절자료열람"));
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setBold(true);
+    f.setPixelSize(18);
+    setFont(f);
+    resize(1000, 700);
+
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumSize(90, 56);
+        b->setAutoDefault(false);
+        return b;
+    };
+    btnPack_N = new QCheckBox(QStringLiteral("미포장"), this);
+    btnPack_N->setObjectName(QStringLiteral("btnPack_N"));
+    btnPack_N->setMinimumHeight(48);
+    btnPack_N->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    edtGrdSum = new QLabel(QStringLiteral("0.00"), this);
+    edtGrdSum->setObjectName(QStringLiteral("edtGrdSum"));
+    edtGrdSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtGrdSum->setFrameShape(QFrame::Panel);
+    edtGrdSum->setMinimumWidth(160);
+    auto *top = new QHBoxLayout;
+    top->addWidget(btnPack_N);
+    top->addStretch(1);
+    top->addWidget(new QLabel(QStringLiteral("합계"), this));
+    top->addWidget(edtGrdSum);
+
+    Rgrd = new QTableWidget(0, C_Cols, this);
+    Rgrd->setObjectName(QStringLiteral("Rgrd"));
+    Rgrd->setHorizontalHeaderLabels(
+        {QStringLiteral("번호"), QStringLiteral("품코드"), QStringLiteral("품명"), QStringLiteral("구분"),
+         QStringLiteral("중량"), QStringLiteral("실중량"), QStringLiteral("LOT번호"), QStringLiteral("작업라인"),
+         QStringLiteral("포장"), QStringLiteral("coop"), QStringLiteral("chop_ymd"), QStringLiteral("chop_no"),
+         QStringLiteral("ice_cd"), QStringLiteral("barcode"), QStringLiteral("pack_yn"), QStringLiteral("pum_cd"),
+         QStringLiteral("grade"), QStringLiteral("bar_gubun"), QStringLiteral("trans_itemcd"), QStringLiteral("chop_seq"),
+         QStringLiteral("workl1"), QStringLiteral("workl2"), QStringLiteral("workl3"), QStringLiteral("chop_seq1"),
+         QStringLiteral("box_barcode")});
+    for (int c = C_Coop; c < C_Cols; ++c)
+        Rgrd->setColumnHidden(c, true);
+    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Rgrd->verticalHeader()->hide();
+    Rgrd->verticalHeader()->setDefaultSectionSize(40);
+
+    btnFirst = button("btnFirst", QStringLiteral("UP"));
+    btnPre = button("btnPre", QStringLiteral("이전"));
+    btnNext = button("btnNext", QStringLiteral("다음"));
+    btnLast = button("btnLast", QStringLiteral("DOWN"));
+    btnCancel = button("btnCancel", QStringLiteral("취소"));
+    btnPrintList = button("btnPrintList", QStringLiteral("라벨지"));
+    btnClose = button("btnClose", QStringLiteral("종료"));
+    btnCancel->setEnabled(false);
+    btnPrintList->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    for (QPushButton *b : {btnCancel, btnPrintList, btnClose})
+        buttons->addWidget(b);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(Rgrd, 1);
+    lay->addLayout(buttons);
+
+    connect(btnFirst, &QPushButton::clicked, this, [this] { moveSelection(-10); });
+    connect(btnPre, &QPushButton::clicked, this, [this] { moveSelection(-1); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { moveSelection(1); });
+    connect(btnLast, &QPushButton::clicked, this, [this] { moveSelection(10); });
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmPiece_Read::btnCancelClick);
+    connect(btnPrintList, &QPushButton::clicked, this, &TfrmPiece_Read::btnPrintListClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnPack_N, &QCheckBox::clicked, this, &TfrmPiece_Read::btnPack_NClick);
+    connect(Rgrd, &QTableWidget::currentCellChanged, this, &TfrmPiece_Read::RgrdClick);
+    connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmPiece_Read::RgrdDblClick);
+    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmPiece_Read::RgrdColumnWidthChange);
+
+    GridWidths.fill(0);
+    LoadGridLayout(11);
+    for (int i = 0; i <= 7; ++i)
+        if (GridWidths[size_t(i)] > 0)
+            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    m_layoutReady = true;
+}
+
+void TfrmPiece_Read::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfrmPiece_Read::FormShow()
+{
+    DispPlnt121();
+    RgrdClick();
+}
+
+void TfrmPiece_Read::DispPlnt121()
+{
+    const QSignalBlocker block(Rgrd);
+    Rgrd->setRowCount(1);
+    for (int c = 0; c < C_Cols; ++c)
+        Rgrd->setItem(0, c, cell(QString()));
+    Rows.clear();
+    CutRecordQuery query;
+    query.coop = Coop;
+    query.chopYmd = ChopYmd;
+    query.chopNo = ChopNo;
+    query.chopSeq = ChopSeq;
+    query.workLine = WorkLine;
+    query.screenMode = Mode;
+    query.unpackedOnly = btnPack_N->isChecked();
+    QString err;
+    LoadCutRecords(Db::connection(), query, &Rows, &err);  // a failed read lists what it read
+    Weight sum;
+    Rgrd->setRowCount(int(Rows.size()) + 1);
+    for (int r = 0; r < Rows.size(); ++r) {
+        const CutPieceRow &p = Rows[r];
+        const QStringList texts = {
+            p.number(), p.item_cd, p.item_nm, iceName(p.ice_cd), thousands(p.work_qty.toString(2)),
+            thousands(p.real_work_qty.toString(2)), p.lot_ymd_no, QString::number(p.work_line), packName(p.pack_yn),
+            p.coop, p.chop_ymd, QString::number(p.chop_no), p.ice_cd, p.barcode, p.pack_yn, p.pum_cd, p.grade,
+            p.bar_gubun, QString(), QString::number(p.chop_seq), QString::number(p.workl1), QString::number(p.workl2),
+            p.workl3, QString::number(p.chop_seq1), p.box_barcode};
+        for (int c = 0; c < C_Cols; ++c)
+            Rgrd->setItem(r, c, cell(texts[c]));
+        sum += p.work_qty;
+    }
+    for (int c = 0; c < C_Cols; ++c)
+        Rgrd->setItem(int(Rows.size()), c, cell(QString()));
+    // The selection ends on the empty row below the last piece.
+    Rgrd->setCurrentCell(int(Rows.size()), 0);
+    edtGrdSum->setText(thousands(sum.toString(2)));
+}
+
+void TfrmPiece_Read::RgrdClick()
+{
+    const int r = Rgrd->currentRow();
+    const bool piece = r >= 0 && r < Rows.size() && !Rows[r].item_cd.trimmed().isEmpty();
+    const int line = numericLine(WorkLine, 1);
+    btnPrintList->setEnabled(piece);
+    btnCancel->setEnabled(piece && !(line >= 31 && line <= 36));
+    Rgrd->setFocus();
+}
+
+void TfrmPiece_Read::btnPack_NClick()
+{
+    DispPlnt121();
+    RgrdClick();
+}
+
+void TfrmPiece_Read::btnCancelClick()
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= Rows.size() || !btnCancel->isEnabled())
+        return;
+    const CutPieceRow piece = Rows[row];
+    if (!AskYesNo(QStringLiteral("세절작업을 취소하시겠습니까 ?")))
+        return;
+    if (piece.pack_yn.trimmed() == QLatin1String("Y")) {
+        ShowMsg(QStringLiteral("이미 포장이 완료된 품목입니다."), Qt::black, QStringLiteral("포장취소를 한 후에 하십시오."));
+        return;
+    }
+    const CutCancelOutcome out = CancelCutPiece(Db::connection(), piece, UserId);
+    if (out.status != CutCancelOutcome::Cancelled)
+        ShowMsg(out.line1, Qt::black, out.line2);
+    DispPlnt121();
+    if (!Rows.isEmpty())
+        Rgrd->setCurrentCell(qMin(row, int(Rows.size()) - 1), 0);
+    RgrdClick();
+}
+
+void TfrmPiece_Read::btnPrintListClick()
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= Rows.size() || Rows[row].item_cd.trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("출력할 자료를 선택하여 주십시오. -- [0031]"), Qt::black);
+        return;
+    }
+    LoadLabelConfig();
+    const CutPieceLabel l = ReadCutPieceLabel(Db::connection(), Rows[row], WorkLine);
+    if (l.status != CutPieceLabel::Ok) {
+        if (!l.line1.isEmpty())
+            ShowMsg(l.line1, Qt::black, l.line2);
+        return;
+    }
+    PrintLabel(l.values);
+}
+
+void TfrmPiece_Read::RgrdDblClick()
+{
+    const int row = Rgrd->currentRow();
+    if (WorkLine != QLatin1String("1") || row < 0 || row >= Rows.size())
+        return;
+    const CutPieceRow p = Rows[row];
+    if (!OfficePasswordCheck(QStringLiteral("작업수정")))
+        return;
+    Shell::execScreen(QStringLiteral("InsertEdit"), this,
+                      {{QStringLiteral("ItemCd"), p.item_cd},
+                       {QStringLiteral("ItemNm"), p.item_nm},
+                       {QStringLiteral("WetText"), Rgrd->item(row, C_Qty)->text()},
+                       {QStringLiteral("ChopCoop"), p.coop},
+                       {QStringLiteral("ChopYmd"), p.chop_ymd},
+                       {QStringLiteral("ChopNo"), p.chop_no},
+                       {QStringLiteral("ChopSeq"), p.chop_seq},
+                       {QStringLiteral("ChopSeq1"), p.chop_seq1},
+                       {QStringLiteral("ChopLine"), p.work_line},
+                       {QStringLiteral("StepPumCd"),
+                        p.item_nm.contains(QStringLiteral("갈비")) ? QStringLiteral("05") : p.pum_cd}});
+    DispPlnt121();
+    Rgrd->setCurrentCell(qMin(row, int(Rows.size())), 0);
+    RgrdClick();
+}
+
+void TfrmPiece_Read::RgrdColumnWidthChange()
+{
+    if (!m_layoutReady)
+        return;
+    for (int i = 0; i <= 7; ++i)
+        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
+    SaveGridLayout(11);
+}
+
+void TfrmPiece_Read::moveSelection(int delta)
+{
+    if (Rows.isEmpty())
+        return;
+    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + delta, int(Rows.size()) - 1), 0);
+}

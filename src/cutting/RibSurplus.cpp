@@ -1,0 +1,348 @@
+#include "cutting/RibSurplus.h"
+#include "common/DMF.h"
+#include "common/LabelConfig.h"
+#include "common/LabelPrint.h"
+#include "common/MPLIB.h"
+#include "common/MPLIB_Routines.h"
+#include "deboning/PartSave.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace {
+bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+{
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = Db::failureText(q.lastError());
+    return ok;
+}
+
+QString iceName(const QString &ice)
+{
+    const QString t = ice.trimmed();
+    return t == QLatin1String("1") ? QStringLiteral("냉장") : t == QLatin1String("2") ? QStringLiteral("냉동") : QString();
+}
+
+int lineNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString kindsIn(const QStringList &kinds, QVariantMap &v)
+{
+    QStringList names;
+    for (int i = 0; i < kinds.size(); ++i) {
+        names << QStringLiteral(":k%1").arg(i);
+        v.insert(QStringLiteral("k%1").arg(i), kinds[i]);
+    }
+    return QStringLiteral("(") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+StockRowKey stockKey(const SurplusListRow &row)
+{
+    return {row.coop.trimmed(), row.inYmd.trimmed(), row.inNo, row.barcode.trimmed(), row.itemCd.trimmed()};
+}
+}
+
+namespace RibSurplus {
+
+QStringList StockKinds(int screenMode)
+{
+    if (screenMode == 1)
+        return {QStringLiteral("05"), QStringLiteral("06")};
+    if (screenMode == 2)
+        return {QStringLiteral("08")};
+    return {QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("08")};
+}
+
+bool ReadStock(const QString &ymd, const QString &lineFilter, int screenMode, QList<SurplusListRow> &rows,
+               QString *error)
+{
+    rows.clear();
+    QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd}};
+    QString sql = QStringLiteral(
+        "SELECT readlivestock(item_cd), readitem(item_cd), ice_cd, qty_item, qty_use, readpum('60', grade),"
+        " butcher_ymd, limit_day, work_line, limit_ymd, coop, in_ymd, in_no, barcode, item_cd, mp_ymd, mp_no,"
+        " gubun, pum_cd, grade, class_cd, mp_seq, mp_seq1 FROM plnt111 WHERE coop = :coop AND in_ymd = :ymd"
+        " AND bill_gbn = '1' AND work_yn = 'N' AND qty_use > 0");
+    if (WorkLine != QLatin1String("1")) {
+        sql += QStringLiteral(" AND work_line = :line");
+        v.insert(QStringLiteral("line"), lineNumber(lineFilter));
+    }
+    sql += QStringLiteral(" AND bar_gubun IN ") + kindsIn(StockKinds(screenMode), v) +
+           QStringLiteral(" ORDER BY in_no");
+    QSqlQuery q(Db::connection());
+    if (!run(q, sql, v, error))
+        return false;
+    while (q.next()) {
+        SurplusListRow r;
+        r.livestock = q.value(0).toString();
+        r.itemNm = q.value(1).toString();
+        r.iceCd = q.value(2).toString();
+        r.iceNm = iceName(r.iceCd);
+        r.qty = Weight::fromDb(q.value(3));
+        r.qtyUse = Weight::fromDb(q.value(4));
+        r.gradeNm = q.value(5).toString();
+        r.butcherYmd = q.value(6).toString();
+        r.butcherOrState = r.butcherYmd;
+        r.limitDay = q.value(7).toInt();
+        r.workLine = q.value(8).toString();
+        r.limitYmd = q.value(9).toString();
+        r.coop = q.value(10).toString();
+        r.inYmd = q.value(11).toString();
+        r.inNo = q.value(12).toInt();
+        r.barcode = q.value(13).toString();
+        r.itemCd = q.value(14).toString();
+        r.mpYmd = q.value(15).toString();
+        r.mpNo = q.value(16).toInt();
+        r.gubun = q.value(17).toString();
+        r.pumCd = q.value(18).toString();
+        r.grade = q.value(19).toString();
+        r.classCd = q.value(20).toString();
+        r.mpSeq = q.value(21).toInt();
+        r.mpSeq1 = q.value(22).toInt();
+        rows << r;
+    }
+    return true;
+}
+
+bool ReadSurplusParts(const QString &ymd, const QString &lineFilter, QList<SurplusListRow> &rows, QString *error)
+{
+    rows.clear();
+    // work_dt falls on the day: from its midnight to the next.
+    const QDate day = QDate::fromString(ymd, QStringLiteral("yyyyMMdd"));
+    QVariantMap v{{QStringLiteral("coop"), Coop},
+                  {QStringLiteral("from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
+                  {QStringLiteral("to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}};
+    QString sql = QStringLiteral(
+        "SELECT readlivestock(item_cd), readitem(item_cd), ice_cd, qty_item, readpum('60', grade), work_yn,"
+        " limit_day, work_line, limit_ymd, coop, barcode, item_cd, mp_ymd, mp_no, gubun, pum_cd, grade, class_cd,"
+        " mp_seq, mp_seq1 FROM plnt110 WHERE coop = :coop AND work_dt >= :from AND work_dt < :to"
+        " AND bill_gbn = '1' AND bar_gubun = '15'");
+    if (WorkLine != QLatin1String("1")) {
+        sql += QStringLiteral(" AND work_line = :line");
+        v.insert(QStringLiteral("line"), lineFilter.trimmed());
+    }
+    sql += QStringLiteral(" ORDER BY work_dt, mp_ymd, mp_no, mp_seq, mp_seq1");
+    QSqlQuery q(Db::connection());
+    if (!run(q, sql, v, error))
+        return false;
+    while (q.next()) {
+        SurplusListRow r;
+        r.livestock = q.value(0).toString();
+        r.itemNm = q.value(1).toString();
+        r.iceCd = q.value(2).toString();
+        r.iceNm = iceName(r.iceCd);
+        r.qty = Weight::fromDb(q.value(3));
+        r.gradeNm = q.value(4).toString();
+        r.butcherOrState = q.value(5).toString().trimmed() == QLatin1String("Y") ? QStringLiteral("사용후")
+                                                                                 : QStringLiteral("사용전");
+        r.limitDay = q.value(6).toInt();
+        r.workLine = q.value(7).toString();
+        r.limitYmd = q.value(8).toString();
+        r.coop = q.value(9).toString();
+        r.barcode = q.value(10).toString();
+        r.itemCd = q.value(11).toString();
+        r.mpYmd = q.value(12).toString();
+        r.mpNo = q.value(13).toInt();
+        r.gubun = q.value(14).toString();
+        r.pumCd = q.value(15).toString();
+        r.grade = q.value(16).toString();
+        r.classCd = q.value(17).toString();
+        r.mpSeq = q.value(18).toInt();
+        r.mpSeq1 = q.value(19).toInt();
+        rows << r;
+    }
+    return true;
+}
+
+SaveResult Save(const SurplusListRow &row, Weight weight, const QString &makeYmd, int screenMode)
+{
+    SaveResult r;
+    if (weight <= *Weight::parse(u"0.1")) {
+        r.kind = SaveResult::TooLight;
+        return r;
+    }
+    DbTransaction tx;
+    if (!tx.begin(&r.engineText))
+        return r;
+    // The stock row must still be open: a row another station closed meanwhile records nothing.
+    int changed = 0;
+    if (!CloseStockRow(tx.db(), stockKey(row), StockKinds(screenMode), QString(), UserId, &changed,
+                       &r.engineText)) {
+        r.kind = SaveResult::Failed;
+        return r;
+    }
+    if (changed != 1) {
+        r.kind = SaveResult::StockClosed;
+        return r;
+    }
+    // The part's number among every part of its work-order line (any kind, cancelled ones too).
+    const QVariantMap line{{QStringLiteral("coop"), Coop},
+                           {QStringLiteral("ymd"), row.mpYmd.trimmed()},
+                           {QStringLiteral("no"), row.mpNo},
+                           {QStringLiteral("seq"), row.mpSeq}};
+    if (!tx.lockScope(QStringLiteral("plnt110.mp_seq1"),
+                      QStringList{Coop, row.mpYmd.trimmed(), QString::number(row.mpNo), QString::number(row.mpSeq)}
+                          .join(QLatin1Char('|')),
+                      &r.engineText)) {
+        r.kind = SaveResult::NumberFailed;
+        return r;
+    }
+    QSqlQuery n(tx.db());
+    if (!run(n,
+             QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd"
+                            " AND mp_no = :no AND mp_seq = :seq"),
+             line, &r.engineText) ||
+        !n.next()) {
+        r.kind = SaveResult::NumberFailed;
+        return r;
+    }
+    const int seq1 = n.value(0).toInt() + 1;
+    const BarcodeResult b = ProductBarcode(makeYmd, seq1, WorkLine, QStringLiteral("15"), row.itemCd, weight);
+    if (!b.ok()) {
+        r.kind = SaveResult::BarcodeRefused;
+        r.line1 = b.line1;
+        r.line2 = b.line2;
+        return r;
+    }
+    QSqlQuery ins(tx.db());
+    QVariantMap v = line;
+    v.insert(QStringLiteral("seq1"), seq1);
+    v.insert(QStringLiteral("gubun"), row.gubun.trimmed());
+    v.insert(QStringLiteral("item"), row.itemCd.trimmed());
+    v.insert(QStringLiteral("barcode"), b.barcode);
+    v.insert(QStringLiteral("line"), WorkLine);
+    v.insert(QStringLiteral("pum"), row.pumCd.trimmed());
+    v.insert(QStringLiteral("grade"), row.grade.trimmed());
+    v.insert(QStringLiteral("ice"), row.iceCd.trimmed());
+    v.insert(QStringLiteral("class"), row.classCd.trimmed());
+    v.insert(QStringLiteral("qty"), weight.dbValue());
+    v.insert(QStringLiteral("bal_ymd"), row.butcherYmd.trimmed());
+    v.insert(QStringLiteral("limit_day"), row.limitDay);
+    v.insert(QStringLiteral("limit_ymd"), row.limitYmd.trimmed());
+    v.insert(QStringLiteral("kind"), WorkLine == QLatin1String("10") ? QStringLiteral("15") : QStringLiteral("13"));
+    v.insert(QStringLiteral("user"), UserId);
+    if (!run(ins,
+             QStringLiteral(
+                 "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn,"
+                 " item_cd, barcode, work_line, meat_no, pum_cd, grade, ice_cd, class_cd, qty_item, bal_ymd,"
+                 " limit_day, limit_ymd, bar_gubun, bal_yn, work_yn, trans_yn, rmk, user_id, work_dt)"
+                 " VALUES (:coop, :ymd, :no, :seq, :seq1, 0, :gubun, '1', '1', :item, :barcode, :line, 0, :pum,"
+                 " :grade, :ice, :class, :qty, :bal_ymd, :limit_day, :limit_ymd, :kind, 'Y', 'N', 'N', '잉여처리',"
+                 " :user, sysdate())"),
+             v, &r.engineText)) {
+        r.kind = SaveResult::InsertFailed;
+        return r;
+    }
+    if (!tx.commit(&r.engineText))
+        return r;
+    r.kind = SaveResult::Saved;
+    r.key = {row.mpYmd.trimmed(), row.mpNo, row.mpSeq, seq1, b.barcode};
+    return r;
+}
+
+CompleteResult Complete(const SurplusListRow &row, int screenMode, QString *error)
+{
+    int changed = 0;
+    if (!CloseStockRow(Db::connection(), stockKey(row), StockKinds(screenMode), QStringLiteral("개별완료"), UserId,
+                       &changed, error))
+        return CompleteResult::Failed;
+    return changed == 1 ? CompleteResult::Completed : CompleteResult::StockClosed;
+}
+
+bool PrintSurplusLabel(const PartKey &key, int copies)
+{
+    LoadLabelConfig();
+    QString err;
+    QSqlQuery q(Db::connection());
+    if (!run(q,
+             QStringLiteral("SELECT barcode, readitem(item_cd), ice_cd, pum_cd, gubun, qty_item, bal_ymd, limit_ymd,"
+                            " item_cd, class_cd FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no"
+                            " AND mp_seq = :seq AND mp_seq1 = :seq1 AND barcode = :barcode AND save_gubun = '1'"
+                            " AND bill_gbn = '1'"),
+             {{QStringLiteral("coop"), Coop},
+              {QStringLiteral("ymd"), key.mpYmd},
+              {QStringLiteral("no"), key.mpNo},
+              {QStringLiteral("seq"), key.mpSeq},
+              {QStringLiteral("seq1"), key.mpSeq1},
+              {QStringLiteral("barcode"), key.barcode}},
+             &err)) {
+        ShowDbError(QStringLiteral("0009"), err);
+        return false;
+    }
+    if (!q.next()) {
+        ShowMsg(QStringLiteral("인쇄정보가 없습니다.[PLNT110]"), Qt::black, QStringLiteral("사무실에 문의 하십시오."),
+                Qt::black);
+        return false;
+    }
+    LabelValues l;
+    l.Barcode = q.value(0).toString();
+    l.ItemName = q.value(1).toString();
+    l.IceName = iceName(q.value(2).toString());
+    const QString pumCd = q.value(3).toString();
+    l.Gubun = q.value(4).toString().trimmed();
+    const Weight qty = Weight::fromDb(q.value(5));
+    l.Weight = qty.toString(2);
+    l.WeightSmall = qty.toString(2);
+    l.MakeDate = q.value(6).toString();
+    const QString itemCd = q.value(8).toString();
+    l.ClassCd = q.value(9).toString();
+
+    // The part name: the label species of a work order of this species, else its species name.
+    QSqlQuery p(Db::connection());
+    const QVariantMap pv{{QStringLiteral("coop"), Coop}, {QStringLiteral("pum"), pumCd}};
+    if (!run(p,
+             QStringLiteral("SELECT readpum('10', pum_cd1) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                            " AND pum_cd = :pum AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
+             pv, &err)) {
+        ShowDbError(QStringLiteral("0009"), err);
+        return false;
+    }
+    if (p.next()) {
+        l.PartName = p.value(0).toString();
+    } else {
+        QSqlQuery s(Db::connection());
+        if (!run(s,
+                 QStringLiteral("SELECT readpum('09', pum_cd) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                                " AND pum_cd = :pum ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
+                 pv, &err)) {
+            ShowDbError(QStringLiteral("0009"), err);
+            return false;
+        }
+        if (!s.next()) {
+            ShowMsg(QStringLiteral("인쇄정보가 없습니다.[PLNT100]"), Qt::black, QStringLiteral("사무실에 문의 하십시오."),
+                    Qt::black);
+            return false;
+        }
+        l.PartName = s.value(0).toString();
+    }
+    QSqlQuery d(Db::connection());
+    if (!run(d, QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item ORDER BY dae_cd LIMIT 1"),
+             {{QStringLiteral("item"), itemCd}}, &err)) {
+        ShowDbError(QStringLiteral("0009"), err);
+        return false;
+    }
+    if (d.next())
+        l.DaeGubun = d.value(0).toString();
+    l.LabelNo = QStringLiteral("%1-%2").arg(lineNumber(WorkLine), 2, 10, QLatin1Char('0'))
+                    .arg(key.mpSeq1, 2, 10, QLatin1Char('0'));
+    l.Origin = itemCd.mid(1, 1) == QLatin1String("4") ? QStringLiteral("수입육") : QStringLiteral("국내산");
+    const QString cls = l.ClassCd.trimmed();
+    if (l.Gubun == QLatin1String("1") && !cls.isEmpty() && cls != QLatin1String("000000000000") &&
+        !cls.contains(QLatin1String("LOT")))
+        GetLabelTraceByLot(key.mpYmd, key.mpNo, key.mpSeq, QStringLiteral("1"), l.TraceNames);
+    l.Copies = copies > 0 ? copies : 1;
+    return PrintLabel(l);
+}
+}

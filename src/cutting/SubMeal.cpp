@@ -1,0 +1,783 @@
+#include "cutting/SubMeal.h"
+#include "common/CalcF.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/MPLIB.h"
+#include "common/OfficePassword.h"
+#include "common/Paths.h"
+#include "common/RfidTag.h"
+#include "deboning/StationDevices.h"
+#include "platform/Database.h"
+#include "platform/SerialPort.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+using GridCells::cell;
+using GridCells::thousands;
+
+int numberOr0(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+QString iceName(const QString &ice)
+{
+    if (ice == QLatin1String("1"))
+        return QStringLiteral("냉장");
+    if (ice == QLatin1String("2"))
+        return QStringLiteral("냉동");
+    return QString();
+}
+
+bool exec(QSqlQuery &q, QString *error)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = Db::failureText(q.lastError());
+    return false;
+}
+
+void bindStockKey(QSqlQuery &q, const SubMealRow &s)
+{
+    q.bindValue(QStringLiteral(":coop"), s.coop);
+    q.bindValue(QStringLiteral(":in_ymd"), s.in_ymd);
+    q.bindValue(QStringLiteral(":in_no"), s.in_no);
+    q.bindValue(QStringLiteral(":work_line"), s.work_line);
+}
+
+const QString StockKeySql = QStringLiteral("coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no"
+                                           " AND work_line = :work_line AND bill_gbn = '1'");
+}
+
+bool LoadSubMealStock(QSqlDatabase db, const SubMealQuery &query, QList<SubMealRow> *rows, QString *error)
+{
+    rows->clear();
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(readlivestock(item_cd), ''), COALESCE(readitem(item_cd), ''), ice_cd, qty_item, qty_use,"
+        " COALESCE(readpum('60', grade), ''), butcher_ymd, limit_day, work_line, limit_ymd, coop, in_ymd, in_no,"
+        " barcode, item_cd, mp_ymd, mp_no, gubun, pum_cd, grade, class_cd, mp_seq, mp_seq1, rmk, work_yn, change_no,"
+        " bar_gubun FROM plnt111 WHERE coop = :coop AND in_ymd = :ymd AND bill_gbn = '1'"
+        " AND bar_gubun IN ('05', '06', '08', '22')");
+    sql += query.closedOnly ? QStringLiteral(" AND work_yn = 'Y' AND rmk = '개별완료'") : QStringLiteral(" AND work_yn = 'N'");
+    if (!query.allLines)
+        sql += QStringLiteral(" AND work_line = :work_line");
+    sql += QStringLiteral(" ORDER BY in_no, work_line");
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":coop"), query.coop);
+    q.bindValue(QStringLiteral(":ymd"), query.ymd);
+    if (!query.allLines)
+        q.bindValue(QStringLiteral(":work_line"), numberOr0(query.lineText));
+    if (!exec(q, error))
+        return false;
+    while (q.next()) {
+        SubMealRow r;
+        int i = 0;
+        r.livestock = q.value(i++).toString();
+        r.item_nm = q.value(i++).toString();
+        r.ice_cd = q.value(i++).toString();
+        r.qty_item = Weight::fromDb(q.value(i++));
+        r.qty_use = Weight::fromDb(q.value(i++));
+        r.grade_nm = q.value(i++).toString();
+        r.butcher_ymd = q.value(i++).toString();
+        r.limit_day = q.value(i++).toInt();
+        r.work_line = q.value(i++).toInt();
+        r.limit_ymd = q.value(i++).toString();
+        r.coop = q.value(i++).toString();
+        r.in_ymd = q.value(i++).toString();
+        r.in_no = q.value(i++).toInt();
+        r.barcode = q.value(i++).toString();
+        r.item_cd = q.value(i++).toString();
+        r.mp_ymd = q.value(i++).toString();
+        r.mp_no = q.value(i++).toInt();
+        r.gubun = q.value(i++).toString();
+        r.pum_cd = q.value(i++).toString();
+        r.grade = q.value(i++).toString();
+        r.class_cd = q.value(i++).toString();
+        r.mp_seq = q.value(i++).toInt();
+        r.mp_seq1 = q.value(i++).toInt();
+        r.rmk = q.value(i++).toString();
+        r.work_yn = q.value(i++).toString();
+        r.change_no = q.value(i++).toInt();
+        r.bar_gubun = q.value(i++).toString();
+        rows->append(r);
+    }
+    return true;
+}
+
+bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMealRow> *rows, QString *error)
+{
+    rows->clear();
+    QString sql = QStringLiteral(
+        "SELECT COALESCE(readlivestock(item_cd), ''), COALESCE(readitem(item_cd), ''), ice_cd, qty_item,"
+        " COALESCE(readpum('60', grade), ''), work_yn, limit_day, work_line, limit_ymd, coop, barcode, item_cd, mp_ymd,"
+        " mp_no, gubun, pum_cd, grade, class_cd, mp_seq, mp_seq1 FROM plnt110"
+        " WHERE coop = :coop AND work_dt >= :from AND work_dt < :to AND bill_gbn = '1'"
+        " AND bar_gubun IN ('13', '15', '23')");
+    if (!query.allLines)
+        sql += QStringLiteral(" AND work_line = :work_line");
+    sql += QStringLiteral(" ORDER BY work_dt, mp_ymd, mp_no, mp_seq, mp_seq1");
+    const QDate day = QDate::fromString(query.ymd, QStringLiteral("yyyyMMdd"));
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":coop"), query.coop);
+    q.bindValue(QStringLiteral(":from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    q.bindValue(QStringLiteral(":to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    if (!query.allLines)
+        q.bindValue(QStringLiteral(":work_line"), QString::number(numberOr0(query.lineText)));
+    if (!exec(q, error))
+        return false;
+    while (q.next()) {
+        SubMealRow r;
+        int i = 0;
+        r.livestock = q.value(i++).toString();
+        r.item_nm = q.value(i++).toString();
+        r.ice_cd = q.value(i++).toString();
+        r.qty_item = Weight::fromDb(q.value(i++));
+        r.grade_nm = q.value(i++).toString();
+        r.work_yn = q.value(i++).toString();
+        r.limit_day = q.value(i++).toInt();
+        r.work_line = q.value(i++).toInt();
+        r.limit_ymd = q.value(i++).toString();
+        r.coop = q.value(i++).toString();
+        r.barcode = q.value(i++).toString();
+        r.item_cd = q.value(i++).toString();
+        r.mp_ymd = q.value(i++).toString();
+        r.mp_no = q.value(i++).toInt();
+        r.gubun = q.value(i++).toString();
+        r.pum_cd = q.value(i++).toString();
+        r.grade = q.value(i++).toString();
+        r.class_cd = q.value(i++).toString();
+        r.mp_seq = q.value(i++).toInt();
+        r.mp_seq1 = q.value(i++).toInt();
+        rows->append(r);
+    }
+    return true;
+}
+
+TagUse CheckTagInUse(QSqlDatabase db, const QString &coop, const QString &tag, QString *error)
+{
+    for (const char *table : {"plnt110", "plnt111"}) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1'"
+                                 " AND work_yn = 'N'")
+                      .arg(QLatin1String(table)));
+        q.bindValue(QStringLiteral(":coop"), coop);
+        q.bindValue(QStringLiteral(":tag"), tag);
+        if (!exec(q, error) || !q.next())
+            return TagUse::DbError;
+        if (q.value(0).toInt() > 0)
+            return QLatin1String(table) == QLatin1String("plnt110") ? TagUse::OpenRecord : TagUse::OpenStock;
+    }
+    return TagUse::Free;
+}
+
+SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QString &tag, Weight weight,
+                           const SurplusContext &ctx)
+{
+    SurplusOutcome out;
+    auto failed = [&out](const QString &line1, const QString &line2) {
+        out.ok = false;
+        out.line1 = line1;
+        out.line2 = line2;
+        return out;
+    };
+    const QString dbError = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
+    DbTransaction tx(db);
+    QString err;
+    if (!tx.begin(&err))
+        return failed(dbError, err);
+    // The record's number is taken under the lock the deboned-part save takes for the same order date.
+    if (!tx.lockScope(QStringLiteral("plnt110"), stock.coop + QLatin1Char('|') + stock.mp_ymd, &err))
+        return failed(dbError, err);
+
+    // The TAG is tested again under a lock of its own: two stations giving one TAG at once record it once.
+    if (!tx.lockScope(QStringLiteral("plnt110.tag"), ctx.coop + QLatin1Char('|') + tag, &err))
+        return failed(dbError, err);
+    switch (CheckTagInUse(db, ctx.coop, tag, &err)) {
+    case TagUse::OpenRecord:
+        return failed(QStringLiteral("사용하고 있는 TAG입니다."), QStringLiteral("다른 TAG를 사용 하십시오."));
+    case TagUse::OpenStock:
+        return failed(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), QString());
+    case TagUse::DbError:
+        return failed(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), err);
+    case TagUse::Free:
+        break;
+    }
+
+    // The stock row is closed by this save only while it is still open.
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y', trans_yn = 'N' WHERE ") + StockKeySql +
+              QStringLiteral(" AND work_yn = 'N' AND barcode = :barcode AND item_cd = :item_cd AND qty_use > 0"));
+    bindStockKey(u, stock);
+    u.bindValue(QStringLiteral(":barcode"), stock.barcode);
+    u.bindValue(QStringLiteral(":item_cd"), stock.item_cd);
+    if (!exec(u, &err))
+        return failed(dbError, err);
+    if (u.numRowsAffected() != 1)
+        return failed(QStringLiteral("이미 정리된 투입재고입니다."), QStringLiteral("목록을 다시 확인하십시오."));
+
+    QSqlQuery n(db);
+    n.prepare(QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                             " AND mp_no = :mp_no AND mp_seq = :mp_seq"));
+    n.bindValue(QStringLiteral(":coop"), ctx.coop);
+    n.bindValue(QStringLiteral(":mp_ymd"), stock.mp_ymd);
+    n.bindValue(QStringLiteral(":mp_no"), stock.mp_no);
+    n.bindValue(QStringLiteral(":mp_seq"), stock.mp_seq);
+    if (!exec(n, &err) || !n.next())
+        return failed(QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"), err);
+    const int seq1 = n.value(0).toInt() + 1;
+    if (seq1 >= 10000)
+        return failed(QStringLiteral("작업번호가 4자리가 넘습니다."), QStringLiteral("작업번호"));
+
+    QSqlQuery i(db);
+    i.prepare(QStringLiteral(
+        "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn, item_cd, barcode,"
+        " work_line, meat_no, pum_cd, grade, ice_cd, qty_item, bal_ymd, limit_day, limit_ymd, class_cd, bar_gubun,"
+        " bal_yn, work_yn, trans_yn, rmk, user_id, work_dt)"
+        " VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :gubun, '2', '1', :item_cd, :barcode, :work_line, 0,"
+        " :pum_cd, :grade, :ice_cd, :qty, :bal_ymd, :limit_day, :limit_ymd, :class_cd, :bar_gubun, 'Y', 'N', 'N',"
+        " '잉여처리', :user_id, sysdate())"));
+    i.bindValue(QStringLiteral(":coop"), ctx.coop);
+    i.bindValue(QStringLiteral(":mp_ymd"), stock.mp_ymd);
+    i.bindValue(QStringLiteral(":mp_no"), stock.mp_no);
+    i.bindValue(QStringLiteral(":mp_seq"), stock.mp_seq);
+    i.bindValue(QStringLiteral(":mp_seq1"), seq1);
+    i.bindValue(QStringLiteral(":gubun"), stock.gubun);
+    i.bindValue(QStringLiteral(":item_cd"), stock.item_cd);
+    i.bindValue(QStringLiteral(":barcode"), tag);
+    i.bindValue(QStringLiteral(":work_line"), ctx.workLine);
+    i.bindValue(QStringLiteral(":pum_cd"), stock.pum_cd);
+    i.bindValue(QStringLiteral(":grade"), stock.grade);
+    i.bindValue(QStringLiteral(":ice_cd"), stock.ice_cd);
+    i.bindValue(QStringLiteral(":qty"), weight.dbValue());
+    i.bindValue(QStringLiteral(":bal_ymd"), stock.butcher_ymd);
+    i.bindValue(QStringLiteral(":limit_day"), stock.limit_day);
+    i.bindValue(QStringLiteral(":limit_ymd"), stock.limit_ymd);
+    i.bindValue(QStringLiteral(":class_cd"), stock.class_cd);
+    i.bindValue(QStringLiteral(":bar_gubun"),
+                stock.bar_gubun == QLatin1String("22") ? QStringLiteral("23") : QStringLiteral("13"));
+    i.bindValue(QStringLiteral(":user_id"), ctx.userId);
+    if (!exec(i, &err))
+        return failed(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), err);
+    if (!tx.commit(&err))
+        return failed(dbError, err);
+    out.ok = true;
+    out.mpSeq1 = seq1;
+    return out;
+}
+
+SurplusOutcome CloseStockRow(QSqlDatabase db, const SubMealRow &stock, const QString &userId)
+{
+    SurplusOutcome out;
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE plnt111 SET work_yn = 'Y', trans_yn = 'N', rmk = '개별완료', qty_use = 0,"
+                             " mod_id = :user_id, mod_dt = sysdate() WHERE ") +
+              StockKeySql + QStringLiteral(" AND work_yn = 'N' AND item_cd = :item_cd AND barcode = :barcode"));
+    u.bindValue(QStringLiteral(":user_id"), userId);
+    bindStockKey(u, stock);
+    u.bindValue(QStringLiteral(":item_cd"), stock.item_cd);
+    u.bindValue(QStringLiteral(":barcode"), stock.barcode);
+    QString err;
+    if (!exec(u, &err)) {
+        out.line1 = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
+        out.line2 = err;
+        return out;
+    }
+    if (u.numRowsAffected() != 1) {
+        out.line1 = QStringLiteral("이미 정리된 투입재고입니다.");
+        out.line2 = QStringLiteral("목록을 다시 확인하십시오.");
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+SurplusOutcome ReopenStockRow(QSqlDatabase db, const SubMealRow &stock, Weight remaining)
+{
+    SurplusOutcome out;
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = :qty, work_yn = 'N', change_dt = sysdate(),"
+                             " change_no = change_no + 1, trans_yn = 'N' WHERE ") +
+              StockKeySql + QStringLiteral(" AND gubun = :gubun AND work_yn = 'Y' AND qty_use = 0"));
+    u.bindValue(QStringLiteral(":qty"), remaining.dbValue());
+    bindStockKey(u, stock);
+    u.bindValue(QStringLiteral(":gubun"), stock.gubun);
+    QString err;
+    if (!exec(u, &err)) {
+        out.line1 = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
+        out.line2 = err;
+        return out;
+    }
+    if (u.numRowsAffected() != 1) {
+        out.line1 = QStringLiteral("이미 재생된 투입재고입니다.");
+        out.line2 = QStringLiteral("목록을 다시 확인하십시오.");
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssembler(true))
+{
+    setObjectName(QStringLiteral("frmSubMeal"));
+    setWindowTitle(QStringLiteral("잉여정리"));
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setBold(true);
+    f.setPixelSize(18);
+    setFont(f);
+    resize(1000, 720);
+
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumSize(90, 56);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto panel = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
+        l->setMinimumHeight(56);
+        return l;
+    };
+    auto check = [this](const char *name, const QString &caption) {
+        auto *c = new QCheckBox(caption, this);
+        c->setObjectName(QLatin1String(name));
+        c->setMinimumHeight(56);
+        c->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+        return c;
+    };
+    btnMakeDt = button("btnMakeDt", QStringLiteral("작업일자"));
+    edtMakeDt = panel("edtMakeDt", QString());
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("라인"));
+    Work_Line_Panel = panel("Work_Line_Panel", QString());
+    btWt = button("btWt", QStringLiteral("중량"));
+    edtWt = panel("edtWt", QStringLiteral("0.00"));
+    edtWt->setToolTip(QStringLiteral("0"));
+    edtWt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = f;
+    big.setPixelSize(28);
+    edtWt->setFont(big);
+    Panel13 = button("Panel13", QStringLiteral("TAG번호"));
+    TagNo_Edit = new QLineEdit(this);
+    TagNo_Edit->setObjectName(QStringLiteral("TagNo_Edit"));
+    TagNo_Edit->setReadOnly(true);
+    TagNo_Edit->setMinimumHeight(56);
+    CheckBox1 = check("CheckBox1", QStringLiteral("자료열람"));
+    Complete_Chk = check("Complete_Chk", QStringLiteral("TAG 재생"));
+    Complete_Chk->setEnabled(false);
+
+    auto *top = new QGridLayout;
+    top->addWidget(btnMakeDt, 0, 0);
+    top->addWidget(edtMakeDt, 0, 1);
+    top->addWidget(SpeedButton1, 0, 2);
+    top->addWidget(Work_Line_Panel, 0, 3);
+    top->addWidget(CheckBox1, 0, 4);
+    top->addWidget(Complete_Chk, 0, 5);
+    top->addWidget(Panel13, 1, 0);
+    top->addWidget(TagNo_Edit, 1, 1, 1, 2);
+    top->addWidget(btWt, 1, 3);
+    top->addWidget(edtWt, 1, 4, 1, 2);
+
+    Rgrd = new QTableWidget(0, C_Cols, this);
+    Rgrd->setObjectName(QStringLiteral("Rgrd"));
+    Rgrd->setHorizontalHeaderLabels(
+        {QStringLiteral("품종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("중량"),
+         QStringLiteral("잔여중량"), QStringLiteral("등급명"), QStringLiteral("발골일자"), QStringLiteral("유통일수"),
+         QStringLiteral("작업라인"), QStringLiteral("유통기한"), QStringLiteral("coop"), QStringLiteral("in_ymd"),
+         QStringLiteral("in_no"), QStringLiteral("TAG 번호"), QStringLiteral("item_cd"), QStringLiteral("mp_ymd"),
+         QStringLiteral("mp_no"), QStringLiteral("ice_cd"), QStringLiteral("gubun"), QStringLiteral("pum_cd"),
+         QStringLiteral("grade"), QStringLiteral("butcher_ymd"), QStringLiteral("계체식별번호"), QStringLiteral("mp_seq"),
+         QStringLiteral("mp_seq1"), QStringLiteral("비고"), QStringLiteral("상태"), QStringLiteral("change_no"),
+         QStringLiteral("bar_gubun"), QStringLiteral("순번")});
+    for (int c = C_Coop; c < C_Cols; ++c)
+        Rgrd->setColumnHidden(c, c != C_Tag);
+    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Rgrd->verticalHeader()->hide();
+    Rgrd->verticalHeader()->setDefaultSectionSize(40);
+
+    btnFirst = button("btnFirst", QStringLiteral("UP"));
+    btnPre = button("btnPre", QStringLiteral("이전"));
+    btnNext = button("btnNext", QStringLiteral("다음"));
+    btnLast = button("btnLast", QStringLiteral("DOWN"));
+    btnSavePrint = button("btnSavePrint", QStringLiteral("저장"));
+    OneComplite = button("OneComplite", QStringLiteral("완료"));
+    btnClose = button("btnClose", QStringLiteral("종  료"));
+    auto *bottom = new QHBoxLayout;
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        bottom->addWidget(b);
+    bottom->addStretch(1);
+    for (QPushButton *b : {btnSavePrint, OneComplite, btnClose})
+        bottom->addWidget(b);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(Rgrd, 1);
+    lay->addLayout(bottom);
+
+    ComPortWt = new SerialPort(this);
+    ComPortWt->setObjectName(QStringLiteral("ComPortWt"));
+    ComPortTAG = new SerialPort(this);
+    ComPortTAG->setObjectName(QStringLiteral("ComPortTAG"));
+
+    connect(btnMakeDt, &QPushButton::clicked, this, &TfrmSubMeal::btnMakeDtClick);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TfrmSubMeal::SpeedButton1Click);
+    connect(btWt, &QPushButton::clicked, this, &TfrmSubMeal::btWtClick);
+    connect(Panel13, &QPushButton::clicked, this, &TfrmSubMeal::Panel13Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TfrmSubMeal::CheckBox1Click);
+    connect(Complete_Chk, &QCheckBox::clicked, this, &TfrmSubMeal::Complete_ChkClick);
+    connect(btnSavePrint, &QPushButton::clicked, this, &TfrmSubMeal::btnSavePrintClick);
+    connect(OneComplite, &QPushButton::clicked, this, &TfrmSubMeal::OneCompliteClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmSubMeal::RgrdDblClick);
+    connect(btnFirst, &QPushButton::clicked, this, [this] { scroll(-10); });
+    connect(btnPre, &QPushButton::clicked, this, [this] { scroll(-1); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { scroll(1); });
+    connect(btnLast, &QPushButton::clicked, this, [this] { scroll(10); });
+    connect(ComPortWt, &SerialPort::RxChar, this, &TfrmSubMeal::ComPortWtRxChar);
+    connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmSubMeal::ComPortTAGRxChar);
+    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmSubMeal::RgrdColumnWidthChange);
+
+    GridWidths.fill(0);
+    LoadGridLayout(12);
+    for (int i = 0; i <= 9; ++i)
+        if (GridWidths[size_t(i)] > 0)
+            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    m_layoutReady = true;
+}
+
+TfrmSubMeal::~TfrmSubMeal() { delete m_asm; }
+
+void TfrmSubMeal::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfrmSubMeal::FormShow()
+{
+    MakeDt = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    edtMakeDt->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    Work_Line_Panel->setText(WorkLine);
+    Complete_Chk->setEnabled(WorkLine == QLatin1String("1"));
+    DispPlnt111();
+    // The scale's settings come from Kalvor.ini beside the program, as every other setting.
+    ComPortWt->Close();
+    if (!ReadScalePortSettings(*ComPortWt, ProgramIniPath()))
+        ShowMsg(QStringLiteral("통신 설정을 먼저 하십시요!"), Qt::black);
+    else if (!ComPortWt->Open() || !ComPortWt->Connected())
+        ShowMsg(QStringLiteral("저울 Com Port를 확인하십시요!"), Qt::red, QStringLiteral("Serial Port를 확인하십시오."));
+    if (RfidUse == QLatin1String("Y"))
+        TagPortSetting(*ComPortTAG);
+}
+
+void TfrmSubMeal::done(int r)
+{
+    if (RfidUse == QLatin1String("Y") && ComPortTAG->Connected())
+        RfidStop(*ComPortTAG);
+    ComPortWt->Close();
+    ComPortTAG->Close();
+    QDialog::done(r);
+}
+
+void TfrmSubMeal::fill(const QList<SubMealRow> &rows, bool records)
+{
+    Rows = rows;
+    Rgrd->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const SubMealRow &s = rows[r];
+        const QString stateName = s.work_yn == QLatin1String("Y") ? QStringLiteral("완료") : QStringLiteral("작업중");
+        const QStringList texts = {
+            s.livestock,
+            s.item_nm,
+            iceName(s.ice_cd),
+            thousands(s.qty_item.toString(2)),
+            records ? QString() : thousands(s.qty_use.toString(2)),
+            s.grade_nm,
+            records ? (s.work_yn == QLatin1String("Y") ? QStringLiteral("사용후") : QStringLiteral("사용전")) : s.butcher_ymd,
+            QString::number(s.limit_day),
+            QString::number(s.work_line),
+            s.limit_ymd,
+            s.coop,
+            records ? QString() : s.in_ymd,
+            records ? QString() : QString::number(s.in_no),
+            s.barcode,
+            s.item_cd,
+            s.mp_ymd,
+            QString::number(s.mp_no),
+            s.ice_cd,
+            s.gubun,
+            s.pum_cd,
+            s.grade,
+            records ? QString() : s.butcher_ymd,
+            s.class_cd,
+            QString::number(s.mp_seq),
+            QString::number(s.mp_seq1),
+            records ? QString() : s.rmk,
+            records ? QString() : stateName,
+            records ? QString() : QString::number(s.change_no),
+            records ? QString() : s.bar_gubun,
+            QString()};
+        for (int c = 0; c < C_Cols; ++c)
+            Rgrd->setItem(r, c, cell(texts[c]));
+    }
+    const bool office = WorkLine == QLatin1String("1") && !records;
+    for (int c : {C_ClassCd, C_Rmk, C_State})
+        Rgrd->setColumnHidden(c, !office);
+    if (!rows.isEmpty())
+        Rgrd->setCurrentCell(0, 0);
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        b->setEnabled(!rows.isEmpty());
+    Rgrd->setFocus();
+}
+
+void TfrmSubMeal::DispPlnt111()
+{
+    setWeight(QStringLiteral("0"));
+    SubMealQuery q{Coop, MakeDt, Work_Line_Panel->text(), WorkLine == QLatin1String("1"), Complete_Chk->isChecked()};
+    QList<SubMealRow> rows;
+    QString err;
+    if (!LoadSubMealStock(Db::connection(), q, &rows, &err)) {
+        fill({}, false);
+        ShowMsg(QStringLiteral("자료조회 오류입니다! 확인하세요!! -- [0038]"), Qt::black, err);
+        return;
+    }
+    fill(rows, false);
+}
+
+void TfrmSubMeal::DispPlnt110()
+{
+    setWeight(QStringLiteral("0"));
+    SubMealQuery q{Coop, MakeDt, Work_Line_Panel->text(), WorkLine == QLatin1String("1"), false};
+    QList<SubMealRow> rows;
+    QString err;
+    if (!LoadSubMealRecords(Db::connection(), q, &rows, &err)) {
+        fill({}, true);
+        ShowMsg(QStringLiteral("자료조회 오류입니다! 확인하세요!! -- [0038]"), Qt::black, err);
+        return;
+    }
+    fill(rows, true);
+}
+
+void TfrmSubMeal::edtMakeDtCloseUp()
+{
+    if (CheckBox1->isChecked())
+        DispPlnt110();
+    else
+        DispPlnt111();
+}
+
+void TfrmSubMeal::btnMakeDtClick()
+{
+    const QString r = RunKeypad(this);
+    if (r.isEmpty() || r == QLatin1String("Cancel"))
+        return;
+    const QDate d = QDate::fromString(r.trimmed(), QStringLiteral("yyyyMMdd"));
+    if (d.isValid()) {
+        MakeDt = d.toString(QStringLiteral("yyyyMMdd"));
+        edtMakeDt->setText(d.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    DispPlnt111();
+}
+
+void TfrmSubMeal::SpeedButton1Click()
+{
+    const QString r = RunKeypad(this);
+    if (r.isEmpty() || r == QLatin1String("Cancel"))
+        return;
+    Work_Line_Panel->setText(r.trimmed());
+    DispPlnt111();
+}
+
+void TfrmSubMeal::setWeight(const QString &text)
+{
+    // A keypad weight is rounded to 0.01 kg once, when taken.
+    const auto w = Weight::parse(text.trimmed());
+    const Weight taken = w ? w->roundTo10g() : Weight();
+    edtWt->setText(thousands(taken.toString(2)));
+    edtWt->setToolTip(w ? taken.toString(2) : QStringLiteral("0"));
+}
+
+void TfrmSubMeal::btWtClick()
+{
+    const QString r = RunKeypad(this);
+    if (r.isEmpty() || r == QLatin1String("Cancel"))
+        return;
+    setWeight(r);
+}
+
+void TfrmSubMeal::Panel13Click() { CompleteTagNo(TagNo_Edit, this); }
+
+void TfrmSubMeal::CheckBox1Click()
+{
+    const bool records = CheckBox1->isChecked();
+    btnSavePrint->setVisible(!records);
+    OneComplite->setVisible(!records);
+    if (records) {
+        Complete_Chk->setChecked(false);
+        DispPlnt110();
+    } else {
+        DispPlnt111();
+    }
+}
+
+void TfrmSubMeal::Complete_ChkClick()
+{
+    if (Complete_Chk->isChecked() && CheckBox1->isChecked()) {
+        CheckBox1->setChecked(false);
+        btnSavePrint->setVisible(true);
+        OneComplite->setVisible(true);
+    }
+    edtMakeDtCloseUp();
+}
+
+bool TfrmSubMeal::lineMatches(int row) const
+{
+    if (row < 0 || row >= Rows.size())
+        return false;
+    return QString::number(Rows[row].work_line) == Work_Line_Panel->text().trimmed();
+}
+
+void TfrmSubMeal::btnSavePrintClick()
+{
+    const int row = Rgrd->currentRow();
+    if (!lineMatches(row)) {
+        ShowMsg(QStringLiteral("작업라인이 틀립니다."), Qt::black);
+        return;
+    }
+    const SubMealRow stock = Rows[row];
+    const QString tag = TagNo_Edit->text().trimmed();
+    if (tag.isEmpty()) {
+        ShowMsg(QStringLiteral("TAG를 읽어 주십시오."), Qt::black);
+        return;
+    }
+    QString err;
+    switch (CheckTagInUse(Db::connection(), Coop, tag, &err)) {
+    case TagUse::OpenRecord:
+        ShowMsg(QStringLiteral("사용하고 있는 TAG입니다."), Qt::black, QStringLiteral("다른 TAG를 사용 하십시오."));
+        return;
+    case TagUse::OpenStock:
+        ShowMsg(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black);
+        return;
+    case TagUse::DbError:
+        ShowMsg(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), Qt::black, err);
+        break;
+    case TagUse::Free:
+        break;
+    }
+    const auto w = Weight::parse(edtWt->toolTip().trimmed());
+    const Weight weight = w ? *w : Weight();
+    if (weight <= Weight::fromGrams(100)) {
+        ShowMsg(QStringLiteral("저울에 대상물품을 올리십시오!!"), Qt::black);
+        TagNo_Edit->clear();
+        return;
+    }
+    const SurplusOutcome out = SaveSurplus(Db::connection(), stock, tag, weight, SurplusContext{Coop, WorkLine, UserId});
+    if (!out.ok)
+        ShowMsg(out.line1, Qt::black, out.line2);
+    DispPlnt111();
+    TagNo_Edit->clear();
+}
+
+void TfrmSubMeal::OneCompliteClick()
+{
+    const int row = Rgrd->currentRow();
+    if (!lineMatches(row)) {
+        ShowMsg(QStringLiteral("작업라인이 틀립니다."), Qt::black);
+        return;
+    }
+    const SubMealRow stock = Rows[row];
+    if (!AskYesNo(QStringLiteral("자료를 완료하시겠습니까?")))
+        return;
+    const SurplusOutcome out = CloseStockRow(Db::connection(), stock, UserId);
+    if (!out.ok)
+        ShowMsg(out.line1, Qt::black, out.line2);
+    DispPlnt111();
+}
+
+void TfrmSubMeal::RgrdDblClick()
+{
+    const int row = Rgrd->currentRow();
+    if (WorkLine != QLatin1String("1") || CheckBox1->isChecked() || row < 0 || row >= Rows.size())
+        return;
+    const SubMealRow stock = Rows[row];
+    if (!stock.qty_use.isZero() || stock.rmk.trimmed() != QStringLiteral("개별완료") ||
+        stock.work_yn != QLatin1String("Y"))
+        return;
+    if (!OfficePasswordCheck(QStringLiteral("작업지시삭제")))
+        return;
+    const QString r = RunKeypad(this);
+    if (r.isEmpty() || r == QLatin1String("Cancel"))
+        return;
+    const auto w = Weight::parse(r.trimmed());
+    if (!w || *w <= Weight())
+        return;
+    const SurplusOutcome out = ReopenStockRow(Db::connection(), stock, w->roundTo10g());
+    if (!out.ok)
+        ShowMsg(out.line1, Qt::black, out.line2);
+    DispPlnt111();
+}
+
+void TfrmSubMeal::ComPortWtRxChar(qint64 count)
+{
+    const QByteArray read = ComPortWt->ReadAll();
+    for (const QByteArray &frame : m_asm->feed(read, count))
+        NotificationHandler(frame);
+}
+
+void TfrmSubMeal::NotificationHandler(const QByteArray &frame)
+{
+    const SurplusFrame s = ScaleFrameSurplus(frame);
+    if (s.kind != SurplusFrame::Taken)
+        return;
+    edtWt->setText(thousands(s.weight.toString(2)));
+    edtWt->setToolTip(s.weight.toString(2));
+}
+
+void TfrmSubMeal::ComPortTAGRxChar()
+{
+    RfidPortRxChar(*ComPortTAG, [this](const QString &tag) { TagNo_Edit->setText(tag); });
+}
+
+void TfrmSubMeal::scroll(int delta)
+{
+    if (Rows.isEmpty())
+        return;
+    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + delta, int(Rows.size()) - 1), 0);
+}
+
+void TfrmSubMeal::RgrdColumnWidthChange()
+{
+    if (!m_layoutReady)
+        return;
+    for (int i = 0; i <= 9; ++i)
+        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
+    SaveGridLayout(12);
+}

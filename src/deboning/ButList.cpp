@@ -1,0 +1,473 @@
+#include "deboning/ButList.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/MPLIB.h"
+#include "common/Shell.h"
+#include "deboning/PartLabel.h"
+#include "platform/Database.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+using GridCells::cell;
+using GridCells::thousands;
+
+// Sort keys a title click may ask for, and the SQL they stand for (never text from outside).
+QString sortExpression(const QString &key)
+{
+    static const QList<QPair<QString, QString>> keys = {
+        {QStringLiteral("mp_seq1"), QStringLiteral("p.mp_seq1")},
+        {QStringLiteral("item_cd"), QStringLiteral("p.item_cd")},
+        {QStringLiteral("item_nm"), QStringLiteral("readitem(p.item_cd)")},
+        {QStringLiteral("ice_nm"), QStringLiteral("p.ice_cd")},
+        {QStringLiteral("qty_item"), QStringLiteral("p.qty_item")},
+        {QStringLiteral("meat_no"), QStringLiteral("meat_no")},
+    };
+    for (const auto &k : keys)
+        if (k.first == key)
+            return k.second;
+    return QStringLiteral("p.work_dt");
+}
+
+int numericLine(const QString &line)
+{
+    bool ok = false;
+    const int n = line.trimmed().toInt(&ok);
+    return ok ? n : 1;
+}
+
+QString iceName(const QString &ice)
+{
+    if (ice == QLatin1String("1"))
+        return QStringLiteral("냉장");
+    if (ice == QLatin1String("2"))
+        return QStringLiteral("냉동");
+    return QString();
+}
+
+QString gubunName(const QString &g)
+{
+    if (g == QLatin1String("1"))
+        return QStringLiteral("일반");
+    if (g == QLatin1String("2"))
+        return QStringLiteral("군납");
+    if (g == QLatin1String("3"))
+        return QStringLiteral("외부매입");
+    return QString();
+}
+
+QString outName(const QString &s)
+{
+    if (s == QLatin1String("1"))
+        return QStringLiteral("바코드");
+    if (s == QLatin1String("2"))
+        return QStringLiteral("TAG");
+    return QString();
+}
+
+const QString NotDeletable = QStringLiteral("삭제할 수 없습니다..");
+}
+
+bool LoadButList(QSqlDatabase db, const ButListQuery &query, QList<ButListRow> *rows, QString *error)
+{
+    rows->clear();
+    QString sql = QStringLiteral(
+        "SELECT p.coop, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2, p.item_cd, readitem(p.item_cd),"
+        " p.ice_cd, p.qty_item, p.gubun, p.save_gubun, p.barcode, p.work_line, p.class_cd,"
+        " COALESCE((SELECT o.meat_no FROM plnt100 o WHERE o.coop = p.coop AND o.mp_ymd = p.mp_ymd"
+        " AND o.mp_no = p.mp_no AND o.mp_seq = p.mp_seq AND o.bill_gbn = '1' ORDER BY o.meat_no LIMIT 1), 0) AS meat_no,"
+        " CASE WHEN EXISTS (SELECT 1 FROM plnt140 s WHERE s.coop = p.coop AND s.barcode = p.barcode"
+        " AND s.bill_gbn = '1') THEN 1 ELSE 0 END"
+        " FROM plnt110 p WHERE p.coop = :coop AND p.mp_ymd = :ymd AND p.bar_gubun = :bar_gubun"
+        " AND p.bill_gbn = '1' AND p.save_gubun = :save_gubun");
+    if (numericLine(query.workLine) > 9)
+        sql += QStringLiteral(" AND p.work_line = :work_line");
+    sql += QStringLiteral(" ORDER BY ") +
+           (query.summed ? QStringLiteral("p.item_cd") : sortExpression(query.sortColumn)) +
+           QStringLiteral(", p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2");
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":coop"), query.coop);
+    q.bindValue(QStringLiteral(":ymd"), query.ymd);
+    q.bindValue(QStringLiteral(":bar_gubun"), query.barGubun);
+    q.bindValue(QStringLiteral(":save_gubun"), query.saveGubun);
+    if (numericLine(query.workLine) > 9)
+        q.bindValue(QStringLiteral(":work_line"), query.workLine.trimmed());
+    if (!q.exec()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
+    while (q.next()) {
+        ButListRow r;
+        int i = 0;
+        r.coop = q.value(i++).toString();
+        r.mp_ymd = q.value(i++).toString();
+        r.mp_no = q.value(i++).toInt();
+        r.mp_seq = q.value(i++).toInt();
+        r.mp_seq1 = q.value(i++).toInt();
+        r.mp_seq2 = q.value(i++).toInt();
+        r.item_cd = q.value(i++).toString();
+        r.item_nm = q.value(i++).toString();
+        r.ice_cd = q.value(i++).toString();
+        r.qty = Weight::fromDb(q.value(i++)).cutTo100g();
+        r.gubun = q.value(i++).toString();
+        r.save_gubun = q.value(i++).toString();
+        r.barcode = q.value(i++).toString();
+        r.work_line = q.value(i++).toString();
+        r.class_cd = q.value(i++).toString();
+        r.meat_no = q.value(i++).toInt();
+        r.shipped = q.value(i++).toInt() != 0;
+        if (query.summed && !rows->isEmpty() && rows->last().item_cd.trimmed() == r.item_cd.trimmed()) {
+            rows->last().qty += r.qty;
+            rows->last().count += 1;
+            continue;
+        }
+        rows->append(r);
+    }
+    return true;
+}
+
+PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QString &userId)
+{
+    PartCancelOutcome out;
+    auto failed = [&out](const QString &text) {
+        out.status = PartCancelOutcome::DbError;
+        out.line1 = QStringLiteral("자료등록 오류입니다! 확인하세요 -- [0031]");
+        out.line2 = text;
+        return out;
+    };
+    auto refused = [&out](const QString &line1) {
+        out.status = PartCancelOutcome::Refused;
+        out.line1 = line1;
+        out.line2 = NotDeletable;
+        return out;
+    };
+    DbTransaction tx(db);
+    QString err;
+    if (!tx.begin(&err))
+        return failed(err);
+    auto count = [&](const QString &sql, bool *ok) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        q.bindValue(QStringLiteral(":coop"), part.coop);
+        q.bindValue(QStringLiteral(":barcode"), part.barcode);
+        if (sql.contains(QLatin1String(":mp_ymd"))) {
+            q.bindValue(QStringLiteral(":mp_ymd"), part.mp_ymd);
+            q.bindValue(QStringLiteral(":mp_no"), part.mp_no);
+            q.bindValue(QStringLiteral(":mp_seq"), part.mp_seq);
+            q.bindValue(QStringLiteral(":mp_seq1"), part.mp_seq1);
+        }
+        *ok = q.exec() && q.next();
+        if (!*ok)
+            err = Db::failureText(q.lastError());
+        return *ok ? q.value(0).toInt() : 0;
+    };
+    bool ok = false;
+    const int shipped = count(QStringLiteral("SELECT COUNT(*) FROM plnt140 WHERE coop = :coop AND bill_gbn = '1'"
+                                             " AND barcode = :barcode"), &ok);
+    if (!ok)
+        return failed(err);
+    if (shipped > 0)
+        return refused(QStringLiteral("이미 출고가 끝난 품목입니다."));
+    const int takenIn = count(QStringLiteral("SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND bill_gbn = '1'"
+                                             " AND barcode = :barcode AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                                             " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1"), &ok);
+    if (!ok)
+        return failed(err);
+    if (takenIn > 0)
+        return refused(QStringLiteral("이미 세절에 투입된 품목입니다."));
+
+    // The part is cancelled only while it is still the valid, unused part that was listed.
+    QSqlQuery u(db);
+    u.prepare(QStringLiteral("UPDATE plnt110 SET bill_gbn = '2', trans_yn = 'N', mod_id = :user_id, mod_dt = sysdate()"
+                             " WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"
+                             " AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2 AND bill_gbn = '1' AND work_yn <> 'Y'"));
+    u.bindValue(QStringLiteral(":user_id"), userId);
+    u.bindValue(QStringLiteral(":coop"), part.coop);
+    u.bindValue(QStringLiteral(":mp_ymd"), part.mp_ymd);
+    u.bindValue(QStringLiteral(":mp_no"), part.mp_no);
+    u.bindValue(QStringLiteral(":mp_seq"), part.mp_seq);
+    u.bindValue(QStringLiteral(":mp_seq1"), part.mp_seq1);
+    u.bindValue(QStringLiteral(":mp_seq2"), part.mp_seq2);
+    if (!u.exec())
+        return failed(Db::failureText(u.lastError()));
+    if (u.numRowsAffected() != 1) {
+        tx.rollback();
+        QSqlQuery s(db);
+        s.prepare(QStringLiteral("SELECT bill_gbn, work_yn FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                                 " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"));
+        s.bindValue(QStringLiteral(":coop"), part.coop);
+        s.bindValue(QStringLiteral(":mp_ymd"), part.mp_ymd);
+        s.bindValue(QStringLiteral(":mp_no"), part.mp_no);
+        s.bindValue(QStringLiteral(":mp_seq"), part.mp_seq);
+        s.bindValue(QStringLiteral(":mp_seq1"), part.mp_seq1);
+        s.bindValue(QStringLiteral(":mp_seq2"), part.mp_seq2);
+        if (s.exec() && s.next() && s.value(0).toString() == QLatin1String("1"))
+            return refused(QStringLiteral("이미 포장된 품목입니다."));
+        return refused(QStringLiteral("이미 취소된 품목입니다."));
+    }
+    if (!tx.commit(&err))
+        return failed(err);
+    out.status = PartCancelOutcome::Cancelled;
+    return out;
+}
+
+TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmButList"));
+    setWindowTitle(QStringLiteral("발골순번내역"));
+    QFont f(QStringLiteral("NanumGothicCoding"));
+    f.setBold(true);
+    f.setPixelSize(18);
+    setFont(f);
+    resize(1000, 700);
+
+    auto button = [this](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setMinimumSize(90, 56);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto *dateLabel = new QLabel(QStringLiteral("작업일자"), this);
+    edtMpYmd = new QDateEdit(QDate::currentDate(), this);
+    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
+    edtMpYmd->setCalendarPopup(true);
+    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setMinimumHeight(48);
+    TotalHap = new QCheckBox(QStringLiteral("합산"), this);
+    TotalHap->setObjectName(QStringLiteral("TotalHap"));
+    TotalHap->setMinimumHeight(48);
+    TotalHap->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    edtGrdSum = new QLabel(QStringLiteral("0.00"), this);
+    edtGrdSum->setObjectName(QStringLiteral("edtGrdSum"));
+    edtGrdSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtGrdSum->setFrameShape(QFrame::Panel);
+    edtGrdSum->setMinimumWidth(160);
+    auto *top = new QHBoxLayout;
+    top->addWidget(dateLabel);
+    top->addWidget(edtMpYmd);
+    top->addWidget(TotalHap);
+    top->addStretch(1);
+    top->addWidget(new QLabel(QStringLiteral("합계"), this));
+    top->addWidget(edtGrdSum);
+
+    Rgrd = new QTableWidget(0, C_Cols, this);
+    Rgrd->setObjectName(QStringLiteral("Rgrd"));
+    Rgrd->setHorizontalHeaderLabels(
+        {QStringLiteral("번호"), QStringLiteral("품코드"), QStringLiteral("품명"), QStringLiteral("구분"),
+         QStringLiteral("중량"), QStringLiteral("사용구분"), QStringLiteral("출력구분"), QStringLiteral("지육번호"),
+         QStringLiteral("작업라인"), QStringLiteral("coop"), QStringLiteral("mp_ymd"), QStringLiteral("mp_no"),
+         QStringLiteral("ice_cd"), QStringLiteral("TAG번호"), QStringLiteral("mp_seq1"), QStringLiteral("갯수"),
+         QStringLiteral("전송"), QStringLiteral("LOT 번호")});
+    for (int c : {C_Coop, C_MpYmd, C_MpNo, C_IceCd, C_MpSeq})
+        Rgrd->setColumnHidden(c, true);
+    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
+    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Rgrd->verticalHeader()->hide();
+    Rgrd->verticalHeader()->setDefaultSectionSize(40);
+
+    btnFirst = button("btnFirst", QStringLiteral("UP"));
+    btnPre = button("btnPre", QStringLiteral("이전"));
+    btnNext = button("btnNext", QStringLiteral("다음"));
+    btnLast = button("btnLast", QStringLiteral("DOWN"));
+    btnCancel = button("btnCancel", QStringLiteral("취소"));
+    btnPrintList = button("btnPrintList", QStringLiteral("라벨지"));
+    btnClose = button("btnClose", QStringLiteral("종료"));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    for (QPushButton *b : {btnCancel, btnPrintList, btnClose})
+        buttons->addWidget(b);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(Rgrd, 1);
+    lay->addLayout(buttons);
+
+    connect(btnFirst, &QPushButton::clicked, this, [this] { moveSelection(-10); });
+    connect(btnPre, &QPushButton::clicked, this, [this] { moveSelection(-1); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { moveSelection(1); });
+    connect(btnLast, &QPushButton::clicked, this, [this] { moveSelection(10); });
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmButList::btnCancelClick);
+    connect(btnPrintList, &QPushButton::clicked, this, &TfrmButList::btnPrintListClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(TotalHap, &QCheckBox::clicked, this, &TfrmButList::TotalHapClick);
+    connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmButList::edtMpYmdCloseUp);
+    connect(Rgrd, &QTableWidget::currentCellChanged, this, &TfrmButList::RgrdClick);
+    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmButList::RgrdColumnTitleClick);
+    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmButList::RgrdColumnWidthChange);
+
+    // Column widths (grid-layout kind 8); "취소" is not offered on line 23 when the settings say so.
+    GridWidths.fill(0);
+    LoadGridLayout(8);
+    for (int i = 0; i <= 8; ++i)
+        if (GridWidths[size_t(i)] > 0)
+            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))
+        btnCancel->hide();
+    m_layoutReady = true;
+}
+
+void TfrmButList::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfrmButList::FormShow()
+{
+    SortColumn = QStringLiteral("work_dt");
+    Disp_Plnt110();
+    RgrdClick();
+}
+
+void TfrmButList::Disp_Plnt110()
+{
+    Rgrd->setRowCount(0);
+    Rows.clear();
+    ButListQuery query{Coop, edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")), BarGubun, SaveGubun, WorkLine,
+                       TotalHap->isChecked(), SortColumn};
+    QString err;
+    // A failed read leaves the list empty and the total as it was.
+    if (!LoadButList(Db::connection(), query, &Rows, &err)) {
+        Rows.clear();
+        return;
+    }
+    const bool summed = TotalHap->isChecked();
+    Weight sum;
+    const QSignalBlocker block(Rgrd);
+    Rgrd->setRowCount(int(Rows.size()));
+    for (int r = 0; r < Rows.size(); ++r) {
+        const ButListRow &p = Rows[r];
+        const QStringList texts = {
+            QString::number(p.mp_seq1), p.item_cd, p.item_nm, iceName(p.ice_cd), thousands(p.qty.toString(2)),
+            gubunName(p.gubun), outName(p.save_gubun), QString::number(p.meat_no), p.work_line, p.coop, p.mp_ymd,
+            QString::number(p.mp_no), p.ice_cd, p.barcode, QString::number(p.mp_seq), QString::number(p.count),
+            summed ? QString() : (p.shipped ? QStringLiteral("출고") : QStringLiteral("출고전")), p.class_cd};
+        for (int c = 0; c < C_Cols; ++c)
+            Rgrd->setItem(r, c, cell(texts[c]));
+        sum += p.qty;
+    }
+    edtGrdSum->setText(thousands(sum.toString(2)));
+    if (!Rows.isEmpty())
+        Rgrd->setCurrentCell(0, 0);
+}
+
+// One rule for both buttons, whichever event came last: a selected part in the detail view; "취소" also needs
+// today's date and a line that may cancel.
+void TfrmButList::setButtons()
+{
+    const int r = Rgrd->currentRow();
+    const bool part = !TotalHap->isChecked() && r >= 0 && r < Rows.size() && !Rows[r].item_cd.trimmed().isEmpty();
+    static const QStringList cancelLines = {QStringLiteral("1"), QStringLiteral("21"), QStringLiteral("22"),
+                                            QStringLiteral("23")};
+    const bool today = edtMpYmd->date() == QDate::currentDate();
+    btnPrintList->setEnabled(part);
+    btnCancel->setEnabled(part && today && cancelLines.contains(WorkLine));
+}
+
+void TfrmButList::RgrdClick() { setButtons(); }
+
+void TfrmButList::edtMpYmdCloseUp()
+{
+    Disp_Plnt110();
+    setButtons();
+}
+
+void TfrmButList::TotalHapClick()
+{
+    Disp_Plnt110();
+    setButtons();
+}
+
+void TfrmButList::RgrdColumnTitleClick(int column)
+{
+    static const QMap<int, QString> keys = {{C_No, QStringLiteral("mp_seq1")},   {C_ItemCd, QStringLiteral("item_cd")},
+                                            {C_ItemNm, QStringLiteral("item_nm")}, {C_Ice, QStringLiteral("ice_nm")},
+                                            {C_Qty, QStringLiteral("qty_item")},   {C_MeatNo, QStringLiteral("meat_no")}};
+    if (!keys.contains(column))
+        return;
+    const int row = Rgrd->currentRow();
+    SortColumn = keys.value(column);
+    Disp_Plnt110();
+    if (row >= 0 && row < Rows.size())
+        Rgrd->setCurrentCell(row, 0);
+    setButtons();
+}
+
+void TfrmButList::btnCancelClick()
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= Rows.size() || !btnCancel->isEnabled())
+        return;
+    const ButListRow part = Rows[row];
+    if (!AskYesNo(QStringLiteral("작업내역을 취소하시겠습니까 ?")))
+        return;
+    if (!part.save_gubun.trimmed().isEmpty()) {
+        const PartCancelOutcome out = CancelPart(Db::connection(), part, UserId);
+        if (out.status != PartCancelOutcome::Cancelled)
+            ShowMsg(out.line1, Qt::black, out.line2);
+    }
+    Disp_Plnt110();
+    if (!Rows.isEmpty())
+        Rgrd->setCurrentCell(qMin(row, int(Rows.size()) - 1), 0);
+    setButtons();
+}
+
+void TfrmButList::btnPrintListClick()
+{
+    const int row = Rgrd->currentRow();
+    if (row < 0 || row >= Rows.size() || Rows[row].item_cd.trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("출력할 자료를 선택하여 주십시오. -- [0031]"), Qt::black);
+        return;
+    }
+    const ButListRow &p = Rows[row];
+    LastSavedPart part;
+    part.coop = p.coop;
+    part.ymd = p.mp_ymd;
+    part.barcode = p.barcode;
+    part.mp_no = p.mp_no;
+    part.mp_seq = p.mp_seq;
+    part.mp_seq1 = p.mp_seq1;
+    BarCode_Print1(part, PartLabelCaller::PartList, 1);
+}
+
+void TfrmButList::RgrdColumnWidthChange()
+{
+    if (!m_layoutReady)
+        return;
+    for (int i = 0; i <= 8; ++i)
+        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
+    SaveGridLayout(8);
+}
+
+void TfrmButList::moveSelection(int delta)
+{
+    if (Rows.isEmpty())
+        return;
+    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + delta, int(Rows.size()) - 1), 0);
+}
+
+void OpenButList(QWidget *caller, const QString &barGubun, const QString &saveGubun)
+{
+    Shell::execScreen(QStringLiteral("ButList"), caller,
+                      {{QStringLiteral("BarGubun"), barGubun}, {QStringLiteral("SaveGubun"), saveGubun}});
+}

@@ -1,0 +1,154 @@
+#include "purchase/PurchaseTag.h"
+#include "common/DMF.h"
+#include "common/ExcelOut.h"
+#include "common/MPLIB.h"
+#include "platform/Database.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QVariantMap>
+
+namespace {
+std::optional<int> countOf(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
+{
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec() && q.next();
+    }
+    if (!ok) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return std::nullopt;
+    }
+    return q.value(0).toInt();
+}
+}
+
+namespace PurchaseTag {
+
+TagUse Check(QSqlDatabase db, const QString &tag, QString *error)
+{
+    const QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("tag"), tag}};
+    const auto records = countOf(db,
+                                 QStringLiteral("SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND barcode = :tag"
+                                                " AND bill_gbn = '1' AND work_yn = 'N'"),
+                                 v, error);
+    if (!records)
+        return TagUse::Error;
+    if (*records > 0)
+        return TagUse::OpenRecord;
+    const auto stock = countOf(db,
+                               QStringLiteral("SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND barcode = :tag"
+                                              " AND bill_gbn = '1' AND work_yn = 'N'"),
+                               v, error);
+    if (!stock)
+        return TagUse::Error;
+    return *stock > 0 ? TagUse::OpenStock : TagUse::Free;
+}
+
+TagUse CheckLocked(DbTransaction &tx, const QString &tag, QString *error)
+{
+    if (!tx.lockScope(QStringLiteral("plnt110.tag"), Coop + QLatin1Char('|') + tag, error))
+        return TagUse::Error;
+    return Check(tx.db(), tag, error);
+}
+
+void ShowTagInUse(TagUse use)
+{
+    ShowMsg(use == TagUse::OpenRecord ? QStringLiteral("사용하고 있는 TAG입니다.")
+                                      : QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."),
+            Qt::black, QStringLiteral("새로운 TAG로 읽어 주십시오."), Qt::black);
+}
+
+QString RandomTagNo()
+{
+    QString tag;
+    for (int i = 0; i < 13; ++i)
+        tag += QChar(u'0' + QRandomGenerator::global()->bounded(9));
+    return tag;
+}
+
+RecordCancel CancelRecord(DbTransaction &tx, const RecordKey &key, QString &usedFor, QString *error)
+{
+    usedFor.clear();
+    const QVariantMap k{{QStringLiteral("coop"), Coop},       {QStringLiteral("ymd"), key.mpYmd},
+                        {QStringLiteral("no"), key.mpNo},     {QStringLiteral("seq"), key.mpSeq},
+                        {QStringLiteral("seq1"), key.mpSeq1}, {QStringLiteral("tag"), key.barcode}};
+    const QString where = QStringLiteral(" WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no AND mp_seq = :seq"
+                                         " AND mp_seq1 = :seq1 AND gubun = '3' AND barcode = :tag");
+    auto bind = [](QSqlQuery &q, const QVariantMap &v) {
+        for (auto it = v.cbegin(); it != v.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    };
+    QSqlQuery rec(tx.db());
+    QVariantMap v = k;
+    v.insert(QStringLiteral("user"), UserId);
+    // Only an open record is cancelled: one taken in as input stock stays as it is.
+    bool ok = rec.prepare(QStringLiteral("UPDATE plnt110 SET bill_gbn = '2', mod_id = :user, mod_dt = sysdate()") +
+                          where + QStringLiteral(" AND bill_gbn = '1' AND work_yn = 'N'"));
+    if (ok) {
+        bind(rec, v);
+        ok = rec.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = Db::failureText(rec.lastError());
+        return RecordCancel::Failed;
+    }
+    if (rec.numRowsAffected() == 1)
+        return RecordCancel::Cancelled;
+    QSqlQuery st(tx.db());
+    ok = st.prepare(QStringLiteral("SELECT bill_gbn, work_yn, rmk FROM plnt110") + where);
+    if (ok) {
+        bind(st, k);
+        ok = st.exec();
+    }
+    if (!ok) {
+        if (error)
+            *error = Db::failureText(st.lastError());
+        return RecordCancel::Failed;
+    }
+    if (st.next() && st.value(0).toString() == QLatin1String("1") && st.value(1).toString() == QLatin1String("Y")) {
+        usedFor = st.value(2).toString().trimmed();
+        return RecordCancel::Used;
+    }
+    return RecordCancel::AlreadyCancelled;
+}
+
+void ShowCancelRefusal(RecordCancel kind, const QString &usedFor)
+{
+    if (kind == RecordCancel::Used)
+        ShowMsg(QStringLiteral("이미 사용한 TAG입니다."), Qt::black,
+                QStringLiteral("[") + usedFor + QStringLiteral("] 용으로 사용했습니다."), Qt::black);
+    else
+        ShowMsg(QStringLiteral("이미 취소된 매입입니다."), Qt::black, QStringLiteral("확인 바랍니다."), Qt::black);
+}
+
+void ExportTagList(const QString &caption, const QStringList &titles, const QList<QStringList> &rows, Weight total)
+{
+    ExcelExport x(caption);
+    x.header(titles);
+    x.headerBand(int(titles.size()));
+    int row = 2;
+    for (const QStringList &texts : rows) {
+        for (int c = 0; c < texts.size(); ++c) {
+            if (c == 6)
+                x.sheet().setCell(row, c + 1, QLatin1Char(' ') + texts[c].trimmed());
+            else
+                x.cell(row, c + 1, texts[c]);
+        }
+        ++row;
+    }
+    x.cell(row, 5, total.toString(2));
+    x.columnFormat(5, XlTwoDecimals, XlAlign::Right, row);
+    x.columnFormat(7, XlWholeNumbers6, XlAlign::Center, row);
+    for (int c : {1, 4, 6, 8})
+        x.columnAlignment(c, XlAlign::Center, row);
+    for (int c : {2, 3})
+        x.columnAlignment(c, XlAlign::Left, row);
+    x.show();
+}
+}

@@ -1,0 +1,317 @@
+// Every screen the main form can open, opened at a station's screen size as the main form opens it (by its name in
+// the screen registry, so that each screen registered later is held to the same rule), and every button and field
+// of it checked to lie in the visible area.
+//
+// Opening: a work screen becomes a window in the main form's MDI area (and maximises itself, as the stations do); a
+// modal screen is shown by the main form and checked while it is really on the screen.
+// Visible means: inside the screen's available area, inside its own window and every parent between (nothing cut
+// off by a parent), and for a work screen inside the MDI area's viewport, so nothing lies under the status bar.
+// A widget counts when it is shown and is a button (touch panels included), an input field or a grid; the parts
+// of such a widget (a spin box's text field, a grid's cells) go with it.
+// Touch size: check boxes, combo boxes and spin boxes with their arrows are large enough for a finger.
+//
+// Two screens: 1024x768 as a station shows it without a window manager, and 1024x738, the client area that a
+// window manager's title bar leaves.
+#include "TestSupport.h"
+#include "app/MainF.h"
+#include "app/ScreenRegistry.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/Paths.h"
+#include "common/ScreenFit.h"
+#include "common/TouchPanel.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QStyleOption>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QList<QSize> kScreens = {QSize(1024, 768), QSize(1024, 738)};
+
+bool counts(const QWidget *w)
+{
+    return qobject_cast<const QAbstractButton *>(w) || qobject_cast<const TouchPanel *>(w)
+        || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+        || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractItemView *>(w);
+}
+
+QRect globalRect(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+struct Fit {
+    int checked = 0;
+    QStringList outside;  // "name x,y wxh"
+    QStringList small;    // too small for a finger
+};
+
+// Checks the buttons and fields of `top` against `visible` (global coordinates).
+Fit checkFit(QWidget *top, const QRect &visible)
+{
+    Fit fit;
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        if (!counts(w) || !w->isVisibleTo(top))
+            continue;
+        bool part = false;
+        QRect clip = visible & globalRect(top);
+        for (QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget()) {
+            part = part || counts(p);
+            clip &= globalRect(p);
+        }
+        if (part)
+            continue;
+        ++fit.checked;
+        const QRect r = globalRect(w);
+        if (!clip.contains(r)) {
+            const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                           : w->objectName();
+            fit.outside << QStringLiteral("%1 %2,%3 %4x%5").arg(name).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
+    }
+    return fit;
+}
+
+// Touch size: a check box's indicator, a combo box with its arrow, a spin box and each of its arrows are large
+// enough for a finger.
+constexpr int kTouch = 40, kIndicator = 28;
+
+QStringList tooSmallForTouch(QWidget *top)
+{
+    QStringList out;
+    auto name = [](QWidget *w) {
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(top))
+            continue;
+        if (auto *cb = qobject_cast<QCheckBox *>(w)) {
+            QStyleOptionButton o;
+            o.initFrom(cb);
+            const QRect ind = cb->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, cb);
+            if (ind.width() < kIndicator || ind.height() < kIndicator || cb->height() < kTouch)
+                out << QStringLiteral("%1 indicator %2x%3").arg(name(cb)).arg(ind.width()).arg(ind.height());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            QStyleOptionComboBox o;
+            o.initFrom(combo);
+            o.editable = combo->isEditable();
+            const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, combo);
+            if (combo->height() < kTouch || arrow.width() < kTouch - 4)
+                out << QStringLiteral("%1 %2 high, arrow %3 wide").arg(name(combo)).arg(combo->height()).arg(arrow.width());
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            if (spin->height() < kTouch)
+                out << QStringLiteral("%1 %2 high").arg(name(spin)).arg(spin->height());
+            // A date field with a calendar opens it from its drop-down part (its height is checked above).
+            auto *date = qobject_cast<QDateTimeEdit *>(spin);
+            if (spin->buttonSymbols() == QAbstractSpinBox::NoButtons || (date && date->calendarPopup()))
+                continue;
+            QStyleOptionSpinBox o;
+            o.initFrom(spin);
+            o.buttonSymbols = spin->buttonSymbols();
+            o.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxEditField;
+            for (auto sc : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+                const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &o, sc, spin);
+                if (r.width() < kTouch - 4 || r.height() < kTouch - 4)
+                    out << QStringLiteral("%1 arrow %2x%3").arg(name(spin)).arg(r.width()).arg(r.height());
+            }
+        }
+    }
+    return out;
+}
+
+// A main form after a login, maximised on the given screen as the program shows it.
+std::unique_ptr<TfrmMain> mainFormOn(QScreen *screen)
+{
+    DialogScript::act([](QDialog *d) {
+        LoginOk = true;
+        UserName = QStringLiteral("작업자");
+        LoginCoop = Coop = QStringLiteral("1859");
+        d->accept();
+    });
+    auto m = std::make_unique<TfrmMain>();
+    m->setScreen(screen);
+    ScreenFit::showMaximized(m.get());
+    if (!QTest::qWaitForWindowExposed(m.get()))
+        qWarning("main form not exposed");
+    return m;
+}
+
+QScreen *screenOf(const QSize &size)
+{
+    for (QScreen *s : QGuiApplication::screens())
+        if (s->geometry().size() == size)
+            return s;
+    return nullptr;
+}
+
+// A screen standing in for a faulty one: its close button lies below any station's screen.
+class TooTall : public QDialog {
+public:
+    explicit TooTall(QWidget *owner) : QDialog(owner)
+    {
+        setFixedSize(600, 900);
+        auto *b = new QPushButton(QStringLiteral("종료"), this);
+        b->setObjectName(QStringLiteral("btnClose"));
+        b->setGeometry(10, 840, 120, 50);
+    }
+};
+}
+
+class TestScreenFit : public QObject {
+    Q_OBJECT
+    QTemporaryDir station;
+
+    // Opens the registered screen `name` from the main form and checks it; a modal screen is checked while shown.
+    Fit openAndCheck(TfrmMain &m, const ScreenEntry &entry, QString *how)
+    {
+        Fit fit;
+        const QRect area = m.screen()->availableGeometry();
+        if (entry.how == ScreenOpen::Modal) {
+            bool seen = false;
+            DialogScript::act([&](QDialog *d) {
+                seen = true;
+                QCoreApplication::processEvents();
+                fit = checkFit(d, area);
+                fit.small = tooSmallForTouch(d);
+                *how = QStringLiteral("modal %1x%2").arg(d->width()).arg(d->height());
+                d->reject();
+            });
+            m.openDirect(entry.name);
+            if (!seen)
+                fit.outside << QStringLiteral("(the screen was not shown)");
+            return fit;
+        }
+        m.openDirect(entry.name);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *sw = m.mdiArea->activeSubWindow();
+        if (!sw) {
+            fit.outside << QStringLiteral("(no MDI window opened)");
+            return fit;
+        }
+        QCoreApplication::processEvents();
+        const QRect viewport = globalRect(m.mdiArea->viewport()) & area;
+        fit = checkFit(sw->widget(), viewport);
+        fit.small = tooSmallForTouch(sw->widget());
+        *how = QStringLiteral("MDI %1x%2%3").arg(sw->width()).arg(sw->height()).arg(sw->isMaximized() ? " maximised" : "");
+        // A maximised screen has no title bar of its own inside the main form, nor in a menu bar of the main form.
+        const QPoint at = sw->widget()->mapTo(m.mdiArea->viewport(), QPoint(0, 0));
+        if (sw->isMaximized() && at != QPoint(0, 0))
+            fit.outside << QStringLiteral("(the maximised window's content starts at %1,%2)").arg(at.x()).arg(at.y());
+        if (m.menuWidget() && m.menuWidget()->isVisible())
+            fit.outside << QStringLiteral("(a menu bar in the main form)");
+        sw->close();
+        QCoreApplication::processEvents();
+        return fit;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        KALVOR_TEST_INIT();
+        ScreenRegistry::reset();
+        SetProgramDir(station.path());
+    }
+    void cleanup()
+    {
+        ScreenRegistry::reset();
+        SetProgramDir(QString());
+    }
+
+    void screensAreThere()
+    {
+        for (const QSize &s : kScreens)
+            QVERIFY2(screenOf(s), "the test screens come from the offscreen configuration in main()");
+    }
+
+    // The main form takes the whole available area of its screen, also where no window manager maximises it, and
+    // its menu (종료 and TAG 사용내역 included) lies above the status bar.
+    void mainFormFillsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        for (const QSize &s : kScreens)
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))) << s;
+    }
+    void mainFormFillsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        auto m = mainFormOn(screenOf(screen));
+        QCOMPARE(m->frameGeometry(), m->screen()->availableGeometry());
+        const Fit fit = checkFit(m->mdiArea->viewport(), globalRect(m->mdiArea->viewport()));
+        QCOMPARE(fit.checked, 28);
+        QVERIFY2(fit.outside.isEmpty(), qPrintable(fit.outside.join(QStringLiteral("; "))));
+        QVERIFY(globalRect(m->mdiArea->viewport()).bottom() < globalRect(m->statusBar()).top());
+    }
+
+    void everyRegisteredScreenFits_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("name");
+        for (const QSize &s : kScreens)
+            for (const ScreenEntry &e : ScreenRegistry::all())
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2x%3").arg(e.name).arg(s.width()).arg(s.height())))
+                    << s << e.name;
+    }
+    void everyRegisteredScreenFits()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, name);
+        TestSupport::ScopedDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        auto m = mainFormOn(screenOf(screen));
+        const ScreenEntry *entry = ScreenRegistry::find(name);
+        QVERIFY(entry);
+        QString how;
+        const Fit fit = openAndCheck(*m, *entry, &how);
+        QVERIFY2(fit.checked > 0 || !fit.outside.isEmpty(), qPrintable(how));
+        QVERIFY2(fit.outside.isEmpty(), qPrintable(how + QStringLiteral(": ") + fit.outside.join(QStringLiteral("; "))));
+        QVERIFY2(fit.small.isEmpty(), qPrintable(how + QStringLiteral(" too small to touch: ") + fit.small.join(QStringLiteral("; "))));
+    }
+
+    // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.
+    void aScreenThatDoesNotFitIsCaught()
+    {
+        ScreenRegistry::add(screen<TooTall>("TooTall", ScreenOpen::Modal));
+        auto m = mainFormOn(screenOf(kScreens[0]));
+        QString how;
+        const Fit fit = openAndCheck(*m, *ScreenRegistry::find(QStringLiteral("TooTall")), &how);
+        QCOMPARE(fit.checked, 1);
+        QCOMPARE(fit.outside.size(), 1);
+        QVERIFY2(fit.outside[0].startsWith(QStringLiteral("btnClose ")), qPrintable(fit.outside[0]));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Offscreen screens of the station's size; windows get no frame, as without a window manager.
+    QTemporaryDir dir;
+    QJsonArray screens;
+    int x = 0;
+    for (const QSize &s : kScreens) {
+        screens.append(QJsonObject{{"name", QStringLiteral("station%1").arg(screens.size())}, {"x", x}, {"y", 0},
+                                   {"width", s.width()}, {"height", s.height()}, {"logicalDpi", 96},
+                                   {"logicalBaseDpi", 96}, {"dpr", 1}});
+        x += s.width();
+    }
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    TestSupport::writeFile(config, QJsonDocument(QJsonObject{{"windowFrameMargins", false}, {"screens", screens}}).toJson());
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestScreenFit t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_screenfit.moc"
