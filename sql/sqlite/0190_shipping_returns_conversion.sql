@@ -1,38 +1,20 @@
 -- Shipments, return slips and conversion history: written by the shipping, returns and conversion
 -- screens, read and marked sent by the upload.
--- Shipments, one row per shipped box (military, gubun '2') or deboned part (general, gubun '1').
-CREATE TABLE plnt140 (
-  coop TEXT NOT NULL DEFAULT '', -- plant code
-  sale_ymd TEXT NOT NULL DEFAULT '', -- shipping date
-  sale_no INTEGER NOT NULL DEFAULT 0, -- running number per plant and sale_ymd, both trades
-  work_no INTEGER NOT NULL DEFAULT 0, -- work number of the dispatch batch
-  bill_gbn TEXT NOT NULL DEFAULT '', -- '1' valid, '2' cancelled
-  gubun TEXT NOT NULL DEFAULT '', -- '1' general, '2' military
-  barcode TEXT NOT NULL DEFAULT '', -- box barcode (military) or part barcode / TAG number (general)
-  pre_barcode TEXT NOT NULL DEFAULT '', -- empty
-  item_cd TEXT NOT NULL DEFAULT '', -- item code
-  pum_cd TEXT NOT NULL DEFAULT '', -- species code
-  grade TEXT NOT NULL DEFAULT '', -- grade code
-  qty_item REAL NOT NULL DEFAULT 0, -- weight, kg
-  ice_cd TEXT NOT NULL DEFAULT '', -- '1' chilled, '2' frozen
-  cust_cd TEXT NOT NULL DEFAULT '', -- customer code
-  class_cd TEXT NOT NULL DEFAULT '', -- identification number (general)
-  lot_ymd_no TEXT NOT NULL DEFAULT '', -- LOT number (military)
-  butcher_nm TEXT NOT NULL DEFAULT '', -- slaughterhouse name
-  gakong_nm TEXT NOT NULL DEFAULT '', -- processing-plant name
-  buy_cust_nm TEXT NOT NULL DEFAULT '', -- buyer name
-  butcher_ymd TEXT NOT NULL DEFAULT '', -- slaughter or deboning date
-  out_gubun TEXT NOT NULL DEFAULT '', -- '20' general, empty military
-  trans_yn TEXT NOT NULL DEFAULT '', -- 'N' not uploaded, 'Y' uploaded
-  rmk TEXT NOT NULL DEFAULT '', -- remark
-  user_id TEXT NOT NULL DEFAULT '', -- creator
-  work_dt TIMESTAMP, -- creation time
-  mod_id TEXT NOT NULL DEFAULT '', -- user of the last change
-  mod_dt TIMESTAMP, -- time of the last change
-  send_back TEXT NOT NULL DEFAULT 'N', -- 'Y' returned
-  PRIMARY KEY (coop, sale_ymd, sale_no)
-);
-CREATE INDEX ix_plnt140_barcode ON plnt140 (coop, barcode);
+-- Shipments (step 0180) get the rest of their columns and the key of a shipment.
+ALTER TABLE plnt140 ADD COLUMN pre_barcode TEXT NOT NULL DEFAULT ''; -- empty
+ALTER TABLE plnt140 ADD COLUMN pum_cd TEXT NOT NULL DEFAULT ''; -- species code
+ALTER TABLE plnt140 ADD COLUMN grade TEXT NOT NULL DEFAULT ''; -- grade code
+ALTER TABLE plnt140 ADD COLUMN ice_cd TEXT NOT NULL DEFAULT ''; -- '1' chilled, '2' frozen
+ALTER TABLE plnt140 ADD COLUMN class_cd TEXT NOT NULL DEFAULT ''; -- identification number (general)
+ALTER TABLE plnt140 ADD COLUMN lot_ymd_no TEXT NOT NULL DEFAULT ''; -- LOT number (military)
+ALTER TABLE plnt140 ADD COLUMN butcher_nm TEXT NOT NULL DEFAULT ''; -- slaughterhouse name
+ALTER TABLE plnt140 ADD COLUMN gakong_nm TEXT NOT NULL DEFAULT ''; -- processing-plant name
+ALTER TABLE plnt140 ADD COLUMN buy_cust_nm TEXT NOT NULL DEFAULT ''; -- buyer name
+ALTER TABLE plnt140 ADD COLUMN butcher_ymd TEXT NOT NULL DEFAULT ''; -- slaughter or deboning date
+ALTER TABLE plnt140 ADD COLUMN out_gubun TEXT NOT NULL DEFAULT ''; -- '20' general, empty military
+ALTER TABLE plnt140 ADD COLUMN rmk TEXT NOT NULL DEFAULT ''; -- remark
+ALTER TABLE plnt140 ADD COLUMN send_back TEXT NOT NULL DEFAULT 'N'; -- 'Y' returned
+CREATE UNIQUE INDEX ux_plnt140_sale_no ON plnt140 (coop, sale_ymd, sale_no);
 CREATE INDEX ix_plnt140_work ON plnt140 (coop, sale_ymd, gubun, work_no);
 -- Return slips, one row per returned box or part.
 CREATE TABLE plnt200 (

@@ -4,6 +4,7 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
+#include "cutting/InsertEdit.h"
 #include "cutting/Piece_Read.h"
 #include "cutting/Soldier_Piece.h"
 #include "cutting/Soldier_Piece_Import.h"
@@ -48,6 +49,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmSoldier_Rib_Piece>("Soldier_Rib_Piece", ScreenOpen::MdiChild),
         screen<TfrmButList>("ButList", ScreenOpen::Modal),
         screen<TfrmPiece_Read>("Piece_Read", ScreenOpen::Modal),
+        screen<TfrmInsertEdit>("InsertEdit", ScreenOpen::Modal),
         screen<TfrmSubMeal>("SubMeal", ScreenOpen::Modal),
         {QStringLiteral("OrderF"), ScreenOpen::MdiChild, [](QWidget *owner) -> QWidget * {
              auto *f = new TfrmOrderF(owner);

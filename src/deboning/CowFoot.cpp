@@ -130,7 +130,6 @@ TfrmCowFoot::TfrmCowFoot(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmCowFoot"));
     setWindowTitle(QStringLiteral("우족"));
     setModal(true);
-    setAttribute(Qt::WA_DeleteOnClose);
     QFont f(QStringLiteral("NanumGothicCoding"));
     f.setBold(true);
     f.setPixelSize(20);

@@ -165,14 +165,14 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
         auto *r = new QRadioButton(caption, this);
         r->setObjectName(QLatin1String(name));
         r->setMinimumHeight(44);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 26px; height: 26px; }"));
+        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
         return r;
     };
     auto check = [this](const char *name, const QString &caption) {
         auto *c = new QCheckBox(caption, this);
         c->setObjectName(QLatin1String(name));
         c->setMinimumHeight(44);
-        c->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 26px; height: 26px; }"));
+        c->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
         return c;
     };
 

@@ -142,7 +142,7 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
         auto *r = new QRadioButton(caption, this);
         r->setObjectName(QLatin1String(name));
         r->setMinimumHeight(44);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 26px; height: 26px; }"));
+        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
         return r;
     };
 

@@ -35,7 +35,7 @@ class TestCowFoot : public QObject {
     std::unique_ptr<TestSupport::ScopedDatabase> db;
     QTemporaryDir dir;
 
-    QString printerFile() const { return dir.filePath(QStringLiteral("label.prn")); }
+    QString printerFile() const { return dir.filePath(QStringLiteral("label.zpl")); }
     QString today() const { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
     QString ago(int days) const { return QDate::currentDate().addDays(-days).toString(QStringLiteral("yyyyMMdd")); }
 
