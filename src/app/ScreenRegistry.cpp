@@ -4,6 +4,7 @@
 #include "common/SetupF.h"
 #include "common/SetupItem.h"
 #include "common/Shell.h"
+#include "cutting/InsertEdit.h"
 #include "cutting/Piece_Read.h"
 #include "cutting/RibSubMeal.h"
 #include "cutting/Soldier_Piece.h"
@@ -11,12 +12,15 @@
 #include "cutting/Soldier_Rib_Piece.h"
 #include "cutting/SubMeal.h"
 #include "deboning/ButList.h"
+#include "deboning/CowFoot.h"
 #include "deboning/General_Rib_StripF.h"
 #include "deboning/General_StripF.h"
 #include "deboning/OrderF.h"
 #include "deboning/Order_Complete.h"
 #include "deboning/Soldier_OrderF.h"
 #include "deboning/Soldier_StripF.h"
+#include "deboning/Strip_List.h"
+#include "deboning/TagUseList.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "purchase/DataRead.h"
@@ -49,9 +53,9 @@ ScreenEntry purchaseList(const char *name, const char *receiver)
 
 // A work screen that asks the main form to open other screens by name (its signal openScreen).
 template <class T>
-ScreenEntry opening(const char *name, void (TfrmMain::*open)(const QString &))
+ScreenEntry opening(const char *name, void (TfrmMain::*open)(const QString &), ScreenOpen how = ScreenOpen::MdiChild)
 {
-    return {QString::fromLatin1(name), ScreenOpen::MdiChild, [open](QWidget *owner) -> QWidget * {
+    return {QString::fromLatin1(name), how, [open](QWidget *owner) -> QWidget * {
                 auto *f = new T(owner);
                 if (auto *main = qobject_cast<TfrmMain *>(owner))
                     QObject::connect(f, &T::openScreen, main, open);
@@ -69,10 +73,14 @@ QList<ScreenEntry> builtIn()
         screen<TfrmCommDown>("DownLoad", ScreenOpen::Modal),
         screen<TfrmCommUp>("UpLoad", ScreenOpen::Modal),
         screen<TfrmSoldier_Piece_Import>("Soldier_Piece_Import", ScreenOpen::MdiChild),
+        screen<TfrmStrip_List>("Strip_List", ScreenOpen::MdiChild),
+        screen<TfrmTagUseList>("TagUseList", ScreenOpen::MdiChild),
+        opening<TfrmCowFoot>("CowFoot", &TfrmMain::openDirect, ScreenOpen::Modal),
         screen<TfrmSoldier_Piece>("Soldier_Piece", ScreenOpen::MdiChild),
         screen<TfrmSoldier_Rib_Piece>("Soldier_Rib_Piece", ScreenOpen::MdiChild),
         screen<TfrmButList>("ButList", ScreenOpen::Modal),
         screen<TfrmPiece_Read>("Piece_Read", ScreenOpen::Modal),
+        screen<TfrmInsertEdit>("InsertEdit", ScreenOpen::Modal),
         screen<TfrmSubMeal>("SubMeal", ScreenOpen::Modal),
         opening<TfrmOrderF>("OrderF", &TfrmMain::udLoadSubForm),
         opening<TfrmOutBuyForm>("OutBuyForm", &TfrmMain::openDirect),

@@ -4,6 +4,7 @@
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
 #include "exchange/CentralConnect.h"
+#include "exchange/Fml.h"
 #include "exchange/TransferDialog.h"
 #include "exchange/so_tmax.h"
 #include "platform/Database.h"
@@ -18,9 +19,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -645,16 +649,705 @@ void TfrmCommUp::SendDailyProduction()
     stopSender();
 }
 
-void TfrmCommUp::notAvailable(int kind)
+// ---------------------------------------------------------------------------------------------------------
+// Shipping, purchase, foot-product, return and conversion records.
+
+namespace {
+struct Put {
+    QString field;
+    QVariant value;
+    int no;  // the number shown when this put fails
+};
+using Entry = QList<Put>;
+
+// Bytes one occurrence takes in a field buffer (the buffer's own rule).
+long putCost(const Put &p)
 {
-    msg(QStringLiteral("[%1] 자료는 이 단말기에서 아직 올릴 수 없습니다.").arg(Captions.at(kind - 1)),
-        QStringLiteral("전산실로 문의바랍니다."));
+    if (p.field.startsWith(QLatin1String("INT")))
+        return 8 + 4;
+    if (p.field.startsWith(QLatin1String("DBL")))
+        return 8 + 8;
+    return 8 + ((long(p.value.toString().toUtf8().size()) + 1 + 3) / 4) * 4;
 }
 
-void TfrmCommUp::SendGeneralShipping() { notAvailable(6); }
-void TfrmCommUp::SendMilitaryShipping() { notAvailable(7); }
-void TfrmCommUp::SendDomesticPurchase() { notAvailable(8); }
-void TfrmCommUp::SendImportPurchase() { notAvailable(9); }
-void TfrmCommUp::SendCowFoot() { notAvailable(10); }
-void TfrmCommUp::SendReturns() { notAvailable(11); }
-void TfrmCommUp::SendConversions() { notAvailable(12); }
+// The rows of a statement, one map per row (column name -> value).
+bool readRows(const QString &sql, const QVariantMap &values, QList<QVariantMap> *rows, QString *error)
+{
+    rows->clear();
+    QSqlQuery q(Db::connection());
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    bindAll(q, sql, values);
+    if (!q.exec()) {
+        *error = Db::failureText(q.lastError());
+        return false;
+    }
+    while (q.next()) {
+        const QSqlRecord rec = q.record();
+        QVariantMap m;
+        for (int i = 0; i < rec.count(); ++i)
+            m.insert(rec.fieldName(i), q.value(i));
+        rows->append(m);
+    }
+    return true;
+}
+
+QString str(const QVariantMap &row, const char *column) { return row.value(QLatin1String(column)).toString().trimmed(); }
+int num(const QVariantMap &row, const char *column) { return row.value(QLatin1String(column)).toInt(); }
+Weight weight(const QVariantMap &row, const char *column) { return Weight::fromDb(row.value(QLatin1String(column))); }
+double tenth(const QVariantMap &row, const char *column) { return TruncToStep(10, weight(row, column)).kg(); }
+
+// The row as it was read: its key and its last-change time, for a marking that touches it only while unchanged.
+QVariantMap rowStamp(const QVariantMap &row, const QStringList &keyColumns)
+{
+    QVariantMap m;
+    for (const QString &c : keyColumns)
+        m.insert(QStringLiteral("k_") + c, row.value(c));
+    m.insert(QStringLiteral("s_mod_dt"), row.value(QStringLiteral("mod_dt_text")).toString());
+    return m;
+}
+
+// Work-order line and user of a row: `alias` the row's table alias, joined on its own order columns.
+QString orderJoin(const QString &alias, const QString &ymd, const QString &no, const QString &seq)
+{
+    return QStringLiteral(" LEFT JOIN plnt100 o ON o.coop = %1.coop AND o.mp_ymd = %1.%2 AND o.mp_no = %1.%3 "
+                          "AND o.mp_seq = %1.%4 LEFT JOIN plntuser u ON u.user_id = %1.user_id ")
+        .arg(alias, ymd, no, seq);
+}
+const QString OrderColumns = QStringLiteral(
+    "COALESCE(o.purpose, '') AS purpose, COALESCE(o.wonsan, '') AS wonsan, COALESCE(o.brand, '') AS brand, "
+    "COALESCE(o.pum_cd1, '') AS pum_cd1, COALESCE(o.buy_cust_nm, '') AS o_buy_cust_nm, "
+    "COALESCE(u.user_nm, '') AS user_nm");
+const QString Stamp = QStringLiteral("COALESCE(CAST(%1.mod_dt AS TEXT), '') AS mod_dt_text");
+
+// Carton item codes of imported purchases and the plant item sent for them.
+QString plantItemOfCarton(const QString &carton)
+{
+    static const QList<QPair<QString, QStringList>> table{
+        {QStringLiteral("143141"), {"33505", "32897", "72167", "72022"}},
+        {QStringLiteral("143151"), {"33792", "22612", "72327", "72870"}},
+        {QStringLiteral("143171"), {"35066", "35052", "72317", "72316"}},
+        {QStringLiteral("144181"), {"22774", "32352", "22640", "72592", "72594", "91610", "03204", "18760"}},
+        {QStringLiteral("144191"), {"72744", "72991"}},
+        {QStringLiteral("143142"), {"00403"}},
+        {QStringLiteral("143152"), {"00775", "00499", "09478"}},
+        {QStringLiteral("143162"), {"00607"}},
+        {QStringLiteral("143172"), {"00857"}},
+        {QStringLiteral("144182"), {"00076", "28841", "01556"}},
+        {QStringLiteral("144192"), {"00598", "00249", "00316"}}};
+    for (const auto &e : table)
+        if (e.second.contains(carton))
+            return e.first;
+    return QString();
+}
+}
+
+// One sender's run of requests. Entries go into the current request; a request that cannot take the next
+// entry is sent first and a new one started, so a day never stops at the size of one buffer. After each
+// accepted call exactly the rows carried by that request are marked, in a transaction of their own.
+class TfrmCommUp::Requests {
+public:
+    struct Marking {
+        QString table;
+        QStringList keyColumns;
+        QString extra;  // further conditions on the row (always with trans_yn 'N')
+    };
+
+    Requests(TfrmCommUp *dlg, QString service, int bufferSize, int str100No, QString putFailed, QString markFailed)
+        : m_dlg(dlg), m_service(std::move(service)), m_size(bufferSize), m_str100No(str100No),
+          m_putFailed(std::move(putFailed)), m_markFailed(std::move(markFailed))
+    {
+    }
+    ~Requests() { end(); }
+
+    int entriesInRequest() const { return m_entries; }
+    int entriesSent() const { return m_sent; }
+    int entriesPut() const { return m_sent + m_entries; }
+
+    // Puts one entry, built for its place in the request (1, 2, ...); rows: the marks it carries.
+    // False after the sender's message: the sender stops.
+    bool add(const std::function<Entry(int place)> &build, const QList<QPair<Marking, QVariantMap>> &rows)
+    {
+        if (!m_open && !open())
+            return false;
+        Entry e = build(m_entries + 1);
+        if (m_entries > 0 && !fits(e, false)) {
+            if (!send() || !open())
+                return false;
+            e = build(1);
+        }
+        const bool first = m_entries == 0;
+        for (const Put &p : e)
+            if (!put(p))
+                return false;
+        if (first && !put({QStringLiteral("STR100"), QStringLiteral("I01"), m_str100No}))
+            return false;
+        ++m_entries;
+        m_rows += rows;
+        return true;
+    }
+    // Marks to carry with the request now open (rows whose entries were already put).
+    void carry(const QList<QPair<Marking, QVariantMap>> &rows) { m_rows += rows; }
+    // Sends the open request when it holds an entry; false after the sender's message.
+    bool send()
+    {
+        if (!m_open)
+            return true;
+        if (m_entries == 0) {
+            end();
+            return true;
+        }
+        if (!m_dlg->callOrFail(m_service)) {
+            m_open = false;
+            return false;
+        }
+        const bool marked = mark();
+        m_sent += m_entries;
+        end();
+        return marked;
+    }
+    // Ends the open request without sending it.
+    void end()
+    {
+        if (m_open) {
+            m_dlg->TMAX->FreeBuf();
+            m_dlg->TMAX->EndCall();
+        }
+        m_open = false;
+        m_entries = 0;
+        m_rows.clear();
+    }
+
+private:
+    bool open()
+    {
+        if (!PrepareRequestBuffer(m_dlg->TMAX, m_size)) {
+            m_dlg->TMAX->FreeBuf();
+            m_dlg->TMAX->EndCall();
+            return false;
+        }
+        m_open = true;
+        m_entries = 0;
+        m_rows.clear();
+        return true;
+    }
+    bool fits(const Entry &e, bool withStr100) const
+    {
+        auto *fb = reinterpret_cast<FBUF *>(m_dlg->TMAX->Buffer());
+        long need = 0;
+        for (const Put &p : e)
+            need += putCost(p);
+        if (withStr100)
+            need += putCost({QStringLiteral("STR100"), QStringLiteral("I01"), 0});
+        return fbget_fbused(fb) + need <= fbget_fbsize(fb);
+    }
+    bool put(const Put &p)
+    {
+        TTMAX *t = m_dlg->TMAX;
+        int rc;
+        if (p.field.startsWith(QLatin1String("INT")))
+            rc = t->PutInt(p.field, p.value.toInt());
+        else if (p.field.startsWith(QLatin1String("DBL")))
+            rc = t->PutDbl(p.field, p.value.toDouble());
+        else
+            rc = t->PutStr(p.field, p.value.toString());
+        if (rc >= 0)
+            return true;
+        end();
+        msg(m_putFailed, QStringLiteral("오류번호 [%1]").arg(p.no));
+        return false;
+    }
+    bool mark()
+    {
+        DbTransaction tx;
+        QString error;
+        bool ok = tx.begin(&error);
+        for (int i = 0; ok && i < m_rows.size(); ++i) {
+            const Marking &m = m_rows.at(i).first;
+            QString sql = QStringLiteral("UPDATE %1 SET trans_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() "
+                                         "WHERE coop = :coop AND bill_gbn = '1' AND trans_yn = 'N' "
+                                         "AND COALESCE(CAST(mod_dt AS TEXT), '') = :s_mod_dt")
+                              .arg(m.table);
+            for (const QString &c : m.keyColumns)
+                sql += QStringLiteral(" AND %1 = :k_%1").arg(c);
+            sql += m.extra;
+            QVariantMap values = m_rows.at(i).second;
+            values.insert(QStringLiteral("coop"), Coop);
+            values.insert(QStringLiteral("user_id"), UserId);
+            QSqlQuery q(Db::connection());
+            q.prepare(sql);
+            bindAll(q, sql, values);
+            if (!q.exec()) {
+                error = Db::failureText(q.lastError());
+                ok = false;
+            }
+        }
+        if (ok)
+            ok = tx.commit(&error);
+        if (!ok) {
+            tx.rollback();
+            msg(m_markFailed, error);
+        }
+        return ok;
+    }
+
+    TfrmCommUp *m_dlg;
+    QString m_service;
+    int m_size;
+    int m_str100No;
+    QString m_putFailed, m_markFailed;
+    bool m_open = false;
+    int m_entries = 0;
+    int m_sent = 0;
+    QList<QPair<Marking, QVariantMap>> m_rows;
+};
+
+namespace {
+const int ShipBuffer = 2000000;
+const int DomesticBuffer = 800000;
+const int DayBuffer = 1000000;
+const int ConversionBuffer = 4096;
+
+using Marking = QPair<QString, QStringList>;
+
+QVariantMap dayValues(const QString &ymd) { return {{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd}}; }
+}
+
+void TfrmCommUp::SendGeneralShipping()
+{
+    const QString failed = QStringLiteral("일반 출고검수내역을 전송중에 오류가 발생 하였습니다.");
+    const Requests::Marking sale{QStringLiteral("plnt140"), {"sale_ymd", "sale_no"}, QStringLiteral(" AND gubun = '1'")};
+    const QString sql =
+        QStringLiteral("SELECT s.sale_ymd, s.sale_no, s.work_no, s.cust_cd, %1, p.mp_ymd AS p_mp_ymd, "
+                       "p.mp_no AS p_mp_no, p.item_cd, p.grade, p.qty_item, p.class_cd, p.barcode AS p_barcode, "
+                       "p.user_id, READITEMBAR(p.item_cd) AS itembar, %2 "
+                       "FROM plnt140 s "
+                       "LEFT JOIN plnt110 p ON p.coop = s.coop AND p.barcode = s.barcode AND p.bill_gbn = '1' "
+                       "AND p.bar_gubun IN ('01', '02') AND p.gubun = '1' AND p.work_yn = 'Y' "
+                       "AND p.mp_seq2 = (SELECT MIN(x.mp_seq2) FROM plnt110 x WHERE x.coop = s.coop "
+                       "AND x.barcode = s.barcode AND x.bill_gbn = '1' AND x.bar_gubun IN ('01', '02') "
+                       "AND x.gubun = '1' AND x.work_yn = 'Y') %3"
+                       "WHERE s.coop = :coop AND s.bill_gbn = '1' AND s.gubun = '1' AND s.sale_ymd = :ymd%4 "
+                       "ORDER BY s.work_no, s.item_cd, s.sale_no, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1")
+            .arg(Stamp.arg(QStringLiteral("s")), OrderColumns, orderJoin("p", "mp_ymd", "mp_no", "mp_seq"),
+                 TransOkInclud->isChecked() ? QString() : QStringLiteral(" AND s.trans_yn = 'N'"));
+    QList<QVariantMap> rows;
+    QString error;
+    if (!readRows(sql, dayValues(MpYmd()), &rows, &error)) {
+        msg(failed, error);
+        return;
+    }
+    Requests req(this, QStringLiteral("CBP123_01"), ShipBuffer, 20, MsgSendFailed,
+                 QStringLiteral("출고검수내역 전송완료 Update중 오류가 발생 하였습니다."));
+    // One part can be shipped once per shipment row; several parts with one barcode give one entry.
+    QSet<QString> seen;
+    int workNo = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap &r = rows.at(i);
+        progress(Gauge6, i, int(rows.size()));
+        const QString saleKey = str(r, "sale_ymd") + QLatin1Char('/') + str(r, "sale_no");
+        if (r.value(QStringLiteral("p_barcode")).isNull() || seen.contains(saleKey))
+            continue;  // no part found: no entry, and the row stays unsent
+        seen.insert(saleKey);
+        if (req.entriesInRequest() > 0 && num(r, "work_no") != workNo && !req.send())
+            return;
+        workNo = num(r, "work_no");
+        const bool early = !str(r, "itembar").isEmpty() && str(r, "p_mp_ymd") <= QLatin1String("20101108");
+        const auto build = [&](int place) {
+            return Entry{{"INT001", early ? 1895 : plantCode(), 1},
+                         {"STR002", str(r, "sale_ymd"), 2},
+                         {"INT003", workNo, 3},
+                         {"STR004", str(r, "cust_cd"), 4},
+                         {"STR005", QStringLiteral("20"), 4},
+                         {"INT011", place, 5},
+                         {"STR012", str(r, "item_cd"), 6},
+                         {"STR013", str(r, "grade"), 7},
+                         {"DBL014", 1.0, 8},
+                         {"DBL015", tenth(r, "qty_item"), 9},
+                         {"DBL016", 0.0, 10},
+                         {"STR017", str(r, "wonsan"), 11},
+                         {"STR018", str(r, "brand"), 12},
+                         {"STR019", str(r, "class_cd"), 13},
+                         {"STR020", str(r, "p_barcode"), 14},
+                         {"STR021", str(r, "p_barcode"), 15},
+                         {"STR022", str(r, "p_mp_ymd"), 16},
+                         {"INT023", num(r, "p_mp_no"), 17},
+                         {"STR091", str(r, "user_id"), 18},
+                         {"STR092", str(r, "user_nm"), 19}};
+        };
+        if (!req.add(build, {{sale, rowStamp(r, sale.keyColumns)}}))
+            return;
+    }
+    req.send();
+}
+
+void TfrmCommUp::SendMilitaryShipping()
+{
+    const QString failed = QStringLiteral("군납 출고검수내역 전송중에 오류가 발생 하였습니다.");
+    const Requests::Marking sale{QStringLiteral("plnt140"), {"sale_ymd", "sale_no"}, QStringLiteral(" AND gubun = '2'")};
+    const QString sql =
+        QStringLiteral("SELECT s.sale_ymd AS raw_sale_ymd, s.sale_ymd, s.sale_no, s.work_no, s.cust_cd, %1, "
+                       "c.item_cd, c.grade, c.work_qty, c.lot_ymd_no, c.barcode AS c_barcode, c.box_barcode, "
+                       "c.chop_ymd, c.chop_no, c.user_id, %2 "
+                       "FROM plnt140 s "
+                       "JOIN plnt121 c ON c.coop = s.coop AND c.box_barcode = s.barcode AND c.bill_gbn = '1' "
+                       "AND c.pack_yn = 'Y' AND c.delivery_yn = 'Y' AND c.bar_gubun IN ('06', '08') %3"
+                       "WHERE s.coop = :coop AND s.bill_gbn = '1' AND s.gubun = '2' AND s.sale_ymd = :ymd%4 "
+                       "ORDER BY s.work_no, s.item_cd, s.sale_no, c.chop_ymd, c.chop_no, c.chop_seq, "
+                       "c.work_line, c.chop_seq1")
+            .arg(Stamp.arg(QStringLiteral("s")), OrderColumns, orderJoin("c", "chop_ymd", "chop_no", "chop_seq"),
+                 TransOkInclud->isChecked() ? QString() : QStringLiteral(" AND s.trans_yn = 'N'"));
+    QList<QVariantMap> rows;
+    QString error;
+    if (!readRows(sql, dayValues(MpYmd()), &rows, &error)) {
+        msg(failed, error);
+        return;
+    }
+    Requests req(this, QStringLiteral("CBP123_01"), ShipBuffer, 20, MsgSendFailed,
+                 QStringLiteral("출고검수내역 전송완료 Update중 오류가 발생 하였습니다."));
+    int workNo = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap &r = rows.at(i);
+        progress(Gauge7, i, int(rows.size()));
+        if (req.entriesInRequest() > 0 && num(r, "work_no") != workNo && !req.send())
+            return;
+        workNo = num(r, "work_no");
+        const QString cust = str(r, "cust_cd");
+        const auto build = [&](int place) {
+            return Entry{{"INT001", plantCode(), 1},
+                         {"STR002", r.value("raw_sale_ymd").toString(), 2},
+                         {"INT003", workNo, 3},
+                         {"STR004", cust, 4},
+                         {"STR005", cust.size() == 4 ? QStringLiteral("21") : QStringLiteral("20"), 4},
+                         {"INT011", place, 5},
+                         {"STR012", str(r, "item_cd"), 6},
+                         {"STR013", str(r, "grade"), 7},
+                         {"DBL014", 1.0, 8},
+                         {"DBL015", tenth(r, "work_qty"), 9},
+                         {"DBL016", 0.0, 10},
+                         {"STR017", str(r, "wonsan"), 11},
+                         {"STR018", str(r, "brand"), 12},
+                         {"STR019", str(r, "lot_ymd_no"), 13},
+                         {"STR020", str(r, "c_barcode"), 14},
+                         {"STR021", str(r, "box_barcode"), 15},
+                         {"STR022", str(r, "chop_ymd"), 16},
+                         {"INT023", num(r, "chop_no"), 17},
+                         {"STR091", str(r, "user_id"), 18},
+                         {"STR092", str(r, "user_nm"), 19}};
+        };
+        // The shipment row goes with the request that carries its box's last piece.
+        const bool lastOfBox = i + 1 == rows.size() || str(rows.at(i + 1), "sale_ymd") != str(r, "sale_ymd")
+                               || num(rows.at(i + 1), "sale_no") != num(r, "sale_no");
+        QList<QPair<Requests::Marking, QVariantMap>> marks;
+        if (lastOfBox)
+            marks.append({sale, rowStamp(r, sale.keyColumns)});
+        if (!req.add(build, marks))
+            return;
+    }
+    req.send();
+}
+
+void TfrmCommUp::SendDomesticPurchase()
+{
+    const QString failed = QStringLiteral("구매검수내역 전송중에 오류가 발생 하였습니다.");
+    const Requests::Marking line{QStringLiteral("plnt105"), {"buy_ymd", "buy_no", "buy_seq", "barcode"},
+                                 QStringLiteral(" AND work_yn = 'Y'")};
+    const QString sql =
+        QStringLiteral("SELECT a.buy_ymd, a.buy_no, a.buy_seq, a.barcode, a.work_no, a.cust_cd, a.pum_cd, "
+                       "a.item_cd, READPUM1('60', a.grade1) AS grade_cd, a.weg_item, a.danga, a.money, a.wonsan, "
+                       "a.class_cd, a.tag_no, a.user_id, COALESCE(u.user_nm, '') AS user_nm, %1 "
+                       "FROM plnt105 a LEFT JOIN plntuser u ON u.user_id = a.user_id "
+                       "WHERE a.coop = :coop AND a.bill_gbn = '1' AND a.work_yn = 'Y' AND a.buy_ymd = :ymd%2 "
+                       "ORDER BY a.work_no, a.buy_seq, a.buy_no, a.barcode")
+            .arg(Stamp.arg(QStringLiteral("a")),
+                 TransOkInclud->isChecked() ? QString() : QStringLiteral(" AND a.trans_yn = 'N'"));
+    QList<QVariantMap> rows;
+    QString error;
+    if (!readRows(sql, dayValues(MpYmd()), &rows, &error)) {
+        msg(failed, error);
+        return;
+    }
+    Requests req(this, QStringLiteral("CBJ223_01"), DomesticBuffer, 19, MsgSendFailed,
+                 QStringLiteral("구매검수내역 전송완료 Update중 오류가 발생 하였습니다."));
+    int workNo = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap &r = rows.at(i);
+        progress(Gauge8, i, int(rows.size()));
+        if (req.entriesInRequest() > 0 && num(r, "work_no") != workNo && !req.send())
+            return;
+        workNo = num(r, "work_no");
+        const auto build = [&](int) {
+            return Entry{{"INT001", plantCode(), 1},
+                         {"STR002", str(r, "buy_ymd"), 2},
+                         {"INT003", workNo, 3},
+                         {"STR004", str(r, "cust_cd"), 4},
+                         {"INT010", num(r, "buy_seq"), 5},
+                         {"STR011", str(r, "pum_cd"), 6},
+                         {"STR012", str(r, "item_cd"), 7},
+                         {"STR013", str(r, "grade_cd"), 8},
+                         {"DBL014", tenth(r, "weg_item"), 9},
+                         {"DBL015", r.value("danga").toDouble(), 10},
+                         {"DBL016", r.value("money").toDouble(), 11},
+                         {"STR017", str(r, "wonsan"), 12},
+                         {"STR018", QStringLiteral("10024"), 13},
+                         {"STR019", str(r, "class_cd"), 14},
+                         {"STR020", str(r, "barcode"), 15},
+                         {"STR021", str(r, "tag_no"), 16},
+                         {"STR091", str(r, "user_id"), 17},
+                         {"STR092", str(r, "user_nm"), 18}};
+        };
+        if (!req.add(build, {{line, rowStamp(r, line.keyColumns)}}))
+            return;
+    }
+    req.send();
+}
+
+void TfrmCommUp::SendImportPurchase()
+{
+    const QString failed = QStringLiteral("구매검수내역(수입) 전송중에 오류가 발생 하였습니다.");
+    const Requests::Marking line{QStringLiteral("plnt106"), {"buy_ymd", "buy_no", "barcode"}, QString()};
+    const QString sql =
+        QStringLiteral("SELECT a.buy_ymd, a.buy_no, a.barcode, a.work_no, a.nation, a.class_cd, a.user_id, "
+                       "a.item_cd, a.weg_item, COALESCE(u.user_nm, '') AS user_nm, %1 "
+                       "FROM plnt106 a LEFT JOIN plntuser u ON u.user_id = a.user_id "
+                       "WHERE a.coop = :coop AND a.bill_gbn = '1' AND a.buy_ymd = :ymd%2 "
+                       "ORDER BY a.work_no, a.nation, a.class_cd, a.user_id, a.buy_no, a.barcode")
+            .arg(Stamp.arg(QStringLiteral("a")),
+                 TransOkInclud->isChecked() ? QString() : QStringLiteral(" AND a.trans_yn = 'N'"));
+    QList<QVariantMap> rows;
+    QString error;
+    if (!readRows(sql, dayValues(MpYmd()), &rows, &error)) {
+        msg(failed, error);
+        return;
+    }
+    Requests req(this, QStringLiteral("CBJ135_01"), DayBuffer, 10, MsgSendFailed,
+                 QStringLiteral("구매검수내역(수입) 전송완료 Update중 오류가 발생 하였습니다."));
+    const auto groupKey = [](const QVariantMap &r) {
+        return QStringList{str(r, "buy_ymd"), str(r, "work_no"), str(r, "nation"), str(r, "class_cd"),
+                           str(r, "user_id")};
+    };
+    int groups = 0;
+    for (int i = 0; i < rows.size();) {
+        const QStringList key = groupKey(rows.at(i));
+        int end = i;
+        Weight sum;
+        QString item;
+        QList<QPair<Requests::Marking, QVariantMap>> marks;
+        while (end < rows.size() && groupKey(rows.at(end)) == key) {
+            sum += weight(rows.at(end), "weg_item");
+            item = qMax(item, str(rows.at(end), "item_cd"));
+            marks.append({line, rowStamp(rows.at(end), line.keyColumns)});
+            ++end;
+        }
+        const QVariantMap &r = rows.at(i);
+        progress(Gauge9, groups++, int(rows.size()));
+        const QString plantItem = plantItemOfCarton(item);
+        const auto build = [&](int) {
+            Entry e{{"INT001", plantCode(), 1},
+                    {"STR002", str(r, "buy_ymd"), 2},
+                    {"INT003", num(r, "work_no"), 3},
+                    {"DBL004", double(end - i), 4},
+                    {"DBL005", TruncToStep(10, sum).kg(), 5},
+                    {"STR006", str(r, "nation") == QLatin1String("93") ? QStringLiteral("26") : QStringLiteral("12"), 6},
+                    {"STR007", str(r, "class_cd"), 7},
+                    {"STR008", str(r, "user_id"), 8},
+                    {"STR009", str(r, "user_nm"), 9}};
+            if (!plantItem.isEmpty())
+                e.append({"STR010", plantItem, 10});
+            return e;
+        };
+        if (!req.add(build, marks))
+            return;
+        i = end;
+    }
+    if (Gauge9->maximum() > 0)
+        Gauge9->setValue(Gauge9->maximum());
+    req.send();
+}
+
+void TfrmCommUp::SendCowFoot()
+{
+    const QString failed = QStringLiteral("우족전송중에 오류가 발생 하였습니다.");
+    const Requests::Marking part{QStringLiteral("plnt110"), {"mp_ymd", "mp_no", "mp_seq", "mp_seq1", "mp_seq2"},
+                                 QStringLiteral(" AND gubun = '1' AND bar_gubun = '16'")};
+    const QString sql =
+        QStringLiteral("SELECT a.mp_ymd, a.mp_no, a.mp_seq, a.mp_seq1, a.mp_seq2, a.item_cd, a.grade, a.qty_item, "
+                       "a.class_cd, a.barcode, a.user_id, %1, %2 FROM plnt110 a %3"
+                       "WHERE a.coop = :coop AND a.mp_ymd = :ymd AND a.bill_gbn = '1' AND a.bar_gubun = '16' "
+                       "AND a.gubun = '1'%4 ORDER BY a.mp_no, a.item_cd, a.mp_seq, a.mp_seq1, a.mp_seq2")
+            .arg(Stamp.arg(QStringLiteral("a")), OrderColumns, orderJoin("a", "mp_ymd", "mp_no", "mp_seq"),
+                 TransOkInclud->isChecked() ? QString() : QStringLiteral(" AND a.trans_yn = 'N'"));
+    QList<QVariantMap> rows;
+    QString error;
+    if (!readRows(sql, dayValues(MpYmd()), &rows, &error)) {
+        msg(failed, error);
+        return;
+    }
+    Requests req(this, QStringLiteral("CBJ226_01"), DayBuffer, 20, MsgSendFailed, MsgMarkFailed);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap &r = rows.at(i);
+        progress(Gauge10, i, int(rows.size()));
+        const auto build = [&](int) {
+            return Entry{{"INT001", plantCode(), 1},
+                         {"STR002", str(r, "mp_ymd"), 2},
+                         {"STR091", str(r, "user_id"), 3},
+                         {"STR092", str(r, "user_nm"), 4},
+                         {"INT003", num(r, "mp_seq"), 5},
+                         {"INT004", num(r, "mp_seq1"), 6},
+                         {"STR005", str(r, "o_buy_cust_nm"), 7},
+                         {"STR006", str(r, "item_cd"), 8},
+                         {"STR007", str(r, "grade"), 9},
+                         {"DBL008", 1.0, 10},
+                         {"DBL009", tenth(r, "qty_item"), 11},
+                         {"DBL010", 0.0, 12},
+                         {"STR011", str(r, "wonsan"), 13},
+                         {"STR012", str(r, "brand"), 14},
+                         {"STR013", str(r, "class_cd"), 15},
+                         {"STR014", str(r, "barcode"), 16},
+                         {"STR015", str(r, "mp_ymd"), 17},
+                         {"INT016", num(r, "mp_no"), 18}};
+        };
+        if (!req.add(build, {{part, rowStamp(r, part.keyColumns)}}))
+            return;
+    }
+    if (req.entriesPut() == 0) {
+        msg(MsgNothing, MsgNothing2);
+        return;
+    }
+    req.send();
+}
+
+void TfrmCommUp::SendReturns()
+{
+    const QString failed = QStringLiteral("반품내역 전송중에 오류가 발생 하였습니다.");
+    const Requests::Marking slip{QStringLiteral("plnt200"), {"slip_ymd", "slip_no"}, QString()};
+    const QString sql =
+        QStringLiteral("SELECT a.*, COALESCE(u.user_nm, '') AS user_nm, %1 FROM plnt200 a "
+                       "LEFT JOIN plntuser u ON u.user_id = a.user_id "
+                       "WHERE a.coop = :coop AND a.slip_ymd = :ymd AND a.bill_gbn = '1' "
+                       "ORDER BY a.coop, a.slip_ymd, a.out_cust_cd, a.item_cd, a.slip_no")
+            .arg(Stamp.arg(QStringLiteral("a")));
+    QList<QVariantMap> rows;
+    QString error;
+    if (!readRows(sql, dayValues(MpYmd()), &rows, &error)) {
+        msg(failed, error);
+        return;
+    }
+    Requests req(this, QStringLiteral("CBP229_01"), DayBuffer, 27, MsgSendFailed,
+                 QStringLiteral("반품내역 전송완료 Update중 오류가 발생 하였습니다."));
+    int group = 1, place = 0;
+    QString cust = rows.isEmpty() ? QString() : str(rows.first(), "out_cust_cd");
+    QString item = rows.isEmpty() ? QString() : str(rows.first(), "item_cd");
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap &r = rows.at(i);
+        progress(Gauge11, i, int(rows.size()));
+        if (str(r, "out_cust_cd") != cust || str(r, "item_cd") != item)
+            ++group, place = 1;
+        else
+            ++place;
+        if (!TransOkInclud->isChecked() && str(r, "trans_yn") == QLatin1String("Y"))
+            continue;
+        const QString gakong = str(r, "gakong_nm");
+        const auto build = [&](int) {
+            return Entry{{"INT001", plantCode(), 1},
+                         {"STR002", str(r, "slip_ymd"), 2},
+                         {"STR003", str(r, "out_cust_cd"), 3},
+                         {"INT004", group, 4},
+                         {"INT005", place, 5},
+                         {"STR006", r.value("item_cd").toString(), 6},
+                         {"INT007", 1, 7},
+                         {"DBL008", weight(r, "qty_item").kg(), 8},
+                         {"STR009", QStringLiteral("2301"), 9},
+                         {"STR010", str(r, "brand"), 10},
+                         {"STR011", str(r, "gubun") == QLatin1String("1") ? str(r, "class_cd") : str(r, "lot_ymd_no"), 11},
+                         {"STR012", str(r, "mp_ymd"), 12},
+                         {"INT013", num(r, "mp_no"), 13},
+                         {"STR014", str(r, "sale_ymd"), 14},
+                         {"INT015", num(r, "sale_no"), 15},
+                         {"STR016", str(r, "butcher_nm"), 16},
+                         {"STR017", gakong.isEmpty() ? QStringLiteral("새뫼가공소") : gakong, 17},
+                         {"STR018", str(r, "buy_cust_nm"), 18},
+                         {"STR019", str(r, "butcher_ymd"), 19},
+                         {"STR020", str(r, "ice_cd"), 20},
+                         {"INT021", num(r, "limit_day"), 21},
+                         {"STR022", str(r, "limit_ymd"), 22},
+                         {"STR023", str(r, "pack_ymd"), 23},
+                         {"INT024", num(r, "pack_no"), 24},
+                         {"STR091", str(r, "user_id"), 25},
+                         {"STR092", str(r, "user_nm"), 26}};
+        };
+        if (!req.add(build, {{slip, rowStamp(r, slip.keyColumns)}}))
+            return;
+        cust = str(r, "out_cust_cd");
+        item = str(r, "item_cd");
+    }
+    if (req.entriesPut() == 0) {
+        msg(MsgNothing, MsgNothing2);
+        return;
+    }
+    req.send();
+}
+
+void TfrmCommUp::SendConversions()
+{
+    const QString failed = QStringLiteral("변환내역 전송중에 오류가 발생 하였습니다.");
+    const Requests::Marking conv{QStringLiteral("plnt1000"), {"recall_ymd", "recall_no"},
+                                 QStringLiteral(" AND recall_gubun = '20'")};
+    SendSeq = 0;
+    const QString sql =
+        QStringLiteral("SELECT c.recall_ymd, c.recall_no, c.nitem_cd, %1, p.mp_ymd AS p_mp_ymd, p.mp_no AS p_mp_no, "
+                       "p.item_cd, p.grade, p.class_cd, p.qty_item, p.barcode AS p_barcode, p.user_id, %2, "
+                       "COALESCE((SELECT l.lot_ymd_no FROM plnt100 l WHERE l.coop = c.coop AND l.bill_gbn = '1' "
+                       "AND l.class_cd = p.class_cd ORDER BY l.mp_ymd, l.mp_no, l.mp_seq LIMIT 1), '') AS lot "
+                       "FROM plnt1000 c "
+                       "LEFT JOIN plnt110 p ON p.coop = c.coop AND p.mp_ymd = c.mp_ymd AND p.mp_no = c.mp_no "
+                       "AND p.mp_seq = c.mp_seq AND p.mp_seq1 = c.mp_seq1 AND p.mp_seq2 = 0 AND p.bill_gbn = '1' %3"
+                       "WHERE c.coop = :coop AND c.recall_ymd = :ymd AND c.bill_gbn = '1' AND c.recall_gubun = '20'%4 "
+                       "ORDER BY c.recall_no")
+            .arg(Stamp.arg(QStringLiteral("c")), OrderColumns, orderJoin("p", "mp_ymd", "mp_no", "mp_seq"),
+                 TransOkInclud->isChecked() ? QString() : QStringLiteral(" AND c.trans_yn = 'N'"));
+    QList<QVariantMap> rows;
+    QString error;
+    if (!readRows(sql, dayValues(MpYmd()), &rows, &error)) {
+        msg(failed, error);
+        return;
+    }
+    if (rows.isEmpty()) {
+        msg(MsgNothing, MsgNothing2);
+        return;
+    }
+    Requests req(this, QStringLiteral("CBS225"), ConversionBuffer, 21, MsgCutPutFailed, MsgMarkFailed);
+    for (int i = 0; i < rows.size(); ++i) {
+        const QVariantMap &r = rows.at(i);
+        progress(Gauge12, i, int(rows.size()));
+        if (r.value(QStringLiteral("p_barcode")).isNull())
+            continue;  // the converted part is gone: no entry, the row stays unsent
+        ++SendSeq;
+        const int seq = SendSeq;
+        const auto build = [&](int) {
+            return Entry{{"INT001", plantCode(), 1},
+                         {"STR002", str(r, "p_mp_ymd"), 2},
+                         {"INT003", num(r, "p_mp_no"), 3},
+                         {"STR004", str(r, "item_cd"), 4},
+                         {"INT005", seq, 5},
+                         {"STR006", str(r, "o_buy_cust_nm"), 6},
+                         {"STR007", str(r, "purpose"), 7},
+                         {"STR008", str(r, "wonsan"), 8},
+                         {"STR009", str(r, "brand").isEmpty() ? QStringLiteral("10024") : str(r, "brand"), 9},
+                         {"STR010", str(r, "pum_cd1"), 10},
+                         {"STR011", QStringLiteral("01"), 11},
+                         {"STR012", str(r, "grade"), 12},
+                         {"STR013", str(r, "class_cd"), 13},
+                         {"DBL014", 1.0, 14},
+                         {"DBL015", tenth(r, "qty_item"), 15},
+                         {"STR016", str(r, "p_barcode"), 16},
+                         {"STR017", str(r, "nitem_cd"), 17},
+                         {"STR018", r.value("lot").toString(), 18},
+                         {"STR091", str(r, "user_id"), 19},
+                         {"STR092", str(r, "user_nm"), 20}};
+        };
+        if (!req.add(build, {{conv, rowStamp(r, conv.keyColumns)}}))
+            return;
+    }
+    req.send();
+}

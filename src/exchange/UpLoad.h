@@ -64,8 +64,9 @@ private:
     void SendReturns();
     void SendConversions();
 
-    // Kinds whose sender this station does not have yet: says so and sends nothing.
-    void notAvailable(int kind);
+    // One sender's requests of the shipping, purchase, foot-product, return and conversion records.
+    class Requests;
+    friend class Requests;
     // Senders 2 to 4: one request with one entry per group of the selected rows.
     void sendGroups(SenderRows &rows, int kind);
     // Reads the sender's rows; false after showing the sender's exception message.

@@ -9,6 +9,7 @@
 #include "common/Dialogs.h"
 #include "common/Paths.h"
 #include "deboning/Order_Complete.h"
+#include "deboning/Strip_List.h"
 #include "platform/Database.h"
 #include "platform/Spreadsheet.h"
 
@@ -330,7 +331,7 @@ private Q_SLOTS:
             QCOMPARE(x.format(XlsxSheet::columnName(c + 1) + "4").align, aligns[c]);
     }
 
-    // The menu item opens the screen; its report button answers as an unbuilt screen, holding the row's order.
+    // The menu item opens the screen; its report button opens the deboning report for the row's order.
     void fromTheMainForm()
     {
         DialogScript::act([](QDialog *d) {
@@ -348,8 +349,14 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnLast, Qt::LeftButton);
         DialogScript::clearShown();
         QTest::mouseClick(f->btnStripList, Qt::LeftButton);
-        QCOMPARE(DialogScript::shownLines(), (QStringList{"이 단말기에서는 아직 사용할 수 없는 화면입니다.", "Strip_List"}));
+        QCOMPARE(DialogScript::shownLines(), QStringList());
         QCOMPARE(CurrentOrder.mp_no, 3);
+        QCOMPARE(m.mdiArea->subWindowList().size(), 2);
+        auto *report = qobject_cast<TfrmStrip_List *>(m.mdiArea->subWindowList().last()->widget());
+        QVERIFY(report);
+        QCOMPARE(report->OrderYmd, QStringLiteral("20240102"));
+        QCOMPARE(report->OrderNo, 3);
+        QTest::mouseClick(report->btnClose, Qt::LeftButton);
         QTest::mouseClick(f->btnClose, Qt::LeftButton);
         QTRY_COMPARE(m.mdiArea->subWindowList().size(), 0);
     }

@@ -701,26 +701,21 @@ private Q_SLOTS:
         QVERIFY(f.DataDownLoad->isEnabled());
     }
 
-    // Kinds this station cannot send yet say so, in their order, and send nothing; the line rules hold in a run.
-    void kindsNotAvailable_data()
+    // On a date without records every ticked kind runs in its order; the line rules hold in a run: the kinds
+    // that say when they have nothing to send do so, the others stay silent.
+    void kindsOnEmptyDate_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QStringList>("shownKinds");
+        QTest::addColumn<int>("nothingShown");
         QTest::addColumn<QStringList>("sent");
-        QTest::newRow("office") << "1"
-                                << QStringList{"출고검수(일반)", "출고검수(군납)", "구매검수내역(국내)", "구매검수내역(수입)",
-                                               "우족생산내역", "반품내역", "변환내역"}
-                                << QStringList{"CBS135_02"};
-        QTest::newRow("line 2") << "2"
-                                << QStringList{"출고검수(일반)", "출고검수(군납)", "구매검수내역(국내)", "구매검수내역(수입)",
-                                               "우족생산내역", "반품내역", "변환내역"}
-                                << QStringList{};
-        QTest::newRow("line 3") << "3" << QStringList{"구매검수내역(국내)", "구매검수내역(수입)"} << QStringList{};
+        QTest::newRow("office") << "1" << 3 << QStringList{"CBS135_02"};
+        QTest::newRow("line 2") << "2" << 3 << QStringList{};
+        QTest::newRow("line 3") << "3" << 0 << QStringList{};
     }
-    void kindsNotAvailable()
+    void kindsOnEmptyDate()
     {
         QFETCH(QString, line);
-        QFETCH(QStringList, shownKinds);
+        QFETCH(int, nothingShown);
         QFETCH(QStringList, sent);
         WorkLine = line;
         QVERIFY(startServer());
@@ -729,9 +724,8 @@ private Q_SLOTS:
         tick(f, QStringList(allChecks()).mid(4));  // the summary and every kind after it
         press(f);
         QStringList expected;
-        for (const QString &k : shownKinds)
-            expected << QStringLiteral("[%1] 자료는 이 단말기에서 아직 올릴 수 없습니다.").arg(k)
-                     << QStringLiteral("전산실로 문의바랍니다.");
+        for (int i = 0; i < nothingShown; ++i)
+            expected << Nothing << Nothing2;
         QCOMPARE(DialogScript::shownLines(), expected);
         QCOMPARE(services(), sent);
     }
