@@ -104,7 +104,7 @@ bool upsert(const QString &countSql, const QString &insertSql, const QString &up
 class WorkOrderWriter {
 public:
     // Lines per statement (23 values each: well under either engine's limit of bound values).
-    static constexpr int Chunk = 250;
+    static constexpr int Chunk = 100;
 
     WorkOrderWriter(QString coop, QString chosenYmd, QString userId)
         : m_coop(std::move(coop)), m_chosen(std::move(chosenYmd)), m_user(std::move(userId))

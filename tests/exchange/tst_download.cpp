@@ -304,10 +304,10 @@ private Q_SLOTS:
     void workOrdersAcrossChunks_data()
     {
         QTest::addColumn<int>("lines");
-        QTest::newRow("one short of a chunk") << 249;
-        QTest::newRow("a chunk") << 250;
-        QTest::newRow("one over a chunk") << 251;
-        QTest::newRow("two chunks and one") << 501;
+        QTest::newRow("one short of a chunk") << 99;
+        QTest::newRow("a chunk") << 100;
+        QTest::newRow("one over a chunk") << 101;
+        QTest::newRow("two chunks and one") << 201;
     }
     void workOrdersAcrossChunks()
     {
