@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,6 +97,114 @@ bool upsert(const QString &countSql, const QString &insertSql, const QString &up
         return execSql(insertSql, v, error);
     return updateSql.isEmpty() || execSql(updateSql, v, error);
 }
+
+// Work-order lines written in chunks: one statement per chunk instead of one per line. A line is skipped when a
+// line with its number is stored under the chosen date, or when an earlier line of the same reply with that number
+// and the chosen date went before it (within one statement the lines do not see each other).
+class WorkOrderWriter {
+public:
+    // Lines per statement (23 values each: well under either engine's limit of bound values).
+    static constexpr int Chunk = 100;
+
+    WorkOrderWriter(QString coop, QString chosenYmd, QString userId)
+        : m_coop(std::move(coop)), m_chosen(std::move(chosenYmd)), m_user(std::move(userId))
+    {
+    }
+
+    // values: the line's columns in the order of Columns; mp_ymd, mp_no and mp_seq first.
+    bool add(QVariantList values, QString *error)
+    {
+        const QString key = values.value(1).toString() + QLatin1Char('|') + values.value(2).toString();
+        if (m_chosenKeys.contains(key))
+            return true;
+        if (values.value(0).toString() == m_chosen)
+            m_chosenKeys.insert(key);
+        m_rows.append(std::move(values));
+        return m_rows.size() < Chunk || flush(error);
+    }
+
+    bool flush(QString *error)
+    {
+        if (m_rows.isEmpty())
+            return true;
+        Db::Statement q(Db::connection(), statement(int(m_rows.size())));
+        int at = 0;
+        const auto put = [&](const QVariant &v) { q.query().bindValue(at++, Db::boundValue(v)); };
+        put(m_coop);
+        put(m_user);
+        for (const QVariantList &row : std::as_const(m_rows))
+            for (const QVariant &v : row)
+                put(v);
+        put(m_coop);
+        put(m_chosen);
+        m_rows.clear();
+        if (!q.exec()) {
+            *error = Db::failureText(q.lastError());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // Column name and the type its bound value is read as (PostgreSQL takes a bare value of a VALUES list as text).
+    struct Column {
+        const char *name;
+        const char *cast;
+    };
+    static constexpr Column Columns[] = {
+        {"mp_ymd", nullptr},   {"mp_no", "INTEGER"},        {"mp_seq", "INTEGER"},     {"meat_no", "INTEGER"},
+        {"cust_cd", nullptr},  {"pum_cd", nullptr},         {"item_cd", nullptr},      {"item_nm", nullptr},
+        {"grade", nullptr},    {"product", nullptr},        {"cnt_item", "INTEGER"},   {"qty_item", "INTEGER"},
+        {"weg_item", "NUMERIC(12,3)"}, {"weg_work", "NUMERIC(12,3)"}, {"class_cd", nullptr},
+        {"lot_ymd_no", nullptr}, {"butcher_nm", nullptr},   {"buy_cust_nm", nullptr},  {"ice_cd", nullptr},
+        {"purpose", nullptr},  {"wonsan", nullptr},         {"brand", nullptr},        {"pum_cd1", nullptr}};
+
+    static QString statement(int rows)
+    {
+        static QHash<int, QString> made;
+        auto it = made.find(rows);
+        if (it != made.end())
+            return *it;
+        QString one = QStringLiteral("(");
+        QString picked;
+        for (int c = 0; c < int(std::size(Columns)); ++c) {
+            if (c > 0) {
+                one += QStringLiteral(", ");
+                picked += QStringLiteral(", ");
+            }
+            one += Columns[c].cast ? QStringLiteral("CAST(? AS %1)").arg(QLatin1String(Columns[c].cast))
+                                   : QStringLiteral("CAST(? AS VARCHAR)");
+            picked += QStringLiteral("v.column%1").arg(c + 1);
+        }
+        one += QLatin1Char(')');
+        QStringList values;
+        values.reserve(rows);
+        for (int r = 0; r < rows; ++r)
+            values << one;
+        const auto col = [](const char *name) {
+            for (int c = 0; c < int(std::size(Columns)); ++c)
+                if (qstrcmp(Columns[c].name, name) == 0)
+                    return QStringLiteral("v.column%1").arg(c + 1);
+            return QString();
+        };
+        const QString sql =
+            QStringLiteral(
+                "INSERT INTO plnt100 (coop, user_id, mp_ymd, mp_no, mp_seq, meat_no, cust_cd, pum_cd, item_cd, "
+                "item_nm, grade, product, cnt_item, qty_item, weg_item, weg_work, class_cd, lot_ymd_no, butcher_nm, "
+                "buy_cust_nm, ice_cd, purpose, wonsan, brand, pum_cd1, bill_gbn, sex, gakong_nm, butcher_ymd, "
+                "mp_end_ymd, work_yn, trans_yn, rmk, work_dt) "
+                "SELECT CAST(? AS VARCHAR), CAST(? AS VARCHAR), %1, '1', '1', '', '', '', 'N', 'N', '', sysdate() "
+                "FROM (VALUES %2) AS v "
+                "WHERE NOT EXISTS (SELECT 1 FROM plnt100 p WHERE p.coop = CAST(? AS VARCHAR) "
+                "AND p.mp_ymd = CAST(? AS VARCHAR) AND p.mp_no = %3 AND p.mp_seq = %4 AND p.bill_gbn = '1')")
+                .arg(picked, values.join(QStringLiteral(", ")), col("mp_no"), col("mp_seq"));
+        return *made.insert(rows, sql);
+    }
+
+    QString m_coop, m_chosen, m_user;
+    QList<QVariantList> m_rows;
+    QSet<QString> m_chosenKeys;
+};
 
 QVariant kg(double v) { return Weight::parse(QString::number(v, 'f', 3)).value_or(Weight()).dbValue(); }
 }
@@ -221,7 +330,7 @@ void TfrmCommDown::showCallFailure()
 }
 
 bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const QString &errorMessage,
-                             const RowWriter &write)
+                             const RowWriter &write, const std::function<bool(QString *error)> &finish)
 {
     const int rows = TMAX->Occurrences(rowField);
     if (rows <= 0)
@@ -243,6 +352,8 @@ bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const
             shown.restart();
         }
     }
+    if (ok && finish)
+        ok = finish(&error);  // rows the writer still holds
     if (ok)
         ok = tx.commit(&error);
     if (!ok) {
@@ -385,52 +496,23 @@ void TfrmCommDown::ReceiveWorkOrders()
         TMAX->FreeBuf();
         return;
     }
-    writeRows(Gauge3, QStringLiteral("STR101"), MsgOrders, [this, ymd](int i, QString *error) {
-        const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
-        const auto n = [&](const char *f) { return TMAX->GetInt(QString::fromLatin1(f), i); };
-        const QString ice = s("STR122");
-        const QVariantMap v{
-            {"coop", Coop},
-            {"chosen_ymd", ymd},
-            {"mp_ymd", s("STR102")},
-            {"mp_no", n("INT103")},
-            {"mp_seq", n("INT104")},
-            {"meat_no", n("INT123")},
-            {"cust_cd", s("STR116")},
-            {"pum_cd", s("STR115")},
-            {"item_cd", s("STR113")},
-            {"item_nm", s("STR114")},
-            {"grade", s("STR119")},
-            {"product", s("STR105")},
-            {"cnt_item", n("INT107")},
-            {"qty_item", n("INT108")},
-            {"weg_item", kg(TMAX->GetDbl(QStringLiteral("DBL109"), i))},
-            {"weg_work", Weight().dbValue()},
-            {"class_cd", s("STR117").left(15)},
-            {"lot_ymd_no", s("STR118")},
-            {"butcher_nm", s("STR120")},
-            {"buy_cust_nm", s("STR121")},
-            {"ice_cd", (ice == QLatin1String("01") || ice == QLatin1String("1")) ? QStringLiteral("1")
-                                                                                  : QStringLiteral("2")},
-            {"purpose", s("STR106")},
-            {"wonsan", s("STR124")},
-            {"brand", s("STR125")},
-            {"pum_cd1", s("STR126")},
-            {"user_id", UserId}};
-        // A line already stored under the chosen date stays as it is; a new one goes in (one statement per row).
-        return execSql(QStringLiteral(
-                           "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, meat_no, cust_cd, pum_cd, "
-                           "item_cd, item_nm, grade, product, sex, cnt_item, qty_item, weg_item, weg_work, class_cd, "
-                           "lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, purpose, "
-                           "mp_end_ymd, wonsan, brand, work_yn, trans_yn, pum_cd1, rmk, user_id, work_dt) "
-                           "SELECT :coop, :mp_ymd, :mp_no, :mp_seq, '1', :meat_no, :cust_cd, :pum_cd, :item_cd, :item_nm, "
-                           ":grade, :product, '1', :cnt_item, :qty_item, :weg_item, :weg_work, :class_cd, "
-                           ":lot_ymd_no, :butcher_nm, '', :buy_cust_nm, '', :ice_cd, :purpose, '', :wonsan, :brand, "
-                           "'N', 'N', :pum_cd1, '', :user_id, sysdate() "
-                           "WHERE NOT EXISTS (SELECT 1 FROM plnt100 WHERE coop = :coop AND mp_ymd = :chosen_ymd "
-                           "AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1')"),
-                       v, error);
-    });
+    WorkOrderWriter orders(Coop, ymd, UserId);
+    writeRows(
+        Gauge3, QStringLiteral("STR101"), MsgOrders,
+        [this, &orders](int i, QString *error) {
+            const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
+            const auto n = [&](const char *f) { return TMAX->GetInt(QString::fromLatin1(f), i); };
+            const QString ice = s("STR122");
+            return orders.add(
+                {s("STR102"), n("INT103"), n("INT104"), n("INT123"), s("STR116"), s("STR115"), s("STR113"),
+                 s("STR114"), s("STR119"), s("STR105"), n("INT107"), n("INT108"),
+                 kg(TMAX->GetDbl(QStringLiteral("DBL109"), i)), Weight().dbValue(), s("STR117").left(15),
+                 s("STR118"), s("STR120"), s("STR121"),
+                 (ice == QLatin1String("01") || ice == QLatin1String("1")) ? QStringLiteral("1") : QStringLiteral("2"),
+                 s("STR106"), s("STR124"), s("STR125"), s("STR126")},
+                error);
+        },
+        [&orders](QString *error) { return orders.flush(error); });
     TMAX->FreeBuf();
 }
 

@@ -55,5 +55,5 @@ private:
     // Steps after a successful call: rows counted by rowField, written in one transaction. False after a
     // database error (rolled back, buffer freed, message shown).
     bool writeRows(QProgressBar *gauge, const QString &rowField, const QString &errorMessage,
-                   const RowWriter &write);
+                   const RowWriter &write, const std::function<bool(QString *error)> &finish = {});
 };

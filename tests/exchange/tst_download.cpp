@@ -12,6 +12,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -293,6 +297,57 @@ private Q_SLOTS:
         QCOMPARE(rows(CustSql), QStringList(CustRows).replaceInStrings(QRegularExpression("\\|1001$"), "|2002"));
         QCOMPARE(rows(DaeSql), QStringList(DaeRows).replaceInStrings(QRegularExpression("\\|1001$"), "|2002"));
         QCOMPARE(rows(BrandSql), QStringList(BrandRows).replaceInStrings(QRegularExpression("\\|1001$"), "|2002"));
+    }
+
+    // Work orders go in by chunks of lines: a repeated line number is skipped wherever it falls (same chunk or the
+    // next one), a line stored under the chosen date keeps its row, and a line under another date still goes in.
+    void workOrdersAcrossChunks_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one short of a chunk") << 99;
+        QTest::newRow("a chunk") << 100;
+        QTest::newRow("one over a chunk") << 101;
+        QTest::newRow("two chunks and one") << 201;
+    }
+    void workOrdersAcrossChunks()
+    {
+        QFETCH(int, lines);
+        QVERIFY(TestSupport::exec("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, item_nm) "
+                                  "VALUES ('1859', '20260315', 1, 3, '1', 'STORED')"));
+        // Line i carries sequence i + 1; the last line repeats the first, the one before it the line before that,
+        // the third line is under another date with the stored line's number, the fifth under another date alone.
+        QJsonArray reply;
+        QStringList expected{"20260315|1|3|STORED"};
+        for (int i = 0; i < lines; ++i) {
+            int seq = i + 1;
+            if (i == lines - 1)
+                seq = 1;
+            else if (i == lines - 2)
+                seq = lines - 2;
+            const QString ymd = (i == 2 || i == 4) ? QStringLiteral("20260314") : QStringLiteral("20260315");
+            const QString name = QStringLiteral("L%1").arg(i);
+            reply.append(QJsonObject{{"STR101", QString::number(i)}, {"STR102", ymd}, {"INT103", 1},
+                                     {"INT104", seq}, {"STR114", name}, {"DBL109", 1.5 + i}});
+            if (i < lines - 2 && i != 2)
+                expected << QStringLiteral("%1|1|%2|%3").arg(ymd).arg(seq).arg(name);
+        }
+        QTemporaryDir dir;
+        TestSupport::writeFile(dir.filePath("CBS123.json"),
+                               QJsonDocument(QJsonObject{{"replies", QJsonArray{QJsonObject{{"rows", reply}}}}})
+                                   .toJson());
+        QVERIFY(server.startForStation(dir.path(), envPath(), {}, 5));
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {"Meat_Chk"});
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        std::sort(expected.begin(), expected.end());
+        QStringList stored = rows("SELECT mp_ymd, mp_no, mp_seq, item_nm FROM plnt100");
+        std::sort(stored.begin(), stored.end());
+        QCOMPARE(stored, expected);
+        QCOMPARE(TestSupport::scalar("SELECT weg_item FROM plnt100 WHERE item_nm = 'L1'").toDouble(), 2.5);
+        QCOMPARE(f.Gauge3->value(), lines);
     }
 
     // A failing service shows the server's message (or that there is nothing to receive); the run goes on.
