@@ -1,4 +1,4 @@
-// The imported cutting station's "저장/라벨지": one cut piece taking its weight from two input-stock rows, the piece
+// The imported and the domestic cutting stations' "저장/라벨지": one cut piece taking its weight from two input-stock rows, the piece
 // row with its consumption record, then the label data read back and the label job built. Timed per save on SQLite
 // and, when KALVOR_BENCH_PG_PORT names a PostgreSQL server on 127.0.0.1 (user postgres), on PostgreSQL, with
 // plnt111 and plnt121 holding 10^4 and 10^6 rows of earlier days. Reports p50 and p99 per save.
@@ -104,8 +104,9 @@ bool fill(int rows)
            exec(QStringLiteral("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '02', '365'),"
                                " ('10', 'S1', '수입소')")) &&
            exec(QStringLiteral("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, item_cd,"
-                               " item_nm, product) VALUES ('1859', :d, 7, 1, '1', '04', 'S1', '143142', '수입 우둔(중등)',"
-                               " '02')"),
+                               " item_nm, product, weg_item) VALUES ('1859', :d, 7, 1, '1', '04', 'S1', '143142',"
+                               " '수입 우둔(중등)', '02', 100000000), ('1859', :d, 7, 2, '1', '01', 'S1', '113001',"
+                               " '한우 우둔(중등)', '02', 100000000)"),
                 {{QStringLiteral("d"), Day}}) &&
            exec(QStringLiteral("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, ds_apply) VALUES"
                                " ('1', '214001', '우둔', '수입우둔(중등)', 'Y')")) &&
@@ -114,7 +115,7 @@ bool fill(int rows)
            exec(QStringLiteral("ANALYZE"));
 }
 
-void BM_CutPieceSave(benchmark::State &state, bool postgres, int rows)
+void BM_CutPieceSave(benchmark::State &state, bool postgres, int rows, bool domestic)
 {
     if (!openEngine(postgres) || !fill(rows)) {
         state.SkipWithError("database set-up failed");
@@ -136,6 +137,25 @@ void BM_CutPieceSave(benchmark::State &state, bool postgres, int rows)
     in.workl1 = 1;
     in.workl2 = 1;
     in.workl3 = QStringLiteral("D");
+    if (domestic) {
+        in.station = CutStation::Domestic;
+        in.chopSeq = 2;
+        in.orderItemCd = QStringLiteral("113001");
+        in.pumCd = QStringLiteral("01");
+        in.ordered = Weight::fromGrams(100000000000LL);
+        StockScope scope;
+        scope.coop = QStringLiteral("1859");
+        scope.inYmd = Day;
+        scope.barGubun = {QStringLiteral("05"), QStringLiteral("06")};
+        scope.pumCd = QStringLiteral("01");
+        scope.iceCd = QStringLiteral("2");
+        scope.itemCd = QStringLiteral("113001");
+        scope.workLine = 31;
+        in.consumeFrom = scope;
+    }
+    const QString kind = domestic ? QStringLiteral("06") : QStringLiteral("22");
+    const QString item = domestic ? QStringLiteral("113001") : QStringLiteral("143142");
+    const QString pum = domestic ? QStringLiteral("01") : QStringLiteral("93");
     const IPMInfo layout;
     LabelStation station;
     station.WorkLine = QStringLiteral("31");
@@ -144,15 +164,18 @@ void BM_CutPieceSave(benchmark::State &state, bool postgres, int rows)
     for (auto _ : state) {
         // Two open rows of the day: 3 kg and 2.04 kg, both used up by the piece.
         exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, bill_gbn, bar_gubun, item_cd,"
-                            " barcode, pum_cd, qty_item, qty_use, class_cd, work_yn, trans_yn) VALUES"
-                            " ('1859', :d, :a, 31, '2', '1', '22', '143142', '1859000000101', '93', 3, 3, 'LOT-A', 'N', 'N'),"
-                            " ('1859', :d, :b, 31, '2', '1', '22', '143142', '1859000000102', '93', 2.04, 2.04, 'LOT-A',"
+                            " barcode, pum_cd, qty_item, qty_use, ice_cd, class_cd, work_yn, trans_yn) VALUES"
+                            " ('1859', :d, :a, 31, '2', '1', :k, :i, '1859000000101', :p, 3, 3, '2', 'LOT-A', 'N', 'N'),"
+                            " ('1859', :d, :b, 31, '2', '1', :k, :i, '1859000000102', :p, 2.04, 2.04, '2', 'LOT-A',"
                             " 'N', 'N')"),
-             {{QStringLiteral("d"), Day}, {QStringLiteral("a"), inNo + 1}, {QStringLiteral("b"), inNo + 2}});
+             {{QStringLiteral("d"), Day}, {QStringLiteral("a"), inNo + 1}, {QStringLiteral("b"), inNo + 2},
+              {QStringLiteral("k"), kind}, {QStringLiteral("i"), item}, {QStringLiteral("p"), pum}});
         inNo += 2;
         const auto t0 = std::chrono::steady_clock::now();
         const ImportPieceOutcome out = SaveImportPiece(in, ctx, Db::connection());
-        const PieceLabel label = out.ok ? ImportPieceLabel(Db::connection(), out.piece, 1) : PieceLabel();
+        const PieceLabel label = !out.ok     ? PieceLabel()
+                                 : domestic ? StationPieceLabel(Db::connection(), CutStation::Domestic, out.piece, 1)
+                                            : ImportPieceLabel(Db::connection(), out.piece, 1);
         const LabelJob job = BuildLabelJob(label.values, layout, station);
         const auto t1 = std::chrono::steady_clock::now();
         if (!out.ok || out.taken.rows.size() != 2 || label.status != PieceLabel::Ok || !job.ok) {
@@ -181,18 +204,21 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_dir = &dir;
     const bool pg = !qEnvironmentVariableIsEmpty("KALVOR_BENCH_PG_PORT");
-    for (int rows : {10000, 1000000}) {
-        benchmark::RegisterBenchmark(QStringLiteral("CutPieceSave/sqlite/%1").arg(rows).toLatin1().constData(),
-                                     BM_CutPieceSave, false, rows)
-            ->UseManualTime()
-            ->Iterations(1000)
-            ->Unit(benchmark::kMillisecond);
-        if (pg)
-            benchmark::RegisterBenchmark(QStringLiteral("CutPieceSave/postgres/%1").arg(rows).toLatin1().constData(),
-                                         BM_CutPieceSave, true, rows)
+    for (bool domestic : {false, true}) {
+        const QString name = domestic ? QStringLiteral("DomesticCutPieceSave") : QStringLiteral("CutPieceSave");
+        for (int rows : {10000, 1000000}) {
+            benchmark::RegisterBenchmark(QStringLiteral("%1/sqlite/%2").arg(name).arg(rows).toLatin1().constData(),
+                                         BM_CutPieceSave, false, rows, domestic)
                 ->UseManualTime()
                 ->Iterations(1000)
                 ->Unit(benchmark::kMillisecond);
+            if (pg)
+                benchmark::RegisterBenchmark(QStringLiteral("%1/postgres/%2").arg(name).arg(rows).toLatin1().constData(),
+                                             BM_CutPieceSave, true, rows, domestic)
+                    ->UseManualTime()
+                    ->Iterations(1000)
+                    ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -633,7 +633,9 @@ void TfrmCuttingStation::NextProductionOrder(const QString &item)
 void TfrmCuttingStation::CheckMaterialStock()
 {
     QString err;
-    const auto sum = SumOpenStock(Db::connection(), Coop, workYmd(), stockCode(), true, &err);
+    const auto sum = Station == CutStation::Imported
+                         ? SumOpenStock(Db::connection(), Coop, workYmd(), stockCode(), true, &err)
+                         : SumStock(Db::connection(), CutStockScope(cutContext(), false, false), true, &err);
     if (!sum) {
         ShowDbError(QStringLiteral("0001"), err);
         return;
@@ -646,7 +648,9 @@ void TfrmCuttingStation::CheckMaterialStock()
 void TfrmCuttingStation::DispMaterialWeight()
 {
     QString err;
-    const auto sum = SumOpenStock(Db::connection(), Coop, workYmd(), stockCode(), false, &err);
+    const auto sum = Station == CutStation::Imported
+                         ? SumOpenStock(Db::connection(), Coop, workYmd(), stockCode(), false, &err)
+                         : SumStock(Db::connection(), CutStockScope(cutContext(), true, false), false, &err);
     if (!sum) {
         ShowDbError(QStringLiteral("0001"), err);
         return;
@@ -654,6 +658,30 @@ void TfrmCuttingStation::DispMaterialWeight()
     SubMealPanel->setText(GridCells::thousands(sum->toString(2)));
     SubMealPanel->setToolTip(sum->toString(3));
     focusGrid();
+}
+
+CutTagContext TfrmCuttingStation::cutContext() const
+{
+    CutTagContext c;
+    c.coop = Coop;
+    c.workLine = WorkLine;
+    c.userId = UserId;
+    c.day = workYmd();
+    c.rib = rib();
+    c.screenMode = Mode;
+    c.traceUse = TraceUse == QLatin1String("Y");
+    c.gradeUpper = GradeUpper == QLatin1String("YES");
+    const int row = Rgrd->currentRow();
+    if (row >= 0 && row < orderRows()) {
+        const Info100 &o = Orders[row];
+        c.pumCd = o.pum_cd;
+        c.itemCd = o.item_cd;
+        c.iceCd = o.ice_cd;
+        c.grade = o.grade == QLatin1String("-1") ? QString() : o.grade;
+        c.itemNm = o.item_nm;
+        c.lotYmdNo = o.lot_ymd_no;
+    }
+    return c;
 }
 
 void TfrmCuttingStation::setOrderState(Weight ordered, Weight worked)
@@ -684,7 +712,8 @@ void TfrmCuttingStation::btnSavePrintClick()
         focusGrid();
         return;
     }
-    if (TraceUse == QLatin1String("Y") && !byProduct() && weight > numberOr0(SubMealPanel->toolTip())) {
+    if (TraceUse == QLatin1String("Y") && !byProduct() && weight > numberOr0(SubMealPanel->toolTip()) &&
+        (Station == CutStation::Imported || (Order.item_cd.mid(1, 1) != QLatin1String("4") && !governmentPurchase()))) {
         ShowMsg(QStringLiteral("스캔한 중량이 부족합니다! "), Qt::red, QStringLiteral("창고에서 더 가져오십시오."));
         focusGrid();
         return;
@@ -739,7 +768,32 @@ bool TfrmCuttingStation::udPieceSave(Weight weight)
     in.workl3 = workl3;
     in.iceCd = IceCd;
     in.lastConsumedClassCd = LastConsumption.firstClassCd();
-    // Consumption of the domestic and rib stock is not part of this save yet: only the imported stock is taken.
+    in.station = Station;
+    if (Station != CutStation::Imported) {
+        in.orderMpYmd = listed.mp_ymd;
+        in.ordered = listed.weg_item;
+        in.byProductNm = btn05_Item_Nm->text();
+        in.orderItemNm = listed.item_nm;
+        in.orderLotYmdNo = listed.lot_ymd_no;
+        in.orderButcherNm = listed.butcher_nm;
+        in.orderGakongNm = listed.gakong_nm;
+        in.orderBuyCustNm = listed.buy_cust_nm;
+        in.gradeUpper = GradeUpper == QLatin1String("YES");
+        const bool pieceImported = listed.trans_itemcd.trimmed().mid(1, 1) == QLatin1String("4");
+        const bool stocked = !byProduct() && !pieceImported && !governmentPurchase();
+        if (stocked && Material != MaterialState::Enough && TraceUse == QLatin1String("Y"))
+            CheckMaterialStock();
+        const CutTagContext c = cutContext();
+        if (stocked && Material == MaterialState::Enough && TraceUse != QLatin1String("N"))
+            in.consumeFrom = CutStockScope(c, false, true);
+        if (rib() && byProduct() && in.byProductNm.contains(QStringLiteral("마구리"))) {
+            QString err;
+            const auto cls = RibInputClassCd(Db::connection(), CutStockScope(c, false, true), listed.class_cd, &err);
+            if (!cls)
+                ShowDbError(QStringLiteral("0003"), err);
+            in.inputClassCd = cls.value_or(QString());
+        }
+    }
     const ImportPieceContext ctx{Coop, WorkLine, UserId,
                                  TraceUse == QLatin1String("Y") && Station == CutStation::Imported};
     const ImportPieceOutcome out = SaveImportPiece(in, ctx, Db::connection());
@@ -760,7 +814,8 @@ void TfrmCuttingStation::udLabelPrint()
     int copies = edtPrnCnt->text().trimmed().toInt(&ok);
     if (!ok)
         copies = 1;
-    const PieceLabel l = ImportPieceLabel(Db::connection(), LastPiece, copies);
+    const PieceLabel l = Station == CutStation::Imported ? ImportPieceLabel(Db::connection(), LastPiece, copies)
+                                                         : StationPieceLabel(Db::connection(), Station, LastPiece, copies);
     if (l.status != PieceLabel::Ok) {
         ShowMsg(l.line1, Qt::black, l.line2, Qt::black);
         return;
@@ -778,9 +833,14 @@ QString TfrmCuttingStation::stockCode() const
 
 bool TfrmCuttingStation::udTagRegister(const QString &tagNo)
 {
-    // Only the imported station takes TAGs in here; the domestic and rib stations override this.
-    if (Station != CutStation::Imported)
-        return false;
+    if (Station != CutStation::Imported) {
+        const TagRegistration r = RegisterCutTag(Db::connection(), cutContext(), tagNo);
+        if (rib() && r.status != TagRegistration::Ignored)
+            r.status == TagRegistration::Registered ? Shell::playOkSound() : Shell::playErrorSound();
+        if (!r.line1.isEmpty())
+            ShowMsg(r.line1, Qt::black, r.line2, Qt::black);
+        return r.status == TagRegistration::Registered;
+    }
     ImportTagContext ctx;
     ctx.coop = Coop;
     ctx.workLine = WorkLine;

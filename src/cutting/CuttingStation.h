@@ -145,7 +145,13 @@ private:
     void selectRow(int row);
     void focusGrid();
     bool rib() const { return Station == CutStation::Rib; }
-    QString stockCode() const;  // the species or origin code of the current row's stock
+    QString stockCode() const;
+    CutTagContext cutContext() const;
+    // Domestic: a government-purchase order cuts without input stock.
+    bool governmentPurchase() const
+    {
+        return Station == CutStation::Domestic && Order.item_nm.contains(QStringLiteral("정부수매"));
+    }  // the domestic and rib stock's station and order values  // the species or origin code of the current row's stock
     void placePopup(QLabel *popup);
     void setOrderState(Weight ordered, Weight worked);
     void showTagPopup(const QString &tag);

@@ -68,8 +68,11 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         return refuse(QStringLiteral("중량이 0입니다!"), Qt::red);
     const bool byProduct = !in.byProductCd.trimmed().isEmpty();
     QString item;
+    const bool ribEnds = in.station == CutStation::Rib && in.byProductNm.contains(QStringLiteral("마구리"));
     if (byProduct) {
         item = in.byProductCd.trimmed();
+        if (ribEnds && (in.weight < in.base || in.weight > in.base + in.tolerance))
+            return refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red);
     } else {
         if (in.weight < in.base || in.weight > in.base + in.tolerance)
             return refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red);
@@ -97,17 +100,34 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     if (!seq)
         return dbError(QStringLiteral("0004"));
 
+    const bool imported = in.station == CutStation::Imported;
+    if (!imported) {
+        // The order's ordered weight bounds its pieces ("잡육" by-products of the domestic line excepted).
+        Weight cut;
+        if (!SumWorkQty(tx.db(), ctx.coop, in.orderMpYmd, in.chopNo, in.chopSeq, &cut, &err, PieceKind(in.station)))
+            return dbError(QStringLiteral("0003"));
+        const bool scraps = in.station == CutStation::Domestic && byProduct && in.byProductNm.contains(QStringLiteral("잡육"));
+        if (in.weight + cut > in.ordered && !scraps)
+            return refuse(QStringLiteral("작업지시중량을 초과하였습니다."), Qt::black, QStringLiteral("확인바랍니다."));
+    }
+
     // Traceability: a regular piece is cut only from input stock, oldest first, and weighs what it took.
     Weight saved = in.weight.cutTo10g();
-    QString lot = in.lastConsumedClassCd.trimmed();
+    QString lot = imported ? in.lastConsumedClassCd.trimmed() : QString();
     Consumption taken;
-    if (ctx.traceUse && !byProduct) {
+    std::optional<StockScope> stock;
+    if (imported && ctx.traceUse && !byProduct) {
         StockScope scope;
         scope.coop = ctx.coop;
         scope.inYmd = in.chopYmd;
         scope.barGubun = {QStringLiteral("22")};
         scope.pumCd = ImportOriginCode(in.orderItemCd);
-        switch (ConsumeStock(tx, scope, in.weight, ctx.userId, &taken, &err)) {
+        stock = scope;
+    } else if (!imported) {
+        stock = in.consumeFrom;
+    }
+    if (stock) {
+        switch (ConsumeStock(tx, *stock, in.weight, ctx.userId, &taken, &err)) {
         case ConsumeStatus::Done:
             break;
         case ConsumeStatus::NoStock:
@@ -121,10 +141,59 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         saved = taken.total();
         lot = taken.firstClassCd().trimmed();
     }
-    if (lot.isEmpty())
-        lot = in.orderClassCd.trimmed();
+    // The trace source: the first stock row taken; without a consumption the order line itself (never an
+    // earlier piece's stock).
+    QString butcherNm, gakongNm, buyCustNm, startYmd;
+    bool traced = false;
+    if (imported) {
+        if (lot.isEmpty())
+            lot = in.orderClassCd.trimmed();
+    } else {
+        const bool importedItem = item.mid(1, 1) == QLatin1String("4");
+        const bool scraps = byProduct && in.byProductNm.contains(QStringLiteral("잡육"));
+        const QString ownLot = taken.empty() ? in.orderLotYmdNo.trimmed() : taken.firstClassCd().trimmed();
+        if (in.station == CutStation::Rib) {
+            traced = !byProduct ? !importedItem : ribEnds;
+            lot = !traced ? QString() : byProduct ? in.inputClassCd.trimmed() : ownLot;
+        } else if (scraps) {
+            traced = true;
+            const QString orderLot = in.orderLotYmdNo.trimmed();
+            lot = orderLot.contains(QStringLiteral("LOT")) ? orderLot : in.orderClassCd.trimmed();
+            if (!importedItem && in.gradeUpper && lot.size() >= 11) {
+                QString digit;
+                if (in.orderItemNm.contains(QStringLiteral("중등")))
+                    digit = QStringLiteral("4");
+                else if (in.orderItemNm.contains(QStringLiteral("상등")) || in.orderItemNm.contains(QStringLiteral("보통")))
+                    digit = QStringLiteral("5");
+                if (!digit.isEmpty())
+                    lot = lot.left(10) + digit + lot.mid(11, 1);
+            }
+        } else if (importedItem) {
+            lot = in.orderClassCd.trimmed();
+        } else if (!byProduct) {
+            traced = true;
+            lot = ownLot;
+        } else {
+            lot.clear();
+        }
+        if (traced) {
+            if (!taken.empty()) {
+                const Info111 &src = taken.rows.first();
+                butcherNm = src.butcher_nm;
+                gakongNm = src.gakong_nm;
+                buyCustNm = src.buy_cust_nm;
+                startYmd = src.butcher_ymd.trimmed();
+            } else {
+                butcherNm = in.orderButcherNm;
+                gakongNm = in.orderGakongNm;
+                buyCustNm = in.orderBuyCustNm;
+            }
+        }
+    }
+    if (startYmd.isEmpty())
+        startYmd = in.chopYmd;
 
-    const QString kind = in.screenMode == 1 ? QStringLiteral("06") : QStringLiteral("08");
+    const QString kind = in.station == CutStation::Rib || in.screenMode != 1 ? QStringLiteral("08") : QStringLiteral("06");
     const BarcodeResult bar = ProductBarcode(in.chopYmd, *seq, QString::number(line), kind, item, saved);
     if (!bar.ok())
         return refuse(bar.line1, Qt::black, bar.line2);
@@ -132,7 +201,10 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     const int limitDay = shelfLifeDays(db, in.iceCd, &ok, &err);
     if (!ok)
         return dbError(QStringLiteral("0007"));
-    const QString limitYmd = QDate::fromString(in.chopYmd, QStringLiteral("yyyyMMdd"))
+    QDate start = QDate::fromString(startYmd, QStringLiteral("yyyyMMdd"));
+    if (!start.isValid())
+        start = QDate::fromString(in.chopYmd, QStringLiteral("yyyyMMdd"));
+    const QString limitYmd = start
                                  .addDays(limitDay - 1)
                                  .toString(QStringLiteral("yyyyMMdd"));
 
@@ -141,9 +213,9 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         "INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, gubun, bill_gbn, barcode,"
         " box_barcode, bar_gubun, pum_cd, item_cd, grade, sex, work_qty, real_work_qty, ice_cd, limit_day, limit_ymd,"
         " lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, pack_yn, delivery_yn, trans_yn, rmk, user_id,"
-        " work_dt, workl1, workl2, workl3) VALUES (:coop, :chop_ymd, :chop_no, :chop_seq, :chop_seq1, :work_line, '2',"
+        " work_dt, workl1, workl2, workl3) VALUES (:coop, :chop_ymd, :chop_no, :chop_seq, :chop_seq1, :work_line, :gubun,"
         " '1', :barcode, '', :bar_gubun, :pum_cd, :item_cd, :grade, '', :work_qty, :real_work_qty, :ice_cd,"
-        " :limit_day, :limit_ymd, :lot_ymd_no, '', '', '', :butcher_ymd, 'N', 'N', 'N', '', :user_id, sysdate(),"
+        " :limit_day, :limit_ymd, :lot_ymd_no, :butcher_nm, :gakong_nm, :buy_cust_nm, :butcher_ymd, 'N', 'N', 'N', '', :user_id, sysdate(),"
         " :workl1, :workl2, :workl3)"));
     q.bindValue(QStringLiteral(":coop"), text(ctx.coop));
     q.bindValue(QStringLiteral(":chop_ymd"), text(in.chopYmd));
@@ -156,7 +228,13 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     q.bindValue(QStringLiteral(":pum_cd"), text(in.pumCd));
     q.bindValue(QStringLiteral(":item_cd"), item);
     q.bindValue(QStringLiteral(":grade"), text(in.grade));
-    q.bindValue(QStringLiteral(":work_qty"), (byProduct ? saved : in.base).dbValue());
+    q.bindValue(QStringLiteral(":gubun"), in.station == CutStation::Rib && !in.orderItemNm.contains(QStringLiteral("군납"))
+                                              ? QStringLiteral("1")
+                                              : QStringLiteral("2"));
+    q.bindValue(QStringLiteral(":butcher_nm"), text(butcherNm));
+    q.bindValue(QStringLiteral(":gakong_nm"), text(gakongNm));
+    q.bindValue(QStringLiteral(":buy_cust_nm"), text(buyCustNm));
+    q.bindValue(QStringLiteral(":work_qty"), (byProduct && in.station != CutStation::Rib ? saved : in.base).dbValue());
     q.bindValue(QStringLiteral(":real_work_qty"), saved.dbValue());
     q.bindValue(QStringLiteral(":ice_cd"), text(in.iceCd));
     q.bindValue(QStringLiteral(":limit_day"), limitDay);
@@ -273,4 +351,86 @@ PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copi
     v.Copies = copies;
     out.status = PieceLabel::Ok;
     return out;
+}
+
+bool GovernmentPurchaseItem(const QString &itemCd)
+{
+    static const QStringList items = {QStringLiteral("213993"), QStringLiteral("213562"), QStringLiteral("214999"),
+                                      QStringLiteral("214562")};
+    return items.contains(itemCd.trimmed());
+}
+
+PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies)
+{
+    PieceLabel out = ImportPieceLabel(db, piece, copies);
+    if (out.status != PieceLabel::Ok)
+        return out;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT item_cd, gubun, lot_ymd_no FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
+                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
+                             " AND work_line = :work_line AND bill_gbn = '1'"));
+    q.bindValue(QStringLiteral(":coop"), text(piece.coop));
+    q.bindValue(QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
+    q.bindValue(QStringLiteral(":chop_no"), piece.chopNo);
+    q.bindValue(QStringLiteral(":chop_seq"), piece.chopSeq);
+    q.bindValue(QStringLiteral(":chop_seq1"), piece.chopSeq1);
+    q.bindValue(QStringLiteral(":work_line"), piece.workLine);
+    if (!q.exec() || !q.next()) {
+        out.status = PieceLabel::DbError;
+        out.line1 = DbErrorLine(QStringLiteral("0009"));
+        out.line2 = Db::errorText(q.lastError());
+        return out;
+    }
+    const QString itemCd = q.value(0).toString().trimmed();
+    const QString gubun = q.value(1).toString().trimmed();
+    const QString lot = q.value(2).toString();
+    q.finish();
+    LabelValues &v = out.values;
+    const QString zeros = QStringLiteral("000000000000");
+    v.TraceNames.clear();
+    if (station == CutStation::Rib) {
+        v.ClassCd = lot;
+        if (gubun != QLatin1String("1")) {
+            if (!lot.isEmpty() && lot != zeros && lot.startsWith(QStringLiteral("LOT")))
+                GetLabelTraceByLot(lot, 0, 0, QStringLiteral("2"), v.TraceNames);
+        } else if (!lot.trimmed().isEmpty() && lot.trimmed() != zeros) {
+            GetLabelTraceByLot(lot, 0, 0, QStringLiteral("3"), v.TraceNames);
+        }
+        if (v.ItemName.contains(QStringLiteral("사골")) || v.ItemName.contains(QStringLiteral("잡뼈")))
+            v.ClassCd.clear();
+    } else {
+        v.ClassCd = lot.trimmed();
+        if (!v.ClassCd.isEmpty() && v.ClassCd != zeros && v.ClassCd.startsWith(QStringLiteral("LOT")))
+            GetLabelTraceByLot(v.ClassCd, 0, 0, QStringLiteral("2"), v.TraceNames);
+        if (GovernmentPurchaseItem(itemCd)) {
+            v.TraceNames.clear();
+            v.TraceNames.append(QStringLiteral("별도표시"));
+            v.ClassCd = QStringLiteral("정부수매육");
+        }
+    }
+    return out;
+}
+
+std::optional<QString> RibInputClassCd(QSqlDatabase db, const StockScope &scope, const QString &orderClassCd,
+                                       QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT class_cd FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd AND bar_gubun = '08'"
+                             " AND bill_gbn = '1' AND work_yn = 'N' AND pum_cd = :pum_cd AND ice_cd = :ice_cd"
+                             " AND item_cd = :item_cd AND work_line = :work_line AND qty_use > 0"
+                             " ORDER BY in_ymd, in_no LIMIT 1"));
+    q.bindValue(QStringLiteral(":coop"), text(scope.coop));
+    q.bindValue(QStringLiteral(":in_ymd"), text(scope.inYmd));
+    q.bindValue(QStringLiteral(":pum_cd"), text(scope.pumCd));
+    q.bindValue(QStringLiteral(":ice_cd"), text(scope.iceCd.value_or(QString())));
+    q.bindValue(QStringLiteral(":item_cd"), text(scope.itemCd.value_or(QString())));
+    q.bindValue(QStringLiteral(":work_line"), scope.workLine.value_or(0));
+    if (!q.exec()) {
+        if (error)
+            *error = Db::errorText(q.lastError());
+        return std::nullopt;
+    }
+    if (q.next())
+        return q.value(0).toString();
+    return orderClassCd.trimmed();
 }

@@ -4,6 +4,7 @@
 // label data of the saved piece.
 #include "common/LabelPrint.h"
 #include "common/Weight.h"
+#include "cutting/CuttingOrders.h"
 #include "cutting/InputStock.h"
 
 #include <QColor>
@@ -30,6 +31,17 @@ struct ImportPieceInput {
     QString iceCd = QStringLiteral("2");
     // LOT of a piece without its own consumption: the first stock row of the station's last consumption.
     QString lastConsumedClassCd;
+
+    // Domestic and rib stations (station Imported ignores these).
+    CutStation station = CutStation::Imported;
+    std::optional<StockScope> consumeFrom;  // the stock the piece is taken from; none: no consumption
+    QString orderMpYmd;                     // the order line, for the ordered-weight check
+    Weight ordered;                         // the order's ordered weight
+    QString byProductNm;                    // the chosen by-product's name
+    bool gradeUpper = false;                // domestic: a "잡육" piece's LOT gets the grade digit
+    QString orderItemNm, orderLotYmdNo;
+    QString orderButcherNm, orderGakongNm, orderBuyCustNm;  // the order line's trace names
+    QString inputClassCd;                   // rib: LOT of the line's first open stock row (or the order's)
 };
 
 struct ImportPieceContext {
@@ -68,3 +80,11 @@ struct PieceLabel {
     QString line1, line2;
 };
 PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copies);
+// The label of a piece of the domestic or rib station (its trace names and marks).
+PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies);
+
+// The government-purchase items: their labels carry "정부수매육" and the single trace name "별도표시".
+bool GovernmentPurchaseItem(const QString &itemCd);
+// The first open input-stock row's LOT of the rib line (kind '08'); the order's class_cd when there is none.
+std::optional<QString> RibInputClassCd(QSqlDatabase db, const StockScope &scope, const QString &orderClassCd,
+                                       QString *error);

@@ -1,5 +1,6 @@
 #include "cutting/InputStock.h"
 #include "common/MPLIB.h"
+#include "cutting/CuttingOrders.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
@@ -557,4 +558,269 @@ bool CloseStockRow(QSqlDatabase db, const StockRowKey &key, const QStringList &b
     if (changed)
         *changed = q.numRowsAffected();
     return true;
+}
+
+StockScope CutStockScope(const CutTagContext &ctx, bool withGrade, bool consume)
+{
+    StockScope s;
+    s.coop = ctx.coop;
+    s.inYmd = ctx.day;
+    if (consume)
+        s.barGubun = ctx.rib ? QStringList{QStringLiteral("08")} : QStringList{QStringLiteral("05"), QStringLiteral("06")};
+    s.pumCd = ctx.pumCd.trimmed();
+    const QString item = ctx.itemCd.trimmed();
+    if (withGrade || (!ctx.rib && (item == QLatin1String("112011") || item == QLatin1String("114011"))))
+        s.grade = ctx.grade.trimmed();
+    s.iceCd = ctx.iceCd.trimmed();
+    s.itemCd = item;
+    s.workLine = WorkLineNumber(ctx.workLine);
+    return s;
+}
+
+std::optional<Weight> SumStock(QSqlDatabase db, const StockScope &scope, bool openOnly, QString *error)
+{
+    QVariantMap v{{QStringLiteral("coop"), scope.coop},
+                  {QStringLiteral("in_ymd"), scope.inYmd},
+                  {QStringLiteral("pum_cd"), scope.pumCd}};
+    QString sql = QStringLiteral("SELECT COALESCE(SUM(qty_use), 0) FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
+                                 " AND bill_gbn = '1' AND pum_cd = :pum_cd AND work_yn = 'N'");
+    if (openOnly)
+        sql += QStringLiteral(" AND qty_use > 0");
+    if (!scope.barGubun.isEmpty())
+        sql += QStringLiteral(" AND ") + inList(QStringLiteral("bar_gubun"), QStringLiteral("bg"), scope.barGubun, v);
+    if (scope.grade) {
+        sql += QStringLiteral(" AND grade = :grade");
+        v.insert(QStringLiteral("grade"), *scope.grade);
+    }
+    if (scope.iceCd) {
+        sql += QStringLiteral(" AND ice_cd = :ice_cd");
+        v.insert(QStringLiteral("ice_cd"), *scope.iceCd);
+    }
+    if (scope.itemCd) {
+        sql += QStringLiteral(" AND item_cd = :item_cd");
+        v.insert(QStringLiteral("item_cd"), *scope.itemCd);
+    }
+    if (scope.workLine) {
+        sql += QStringLiteral(" AND work_line = :work_line");
+        v.insert(QStringLiteral("work_line"), *scope.workLine);
+    }
+    QSqlQuery q(db);
+    if (!run(q, sql, v, error) || !q.next())
+        return std::nullopt;
+    return Weight::fromDb(q.value(0));
+}
+
+TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const QString &tagNo)
+{
+    TagRegistration out;
+    const QString tag = tagNo.trimmed();
+    if (tag.isEmpty() || !ctx.traceUse)
+        return out;
+    auto refuse = [&out](const QString &l1, const QString &l2) {
+        out.status = TagRegistration::Refused;
+        out.line1 = l1;
+        out.line2 = l2;
+        return out;
+    };
+    QString err;
+    auto dbError = [&out, &err] {
+        out.status = TagRegistration::DbError;
+        out.line1 = DbErrorLine(QStringLiteral("0001"));
+        out.line2 = err;
+        return out;
+    };
+    const int line = WorkLineNumber(ctx.workLine);
+    const QStringList kinds = ctx.rib ? QStringList{QStringLiteral("08"), QStringLiteral("15")}
+                                      : QStringList{QStringLiteral("06"), QStringLiteral("13")};
+    const bool bones = ctx.itemNm.contains(QStringLiteral("사골")) || ctx.itemNm.contains(QStringLiteral("잡뼈"));
+    DbTransaction tx(db);
+    if (!tx.begin(&err))
+        return dbError();
+    // Registrations of one plant and day wait for each other: the open stock and the numbers stay as read.
+    if (!tx.lockScope(QStringLiteral("plnt111.in_no"), ctx.coop + QLatin1Char('|') + ctx.day, &err))
+        return dbError();
+
+    // Taken in already: an open row with the code. A failed check counts as taken (refused).
+    {
+        QVariantMap v{{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}};
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND bill_gbn = '1' AND barcode = :barcode"
+                                     " AND work_yn = 'N' AND qty_use > 0 AND ") +
+                      inList(QStringLiteral("bar_gubun"), QStringLiteral("bg"), kinds, v);
+        if (ctx.rib) {
+            sql += QStringLiteral(" AND gubun = '2' AND work_line = :work_line");
+            v.insert(QStringLiteral("work_line"), line);
+        }
+        QSqlQuery q(db);
+        if (!run(q, sql, v, &err) || !q.next())
+            return dbError();
+        if (q.value(0).toInt() > 0) {
+            if (ctx.rib)
+                return refuse(QStringLiteral("이미 읽어들인 자료입니다.!!  -- [0001]"), QString());
+            out.status = TagRegistration::Refused;
+            return out;
+        }
+    }
+
+    // The line's open stock: one species, item and storage kind until the surplus is handled.
+    const QString pum = ctx.pumCd.trimmed(), item = ctx.itemCd.trimmed(), ice = ctx.iceCd.trimmed();
+    QString stockClass, stockItem, stockPum, stockIce;
+    bool stockFound = false;
+    {
+        QVariantMap v{{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("in_ymd"), ctx.day},
+                      {QStringLiteral("work_line"), line}};
+        QString sql = QStringLiteral("SELECT pum_cd, item_cd, ice_cd, class_cd FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
+                                     " AND bill_gbn = '1' AND work_line = :work_line AND work_yn = 'N' AND qty_use > 0 AND ") +
+                      inList(QStringLiteral("bar_gubun"), QStringLiteral("bg"), kinds, v);
+        if (ctx.rib)
+            sql += QStringLiteral(" AND gubun = '2'");
+        sql += QStringLiteral(" ORDER BY in_ymd, in_no");
+        QSqlQuery q(db);
+        if (!run(q, sql, v, &err))
+            return dbError();
+        const QString surplus = QStringLiteral("잉여처리를 먼저 하십시오.");
+        if (q.next()) {
+            if (q.value(0).toString().trimmed() != pum)
+                return refuse(QStringLiteral("기존의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), surplus);
+            if (q.value(1).toString().trimmed() != item)
+                return refuse(QStringLiteral("기존의 자료와 품명이 틀린 자료입니다.!!  -- [0001]"), surplus);
+            if (q.value(2).toString().trimmed() != ice)
+                return refuse(QStringLiteral("기존의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), surplus);
+            // The first open row of the order's item, species and kind: that is also this first row.
+            stockFound = true;
+            stockPum = q.value(0).toString().trimmed();
+            stockItem = q.value(1).toString().trimmed();
+            stockIce = q.value(2).toString().trimmed();
+            stockClass = q.value(3).toString().trimmed();
+        }
+    }
+
+    // The part record.
+    QSqlQuery q(db);
+    QString partSql = QStringLiteral(
+        "SELECT mp_ymd, mp_no, mp_seq, mp_seq1, item_cd, pum_cd, grade, qty_item, ice_cd, limit_day, limit_ymd,"
+        " class_cd, barcode, bar_gubun, bal_ymd FROM plnt110 WHERE coop = :coop AND barcode = :barcode"
+        " AND bill_gbn = '1' AND work_yn = 'N' AND ");
+    partSql += ctx.rib ? QStringLiteral("(bar_gubun IN ('01', '05', '15', '20') OR (bar_gubun = '02' AND item_cd LIKE '3%'))")
+                       : QStringLiteral("bar_gubun IN ('04', '05', '13')");
+    partSql += QStringLiteral(" ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1");
+    if (!run(q, partSql, {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
+        return dbError();
+    if (!q.next()) {
+        QSqlQuery used(db);
+        if (!run(used,
+                 QStringLiteral("SELECT rmk FROM plnt110 WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1'"
+                                " AND work_yn = 'Y' AND rmk <> '' AND ") +
+                     (ctx.rib ? QStringLiteral("bar_gubun IN ('01', '05', '15', '20')") : QStringLiteral("bar_gubun IN ('04', '05')")) +
+                     QStringLiteral(" ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"),
+                 {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
+            return dbError();
+        if (used.next())
+            return refuse(ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."),
+                          QStringLiteral("[") + used.value(0).toString().trimmed() + QStringLiteral("] 용으로 사용했습니다."));
+        return refuse(ctx.rib ? QStringLiteral("바코드번호가 110에 존재하지 않습니다!!  -- [0001]")
+                              : QStringLiteral("TAG번호가 110에 존재하지 않습니다!!  -- [0001]"),
+                      QStringLiteral("전산실로 문의바랍니다!"));
+    }
+    Info111 row;
+    row.coop = ctx.coop;
+    row.in_ymd = ctx.day;
+    row.gubun = ctx.rib && bones ? QStringLiteral("1") : QStringLiteral("2");
+    row.mp_ymd = q.value(0).toString();
+    row.mp_no = q.value(1).toInt();
+    row.mp_seq = q.value(2).toInt();
+    row.mp_seq1 = q.value(3).toInt();
+    row.item_cd = q.value(4).toString().trimmed();
+    row.pum_cd = q.value(5).toString().trimmed();
+    row.grade = q.value(6).toString().trimmed();
+    if (row.grade == QLatin1String("-1"))
+        row.grade.clear();
+    row.qty_item = Weight::fromDb(q.value(7));
+    row.ice_cd = q.value(8).toString().trimmed();
+    row.limit_day = q.value(9).toInt();
+    row.limit_ymd = q.value(10).toString();
+    const QString partClass = q.value(11).toString().trimmed();
+    row.barcode = q.value(12).toString();
+    const QString partKind = q.value(13).toString().trimmed();
+    row.butcher_ymd = q.value(14).toString();
+    row.bar_gubun = ctx.rib || ctx.screenMode != 1 ? QStringLiteral("08") : QStringLiteral("06");
+    q.finish();
+
+    const QString check = QStringLiteral("확인하시기 바랍니다.");
+    const bool lotTest = ctx.rib ? partClass.contains(QStringLiteral("LOT")) && stockClass.contains(QStringLiteral("LOT")) && !bones
+                                 : partClass.contains(QStringLiteral("LOT"));
+    if (stockFound && !stockClass.isEmpty()) {
+        if (lotTest && partClass != stockClass)
+            return refuse(QStringLiteral("기존의 자료와 LOT번호가 틀린 자료입니다.!!  -- [0001]"), check);
+        if (row.item_cd != stockItem)
+            return refuse(QStringLiteral("기존의 자료와 품코드가 틀린 자료입니다.!!  -- [0001]"), check);
+        if (row.pum_cd != stockPum)
+            return refuse(QStringLiteral("기존의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), check);
+        if (row.ice_cd != stockIce)
+            return refuse(QStringLiteral("기존의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), check);
+    } else {
+        if (row.item_cd != item)
+            return refuse(QStringLiteral("작업지시의 자료와 품코드가 틀린 자료입니다.!!  -- [0001]"), check);
+        if (row.pum_cd != pum)
+            return refuse(QStringLiteral("작업지시의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), check);
+        if (row.ice_cd != ice)
+            return refuse(QStringLiteral("작업지시의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), check);
+    }
+    if (!ctx.rib && ctx.gradeUpper && (item == QLatin1String("112011") || item == QLatin1String("114011")) &&
+        row.grade != ctx.grade.trimmed())
+        return refuse(QStringLiteral("작업지시의 자료와 등급이 틀린 자료입니다.!!  -- [0001]"), check);
+
+    const QString orderLot = ctx.lotYmdNo.trimmed();
+    if (!ctx.rib) {
+        row.class_cd = partKind == QLatin1String("05") && !orderLot.isEmpty() ? orderLot : partClass;
+    } else {
+        QString lot;
+        if (partClass.contains(QStringLiteral("LOT")) || bones) {
+            lot = partClass;
+        } else if (partKind == QLatin1String("05")) {
+            lot = orderLot.isEmpty() ? partClass : orderLot;
+        } else {
+            QSqlQuery l(db);
+            if (!run(l,
+                     QStringLiteral("SELECT lot_ymd_no FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                                    " AND class_cd = :class_cd AND bill_gbn = '1' ORDER BY mp_no, mp_seq LIMIT 1"),
+                     {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("mp_ymd"), row.butcher_ymd},
+                      {QStringLiteral("class_cd"), partClass}},
+                     &err))
+                return dbError();
+            if (l.next())
+                lot = l.value(0).toString().trimmed();
+        }
+        if (!bones) {
+            if (lot.isEmpty())
+                return refuse(QStringLiteral("LOT번호 발행에 실패하였습니다."), QStringLiteral("전산담당자에게 문의 바랍니다."));
+            if (lot.contains(QStringLiteral("LOT")) && stockClass.contains(QStringLiteral("LOT")) && lot != stockClass)
+                return refuse(QStringLiteral("기존의 자료와 LOT번호가 틀린 자료입니다.!!  -- [0001]"), check);
+        }
+        row.class_cd = partKind == QLatin1String("05") ? (orderLot.isEmpty() ? partClass : orderLot) : lot;
+    }
+
+    GetTraceNames(row.mp_ymd, row.mp_no, row.mp_seq, row.butcher_nm, row.gakong_nm, row.buy_cust_nm);
+    if (!InsertStockRow(tx, &row, ctx.workLine, ctx.userId, &err))
+        return dbError();
+
+    // Marks the record used; a station that marked it first wins and this one refuses.
+    const QString rmk = ctx.rib ? QStringLiteral("군납갈비세절") : QStringLiteral("군납세절");
+    QSqlQuery mark(db);
+    if (!run(mark,
+             QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk, mod_id = :user_id, mod_dt = sysdate()"
+                            " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND work_yn = 'N'"),
+             {{QStringLiteral("rmk"), rmk},
+              {QStringLiteral("user_id"), ctx.userId},
+              {QStringLiteral("coop"), ctx.coop},
+              {QStringLiteral("barcode"), tag}},
+             &err))
+        return dbError();
+    if (mark.numRowsAffected() < 1)
+        return refuse(ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."),
+                      QStringLiteral("[") + rmk + QStringLiteral("] 용으로 사용했습니다."));
+    if (!tx.commit(&err))
+        return dbError();
+    out.status = TagRegistration::Registered;
+    out.row = row;
+    return out;
 }

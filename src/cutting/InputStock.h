@@ -113,6 +113,26 @@ struct ImportTagContext {
 // '22' in a transaction of its own and marks the record used.
 TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, const QString &tagNo);
 
+// The station values the domestic and rib registrations use (the selected order and the switches).
+struct CutTagContext {
+    QString coop, workLine, userId;
+    QString day;           // the station's work date "YYYYMMDD"
+    bool rib = false;      // rib station: barcodes of rib parts, kind '08'
+    int screenMode = 1;    // domestic: 1 registers kind '06', else '08'
+    bool traceUse = true, gradeUpper = false;
+    QString pumCd, itemCd, iceCd, grade, itemNm, lotYmdNo;  // the selected order
+};
+// Registers a part record (domestic: TAG of a crate, lot or surplus; rib: barcode of a rib part, surplus,
+// converted item or lot) as input stock of the line in a transaction of its own and marks the record used.
+TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const QString &tagNo);
+
+// The scope of the domestic and rib stations' stock of an order: the line's rows of the order's species,
+// storage kind and input item; the grade for orders of 112011 and 114011 (domestic) or when asked.
+StockScope CutStockScope(const CutTagContext &ctx, bool withGrade, bool consume);
+// Sum of qty_use of the valid rows of the scope with work_yn 'N' (any kind when barGubun is empty);
+// openOnly adds qty_use above 0. nullopt when the statement failed.
+std::optional<Weight> SumStock(QSqlDatabase db, const StockScope &scope, bool openOnly, QString *error);
+
 // --- Give-back ----------------------------------------------------------------------------------------
 // A cancelled piece gives back, inside the caller's transaction, exactly what its consumption record says it
 // took from each stock row (the row reopened with work_yn 'N'). A piece without a record gives nothing back.

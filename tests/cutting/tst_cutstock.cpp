@@ -1,0 +1,266 @@
+// The domestic and rib cutting stations with traceability on, driven through their widgets on both engines with
+// a scale on a real port: parts taken in as input stock by TAG or barcode, the refusals, pieces cut oldest first
+// across stock rows with their consumption record, a piece the stock cannot cover, the government-purchase
+// label and the order state.
+#include "PtyPair.h"
+#include "TestSupport.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/GradBtn.h"
+#include "common/Paths.h"
+#include "common/TouchPanel.h"
+#include "cutting/ImportPieceSave.h"
+#include "cutting/Soldier_Piece.h"
+#include "cutting/Soldier_Rib_Piece.h"
+#include "platform/Database.h"
+#include "platform/SerialPort.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace {
+QByteArray scaleFrame(const char *value) { return QByteArray("ST,GS,   +") + value + " kg\r\n"; }
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
+
+// A part record that a station may take in.
+void part(const QString &barcode, int seq, const char *kind, const char *item, const char *qty, const char *classCd)
+{
+    QVERIFY(TestSupport::exec(
+        "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, item_cd, barcode, pum_cd, qty_item,"
+        " ice_cd, limit_day, limit_ymd, class_cd, bar_gubun, work_yn, bal_ymd) VALUES ('1859', '20240102', 5000, :seq,"
+        " 1, '1', :item, :barcode, '01', :q, '2', 365, '20250101', :class, :kind, 'N', '20240101')",
+        {{"seq", seq}, {"item", item}, {"barcode", barcode}, {"q", qty}, {"class", classCd}, {"kind", kind}}));
+}
+}
+
+class TestCutStock : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestSupport::ScopedDatabase> db;
+    QTemporaryDir dir;
+
+    void devices(const QString &scale)
+    {
+        TestSupport::writeFile(dir.filePath("Kalvor.ini"),
+                               QStringLiteral("[DEVICES]\nCOM1=%1\n[Weight ComPort]\nPort=COM1\nSpeed=9600\n").arg(scale).toUtf8());
+    }
+    template <class T> std::unique_ptr<T> open(int menuMode)
+    {
+        ScreenMode = menuMode;
+        auto f = std::make_unique<T>();
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->resize(1024, 700);
+        f->show();
+        return f;
+    }
+    template <class T> static void typeCode(T *f, const QString &code)
+    {
+        f->TagNo_Panel->setText(code);
+        QTest::keyClick(f->TagNo_Panel, Qt::Key_Return);
+    }
+    static QStringList stock()
+    {
+        return TestSupport::rows("SELECT in_no, barcode, bar_gubun, qty_use, work_yn, class_cd FROM plnt111 ORDER BY in_no");
+    }
+
+private Q_SLOTS:
+    void initTestCase_data() { TestSupport::addEngineRows(); }
+    void init()
+    {
+        KALVOR_TEST_INIT();
+        QFETCH_GLOBAL(QString, engine);
+        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+        SetProgramDir(dir.path());
+        TestSupport::writeFile(dir.filePath("CONFIG.INI"),
+                               QStringLiteral("[LPT]\nUSE=%1\n").arg(dir.filePath("label.zpl")).toUtf8());
+        Coop = "1859";
+        UserId = "1001";
+        WorkLine = "10";
+        TraceUse = "Y";
+        GradeUpper = "NO";
+        ProdOrderUse = "N";
+        ImportWork = "N";
+        RfidUse = "N";
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, item_cd, item_nm, grade,"
+            " product, ice_cd, cnt_item, weg_item, lot_ymd_no, class_cd, butcher_nm, work_yn) VALUES"
+            " ('1859', :d, 8, 1, '1', '01', '', '113001', '한우 우둔(중등)', '2', '02', '2', 4, 20, 'LOT-ORDER', '', '', 'N'),"
+            " ('1859', :d, 9, 1, '1', '01', '', '313001', '한우 갈비', '2', '02', '2', 3, 30, 'LOT-R', '', '', 'N')",
+            {{"d", today()}}));
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, nm_livestock, ds_apply) VALUES"
+            " ('1', '113001', '우둔', '한우 우둔(중등)', '한우', 'Y'), ('1', '214001', '우둔', '한우우둔 중등', '', 'Y'),"
+            " ('1', '313001', '갈비', '한우 갈비', '한우', 'Y'), ('1', '233001', '갈비', '갈비 정육', '', 'Y'),"
+            " ('1', '113002', '우둔', '정부수매 우둔', '한우', 'Y'), ('1', '213993', '우둔', '정부수매 우둔 중등', '', 'Y')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES"
+                                  " ('113001', '1', '214001', '2'), ('313001', '2', '233001', '2'),"
+                                  " ('113002', '1', '213993', '2')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l, remark1, remark2, remark3, remark4)"
+                                  " VALUES ('60', '2', '2', '', '', '', ''), ('90', '05', '', '8', '9', '', ''),"
+                                  " ('90', '01', '', '5', '5.5', '5.8', ''), ('90', '02', '', '5', '5', '5', ''),"
+                                  " ('92', '01', '0.20', '', '', '', ''), ('92', '02', '0.50', '', '', '', ''),"
+                                  " ('91', '02', '365', '', '', '', ''), ('09', '01', '소', '', '', '', '')"));
+    }
+    void cleanup()
+    {
+        db.reset();
+        SetProgramDir(QString());
+    }
+
+    // Domestic: crates taken in by TAG, the refusals, a piece cut from two rows oldest first with its record,
+    // the order state, and a piece the stock no longer covers (never stored lighter).
+    void domesticOldestFirst()
+    {
+        const QString tagA = QStringLiteral("1859000000101"), tagB = QStringLiteral("1859000000102"),
+                      tagC = QStringLiteral("1859000000103"), tagOther = QStringLiteral("1859000000104");
+        part(tagA, 1, "04", "113001", "3", "LOT-8");
+        part(tagB, 2, "04", "113001", "4", "LOT-8");
+        part(tagC, 3, "13", "113001", "20", "LOT-8");
+        part(tagOther, 4, "04", "113099", "10", "LOT-8");
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd());
+        auto f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(f->Order.mp_no, 8);
+        QCOMPARE(f->pnRmk->text(), QStringLiteral("사용하려는 물품이 없습니다."));
+        QVERIFY(!f->btnSavePrint->isEnabled());
+
+        typeCode(f.get(), tagA);
+        QCOMPARE(f->SubMealPanel->text(), QStringLiteral("3.00"));
+        QVERIFY(!f->btnSavePrint->isEnabled());
+        typeCode(f.get(), tagB);
+        typeCode(f.get(), tagC);
+        QCOMPARE(f->SubMealPanel->text(), QStringLiteral("27.00"));
+        QVERIFY(f->btnSavePrint->isEnabled());
+        QCOMPARE(stock(), (QStringList{"1|" + tagA + "|06|3|N|LOT-8", "2|" + tagB + "|06|4|N|LOT-8",
+                                       "3|" + tagC + "|06|20|N|LOT-8"}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE work_yn = 'Y' AND rmk = '군납세절'").toInt(), 3);
+
+        // Refusals: taken in already (silent), a part of another item, an unknown TAG, a used one.
+        const QList<QPair<QString, QStringList>> refusals = {
+            {tagA, {}},
+            {tagOther, {"기존의 자료와 품코드가 틀린 자료입니다.!!  -- [0001]", "확인하시기 바랍니다."}},
+            {"1859000000999", {"TAG번호가 110에 존재하지 않습니다!!  -- [0001]", "전산실로 문의바랍니다!"}},
+        };
+        for (const auto &r : refusals) {
+            DialogScript::clearShown();
+            typeCode(f.get(), r.first);
+            QCOMPARE(DialogScript::shownLines(), r.second);
+            QVERIFY(f->TagNo_Panel->text().isEmpty());
+        }
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111").toInt(), 3);
+        QVERIFY(TestSupport::exec("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y' WHERE in_no = 2"));
+        DialogScript::clearShown();
+        typeCode(f.get(), tagB);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"이미 사용한 TAG입니다.", "[군납세절] 용으로 사용했습니다."}));
+        QVERIFY(TestSupport::exec("UPDATE plnt111 SET qty_use = 4, work_yn = 'N' WHERE in_no = 2"));
+
+        // 5.04 kg: 3 kg from the oldest row and 2.04 kg from the next.
+        QVERIFY(scale.write(scaleFrame("0005.04")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.04"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        const QString barcode = today().mid(2) + QStringLiteral("0001" "10" "06" "214001" "005" "0");
+        QCOMPARE(TestSupport::rows("SELECT barcode, bar_gubun, item_cd, work_qty, real_work_qty, lot_ymd_no, limit_ymd"
+                                   " FROM plnt121"),
+                 QStringList{barcode + "|06|214001|5|5.04|LOT-8|20241230"});
+        QCOMPARE(stock(), (QStringList{"1|" + tagA + "|06|0|Y|LOT-8", "2|" + tagB + "|06|1.96|N|LOT-8",
+                                       "3|" + tagC + "|06|20|N|LOT-8"}));
+        QCOMPARE(TestSupport::rows("SELECT chop_seq1, use_seq, in_no, qty_use FROM plnt111_use ORDER BY use_seq"),
+                 (QStringList{"1|1|1|3", "1|2|2|2.04"}));
+        QCOMPARE(TestSupport::scalar("SELECT work_yn FROM plnt100 WHERE mp_no = 8").toString(), QStringLiteral("P"));
+        QCOMPARE(f->SubMealPanel->text(), QStringLiteral("21.96"));
+
+        // Other stations took most of the rest meanwhile: refused, nothing taken, nothing stored.
+        QVERIFY(TestSupport::exec("UPDATE plnt111 SET qty_use = 1 WHERE in_no IN (2, 3)"));
+        QCOMPARE(f->pnBaseWt->text(), QStringLiteral(" 5.50"));
+        QVERIFY(scale.write(scaleFrame("0005.60")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.60"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"재료가 없습니다.", "부족분을 입고해 주십시오."}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 1);
+        QCOMPARE(TestSupport::rows("SELECT qty_use FROM plnt111 ORDER BY in_no"), (QStringList{"0", "1", "1"}));
+
+        f->close();
+    }
+
+    // A government-purchase order cuts without stock; its piece's trace comes from the order line, its label
+    // carries "정부수매육" and the single trace name "별도표시".
+    void governmentPurchase()
+    {
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET item_cd = '113002', item_nm = '정부수매원료육(중)', butcher_nm = '도축장'"
+                                  " WHERE mp_no = 8"));
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd());
+        auto f = open<TfrmSoldier_Piece>(1);
+        QVERIFY(f->btnSavePrint->isEnabled());
+        QVERIFY(scale.write(scaleFrame("0005.00")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.00"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT item_cd, real_work_qty, lot_ymd_no, butcher_nm FROM plnt121"),
+                 QStringList{"213993|5|LOT-ORDER|도축장"});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 0);
+        const PieceLabel l = StationPieceLabel(Db::connection(), CutStation::Domestic, f->LastPiece, 1);
+        QCOMPARE(int(l.status), int(PieceLabel::Ok));
+        QCOMPARE(l.values.ClassCd, QStringLiteral("정부수매육"));
+        QCOMPARE(l.values.TraceNames.count(), 1);
+        QCOMPARE(l.values.TraceNames.names[0], QStringLiteral("별도표시"));
+        // An order the first piece fills keeps the state of the first evaluation.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET weg_item = 10, work_yn = 'N' WHERE mp_no = 8"));
+        f->RgrdClick();
+        QVERIFY(scale.write(scaleFrame("0005.00")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.00"));
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(TestSupport::scalar("SELECT work_yn FROM plnt100 WHERE mp_no = 8").toString(), QStringLiteral("P"));
+        // Over the ordered weight: refused.
+        QVERIFY(scale.write(scaleFrame("0005.10")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.10"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"작업지시중량을 초과하였습니다.", "확인바랍니다."}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 2);
+        f->close();
+    }
+
+    // Rib: barcodes of rib parts taken in as kind '08', read twice refused with a message, a piece cut from them.
+    void ribBarcodes()
+    {
+        const QString barA = QStringLiteral("RIB-PART-A"), barB = QStringLiteral("RIB-PART-B");
+        part(barA, 1, "01", "313001", "6", "LOT-R1");
+        part(barB, 2, "15", "313001", "6", "LOT-R1");
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd());
+        auto f = open<TfrmSoldier_Rib_Piece>(2);
+        QCOMPARE(f->pnBaseWt->text(), QStringLiteral(" 8.00"));
+        typeCode(f.get(), barA);
+        typeCode(f.get(), barB);
+        QCOMPARE(stock(), (QStringList{"1|" + barA + "|08|6|N|LOT-R1", "2|" + barB + "|08|6|N|LOT-R1"}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE rmk = '군납갈비세절'").toInt(), 2);
+        DialogScript::clearShown();
+        typeCode(f.get(), barA);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"이미 읽어들인 자료입니다.!!  -- [0001]", ""}));
+        QVERIFY(f->btnSavePrint->isEnabled());
+
+        QVERIFY(scale.write(scaleFrame("0008.20")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("8.20"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT gubun, bar_gubun, item_cd, work_qty, real_work_qty, lot_ymd_no FROM plnt121"),
+                 QStringList{"1|08|233001|8|8.2|LOT-R1"});
+        QCOMPARE(TestSupport::rows("SELECT qty_use, work_yn FROM plnt111 ORDER BY in_no"), (QStringList{"0|Y", "3.8|N"}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 2);
+        f->close();
+    }
+};
+
+QTEST_MAIN(TestCutStock)
+#include "tst_cutstock.moc"
