@@ -1,4 +1,5 @@
 #include "common/ErrCMDlg.h"
+#include "common/TouchWidgets.h"
 #include "platform/TextCodec.h"
 
 #include <QCloseEvent>
@@ -24,10 +25,7 @@ QFont lineFont()
 
 QFont buttonFont()
 {
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(20);
-    return f;
+    return StationFont(20);
 }
 }
 

@@ -1,4 +1,5 @@
 #include "common/GradBtn.h"
+#include "common/TouchWidgets.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -46,9 +47,7 @@ int TGradBtn::MulDiv(int a, int b, int c)
 
 void TGradBtn::setStationLook(int fontPixelSize, const QColor &begin)
 {
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(fontPixelSize);
+    QFont f = StationFont(fontPixelSize);
     setFont(f);
     setFontColor(Qt::black);
     setBeginColor(begin);

@@ -1,4 +1,5 @@
 #include "cutting/CuttingStation.h"
+#include "common/TouchWidgets.h"
 #include "common/Shell.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -146,9 +147,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     setObjectName(QLatin1String(formName(station)));
     setWindowTitle(Mode == 1 ? QStringLiteral("군납세절작업") : QStringLiteral("군납갈비세절작업"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(17);
+    QFont f = StationFont(17);
     setFont(f);
     PopupTargets::set(PopupTargets::List::ItemList, Caller, this);
 

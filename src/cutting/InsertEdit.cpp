@@ -1,4 +1,5 @@
 #include "cutting/InsertEdit.h"
+#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -66,9 +67,7 @@ TfrmInsertEdit::TfrmInsertEdit(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmInsertEdit"));
     setWindowTitle(QStringLiteral("수정작업"));
     setModal(true);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(22);
+    QFont f = StationFont(22);
     setFont(f);
     frmInsertEdit = this;
     PopupTargets::set(PopupTargets::List::WorkPopup, 7, this);
@@ -100,11 +99,7 @@ TfrmInsertEdit::TfrmInsertEdit(QWidget *owner) : QDialog(owner)
         return l;
     };
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(140, 60);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {140, 60});
     };
 
     RadioButton1 = radio("RadioButton1", QStringLiteral("수 정"));

@@ -1,4 +1,5 @@
 #include "cutting/Piece_Read.h"
+#include "common/TouchWidgets.h"
 #include "common/Shell.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -270,18 +271,12 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
 {
     setObjectName(QStringLiteral("frmPiece_Read"));
     setWindowTitle(QStringLiteral("세절자료열람"));
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
     resize(1000, 700);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(90, 56);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {90, 56});
     };
     btnPack_N = new QCheckBox(QStringLiteral("미포장"), this);
     btnPack_N->setObjectName(QStringLiteral("btnPack_N"));

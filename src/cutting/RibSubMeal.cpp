@@ -1,4 +1,5 @@
 #include "cutting/RibSubMeal.h"
+#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
@@ -64,9 +65,7 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmRibSubMeal"));
     setWindowTitle(QStringLiteral("갈비잉여정리"));
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(16);
+    QFont f = StationFont(16);
     setFont(f);
     screenMode = ScreenMode;
 

@@ -1,4 +1,5 @@
 #include "cutting/SubMeal.h"
+#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -341,18 +342,12 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
 {
     setObjectName(QStringLiteral("frmSubMeal"));
     setWindowTitle(QStringLiteral("잉여정리"));
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
     resize(1000, 720);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(90, 56);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {90, 56});
     };
     auto panel = [this](const char *name, const QString &text) {
         auto *l = new QLabel(text, this);

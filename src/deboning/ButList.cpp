@@ -1,4 +1,5 @@
 #include "deboning/ButList.h"
+#include "common/TouchWidgets.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
@@ -229,18 +230,12 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmButList"));
     setWindowTitle(QStringLiteral("발골순번내역"));
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
     resize(1000, 700);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(90, 56);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {90, 56});
     };
     auto *dateLabel = new QLabel(QStringLiteral("작업일자"), this);
     edtMpYmd = new QDateEdit(QDate::currentDate(), this);

@@ -1,4 +1,5 @@
 #include "deboning/CowFoot.h"
+#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GradBtn.h"
@@ -130,17 +131,11 @@ TfrmCowFoot::TfrmCowFoot(QWidget *owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmCowFoot"));
     setWindowTitle(QStringLiteral("우족"));
     setModal(true);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(20);
+    QFont f = StationFont(20);
     setFont(f);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(120, 56);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {120, 56});
     };
     auto panel = [this](const char *name) {
         auto *l = new QLabel(this);

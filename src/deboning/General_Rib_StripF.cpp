@@ -1,4 +1,5 @@
 #include "deboning/ButList.h"
+#include "common/TouchWidgets.h"
 #include "deboning/General_Rib_StripF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -40,9 +41,7 @@ TfrmGeneral_Rib_StripF::TfrmGeneral_Rib_StripF(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmGeneral_Rib_StripF"));
     setWindowTitle(QStringLiteral("일반갈비발골작업"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
 
     edtWt = weightField(this, f);

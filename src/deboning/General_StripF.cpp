@@ -1,4 +1,5 @@
 #include "deboning/ButList.h"
+#include "common/TouchWidgets.h"
 #include "deboning/General_StripF.h"
 #include "common/GridCells.h"
 #include "common/CalcF.h"
@@ -41,9 +42,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmGeneral_StripF"));
     setWindowTitle(QStringLiteral("일반발골/포장작업"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
 
     // Devices: the scale (net weight less the tare) and the tag reader.

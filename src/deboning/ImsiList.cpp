@@ -1,4 +1,5 @@
 #include "deboning/ImsiList.h"
+#include "common/TouchWidgets.h"
 #include "common/GridCells.h"
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
@@ -63,9 +64,7 @@ TfrmImsiList::TfrmImsiList(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmImsiList"));
     setWindowTitle(QStringLiteral("지육자료"));
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
     resize(1000, 600);
 
@@ -85,11 +84,7 @@ TfrmImsiList::TfrmImsiList(QWidget *owner) : QDialog(owner)
     Rgrd->verticalHeader()->setDefaultSectionSize(40);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumHeight(56);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {0, 56});
     };
     btnFirst = button("btnFirst", QStringLiteral("UP"));
     btnPre = button("btnPre", QStringLiteral("이전"));

@@ -1,4 +1,5 @@
 #include "deboning/OrderF.h"
+#include "common/TouchWidgets.h"
 #include "common/GridCells.h"
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
@@ -42,9 +43,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmOrderF"));
     setWindowTitle(QStringLiteral("발골작업지시"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
 
     ComPortTAG = new SerialPort(this);

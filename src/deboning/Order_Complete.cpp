@@ -1,4 +1,5 @@
 #include "deboning/Order_Complete.h"
+#include "common/TouchWidgets.h"
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
@@ -142,18 +143,11 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmOrder_Complete"));
     setWindowTitle(QStringLiteral("발골작업완료"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumHeight(52);
-        b->setMinimumWidth(96);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {96, 52});
     };
     auto total = [this](const char *name) {
         auto *l = new QLabel(this);

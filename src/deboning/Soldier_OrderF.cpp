@@ -1,4 +1,5 @@
 #include "deboning/Soldier_OrderF.h"
+#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
@@ -38,18 +39,11 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmSoldier_OrderF"));
     setWindowTitle(QStringLiteral("군납발골지시내역조회"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumHeight(52);
-        b->setMinimumWidth(96);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {96, 52});
     };
     btnOrder = button("btnOrder", QStringLiteral("지시일자"));
     edtMpYmd = new QDateEdit(this);

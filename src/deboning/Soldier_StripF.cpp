@@ -1,4 +1,5 @@
 #include "deboning/ButList.h"
+#include "common/TouchWidgets.h"
 #include "deboning/Soldier_StripF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -37,9 +38,7 @@ TfrmSoldier_StripF::TfrmSoldier_StripF(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmSoldier_StripF"));
     setWindowTitle(QStringLiteral("군납발골작업"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
 
     // Devices: the scale (gross weight) and the tag reader.

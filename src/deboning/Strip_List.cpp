@@ -1,4 +1,5 @@
 #include "deboning/Strip_List.h"
+#include "common/TouchWidgets.h"
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
@@ -147,19 +148,13 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmStrip_List"));
     setWindowTitle(QStringLiteral("발골내역"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
     OrderYmd = CurrentOrder.mp_ymd;
     OrderNo = CurrentOrder.mp_no;
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(90, 52);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {90, 52});
     };
     auto radio = [this](const char *name, const QString &caption) {
         auto *r = new QRadioButton(caption, this);

@@ -1,4 +1,5 @@
 #include "deboning/TagUseList.h"
+#include "common/TouchWidgets.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
@@ -126,17 +127,11 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmTagUseList"));
     setWindowTitle(QStringLiteral("TAG 사용내역"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(18);
+    QFont f = StationFont(18);
     setFont(f);
 
     auto button = [this](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setMinimumSize(100, 52);
-        b->setAutoDefault(false);
-        return b;
+        return TouchButton(this, name, caption, {100, 52});
     };
     auto radio = [this](const char *name, const QString &caption) {
         auto *r = new QRadioButton(caption, this);

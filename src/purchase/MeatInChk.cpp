@@ -1,4 +1,5 @@
 #include "purchase/MeatInChk.h"
+#include "common/TouchWidgets.h"
 #include "common/ClosingQuestion.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
@@ -64,9 +65,7 @@ TfrmMeatInChk::TfrmMeatInChk(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmMeatInChk"));
     setWindowTitle(QStringLiteral("지육매입검수"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(16);
+    QFont f = StationFont(16);
     setFont(f);
     frmMeatInChk = this;
 

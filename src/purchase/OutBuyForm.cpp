@@ -1,4 +1,5 @@
 #include "purchase/OutBuyForm.h"
+#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
@@ -48,9 +49,7 @@ TfrmOutBuyForm::TfrmOutBuyForm(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmOutBuyForm"));
     setWindowTitle(QStringLiteral("외부매입입고(국내)"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(16);
+    QFont f = StationFont(16);
     setFont(f);
     frmOutBuyForm = this;
     PopupTargets::set(PopupTargets::List::ItemList, 3, this);

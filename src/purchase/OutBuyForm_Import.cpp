@@ -1,4 +1,5 @@
 #include "purchase/OutBuyForm_Import.h"
+#include "common/TouchWidgets.h"
 #include "common/Shell.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -48,9 +49,7 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
     setObjectName(QStringLiteral("frmOutBuyForm_Import"));
     setWindowTitle(QStringLiteral("외부매입입고(수입)"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(16);
+    QFont f = StationFont(16);
     setFont(f);
     frmOutBuyForm_Import = this;
 

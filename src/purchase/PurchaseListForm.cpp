@@ -1,4 +1,5 @@
 #include "purchase/PurchaseListForm.h"
+#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/ClosingQuestion.h"
 #include "common/DMF.h"
@@ -74,9 +75,7 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
     setObjectName(name);
     setWindowTitle(windowCaption);
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont f(QStringLiteral("NanumGothicCoding"));
-    f.setBold(true);
-    f.setPixelSize(16);
+    QFont f = StationFont(16);
     setFont(f);
 
     // Row 1: date, work-number filter, sent state, closing.
