@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
+#include <thread>
 
 namespace {
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
@@ -616,6 +617,60 @@ private Q_SLOTS:
         f->close();
         QVERIFY(!f->ComPortTAG->Connected());
         QVERIFY(DialogScript::shown().isEmpty());  // no closing question
+    }
+
+    // Two stations converting at once on a shared database: the same parts are converted once, one TAG is given
+    // once, and conversions of other parts get numbers of their own.
+    void twoStationsAtOnce_data()
+    {
+        QTest::addColumn<bool>("sameParts");
+        QTest::addColumn<bool>("sameTag");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("same parts") << true << false << 1;
+        QTest::newRow("same TAG") << false << true << 1;
+        QTest::newRow("other parts, other TAG") << false << false << 2;
+    }
+    void twoStationsAtOnce()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("stations share a database on PostgreSQL");
+        QFETCH(bool, sameParts);
+        QFETCH(bool, sameTag);
+        QFETCH(int, saved);
+        for (int s = 1; s <= 4; ++s)
+            addPart({.seq1 = s, .weight = "2.5"});
+        auto input = [](int firstSeq, const QString &tag) {
+            ConversionInput in;
+            in.coop = "1859";
+            in.userId = "1001";
+            in.workLine = "12";
+            in.workYmd = Today;
+            in.tag = tag;
+            in.itemCd = "310001";
+            in.groupKind = "1";
+            for (int s : {firstSeq, firstSeq + 1})
+                in.rows << LookupGeneralPart(Db::connection(), "1859", partBarcode(s)).row;
+            return in;
+        };
+        const ConversionInput a = input(1, NewTag);
+        const ConversionInput b = input(sameParts ? 1 : 3, sameTag ? NewTag : QStringLiteral("1859000000124"));
+        for (int round = 0; round < 5; ++round) {
+            QVERIFY(TestSupport::exec("DELETE FROM plnt1000"));
+            QVERIFY(TestSupport::exec("DELETE FROM plnt110 WHERE bar_gubun = '20'"));
+            QVERIFY(TestSupport::exec("UPDATE plnt110 SET bar_gubun = '02', rmk = ''"));
+            QSqlDatabase second = db->openSecond(QStringLiteral("station%1").arg(round));
+            ConversionOutcome ra, rb;
+            std::thread other([&] { rb = SaveConversion(second, b); });
+            ra = SaveConversion(Db::connection(), a);
+            other.join();
+            QCOMPARE(int(ra.status == ConversionOutcome::Saved) + int(rb.status == ConversionOutcome::Saved), saved);
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt110 WHERE bar_gubun = '20'"), saved);
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt110 WHERE bar_gubun = '19'"), 2 * saved);
+            QCOMPARE(TestSupport::rows("SELECT recall_no FROM plnt1000 ORDER BY recall_no"),
+                     (saved == 2 ? QStringList{"1", "2", "3", "4"} : QStringList{"1", "2"}));
+            QCOMPARE(count("SELECT COUNT(DISTINCT mp_seq1) FROM plnt110 WHERE bar_gubun = '20'"), saved);
+        }
     }
 };
 
