@@ -115,6 +115,7 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     scanRow->addWidget(caption(this, QStringLiteral("바코드")));
     scanRow->addWidget(edtBarcd, 1);
     scanRow->addWidget(Imsi_In_Chk);
+    scanRow->addSpacing(16);
     scanRow->addWidget(caption(this, QStringLiteral("총출고중량")));
     scanRow->addWidget(edtWt);
 
