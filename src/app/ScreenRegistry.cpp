@@ -24,6 +24,7 @@
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
 #include "packing/Inventory.h"
+#include "packing/NewDataTrans.h"
 #include "purchase/DataRead.h"
 #include "purchase/DataRead_Import.h"
 #include "purchase/MeatInChk.h"
@@ -95,6 +96,7 @@ QList<ScreenEntry> builtIn()
         opening<TfrmSoldier_OrderF>("Soldier_OrderF", &TfrmMain::udLoadSubForm),
         opening<TfrmSoldier_StripF>("Soldier_StripF", &TfrmMain::openDirect),
         screen<TfrmInventory>("Inventory", ScreenOpen::Modal),
+        screen<TfrmNewDataTrans>("NewDataTrans", ScreenOpen::MdiChild),
     };
 }
 
