@@ -23,6 +23,8 @@
 #include "deboning/TagUseList.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
+#include "packing/Soldier_Pack.h"
+#include "packing/Soldier_Rib_Pack.h"
 #include "purchase/DataRead.h"
 #include "purchase/DataRead_Import.h"
 #include "purchase/MeatInChk.h"
@@ -93,6 +95,8 @@ QList<ScreenEntry> builtIn()
         opening<TfrmGeneral_Rib_StripF>("General_Rib_StripF", &TfrmMain::openDirect),
         opening<TfrmSoldier_OrderF>("Soldier_OrderF", &TfrmMain::udLoadSubForm),
         opening<TfrmSoldier_StripF>("Soldier_StripF", &TfrmMain::openDirect),
+        screen<TfrmSoldier_Pack>("Soldier_Pack", ScreenOpen::MdiChild),
+        screen<TfrmSoldier_Rib_Pack>("Soldier_Rib_Pack", ScreenOpen::MdiChild),
     };
 }
 
