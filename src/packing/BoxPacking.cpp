@@ -188,6 +188,8 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(4);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 1);
     edtMpYmd = new QDateEdit(QDate::currentDate(), side);
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setCalendarPopup(true);
@@ -407,13 +409,19 @@ bool TfrmBoxPacking::scanDbError(const QString &text)
 
 void TfrmBoxPacking::page(QTableWidget *grid, int lastRow, int step)
 {
-    if (lastRow < 0)
+    if (lastRow < 0) {
+        focusBarcode();
         return;
+    }
     const int current = grid->currentRow() < 0 ? 0 : grid->currentRow();
     const int row = qBound(0, current + step, lastRow);
     grid->setCurrentCell(row, 0);
     grid->selectRow(row);
-    focusBarcode();
+    // The row the buttons reach is the row now selected.
+    if (grid == Rgrd1)
+        Rgrd1Click();
+    else
+        RgrdClick();
 }
 
 void TfrmBoxPacking::saveLayout()

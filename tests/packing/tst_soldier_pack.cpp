@@ -543,6 +543,19 @@ private Q_SLOTS:
         QCOMPARE(f->Rgrd->currentRow(), 0);
     }
 
+    void columnWidthsAreKeptInTheSettingsFile()
+    {
+        TestSupport::writeFile(dir.filePath("Kalvor.ini"), QStringLiteral("[포장]\n0=120\n8=90\nHeight=200\n").toUtf8());
+        auto f = openStation(PackStation::Military);
+        QCOMPARE(f->Rgrd1->columnWidth(0), 120);
+        QCOMPARE(f->Rgrd->columnWidth(0), 90);
+        QCOMPARE(f->Rgrd1->columnWidth(1), 50);  // a missing key
+        f->Rgrd1->setColumnWidth(1, 140);
+        f->Rgrd->setColumnWidth(2, 70);
+        const QString ini = readFile(dir.filePath("Kalvor.ini"));
+        QVERIFY2(ini.contains("1=140") && ini.contains("10=70"), qPrintable(ini));
+    }
+
     void theMenuOpensBothScreensAndTheyAskBeforeClosing()
     {
         main->resize(1024, 768);
@@ -555,6 +568,8 @@ private Q_SLOTS:
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral("군납포장/밴딩작업"));
         QVERIFY(sw->isMaximized());
+        if (const QString shots = qEnvironmentVariable("KALVOR_SCREENSHOT_DIR"); !shots.isEmpty())
+            main->grab().save(shots + QStringLiteral("/soldier_pack.png"));
         QVERIFY(f->Wet_Chk->isChecked());
         main->btnSoldier_Rib_PackClick();
         QCOMPARE(ScreenMode, 2);
@@ -562,6 +577,8 @@ private Q_SLOTS:
         QVERIFY(r);
         QCOMPARE(r->windowTitle(), QStringLiteral("군납갈비포장/밴딩작업"));
         QVERIFY(r->Cold_Magury);
+        if (const QString shots = qEnvironmentVariable("KALVOR_SCREENSHOT_DIR"); !shots.isEmpty())
+            main->grab().save(shots + QStringLiteral("/soldier_rib_pack.png"));
         QCOMPARE(main->mdiArea->subWindowList().size(), 2);
         // "No" keeps the screen open; "Yes" closes it.
         DialogScript::clearShown();
