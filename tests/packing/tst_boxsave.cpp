@@ -114,6 +114,7 @@ private Q_SLOTS:
         Coop = "1859";
         UserId = "1001";
         WorkLine = "37";
+        LabelExtra = "YES";  // the trace names are printed
         ScreenMode = 1;
         QVERIFY(addMasters());
         DialogScript::clearShown();
@@ -305,6 +306,28 @@ private Q_SLOTS:
         LabelValues w = boxLabel(ymd6() + "0002370921499901" "50", "정부 우둔", "15.00", "15.00", "LOT0001", "37-02");
         w.TraceNames.append(QStringLiteral("서울도축장"));
         QCOMPARE(takeLabel(), expectedJob(w));
+    }
+
+    void militaryLabelNamesFromThePurchaseBatch()
+    {
+        // The first piece's order cuts a purchased item: the names are those of the supplier's batch of that weight.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET item_cd = '113011', weg_item = 30"));
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plnt105 (coop, buy_ymd, buy_no, buy_seq, bill_gbn, barcode, cust_cd, item_cd, weg_item,"
+            " butcher_nm, work_no) VALUES ('1859', :d, 1000, 1, '1', 'P1', 'S01', '113011', 10, '대구도축장', 1),"
+            " ('1859', :d, 1000, 2, '1', 'P2', 'S01', '113011', 20, '광주도축장', 1),"
+            " ('1859', :d, 1001, 3, '1', 'P3', 'S01', '113011', 25, '목포도축장', 2)",
+            {{"d", daysAgo(3)}}));
+        const QString code = addPiece({.seq = 1, .weight = "15.00"});
+        auto f = openStation(PackStation::Military);
+        scan(f.get(), code);
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        NO_DIALOGS();
+        LabelValues v = boxLabel(ymd6() + "0001370711300101" "50", "한우 우둔", "15.00", "15.00", "LOT0001", "37-01");
+        v.DaeGubun = QStringLiteral("2");
+        v.TraceNames.append(QStringLiteral("대구도축장"));
+        v.TraceNames.append(QStringLiteral("광주도축장"));
+        QCOMPARE(takeLabel(), expectedJob(v));
     }
 
     void ribBoxOfMarrowBonesPrintsNoNumber()
