@@ -25,6 +25,8 @@
 #include "exchange/UpLoad.h"
 #include "packing/Inventory.h"
 #include "packing/NewDataTrans.h"
+#include "packing/Soldier_Pack.h"
+#include "packing/Soldier_Rib_Pack.h"
 #include "purchase/DataRead.h"
 #include "purchase/DataRead_Import.h"
 #include "purchase/MeatInChk.h"
@@ -97,6 +99,8 @@ QList<ScreenEntry> builtIn()
         opening<TfrmSoldier_StripF>("Soldier_StripF", &TfrmMain::openDirect),
         screen<TfrmInventory>("Inventory", ScreenOpen::Modal),
         screen<TfrmNewDataTrans>("NewDataTrans", ScreenOpen::MdiChild),
+        screen<TfrmSoldier_Pack>("Soldier_Pack", ScreenOpen::MdiChild),
+        screen<TfrmSoldier_Rib_Pack>("Soldier_Rib_Pack", ScreenOpen::MdiChild),
     };
 }
 
