@@ -28,6 +28,8 @@
 #include "purchase/MeatInChk.h"
 #include "purchase/OutBuyForm.h"
 #include "purchase/OutBuyForm_Import.h"
+#include "packing/General_WholeSale.h"
+#include "packing/Soldier_WholeSale.h"
 
 #include <QApplication>
 
@@ -93,6 +95,8 @@ QList<ScreenEntry> builtIn()
         opening<TfrmGeneral_Rib_StripF>("General_Rib_StripF", &TfrmMain::openDirect),
         opening<TfrmSoldier_OrderF>("Soldier_OrderF", &TfrmMain::udLoadSubForm),
         opening<TfrmSoldier_StripF>("Soldier_StripF", &TfrmMain::openDirect),
+        screen<TfrmSoldier_WholeSale>("Soldier_WholeSale", ScreenOpen::MdiChild),
+        screen<TfrmGeneral_WholeSale>("General_WholeSale", ScreenOpen::MdiChild),
     };
 }
 
