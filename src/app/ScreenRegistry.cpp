@@ -23,10 +23,12 @@
 #include "deboning/TagUseList.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
+#include "packing/General_WholeSale.h"
 #include "packing/Inventory.h"
 #include "packing/NewDataTrans.h"
 #include "packing/Soldier_Pack.h"
 #include "packing/Soldier_Rib_Pack.h"
+#include "packing/Soldier_WholeSale.h"
 #include "purchase/DataRead.h"
 #include "purchase/DataRead_Import.h"
 #include "purchase/MeatInChk.h"
@@ -101,6 +103,8 @@ QList<ScreenEntry> builtIn()
         screen<TfrmNewDataTrans>("NewDataTrans", ScreenOpen::MdiChild),
         screen<TfrmSoldier_Pack>("Soldier_Pack", ScreenOpen::MdiChild),
         screen<TfrmSoldier_Rib_Pack>("Soldier_Rib_Pack", ScreenOpen::MdiChild),
+        screen<TfrmSoldier_WholeSale>("Soldier_WholeSale", ScreenOpen::MdiChild),
+        screen<TfrmGeneral_WholeSale>("General_WholeSale", ScreenOpen::MdiChild),
     };
 }
 

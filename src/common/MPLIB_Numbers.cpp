@@ -81,3 +81,19 @@ std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const 
                        {QStringLiteral("gubun"), gubun}},
                       error);
 }
+
+std::optional<int> GetNextSaleNo(DbTransaction &tx, const QString &saleYmd, QString *error)
+{
+    return nextNumber(tx, QStringLiteral("plnt140"), Coop + QLatin1Char('|') + saleYmd,
+                      QStringLiteral("SELECT COALESCE(MAX(sale_no), 0) FROM plnt140 "
+                                     "WHERE coop = :coop AND sale_ymd = :sale_ymd"),
+                      {{QStringLiteral("coop"), Coop}, {QStringLiteral("sale_ymd"), saleYmd}}, error);
+}
+
+std::optional<int> GetNextShipWorkNo(DbTransaction &tx, const QString &saleYmd, QString *error)
+{
+    return nextNumber(tx, QStringLiteral("plnt140"), Coop + QLatin1Char('|') + saleYmd,
+                      QStringLiteral("SELECT COALESCE(MAX(work_no), 0) FROM plnt140 "
+                                     "WHERE coop = :coop AND sale_ymd = :sale_ymd"),
+                      {{QStringLiteral("coop"), Coop}, {QStringLiteral("sale_ymd"), saleYmd}}, error);
+}

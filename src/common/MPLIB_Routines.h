@@ -64,6 +64,12 @@ std::optional<int> GetNextBuySeq(DbTransaction &tx, const QString &buyYmd, QStri
 std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq,
                                  QString *error = nullptr);
 
+// Next shipment number of the shipping date, both trades and cancelled rows counted; 1 for the first.
+std::optional<int> GetNextSaleNo(DbTransaction &tx, const QString &saleYmd, QString *error = nullptr);
+// Next shipping work number of the date (both trades, cancelled rows counted); 1 for the first. Same lock as
+// GetNextSaleNo, so a batch's first booking and another station's never take one number.
+std::optional<int> GetNextShipWorkNo(DbTransaction &tx, const QString &saleYmd, QString *error = nullptr);
+
 // --- Trace names -------------------------------------------------------------------------------------
 // Slaughterhouse, processing-plant and buyer names of an order line; all empty when there is none or on failure.
 void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm, QString &gakongNm,
