@@ -23,6 +23,7 @@
 #include "deboning/TagUseList.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
+#include "packing/DataTransform.h"
 #include "purchase/DataRead.h"
 #include "purchase/DataRead_Import.h"
 #include "purchase/MeatInChk.h"
@@ -93,6 +94,7 @@ QList<ScreenEntry> builtIn()
         opening<TfrmGeneral_Rib_StripF>("General_Rib_StripF", &TfrmMain::openDirect),
         opening<TfrmSoldier_OrderF>("Soldier_OrderF", &TfrmMain::udLoadSubForm),
         opening<TfrmSoldier_StripF>("Soldier_StripF", &TfrmMain::openDirect),
+        screen<TfrmDataTransform>("DataTransform", ScreenOpen::Modal),
     };
 }
 
