@@ -116,6 +116,7 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
     it.pack_no = b.value(1).toInt();
     it.pack_seq = b.value(2).toInt();
     it.barcode = b.value(3).toString();
+    it.shown_item_cd = b.value(4).toString();
     it.item_nm = b.value(5).toString();
     it.grade = b.value(6).toString();
     it.grade_nm = b.value(7).toString();
@@ -123,7 +124,6 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
     it.shown_ice_cd = b.value(9).toString();
     it.limit_ymd = b.value(10).toString();
     it.limit_day = b.value(11).toInt();
-    const QString boxItem = b.value(4).toString();
 
     QSqlQuery p = prepared(db, QStringLiteral(
         "SELECT chop_ymd, chop_no, chop_seq FROM plnt121 WHERE coop = :coop AND box_barcode = :barcode"
@@ -154,7 +154,6 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
     it.mp_ymd = o.value(0).toString();
     it.mp_no = o.value(1).toInt();
     it.brand = o.value(2).toString();
-    Q_UNUSED(boxItem);
 
     ReturnLookup r;
     r.status = ReturnLookup::Found;
@@ -195,7 +194,7 @@ ReturnLookup lookupGeneral(QSqlDatabase db, const QString &coop, const QString &
     // The shipped row of the part; after an earlier return and a new shipment, the latest copy.
     QSqlQuery p = prepared(db, QStringLiteral(
         "SELECT mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, COALESCE(readitem(item_cd), ''), grade,"
-        " COALESCE(readpum('60', grade), ''), qty_item, ice_cd, limit_ymd, limit_day FROM plnt110"
+        " COALESCE(readpum('60', grade), ''), qty_item, ice_cd, limit_ymd, limit_day, item_cd FROM plnt110"
         " WHERE coop = :coop AND barcode = :barcode AND work_yn = 'Y' AND gubun = '1' AND bill_gbn = '1'"
         " ORDER BY mp_seq2 DESC, mp_ymd, mp_no, mp_seq, mp_seq1 LIMIT 1"));
     p.bindValue(QStringLiteral(":coop"), coop);
@@ -216,6 +215,7 @@ ReturnLookup lookupGeneral(QSqlDatabase db, const QString &coop, const QString &
     it.shown_ice_cd = p.value(9).toString();
     it.limit_ymd = p.value(10).toString();
     it.limit_day = p.value(11).toInt();
+    it.shown_item_cd = p.value(12).toString();
 
     ReturnLookup r;
     r.status = ReturnLookup::Found;
@@ -691,7 +691,7 @@ bool TfrmDataTransform::LookupShippedItem(const QString &barcode)
     }
     const ReturnItem &it = r.item;
     edtItem_cdNm->setText(it.item_nm);
-    edtItem_cdNm->setToolTip(it.item_cd);
+    edtItem_cdNm->setToolTip(it.shown_item_cd);
     edtGrade->setText(it.grade_nm);
     edtWt->setText(weightText(it.shown_qty));
     edtWt->setToolTip(QString::asprintf("%f", it.shown_qty.kg()));

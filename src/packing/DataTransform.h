@@ -38,7 +38,7 @@ struct ReturnItem {
     // General: the shipped part row (its copy number too).
     int mp_seq = 0, mp_seq1 = 0, mp_seq2 = 0;
     // Shown on the screen.
-    QString item_nm, grade, grade_nm, shown_ice_cd;
+    QString item_nm, shown_item_cd, grade, grade_nm, shown_ice_cd;
     Weight shown_qty;
 };
 
