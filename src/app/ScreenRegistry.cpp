@@ -23,6 +23,7 @@
 #include "deboning/TagUseList.h"
 #include "exchange/DownLoad.h"
 #include "exchange/UpLoad.h"
+#include "packing/DataTransform.h"
 #include "packing/General_WholeSale.h"
 #include "packing/Inventory.h"
 #include "packing/NewDataTrans.h"
@@ -105,6 +106,7 @@ QList<ScreenEntry> builtIn()
         screen<TfrmSoldier_Rib_Pack>("Soldier_Rib_Pack", ScreenOpen::MdiChild),
         screen<TfrmSoldier_WholeSale>("Soldier_WholeSale", ScreenOpen::MdiChild),
         screen<TfrmGeneral_WholeSale>("General_WholeSale", ScreenOpen::MdiChild),
+        screen<TfrmDataTransform>("DataTransform", ScreenOpen::Modal),
     };
 }
 

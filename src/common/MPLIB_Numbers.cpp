@@ -97,3 +97,40 @@ std::optional<int> GetNextShipWorkNo(DbTransaction &tx, const QString &saleYmd, 
                                      "WHERE coop = :coop AND sale_ymd = :sale_ymd"),
                       {{QStringLiteral("coop"), Coop}, {QStringLiteral("sale_ymd"), saleYmd}}, error);
 }
+
+std::optional<int> GetNextSlipNo(DbTransaction &tx, const QString &slipYmd, QString *error)
+{
+    return nextNumber(tx, QStringLiteral("plnt200.slip_no"), Coop + QLatin1Char('|') + slipYmd,
+                      QStringLiteral("SELECT COALESCE(MAX(slip_no), 0) FROM plnt200 "
+                                     "WHERE coop = :coop AND slip_ymd = :slip_ymd"),
+                      {{QStringLiteral("coop"), Coop}, {QStringLiteral("slip_ymd"), slipYmd}}, error);
+}
+
+std::optional<int> GetNextPackSeq(DbTransaction &tx, const QString &packYmd, int packNo, QString *error)
+{
+    const QString scope = QStringList{Coop, packYmd, QString::number(packNo)}.join('|');
+    return nextNumber(tx, QStringLiteral("plnt122.pack_seq"), scope,
+                      QStringLiteral("SELECT COALESCE(MAX(pack_seq), 0) FROM plnt122 "
+                                     "WHERE coop = :coop AND pack_ymd = :pack_ymd AND pack_no = :pack_no"),
+                      {{QStringLiteral("coop"), Coop},
+                       {QStringLiteral("pack_ymd"), packYmd},
+                       {QStringLiteral("pack_no"), packNo}},
+                      error);
+}
+
+std::optional<int> GetNextMpSeq2(DbTransaction &tx, const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1,
+                                 QString *error)
+{
+    const QString scope =
+        QStringList{Coop, mpYmd, QString::number(mpNo), QString::number(mpSeq), QString::number(mpSeq1)}.join('|');
+    return nextNumber(tx, QStringLiteral("plnt110.mp_seq2"), scope,
+                      QStringLiteral("SELECT COALESCE(MAX(mp_seq2), 0) FROM plnt110 "
+                                     "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no "
+                                     "AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1"),
+                      {{QStringLiteral("coop"), Coop},
+                       {QStringLiteral("mp_ymd"), mpYmd},
+                       {QStringLiteral("mp_no"), mpNo},
+                       {QStringLiteral("mp_seq"), mpSeq},
+                       {QStringLiteral("mp_seq1"), mpSeq1}},
+                      error);
+}

@@ -434,10 +434,11 @@ private Q_SLOTS:
     {
         auto m = mainForm();
         DialogScript::clearShown();
-        click(*m, "btnReCall");
+        // A menu item whose screen this terminal does not have (every built screen is registered).
+        m->openDirect(QStringLiteral("Soldier_Box_Archive"));
         QCOMPARE(DialogScript::shownLines(),
                  (QStringList{QStringLiteral("이 단말기에서는 아직 사용할 수 없는 화면입니다."),
-                              QStringLiteral("DataTransform")}));
+                              QStringLiteral("Soldier_Box_Archive")}));
         DialogScript::clearShown();
         m->udLoadSubForm(QStringLiteral("NoSuchScreen"));
         QVERIFY(DialogScript::shown().isEmpty());

@@ -1,0 +1,819 @@
+#include "packing/DataTransform.h"
+#include "common/CalcF.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/MPLIB.h"
+#include "common/ScanEntry.h"
+#include "common/ScreenFit.h"
+#include "common/Shell.h"
+#include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
+#include "common/WorkPopup.h"
+#include "packing/TransformList.h"
+#include "platform/Database.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+const QString CheckLine = QStringLiteral("확인하십시오.");
+const QString LookupErrorLine = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
+const QString SaveErrorLine = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
+const QString NotShipped = QStringLiteral("출고된 자료가 아닙니다.");
+const QString NoBox = QStringLiteral("포장쪽 자료가 없습니다.");
+const QString NoPiece = QStringLiteral("세절작업 내역이 없습니다.");
+const QString NoGeneralPart = QStringLiteral("일반에서는 자료가 없습니다.");
+const QString TryMilitary = QStringLiteral("군납에서 찾아보시기 바랍니다.");
+const QString ReturnRemark = QStringLiteral("반품생성");
+
+QString iceName(const QString &ice) { return ice.trimmed() == QLatin1String("1") ? QStringLiteral("냉장") : QStringLiteral("냉동"); }
+
+QString weightText(Weight w) { return QStringLiteral("%1").arg(w.toString(2), 6); }
+
+QSqlQuery prepared(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    return q;
+}
+
+ReturnLookup refused(const QString &line1, const QString &line2 = CheckLine)
+{
+    ReturnLookup r;
+    r.status = ReturnLookup::Refused;
+    r.line1 = line1;
+    r.line2 = line2;
+    return r;
+}
+
+ReturnLookup lookupFailed(const QSqlQuery &q)
+{
+    ReturnLookup r;
+    r.status = ReturnLookup::DbError;
+    r.line1 = LookupErrorLine;
+    r.line2 = Db::failureText(q.lastError());
+    return r;
+}
+
+ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString &barcode)
+{
+    ReturnItem it;
+    QSqlQuery q = prepared(db, QStringLiteral(
+        "SELECT sale_ymd, sale_no, ice_cd, class_cd, lot_ymd_no, item_cd, COALESCE(readcust(cust_cd, '1'), ''),"
+        " cust_cd, butcher_nm, gakong_nm, buy_cust_nm, gubun, butcher_ymd, qty_item FROM plnt140"
+        " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND send_back = 'N'"
+        " ORDER BY sale_ymd, sale_no LIMIT 1"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!q.exec())
+        return lookupFailed(q);
+    if (!q.next())
+        return refused(NotShipped);
+    if (q.value(11).toString().trimmed() == QLatin1String("1"))
+        return refused(QStringLiteral("일반(특정육)자료입니다."));
+    it.sale_ymd = q.value(0).toString();
+    it.sale_no = q.value(1).toInt();
+    it.ice_cd = q.value(2).toString();
+    it.class_cd = q.value(3).toString();
+    it.lot_ymd_no = q.value(4).toString();
+    it.item_cd = q.value(5).toString();
+    it.cust_nm = q.value(6).toString();
+    it.cust_cd = q.value(7).toString();
+    it.butcher_nm = q.value(8).toString();
+    it.gakong_nm = q.value(9).toString();
+    it.buy_cust_nm = q.value(10).toString();
+    it.butcher_ymd = q.value(12).toString();
+    it.qty_item = Weight::fromDb(q.value(13));
+    if (it.cust_nm.isEmpty())  // a customer kept under the customers' own key
+        it.cust_nm = ReadCustName(it.cust_cd);
+
+    // The box's latest version, shipped and not returned.
+    QSqlQuery b = prepared(db, QStringLiteral(
+        "SELECT a.pack_ymd, a.pack_no, a.pack_seq, a.box_barcode, a.item_cd, COALESCE(readitem(a.item_cd), ''),"
+        " a.grade, COALESCE(readpum('60', a.grade), ''), a.work_qty, a.ice_cd, a.limit_ymd, a.limit_day"
+        " FROM plnt122 a WHERE a.coop = :coop AND a.box_barcode = :barcode AND a.out_yn = 'Y' AND a.bill_gbn = '1'"
+        " AND a.send_back = 'N' AND a.pack_seq = (SELECT MAX(b.pack_seq) FROM plnt122 b WHERE b.coop = a.coop"
+        " AND b.pack_ymd = a.pack_ymd AND b.pack_no = a.pack_no AND b.box_barcode = a.box_barcode"
+        " AND b.send_back = 'N') ORDER BY a.pack_ymd, a.pack_no LIMIT 1"));
+    b.bindValue(QStringLiteral(":coop"), coop);
+    b.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!b.exec())
+        return lookupFailed(b);
+    if (!b.next())
+        return refused(NoBox);
+    it.pack_ymd = b.value(0).toString();
+    it.pack_no = b.value(1).toInt();
+    it.pack_seq = b.value(2).toInt();
+    it.barcode = b.value(3).toString();
+    it.shown_item_cd = b.value(4).toString();
+    it.item_nm = b.value(5).toString();
+    it.grade = b.value(6).toString();
+    it.grade_nm = b.value(7).toString();
+    it.shown_qty = Weight::fromDb(b.value(8));
+    it.shown_ice_cd = b.value(9).toString();
+    it.limit_ymd = b.value(10).toString();
+    it.limit_day = b.value(11).toInt();
+
+    QSqlQuery p = prepared(db, QStringLiteral(
+        "SELECT chop_ymd, chop_no, chop_seq FROM plnt121 WHERE coop = :coop AND box_barcode = :barcode"
+        " AND pack_yn = 'Y' AND delivery_yn = 'Y' AND bill_gbn = '1'"
+        " ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line LIMIT 1"));
+    p.bindValue(QStringLiteral(":coop"), coop);
+    p.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!p.exec())
+        return lookupFailed(p);
+    if (!p.next())
+        return refused(NoPiece);
+    it.chop_ymd = p.value(0).toString();
+    it.chop_no = p.value(1).toInt();
+    it.chop_seq = p.value(2).toInt();
+
+    // The piece's own order line first, else the first line of its work number.
+    QSqlQuery o = prepared(db, QStringLiteral(
+        "SELECT mp_ymd, mp_no, brand FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+        " AND bill_gbn = '1' ORDER BY CASE WHEN mp_seq = :mp_seq THEN 0 ELSE 1 END, mp_seq LIMIT 1"));
+    o.bindValue(QStringLiteral(":coop"), coop);
+    o.bindValue(QStringLiteral(":mp_ymd"), it.chop_ymd);
+    o.bindValue(QStringLiteral(":mp_no"), it.chop_no);
+    o.bindValue(QStringLiteral(":mp_seq"), it.chop_seq);
+    if (!o.exec())
+        return lookupFailed(o);
+    if (!o.next())
+        return refused(QStringLiteral("상단의 세절작업 내역이 없습니다."));
+    it.mp_ymd = o.value(0).toString();
+    it.mp_no = o.value(1).toInt();
+    it.brand = o.value(2).toString();
+
+    ReturnLookup r;
+    r.status = ReturnLookup::Found;
+    r.item = it;
+    return r;
+}
+
+ReturnLookup lookupGeneral(QSqlDatabase db, const QString &coop, const QString &barcode)
+{
+    ReturnItem it;
+    QSqlQuery q = prepared(db, QStringLiteral(
+        "SELECT sale_ymd, sale_no, ice_cd, class_cd, lot_ymd_no, item_cd, cust_cd, butcher_nm, gakong_nm,"
+        " buy_cust_nm, gubun, butcher_ymd, qty_item FROM plnt140"
+        " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND send_back = 'N'"
+        " ORDER BY sale_ymd, sale_no LIMIT 1"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!q.exec())
+        return lookupFailed(q);
+    if (!q.next())
+        return refused(NotShipped);
+    if (q.value(10).toString().trimmed() == QLatin1String("2"))
+        return refused(QStringLiteral("군납자료입니다."));
+    it.sale_ymd = q.value(0).toString();
+    it.sale_no = q.value(1).toInt();
+    it.ice_cd = q.value(2).toString();
+    it.class_cd = q.value(3).toString();
+    it.lot_ymd_no = q.value(4).toString();
+    it.item_cd = q.value(5).toString();
+    it.cust_cd = q.value(6).toString();
+    it.butcher_nm = q.value(7).toString();
+    it.gakong_nm = q.value(8).toString();
+    it.buy_cust_nm = q.value(9).toString();
+    it.butcher_ymd = q.value(11).toString();
+    it.qty_item = Weight::fromDb(q.value(12));
+    it.barcode = barcode;
+
+    // The shipped row of the part; after an earlier return and a new shipment, the latest copy.
+    QSqlQuery p = prepared(db, QStringLiteral(
+        "SELECT mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, COALESCE(readitem(item_cd), ''), grade,"
+        " COALESCE(readpum('60', grade), ''), qty_item, ice_cd, limit_ymd, limit_day, item_cd FROM plnt110"
+        " WHERE coop = :coop AND barcode = :barcode AND work_yn = 'Y' AND gubun = '1' AND bill_gbn = '1'"
+        " ORDER BY mp_seq2 DESC, mp_ymd, mp_no, mp_seq, mp_seq1 LIMIT 1"));
+    p.bindValue(QStringLiteral(":coop"), coop);
+    p.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!p.exec())
+        return lookupFailed(p);
+    if (!p.next())
+        return refused(NoGeneralPart, TryMilitary);
+    it.mp_ymd = p.value(0).toString();
+    it.mp_no = p.value(1).toInt();
+    it.mp_seq = p.value(2).toInt();
+    it.mp_seq1 = p.value(3).toInt();
+    it.mp_seq2 = p.value(4).toInt();
+    it.item_nm = p.value(5).toString();
+    it.grade = p.value(6).toString();
+    it.grade_nm = p.value(7).toString();
+    it.shown_qty = Weight::fromDb(p.value(8));
+    it.shown_ice_cd = p.value(9).toString();
+    it.limit_ymd = p.value(10).toString();
+    it.limit_day = p.value(11).toInt();
+    it.shown_item_cd = p.value(12).toString();
+
+    ReturnLookup r;
+    r.status = ReturnLookup::Found;
+    r.item = it;
+    return r;
+}
+
+// --- Save ----------------------------------------------------------------------------------------------------
+
+struct Step {
+    ReturnSave *out;
+    ReturnSave &failed(const QString &line1, const QString &text)
+    {
+        out->status = ReturnSave::DbError;
+        out->line1 = line1;
+        out->line2 = text;
+        return *out;
+    }
+    ReturnSave &failed(const QString &line1, const QSqlQuery &q) { return failed(line1, Db::failureText(q.lastError())); }
+    ReturnSave &refused(const QString &line1, const QString &line2 = CheckLine)
+    {
+        out->status = ReturnSave::Refused;
+        out->line1 = line1;
+        out->line2 = line2;
+        return *out;
+    }
+};
+
+// The shipment becomes returned: exactly the one valid, not yet returned row.
+bool markShipmentReturned(QSqlDatabase db, const ReturnItem &it, const QString &coop, const QString &userId,
+                          QString *failure, bool *changed)
+{
+    QSqlQuery u = prepared(db, QStringLiteral(
+        "UPDATE plnt140 SET send_back = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
+        " AND sale_ymd = :sale_ymd AND sale_no = :sale_no AND barcode = :barcode AND bill_gbn = '1'"
+        " AND send_back = 'N'"));
+    u.bindValue(QStringLiteral(":user_id"), userId);
+    u.bindValue(QStringLiteral(":coop"), coop);
+    u.bindValue(QStringLiteral(":sale_ymd"), it.sale_ymd);
+    u.bindValue(QStringLiteral(":sale_no"), it.sale_no);
+    u.bindValue(QStringLiteral(":barcode"), it.barcode);
+    if (!u.exec()) {
+        *failure = Db::failureText(u.lastError());
+        return false;
+    }
+    *changed = u.numRowsAffected() == 1;
+    return true;
+}
+
+bool insertSlip(QSqlDatabase db, ReturnKind kind, const ReturnItem &it, const QString &coop, const QString &userId,
+                const QString &outCustCd, const QString &slipYmd, int slipNo, QString *failure)
+{
+    const bool military = kind == ReturnKind::Military;
+    QSqlQuery q = prepared(db, QStringLiteral(
+        "INSERT INTO plnt200 (coop, slip_ymd, slip_no, slip_gubun, bill_gbn, barcode, sale_ymd, sale_no, item_cd,"
+        " qty_item, mp_seq, mp_seq1, gubun, trans_yn, section_yn, out_cust_cd, brand, class_cd, lot_ymd_no, mp_ymd,"
+        " mp_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, limit_day, limit_ymd, pack_ymd, pack_no,"
+        " pack_seq, rmk, user_id, work_dt) VALUES (:coop, :slip_ymd, :slip_no, '19', '1', :barcode, :sale_ymd,"
+        " :sale_no, :item_cd, :qty_item, :mp_seq, :mp_seq1, :gubun, 'N', 'N', :out_cust_cd, :brand, :class_cd,"
+        " :lot_ymd_no, :mp_ymd, :mp_no, :butcher_nm, :gakong_nm, :buy_cust_nm, :butcher_ymd, :ice_cd, :limit_day,"
+        " :limit_ymd, :pack_ymd, :pack_no, :pack_seq, :rmk, :user_id, sysdate())"));
+    auto bind = [&q](const char *name, const QVariant &v) { Db::bind(q, QLatin1Char(':') + QLatin1String(name), v); };
+    bind("coop", coop);
+    bind("slip_ymd", slipYmd);
+    bind("slip_no", slipNo);
+    bind("barcode", it.barcode);
+    bind("sale_ymd", military ? it.sale_ymd : it.mp_ymd);
+    bind("sale_no", military ? it.sale_no : it.mp_no);
+    bind("item_cd", it.item_cd);
+    bind("qty_item", it.qty_item.dbValue());
+    bind("mp_seq", military ? 1 : it.mp_seq);
+    bind("mp_seq1", military ? 1 : it.mp_seq1);
+    bind("gubun", military ? QStringLiteral("2") : QStringLiteral("1"));
+    bind("out_cust_cd", military ? outCustCd : it.cust_cd);
+    bind("brand", military ? it.brand : QString());
+    bind("class_cd", it.class_cd);
+    bind("lot_ymd_no", it.lot_ymd_no);
+    bind("mp_ymd", it.mp_ymd);
+    bind("mp_no", it.mp_no);
+    bind("butcher_nm", it.butcher_nm);
+    bind("gakong_nm", it.gakong_nm);
+    bind("buy_cust_nm", it.buy_cust_nm);
+    bind("butcher_ymd", it.butcher_ymd);
+    bind("ice_cd", it.ice_cd);
+    bind("limit_day", it.limit_day);
+    bind("limit_ymd", it.limit_ymd);
+    bind("pack_ymd", military ? it.pack_ymd : it.mp_ymd);
+    bind("pack_no", military ? it.pack_no : it.mp_no);
+    bind("pack_seq", military ? it.pack_seq : it.mp_seq);
+    bind("rmk", ReturnRemark);
+    bind("user_id", userId);
+    if (!q.exec()) {
+        *failure = Db::failureText(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+const QString BoxColumns = QStringLiteral(
+    "coop, pack_ymd, pack_no, work_line, gubun, bill_gbn, chop_ymd, chop_no, chop_seq, box_barcode, bar_gubun, pum_cd,"
+    " item_cd, grade, sex, work_count, work_qty, real_work_qty, ice_cd, limit_day, limit_ymd, lot_ymd_no, butcher_nm,"
+    " gakong_nm, buy_cust_nm, butcher_ymd, trans_yn, user_id, work_dt");
+const QString HeldBoxKey = QStringLiteral(
+    "coop = :coop AND pack_ymd = :pack_ymd AND pack_no = :pack_no AND pack_seq = :pack_seq"
+    " AND box_barcode = :barcode AND bill_gbn = '1' AND send_back = 'N' AND out_yn = 'Y'");
+const QString DeliveredPieces = QStringLiteral(
+    "coop = :coop AND box_barcode = :barcode AND pack_yn = 'Y' AND delivery_yn = 'Y' AND bill_gbn = '1'"
+    " AND bar_gubun IN ('05', '06', '08')");
+
+void bindHeldBox(QSqlQuery &q, const ReturnItem &it, const QString &coop)
+{
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":pack_ymd"), it.pack_ymd);
+    q.bindValue(QStringLiteral(":pack_no"), it.pack_no);
+    q.bindValue(QStringLiteral(":pack_seq"), it.pack_seq);
+    q.bindValue(QStringLiteral(":barcode"), it.barcode);
+}
+
+void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, const QString &userId,
+                  const QString &outCustCd, ReturnSave &out)
+{
+    Step s{&out};
+    QSqlDatabase db = tx.db();
+    QString bad;
+    bool changed = false;
+    if (!markShipmentReturned(db, it, coop, userId, &bad, &changed))
+        return void(s.failed(LookupErrorLine, bad));
+    if (!changed)
+        return void(s.refused(NotShipped));
+
+    // The shipped box version gets a new version in stock.
+    QSqlQuery b = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt122 WHERE ") + HeldBoxKey);
+    bindHeldBox(b, it, coop);
+    if (!b.exec() || !b.next())
+        return void(s.failed(LookupErrorLine, b));
+    if (b.value(0).toInt() != 1)
+        return void(s.refused(NoBox));
+    QString err;
+    const std::optional<int> seq = GetNextPackSeq(tx, it.pack_ymd, it.pack_no, &err);
+    if (!seq)
+        return void(s.failed(LookupErrorLine, err));
+    QSqlQuery c = prepared(db, QStringLiteral("INSERT INTO plnt122 (") + BoxColumns +
+                                   QStringLiteral(", pack_seq, out_yn, rmk, mod_id, mod_dt, send_back) SELECT ") +
+                                   BoxColumns +
+                                   QStringLiteral(", :new_seq, 'N', :rmk, :user_id, sysdate(), 'Y' FROM plnt122 WHERE ") +
+                                   HeldBoxKey);
+    c.bindValue(QStringLiteral(":new_seq"), *seq);
+    c.bindValue(QStringLiteral(":rmk"), ReturnRemark);
+    c.bindValue(QStringLiteral(":user_id"), userId);
+    bindHeldBox(c, it, coop);
+    if (!c.exec())
+        return void(s.failed(LookupErrorLine, c));
+    if (c.numRowsAffected() != 1)
+        return void(s.refused(NoBox));
+
+    QSqlQuery o = prepared(db, QStringLiteral("UPDATE plnt122 SET bill_gbn = '2', send_back = 'Y', out_yn = 'N',"
+                                              " mod_id = :user_id, mod_dt = sysdate() WHERE ") + HeldBoxKey);
+    o.bindValue(QStringLiteral(":user_id"), userId);
+    bindHeldBox(o, it, coop);
+    if (!o.exec())
+        return void(s.failed(LookupErrorLine, o));
+    if (o.numRowsAffected() != 1)
+        return void(s.refused(NoBox));
+
+    // Every delivered piece of the box comes back, whatever order line it was cut for.
+    QSqlQuery n = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE ") + DeliveredPieces);
+    n.bindValue(QStringLiteral(":coop"), coop);
+    n.bindValue(QStringLiteral(":barcode"), it.barcode);
+    if (!n.exec() || !n.next())
+        return void(s.failed(LookupErrorLine, n));
+    const int pieces = n.value(0).toInt();
+    if (pieces < 1)
+        return void(s.refused(NoPiece));
+    QSqlQuery p = prepared(db, QStringLiteral("UPDATE plnt121 SET send_back = 'Y', pack_ymd = :pack_ymd,"
+                                              " delivery_yn = 'N', mod_id = :user_id, mod_dt = sysdate() WHERE ") +
+                                   DeliveredPieces);
+    p.bindValue(QStringLiteral(":pack_ymd"), it.pack_ymd);
+    p.bindValue(QStringLiteral(":user_id"), userId);
+    p.bindValue(QStringLiteral(":coop"), coop);
+    p.bindValue(QStringLiteral(":barcode"), it.barcode);
+    if (!p.exec())
+        return void(s.failed(LookupErrorLine, p));
+    if (p.numRowsAffected() != pieces)
+        return void(s.refused(NoPiece));
+
+    if (!insertSlip(db, ReturnKind::Military, it, coop, userId, outCustCd, out.slip_ymd, out.slip_no, &bad))
+        return void(s.failed(LookupErrorLine, bad));
+    out.status = ReturnSave::Saved;
+}
+
+const QString HeldPartKey = QStringLiteral(
+    "coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1"
+    " AND mp_seq2 = :mp_seq2 AND barcode = :barcode AND gubun = '1' AND bill_gbn = '1' AND bar_gubun <> '17'"
+    " AND work_yn = 'Y'");
+const QString PartColumns = QStringLiteral(
+    "coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, item_cd, work_line, bar_gubun, meat_no, pum_cd, grade,"
+    " qty_item, ice_cd, bal_ymd, limit_day, limit_ymd, class_cd, bal_yn, trans_yn, user_id, work_dt");
+
+void bindHeldPart(QSqlQuery &q, const ReturnItem &it, const QString &coop)
+{
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":mp_ymd"), it.mp_ymd);
+    q.bindValue(QStringLiteral(":mp_no"), it.mp_no);
+    q.bindValue(QStringLiteral(":mp_seq"), it.mp_seq);
+    q.bindValue(QStringLiteral(":mp_seq1"), it.mp_seq1);
+    q.bindValue(QStringLiteral(":mp_seq2"), it.mp_seq2);
+    q.bindValue(QStringLiteral(":barcode"), it.barcode);
+}
+
+void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, const QString &userId, ReturnSave &out)
+{
+    Step s{&out};
+    QSqlDatabase db = tx.db();
+    const QString shipmentError = QStringLiteral("PLNt140 Update중 오류발생.");
+    const QString insertError = QStringLiteral("PLNt110 Insert중 오류발생.");
+    const QString updateError = QStringLiteral("PLNt110 Update중 오류발생.");
+    QString bad;
+    bool changed = false;
+    if (!markShipmentReturned(db, it, coop, userId, &bad, &changed))
+        return void(s.failed(shipmentError, bad));
+    if (!changed)
+        return void(s.refused(NotShipped));
+
+    // The shipped part row gets an open copy; the copy and the row are both marked returned.
+    QString err;
+    const std::optional<int> seq2 = GetNextMpSeq2(tx, it.mp_ymd, it.mp_no, it.mp_seq, it.mp_seq1, &err);
+    if (!seq2)
+        return void(s.failed(insertError, err));
+    QSqlQuery c = prepared(db, QStringLiteral("INSERT INTO plnt110 (") + PartColumns +
+                                   QStringLiteral(", mp_seq2, barcode, bill_gbn, work_yn, rmk, mod_id, mod_dt, send_back)"
+                                                  " SELECT ") +
+                                   PartColumns +
+                                   QStringLiteral(", :new_seq2, :new_barcode, '1', 'N', :rmk, :user_id, sysdate(), 'Y'"
+                                                  " FROM plnt110 WHERE ") +
+                                   HeldPartKey);
+    c.bindValue(QStringLiteral(":new_seq2"), *seq2);
+    c.bindValue(QStringLiteral(":new_barcode"), it.barcode);
+    c.bindValue(QStringLiteral(":rmk"), ReturnRemark);
+    c.bindValue(QStringLiteral(":user_id"), userId);
+    bindHeldPart(c, it, coop);
+    if (!c.exec())
+        return void(s.failed(insertError, c));
+    if (c.numRowsAffected() != 1)
+        return void(s.refused(NoGeneralPart, TryMilitary));
+
+    QSqlQuery u = prepared(db, QStringLiteral("UPDATE plnt110 SET send_back = 'Y', mod_id = :user_id,"
+                                              " mod_dt = sysdate() WHERE ") + HeldPartKey);
+    u.bindValue(QStringLiteral(":user_id"), userId);
+    bindHeldPart(u, it, coop);
+    if (!u.exec())
+        return void(s.failed(updateError, u));
+    if (u.numRowsAffected() != 1)
+        return void(s.refused(NoGeneralPart, TryMilitary));
+
+    if (!insertSlip(db, ReturnKind::General, it, coop, userId, QString(), out.slip_ymd, out.slip_no, &bad))
+        return void(s.failed(QStringLiteral("PLNT200 작성중 오류발생."), bad));
+    out.status = ReturnSave::Saved;
+}
+}
+
+ReturnLookup LookupReturn(QSqlDatabase db, ReturnKind kind, const QString &coop, const QString &barcode)
+{
+    return kind == ReturnKind::Military ? lookupMilitary(db, coop, barcode) : lookupGeneral(db, coop, barcode);
+}
+
+ReturnSave SaveReturn(QSqlDatabase db, ReturnKind kind, const ReturnItem &item, const QString &coop,
+                      const QString &userId, const QString &outCustCd, const QString &slipYmd)
+{
+    ReturnSave out;
+    out.slip_ymd = slipYmd;
+    Step s{&out};
+    DbTransaction tx(db);
+    QString err;
+    if (!tx.begin(&err))
+        return s.failed(SaveErrorLine, err);
+    const std::optional<int> no = GetNextSlipNo(tx, slipYmd, &err);
+    if (!no)
+        return s.failed(SaveErrorLine, err);
+    out.slip_no = *no;
+    if (kind == ReturnKind::Military)
+        saveMilitary(tx, item, coop, userId, outCustCd, out);
+    else
+        saveGeneral(tx, item, coop, userId, out);
+    if (out.status != ReturnSave::Saved)
+        return out;  // rolled back with the transaction
+    if (!tx.commit(&err))
+        return s.failed(SaveErrorLine, err);
+    return out;
+}
+
+// --- Screen --------------------------------------------------------------------------------------------------
+
+TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmDataTransform"));
+    setWindowTitle(QStringLiteral("반품처리"));
+    setModal(true);
+    setFont(StationFont(20));
+    PopupTargets::set(PopupTargets::List::WorkPopup, 6, this);
+
+    auto panel = [this](const char *name, const QString &caption) {
+        auto *p = new TouchPanel(caption, this);
+        p->setObjectName(QLatin1String(name));
+        p->setAlignment(Qt::AlignCenter);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Raised);
+        p->setMinimumSize(130, 56);
+        return p;
+    };
+    auto field = [this](const char *name, bool readOnly) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setMinimumHeight(56);
+        e->setReadOnly(readOnly);
+        return e;
+    };
+    auto radio = [this](const char *name, const QString &caption) {
+        auto *r = new QRadioButton(caption, this);
+        r->setObjectName(QLatin1String(name));
+        r->setMinimumHeight(56);
+        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
+        return r;
+    };
+    auto button = [this](const char *name, const QString &caption) {
+        return TouchButton(this, name, caption, {150, 64});
+    };
+
+    Solidier_B = radio("Solidier_B", QStringLiteral(" 군납"));
+    General_B = radio("General_B", QStringLiteral(" 일반"));
+    Solidier_B->setChecked(true);
+    Panel1 = panel("Panel1", QStringLiteral("작업일자"));
+    edtMpYmd = new QDateEdit(this);
+    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
+    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMpYmd->setCalendarPopup(true);
+    edtMpYmd->setMinimumHeight(56);
+    Panel3 = panel("Panel3", QStringLiteral("바코드"));
+    edtBarcd = field("edtBarcd", false);
+    BarcdScan = new ScanEntry(edtBarcd);
+    Panel4 = panel("Panel4", QStringLiteral("품명"));
+    edtItem_cdNm = field("edtItem_cdNm", true);
+    Panel5 = panel("Panel5", QStringLiteral("등급"));
+    edtGrade = field("edtGrade", true);
+    Panel2 = panel("Panel2", QStringLiteral("중량"));
+    edtWt = field("edtWt", true);
+    edtWt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Panel6 = panel("Panel6", QStringLiteral("보관"));
+    btnCold = TouchButton(this, "btnCold", QString(), {150, 56});
+    btnCold->setFocusPolicy(Qt::NoFocus);
+    Panel7 = panel("Panel7", QStringLiteral("거래처"));
+    Cust_Name_Panel = new QLabel(this);
+    Cust_Name_Panel->setObjectName(QStringLiteral("Cust_Name_Panel"));
+    Cust_Name_Panel->setFrameShape(QFrame::Panel);
+    Cust_Name_Panel->setFrameShadow(QFrame::Sunken);
+    Cust_Name_Panel->setMinimumHeight(56);
+    Cust_Code_Panel = new QLabel(this);
+    Cust_Code_Panel->setObjectName(QStringLiteral("Cust_Code_Panel"));
+    Cust_Code_Panel->setFrameShape(QFrame::Panel);
+    Cust_Code_Panel->setFrameShadow(QFrame::Sunken);
+    Cust_Code_Panel->setMinimumSize(130, 56);
+    Cust_Code_Continue = new QCheckBox(QStringLiteral("계속적용"), this);
+    Cust_Code_Continue->setObjectName(QStringLiteral("Cust_Code_Continue"));
+    Cust_Code_Continue->setMinimumHeight(56);
+    Cust_Code_Continue->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    Cust_Code_Continue->setEnabled(false);
+    btnSavePrint = button("btnSavePrint", QStringLiteral("반품입고"));
+    btnCancel = button("btnCancel", QStringLiteral("화면청소"));
+    btnSearch = button("btnSearch", QStringLiteral("열람"));
+    btnClose = button("btnClose", QStringLiteral("종료"));
+    btnSavePrint->setEnabled(false);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    auto *trade = new QHBoxLayout;
+    trade->addWidget(Solidier_B);
+    trade->addWidget(General_B);
+    trade->addStretch(1);
+    grid->addLayout(trade, 0, 0, 1, 2);
+    grid->addWidget(Panel1, 0, 2);
+    grid->addWidget(edtMpYmd, 0, 3);
+    grid->addWidget(Panel3, 1, 0);
+    grid->addWidget(edtBarcd, 1, 1, 1, 3);
+    grid->addWidget(Panel4, 2, 0);
+    grid->addWidget(edtItem_cdNm, 2, 1, 1, 3);
+    grid->addWidget(Panel5, 3, 0);
+    grid->addWidget(edtGrade, 3, 1);
+    grid->addWidget(Panel6, 3, 2);
+    grid->addWidget(btnCold, 3, 3);
+    grid->addWidget(Panel2, 4, 0);
+    grid->addWidget(edtWt, 4, 1);
+    grid->addWidget(Panel7, 5, 0);
+    grid->addWidget(Cust_Name_Panel, 5, 1, 1, 2);
+    grid->addWidget(Cust_Code_Panel, 5, 3);
+    grid->addWidget(Cust_Code_Continue, 6, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {btnSavePrint, btnCancel, btnSearch, btnClose})
+        buttons->addWidget(b);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(grid);
+    lay->addStretch(1);
+    lay->addLayout(buttons);
+    setFixedSize(820, 600);
+    ScreenFit::touchSize(this);
+
+    connect(BarcdScan, &ScanEntry::scanned, this, &TfrmDataTransform::edtBarcdKeyDown);
+    connect(btnSavePrint, &QPushButton::clicked, this, &TfrmDataTransform::btnSavePrintClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmDataTransform::btnCancelClick);
+    connect(btnSearch, &QPushButton::clicked, this, &TfrmDataTransform::btnSearchClick);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmDataTransform::btnCloseClick);
+    connect(Panel2, &TouchPanel::clicked, this, &TfrmDataTransform::Panel2Click);
+    connect(Solidier_B, &QRadioButton::clicked, this, &TfrmDataTransform::Solidier_BClick);
+    connect(General_B, &QRadioButton::clicked, this, &TfrmDataTransform::Solidier_BClick);
+    connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmDataTransform::edtMpYmdChange);
+    frmDataTransform = this;
+}
+
+TfrmDataTransform::~TfrmDataTransform()
+{
+    if (frmDataTransform == this)
+        frmDataTransform = nullptr;
+}
+
+ReturnKind TfrmDataTransform::kind() const
+{
+    return General_B->isChecked() ? ReturnKind::General : ReturnKind::Military;
+}
+
+void TfrmDataTransform::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TfrmDataTransform::FormShow()
+{
+    btnSavePrint->setEnabled(false);
+    {
+        const QSignalBlocker block(edtMpYmd);
+        edtMpYmd->setDate(QDate::currentDate());
+    }
+    edtWt->setText(QStringLiteral("0.0"));
+    focusBarcode();
+}
+
+void TfrmDataTransform::focusBarcode() { edtBarcd->setFocus(); }
+
+void TfrmDataTransform::edtBarcdKeyDown(const QString &text)
+{
+    if (LookupShippedItem(text.trimmed()))
+        btnSavePrint->setEnabled(true);
+    else
+        btnCancelClick();
+    focusBarcode();
+}
+
+bool TfrmDataTransform::LookupShippedItem(const QString &barcode)
+{
+    const ReturnLookup r = LookupReturn(Db::connection(), kind(), Coop, barcode);
+    if (r.status == ReturnLookup::DbError) {
+        Shell::playErrorSound();
+        ShowMsg(r.line1, Qt::black, r.line2, Qt::black);
+        return false;
+    }
+    if (r.status == ReturnLookup::Refused) {
+        ShowMsg(r.line1, Qt::black, r.line2, Qt::black);
+        return false;
+    }
+    const ReturnItem &it = r.item;
+    edtItem_cdNm->setText(it.item_nm);
+    edtItem_cdNm->setToolTip(it.shown_item_cd);
+    edtGrade->setText(it.grade_nm);
+    edtWt->setText(weightText(it.shown_qty));
+    edtWt->setToolTip(QString::asprintf("%f", it.shown_qty.kg()));
+    btnCold->setText(iceName(it.shown_ice_cd));
+    if (kind() == ReturnKind::General) {
+        edtGrade->setToolTip(it.grade);
+        btnCold->setToolTip(it.shown_ice_cd);
+    }
+    // The code stays in view, selected, so that the next scan replaces it.
+    edtBarcd->setText(barcode);
+    edtBarcd->selectAll();
+    Held = it;
+    if (kind() == ReturnKind::Military)
+        settleCustomer(it);
+    return true;
+}
+
+void TfrmDataTransform::settleCustomer(const ReturnItem &item)
+{
+    const QString shown = Cust_Code_Panel->text().trimmed();
+    if (item.cust_cd.size() == 4 && !Cust_Code_Continue->isChecked() && shown.size() <= 4) {
+        // A customer group code: the operator picks the customer who sent the box back.
+        PopupCaller = 6;
+        PopupCode.clear();
+        PopupName.clear();
+        TfrmWorkPopup list;
+        list.PopupKind = QStringLiteral("CUST");
+        list.PopupParam = QStringLiteral("2");
+        ExecModal(&list);
+        if (!PopupCode.isEmpty() && !PopupName.isEmpty()) {
+            Cust_Name_Panel->setText(PopupName);
+            Cust_Code_Panel->setText(PopupCode);
+        }
+        Cust_Code_Continue->setEnabled(true);
+        return;
+    }
+    if (item.cust_cd.size() == 4 && Cust_Code_Continue->isChecked() && shown.size() > 4)
+        return;  // the continued customer stays
+    Cust_Name_Panel->setText(item.cust_nm);
+    Cust_Code_Panel->setText(item.cust_cd);
+    Cust_Code_Continue->setChecked(false);
+    Cust_Code_Continue->setEnabled(false);
+}
+
+void TfrmDataTransform::btnSavePrintClick()
+{
+    const ReturnKind k = kind();
+    // Only a military box needs the customer who sent it back; a general slip takes the shipment's.
+    if (k == ReturnKind::Military && Cust_Code_Panel->text().trimmed().size() <= 4) {
+        ShowMsg(QStringLiteral("출고된 거래처가 없습니다."), Qt::black, QStringLiteral("확인 바랍니다."), Qt::black);
+        focusBarcode();
+        return;
+    }
+    const ReturnSave r = SaveReturn(Db::connection(), k, Held, Coop, UserId, Cust_Code_Panel->text().trimmed(),
+                                    DateToYmd(QDateTime::currentDateTime()));
+    if (r.status != ReturnSave::Saved) {
+        ShowMsg(r.line1, Qt::black, r.line2, Qt::black);
+        focusBarcode();
+        return;
+    }
+    btnCancelClick();
+    focusBarcode();
+}
+
+void TfrmDataTransform::btnCancelClick()
+{
+    edtBarcd->clear();
+    edtItem_cdNm->clear();
+    edtItem_cdNm->setToolTip(QString());
+    edtGrade->clear();
+    edtGrade->setToolTip(QString());
+    btnCold->setText(QString());
+    btnCold->setToolTip(QString());
+    edtWt->setText(QStringLiteral("0.0"));
+    edtWt->setToolTip(QString());
+    if (!Cust_Code_Continue->isChecked()) {
+        Cust_Name_Panel->clear();
+        Cust_Code_Panel->clear();
+    }
+    btnSavePrint->setText(QStringLiteral("반품입고"));
+    btnSavePrint->setEnabled(false);
+    focusBarcode();
+}
+
+void TfrmDataTransform::btnSearchClick()
+{
+    TfrmTransformList list(this);
+    ExecModal(&list);
+    focusBarcode();
+}
+
+void TfrmDataTransform::btnCloseClick() { close(); }
+
+void TfrmDataTransform::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {  // the screen closes through its question only
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TfrmDataTransform::closeEvent(QCloseEvent *e)
+{
+    if (!AskYesNo(QStringLiteral("[반품작업]을 끝내시겠습니까 ?"))) {
+        e->ignore();
+        focusBarcode();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TfrmDataTransform::Panel2Click()
+{
+    const QString result = RunKeypad(this);
+    if (!result.isEmpty() && result != QLatin1String("Cancel")) {
+        if (const std::optional<Weight> w = Weight::parse(result))
+            edtWt->setText(weightText(*w));
+    }
+    focusBarcode();
+}
+
+void TfrmDataTransform::Solidier_BClick() { btnCancelClick(); }
+
+void TfrmDataTransform::edtMpYmdChange() { focusBarcode(); }

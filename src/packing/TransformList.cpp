@@ -1,0 +1,559 @@
+#include "packing/TransformList.h"
+#include "common/DMF.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/MPLIB.h"
+#include "common/ScanEntry.h"
+#include "common/ScreenFit.h"
+#include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
+#include "platform/Database.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+using GridCells::cell;
+using GridCells::thousands;
+
+const QString CheckLine = QStringLiteral("확인하십시오.");
+const QString LookupErrorLine = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
+
+QString slashDate(const QString &ymd)
+{
+    return ymd.size() == 8 ? ymd.left(4) + QLatin1Char('/') + ymd.mid(4, 2) + QLatin1Char('/') + ymd.mid(6) : ymd;
+}
+
+QSqlQuery prepared(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    return q;
+}
+
+ReturnedBox boxRefused(const QString &line1)
+{
+    ReturnedBox r;
+    r.status = ReturnedBox::Refused;
+    r.line1 = line1;
+    r.line2 = CheckLine;
+    return r;
+}
+
+ReturnedBox boxFailed(const QSqlQuery &q)
+{
+    ReturnedBox r;
+    r.status = ReturnedBox::DbError;
+    r.line1 = LookupErrorLine;
+    r.line2 = Db::failureText(q.lastError());
+    return r;
+}
+
+void fillRow(QTableWidget *g, int row, const QStringList &texts)
+{
+    for (int c = 0; c < texts.size(); ++c)
+        g->setItem(row, c, cell(texts[c]));
+}
+
+void emptyTo(QTableWidget *g, int rows)
+{
+    g->setRowCount(0);
+    g->setRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < g->columnCount(); ++c)
+            g->setItem(r, c, cell(QString()));
+}
+
+QString text(const QTableWidget *g, int row, int col)
+{
+    const QTableWidgetItem *i = g->item(row, col);
+    return i ? i->text() : QString();
+}
+}
+
+bool LoadReturnSlips(QSqlDatabase db, const QString &coop, const QString &slipYmd, QList<ReturnSlipRow> *rows,
+                     QString *error)
+{
+    rows->clear();
+    QSqlQuery q = prepared(db, QStringLiteral(
+        "SELECT slip_ymd, slip_no, barcode, gubun, sale_ymd, sale_no, mp_seq, mp_seq1, item_cd, qty_item, trans_yn,"
+        " section_yn, COALESCE(readitem(item_cd), '') FROM plnt200 WHERE coop = :coop AND bill_gbn = '1'"
+        " AND slip_ymd = :slip_ymd ORDER BY slip_ymd, slip_no"));
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":slip_ymd"), slipYmd);
+    if (!q.exec()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
+    while (q.next()) {
+        ReturnSlipRow r;
+        r.slip_ymd = q.value(0).toString();
+        r.slip_no = q.value(1).toInt();
+        r.barcode = q.value(2).toString();
+        r.gubun = q.value(3).toString();
+        r.sale_ymd = q.value(4).toString();
+        r.sale_no = q.value(5).toInt();
+        r.mp_seq = q.value(6).toInt();
+        r.mp_seq1 = q.value(7).toInt();
+        r.item_cd = q.value(8).toString();
+        r.qty_item = Weight::fromDb(q.value(9));
+        r.trans_yn = q.value(10).toString();
+        r.section_yn = q.value(11).toString();
+        r.item_nm = q.value(12).toString();
+        rows->append(r);
+    }
+    return true;
+}
+
+ReturnedBox LoadReturnedBox(QSqlDatabase db, const QString &coop, const QString &barcode, const QString &slipBarcode)
+{
+    if (barcode != slipBarcode.trimmed())
+        return boxRefused(QStringLiteral("선택한 반품의 박스가 아닙니다."));
+    QSqlQuery s = prepared(db, QStringLiteral(
+        "SELECT gubun FROM plnt140 WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND send_back = 'Y'"
+        " ORDER BY sale_ymd, sale_no LIMIT 1"));
+    s.bindValue(QStringLiteral(":coop"), coop);
+    s.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!s.exec())
+        return boxFailed(s);
+    if (!s.next())
+        return boxRefused(QStringLiteral("출고된 자료가 아닙니다."));
+    if (s.value(0).toString().trimmed() == QLatin1String("1"))
+        return boxRefused(QStringLiteral("일반(특정육)자료입니다."));
+
+    QSqlQuery b = prepared(db, QStringLiteral(
+        "SELECT a.pack_no FROM plnt122 a WHERE a.coop = :coop AND a.box_barcode = :barcode AND a.bar_gubun <> '17'"
+        " AND a.out_yn = 'N' AND a.bill_gbn = '1' AND a.send_back = 'Y' AND a.pack_seq = (SELECT MAX(b.pack_seq)"
+        " FROM plnt122 b WHERE b.coop = a.coop AND b.pack_ymd = a.pack_ymd AND b.pack_no = a.pack_no"
+        " AND b.box_barcode = a.box_barcode AND b.send_back = 'Y') ORDER BY a.pack_ymd, a.pack_no LIMIT 1"));
+    b.bindValue(QStringLiteral(":coop"), coop);
+    b.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!b.exec())
+        return boxFailed(b);
+    if (!b.next())
+        return boxRefused(QStringLiteral("포장쪽 자료가 없습니다."));
+
+    QSqlQuery p = prepared(db, QStringLiteral(
+        "SELECT coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, item_cd,"
+        " COALESCE(readlivestock(item_cd), ''), COALESCE(readitem(item_cd), ''), grade, ice_cd, work_qty,"
+        " real_work_qty, lot_ymd_no, limit_ymd FROM plnt121 WHERE coop = :coop AND box_barcode = :barcode"
+        " AND bar_gubun IN ('05', '06') AND pack_yn = 'Y' AND delivery_yn = 'N' AND bill_gbn = '1'"
+        " ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line"));
+    p.bindValue(QStringLiteral(":coop"), coop);
+    p.bindValue(QStringLiteral(":barcode"), barcode);
+    if (!p.exec())
+        return boxFailed(p);
+    ReturnedBox out;
+    while (p.next()) {
+        ReturnedPiece r;
+        r.coop = p.value(0).toString();
+        r.chop_ymd = p.value(1).toString();
+        r.chop_no = p.value(2).toInt();
+        r.chop_seq = p.value(3).toInt();
+        r.chop_seq1 = p.value(4).toInt();
+        r.work_line = p.value(5).toInt();
+        r.item_cd = p.value(6).toString();
+        r.livestock = p.value(7).toString();
+        r.item_nm = p.value(8).toString();
+        r.grade = p.value(9).toString();
+        r.ice_cd = p.value(10).toString();
+        r.work_qty = Weight::fromDb(p.value(11));
+        r.real_work_qty = Weight::fromDb(p.value(12));
+        r.lot_ymd_no = p.value(13).toString();
+        r.limit_ymd = p.value(14).toString();
+        out.pieces.append(r);
+    }
+    if (out.pieces.isEmpty())
+        return boxRefused(QStringLiteral("세절작업 내역이 없습니다."));
+    out.status = ReturnedBox::Found;
+    return out;
+}
+
+BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QString &slipYmd, int slipNo,
+                                  const QString &boxBarcode, const QString &userId)
+{
+    BoxBreakdown out;
+    auto failed = [&out](const QString &line1, const QString &engineText) {
+        out.status = BoxBreakdown::DbError;
+        out.line1 = line1;
+        out.line2 = engineText;
+        return out;
+    };
+    auto refused = [&out](const QString &line1) {
+        out.status = BoxBreakdown::Refused;
+        out.line1 = line1;
+        out.line2 = CheckLine;
+        return out;
+    };
+    const QString startError = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
+    const QString boxError = QStringLiteral("Plnt122 자료오류!! 전산실로 문의바랍니다! -- [0005]");
+    const QString slipError = QStringLiteral("Plnt200 자료오류!! 전산실로 문의바랍니다! -- [0005]");
+
+    DbTransaction tx(db);
+    QString err;
+    if (!tx.begin(&err))
+        return failed(startError, err);
+
+    // The slip first: a box is broken down once, by the slip it came back with.
+    QSqlQuery s = prepared(db, QStringLiteral(
+        "UPDATE plnt200 SET section_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
+        " AND slip_ymd = :slip_ymd AND slip_no = :slip_no AND slip_gubun = '19' AND bill_gbn = '1'"
+        " AND barcode = :barcode AND gubun = '2' AND section_yn = 'N'"));
+    s.bindValue(QStringLiteral(":user_id"), userId);
+    s.bindValue(QStringLiteral(":coop"), coop);
+    s.bindValue(QStringLiteral(":slip_ymd"), slipYmd);
+    s.bindValue(QStringLiteral(":slip_no"), slipNo);
+    s.bindValue(QStringLiteral(":barcode"), boxBarcode);
+    if (!s.exec())
+        return failed(slipError, Db::failureText(s.lastError()));
+    if (s.numRowsAffected() != 1)
+        return refused(QStringLiteral("이미 포장해체된 자료입니다."));
+
+    const QString pieces = QStringLiteral("coop = :coop AND box_barcode = :barcode AND pack_yn = 'Y'"
+                                          " AND delivery_yn = 'N' AND bill_gbn = '1' AND bar_gubun IN ('05', '06')");
+    QSqlQuery n = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE ") + pieces);
+    n.bindValue(QStringLiteral(":coop"), coop);
+    n.bindValue(QStringLiteral(":barcode"), boxBarcode);
+    if (!n.exec() || !n.next())
+        return failed(boxError, Db::failureText(n.lastError()));
+    const int count = n.value(0).toInt();
+    if (count < 1)
+        return refused(QStringLiteral("세절작업 내역이 없습니다."));
+    QSqlQuery p = prepared(db, QStringLiteral("UPDATE plnt121 SET pack_yn = 'N', box_barcode = '', mod_id = :user_id,"
+                                              " mod_dt = sysdate() WHERE ") + pieces);
+    p.bindValue(QStringLiteral(":user_id"), userId);
+    p.bindValue(QStringLiteral(":coop"), coop);
+    p.bindValue(QStringLiteral(":barcode"), boxBarcode);
+    if (!p.exec())
+        return failed(boxError, Db::failureText(p.lastError()));
+    if (p.numRowsAffected() != count)
+        return refused(QStringLiteral("세절작업 내역이 없습니다."));
+
+    QSqlQuery b = prepared(db, QStringLiteral(
+        "UPDATE plnt122 SET bill_gbn = '2', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
+        " AND box_barcode = :barcode AND bar_gubun IN ('07', '09') AND out_yn = 'N' AND send_back = 'Y'"
+        " AND bill_gbn = '1'"));
+    b.bindValue(QStringLiteral(":user_id"), userId);
+    b.bindValue(QStringLiteral(":coop"), coop);
+    b.bindValue(QStringLiteral(":barcode"), boxBarcode);
+    if (!b.exec())
+        return failed(boxError, Db::failureText(b.lastError()));
+    if (b.numRowsAffected() != 1)
+        return refused(QStringLiteral("포장쪽 자료가 없습니다."));
+
+    if (!tx.commit(&err))
+        return failed(startError, err);
+    out.status = BoxBreakdown::Done;
+    return out;
+}
+
+// --- Screen --------------------------------------------------------------------------------------------------
+
+TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmTransformList"));
+    setWindowTitle(QStringLiteral("반품/물품변환리스트"));
+    setModal(true);
+    setFont(StationFont(18));
+
+    auto panel = [this](QWidget *parent, const char *name, const QString &caption) {
+        auto *p = new TouchPanel(caption, parent);
+        p->setObjectName(QLatin1String(name));
+        p->setAlignment(Qt::AlignCenter);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Raised);
+        p->setMinimumSize(120, 52);
+        return p;
+    };
+    auto button = [](QWidget *parent, const char *name, const QString &caption) {
+        return TouchButton(parent, name, caption, {90, 56});
+    };
+    auto setUpGrid = [](QTableWidget *g, int shown) {
+        for (int c = shown; c < g->columnCount(); ++c)
+            g->setColumnHidden(c, true);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+        g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        g->verticalHeader()->hide();
+        g->verticalHeader()->setDefaultSectionSize(40);
+    };
+
+    Panel1 = panel(this, "Panel1", QStringLiteral("작업일자"));
+    edtMakeDt = new QDateEdit(QDate::currentDate(), this);
+    edtMakeDt->setObjectName(QStringLiteral("edtMakeDt"));
+    edtMakeDt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edtMakeDt->setCalendarPopup(true);
+    edtMakeDt->setMinimumHeight(52);
+    btnFirst = button(this, "btnFirst", QStringLiteral("처음"));
+    btnPre = button(this, "btnPre", QStringLiteral("이전"));
+    btnNext = button(this, "btnNext", QStringLiteral("다음"));
+    btnLast = button(this, "btnLast", QStringLiteral("끝"));
+    btnClose = button(this, "btnClose", QStringLiteral("종 료"));
+
+    RGrd = new QTableWidget(1, S_Cols, this);
+    RGrd->setObjectName(QStringLiteral("RGrd"));
+    RGrd->setHorizontalHeaderLabels(
+        {QStringLiteral("반품일자"), QStringLiteral("반품번호"), QStringLiteral("구분"), QStringLiteral("품명"),
+         QStringLiteral("중량"), QStringLiteral("출고일자"), QStringLiteral("출고번호"), QStringLiteral("전송"),
+         QStringLiteral("해체"), QStringLiteral("slip_ymd"), QStringLiteral("sale_ymd"), QStringLiteral("item_cd"),
+         QStringLiteral("mp_seq"), QStringLiteral("mp_seq1"), QStringLiteral("barcode"), QStringLiteral("gubun"),
+         QStringLiteral("section_yn")});
+    setUpGrid(RGrd, S_SlipYmd);
+
+    SolidierPanel = new QWidget(this);
+    SolidierPanel->setObjectName(QStringLiteral("SolidierPanel"));
+    Panel2 = panel(SolidierPanel, "Panel2", QStringLiteral("바코드"));
+    edtBarcd = new QLineEdit(SolidierPanel);
+    edtBarcd->setObjectName(QStringLiteral("edtBarcd"));
+    edtBarcd->setMinimumHeight(52);
+    BarcdScan = new ScanEntry(edtBarcd);
+    Section_Comp = TouchButton(SolidierPanel, "Section_Comp", QStringLiteral("해체완료"), {140, 56});
+    RGrd1 = new QTableWidget(1, P_Cols, SolidierPanel);
+    RGrd1->setObjectName(QStringLiteral("RGrd1"));
+    RGrd1->setHorizontalHeaderLabels(
+        {QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("작업라인"),
+         QStringLiteral("중량"), QStringLiteral("LOT번호"), QStringLiteral("유통기한"), QStringLiteral("coop"),
+         QStringLiteral("chop_ymd"), QStringLiteral("chop_no"), QStringLiteral("chop_seq"), QStringLiteral("work_line"),
+         QStringLiteral("item_cd"), QStringLiteral("grade"), QStringLiteral("ice_cd"), QStringLiteral("real_work_qty"),
+         QStringLiteral("chop_seq1"), QStringLiteral("box_barcode")});
+    setUpGrid(RGrd1, P_Coop);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(Panel1);
+    top->addWidget(edtMakeDt);
+    top->addStretch(1);
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast, btnClose})
+        top->addWidget(b);
+    auto *scan = new QHBoxLayout;
+    scan->addWidget(Panel2);
+    scan->addWidget(edtBarcd, 1);
+    scan->addWidget(Section_Comp);
+    auto *lower = new QVBoxLayout(SolidierPanel);
+    lower->setContentsMargins(0, 0, 0, 0);
+    lower->addLayout(scan);
+    lower->addWidget(RGrd1, 1);
+    auto *lay = new QVBoxLayout(this);
+    lay->addLayout(top);
+    lay->addWidget(RGrd, 3);
+    lay->addWidget(SolidierPanel, 2);
+    ScreenFit::touchSize(this);
+
+    connect(edtMakeDt, &QDateEdit::dateChanged, this, &TfrmTransformList::edtMakeDtCloseUp);
+    connect(RGrd, &QTableWidget::cellClicked, this, &TfrmTransformList::RGrdClick);
+    connect(RGrd1, &QTableWidget::cellClicked, this, &TfrmTransformList::RGrdClick);
+    connect(RGrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmTransformList::RGrdColumnWidthChange);
+    connect(RGrd1->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &TfrmTransformList::RGrdColumnWidthChange);
+    connect(BarcdScan, &ScanEntry::scanned, this, &TfrmTransformList::edtBarcdKeyDown);
+    connect(Section_Comp, &QPushButton::clicked, this, &TfrmTransformList::Section_CompClick);
+    connect(btnFirst, &QPushButton::clicked, this, &TfrmTransformList::btnFirstClick);
+    connect(btnPre, &QPushButton::clicked, this, &TfrmTransformList::btnPreClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmTransformList::btnNextClick);
+    connect(btnLast, &QPushButton::clicked, this, &TfrmTransformList::btnLastClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    // FormCreate: the slip grid's column widths.
+    m_layoutReady = false;
+    GridWidths.fill(0);
+    LoadGridLayout(17);
+    for (int i = 0; i <= 8; ++i)
+        if (GridWidths[size_t(i)] > 0)
+            RGrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    m_layoutReady = true;
+}
+
+QString TfrmTransformList::pickedYmd() const { return edtMakeDt->date().toString(QStringLiteral("yyyyMMdd")); }
+
+void TfrmTransformList::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+bool TfrmTransformList::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(e);
+}
+
+void TfrmTransformList::FormActivate()
+{
+    if (!(windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmTransformList::FormShow()
+{
+    m_layoutReady = false;
+    {
+        const QSignalBlocker block(edtMakeDt);
+        edtMakeDt->setDate(QDate::currentDate());
+    }
+    DispTransForm();
+    RGrdClick();
+    m_layoutReady = true;
+}
+
+int TfrmTransformList::dataRows() const { return RGrd->rowCount() - 1; }
+
+void TfrmTransformList::DispTransForm()
+{
+    const QSignalBlocker block(RGrd);
+    emptyTo(RGrd, 1);
+    QList<ReturnSlipRow> rows;
+    QString err;
+    if (!LoadReturnSlips(Db::connection(), Coop, pickedYmd(), &rows, &err)) {
+        ShowMsg(QStringLiteral("자료조회 오류입니다! 확인하세요!! -- [0051]"), Qt::black, err, Qt::black);
+        for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+            b->setEnabled(false);
+        return;
+    }
+    Weight total;
+    emptyTo(RGrd, int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r) {
+        const ReturnSlipRow &s = rows[r];
+        fillRow(RGrd, r,
+                {slashDate(s.slip_ymd), QString::number(s.slip_no),
+                 s.gubun == QLatin1String("1") ? QStringLiteral("일반") : QStringLiteral("군납"), s.item_nm,
+                 thousands(s.qty_item.toString(2)), slashDate(s.sale_ymd), QString::number(s.sale_no),
+                 s.trans_yn == QLatin1String("Y") ? QStringLiteral("전송후") : QStringLiteral("전송전"),
+                 s.section_yn == QLatin1String("Y") ? QStringLiteral("포장해체") : QStringLiteral("해체전"), s.slip_ymd,
+                 s.sale_ymd, s.item_cd, QString::number(s.mp_seq), QString::number(s.mp_seq1), s.barcode, s.gubun,
+                 s.section_yn});
+        total += s.qty_item;
+    }
+    const int last = int(rows.size());
+    RGrd->setItem(last, S_ItemNm, cell(QStringLiteral("   합  계")));
+    RGrd->setItem(last, S_Qty, cell(thousands(total.toString(2))));
+    selectSlip(0);
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        b->setEnabled(RGrd->rowCount() > 1);
+}
+
+void TfrmTransformList::selectSlip(int row)
+{
+    const QSignalBlocker block(RGrd);
+    RGrd->setCurrentCell(row, 0);
+    RGrd->selectRow(row);
+}
+
+void TfrmTransformList::emptyPieces()
+{
+    emptyTo(RGrd1, 1);
+    Section_Comp->setVisible(false);
+    m_boxSlipYmd.clear();
+    m_boxSlipNo = 0;
+}
+
+void TfrmTransformList::RGrdClick()
+{
+    const int row = RGrd->currentRow();
+    const bool open = row >= 0 && row < dataRows() && text(RGrd, row, S_GubunCd) == QLatin1String("2") &&
+                      text(RGrd, row, S_SectionYn) == QLatin1String("N");
+    SolidierPanel->setVisible(open);
+    edtBarcd->clear();
+    emptyPieces();
+    if (open)
+        edtBarcd->setFocus();
+    else
+        RGrd->setFocus();
+}
+
+void TfrmTransformList::edtMakeDtCloseUp()
+{
+    if (!m_layoutReady)
+        return;
+    DispTransForm();
+    RGrdClick();
+}
+
+void TfrmTransformList::edtBarcdKeyDown(const QString &scanned)
+{
+    const int row = RGrd->currentRow();
+    const QString barcode = scanned.trimmed();
+    const ReturnedBox box = LoadReturnedBox(Db::connection(), Coop, barcode,
+                                            row >= 0 && row < dataRows() ? text(RGrd, row, S_Barcode) : QString());
+    if (box.status != ReturnedBox::Found) {
+        // A refused scan leaves no earlier box behind to be broken down by mistake.
+        emptyPieces();
+        ShowMsg(box.line1, Qt::black, box.line2, Qt::black);
+    } else {
+        emptyTo(RGrd1, int(box.pieces.size()));
+        for (int r = 0; r < box.pieces.size(); ++r) {
+            const ReturnedPiece &p = box.pieces[r];
+            fillRow(RGrd1, r,
+                    {p.livestock, p.item_nm,
+                     p.ice_cd == QLatin1String("1")   ? QStringLiteral("냉장")
+                     : p.ice_cd == QLatin1String("2") ? QStringLiteral("냉동")
+                                                      : QString(),
+                     QString::number(p.work_line), thousands(p.work_qty.toString(2)), p.lot_ymd_no,
+                     slashDate(p.limit_ymd), p.coop, p.chop_ymd, QString::number(p.chop_no),
+                     QString::number(p.chop_seq), QString::number(p.work_line), p.item_cd, p.grade, p.ice_cd,
+                     p.real_work_qty.toString(2), QString::number(p.chop_seq1), barcode});
+        }
+        RGrd1->setCurrentCell(0, 0);
+        RGrd1->selectRow(0);
+        Section_Comp->setVisible(true);
+        m_boxSlipYmd = text(RGrd, row, S_SlipYmd);
+        m_boxSlipNo = text(RGrd, row, S_SlipNo).toInt();
+    }
+    BarcdScan->reset();
+}
+
+void TfrmTransformList::Section_CompClick()
+{
+    if (!AskYesNo(QStringLiteral("포장을 취소하시겠습니까 ?"))) {
+        edtBarcd->setFocus();
+        return;
+    }
+    const QString box = text(RGrd1, 0, P_Box);
+    const BoxBreakdown r = CompleteBoxBreakdown(Db::connection(), Coop, m_boxSlipYmd, m_boxSlipNo, box, UserId);
+    if (r.status != BoxBreakdown::Done) {
+        ShowMsg(r.line1, Qt::black, r.line2, Qt::black);
+        edtBarcd->setFocus();
+        return;
+    }
+    const int row = RGrd->currentRow();
+    DispTransForm();
+    if (row >= 0 && row < dataRows())
+        selectSlip(row);
+    RGrdClick();
+}
+
+void TfrmTransformList::moveSelection(int by)
+{
+    const int rows = dataRows();
+    if (rows < 1)
+        return;
+    const int row = std::clamp(RGrd->currentRow() + by, 0, rows - 1);
+    selectSlip(row);
+    RGrdClick();
+}
+
+void TfrmTransformList::btnFirstClick() { moveSelection(-10); }
+void TfrmTransformList::btnPreClick() { moveSelection(-1); }
+void TfrmTransformList::btnNextClick() { moveSelection(1); }
+void TfrmTransformList::btnLastClick() { moveSelection(10); }
+
+void TfrmTransformList::RGrdColumnWidthChange()
+{
+    if (!m_layoutReady)
+        return;
+    for (int i = 0; i <= 8; ++i)
+        GridWidths[size_t(i)] = RGrd->columnWidth(i);
+    SaveGridLayout(17);
+}
