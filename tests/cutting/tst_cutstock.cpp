@@ -18,7 +18,9 @@
 #include "platform/SerialPort.h"
 
 #include <QDateEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -426,6 +428,84 @@ private Q_SLOTS:
         QCOMPARE(l.names, names);
         DialogScript::answer(QStringLiteral("1"));
         f->close();
+    }
+
+    // Two stations of one line cut one order from the same stock row at once, each on its own connection with its
+    // own scale streaming 5.00 kg, until the row runs short: together they cut what the row held in whole pieces,
+    // never more; every piece's consumption record sums to its weight and no piece number is shared.
+    void twoStationsOneStockRow()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("stations share a database on PostgreSQL");
+        const QString tag = QStringLiteral("1859000000301");
+        part(tag, 1, "04", "113001", "42", "LOT-8");
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET weg_item = 100 WHERE mp_no = 8"));
+        QVERIFY(TestSupport::exec("UPDATE plntcomm SET remark2 = '5', remark3 = '5' WHERE ds_head = '90' AND cd_head = '01'"));
+        TestSupport::PtyPair scaleA, scaleB;
+        QVERIFY2(scaleA.ok() && scaleB.ok(), qPrintable(scaleA.error() + scaleB.error()));
+        devices(scaleA.programEnd());
+        auto a = open<TfrmSoldier_Piece>(1);
+        typeCode(a.get(), tag);
+        QCOMPARE(a->SubMealPanel->text(), QStringLiteral("42.00"));
+
+        QTemporaryDir other;
+        TestSupport::writeFile(other.filePath("Kalvor.ini"),
+                               (db->iniDatabaseSection() +
+                                QStringLiteral("\n[작업라인]\nLINE=10\n[이력제]\n사용=Y\n[수입]\n작업=N\n[DEVICES]\nCOM1=%1\n"
+                                               "[Weight ComPort]\nPort=COM1\nSpeed=9600\n")
+                                    .arg(scaleB.programEnd()))
+                                   .toUtf8());
+        TestSupport::writeFile(other.filePath("CONFIG.INI"),
+                               QStringLiteral("[LPT]\nUSE=%1\n").arg(other.filePath("label.zpl")).toUtf8());
+        QProcess b;
+        b.setProgram(QStringLiteral(KALVOR_BIN_DIR "/tests/cutstation"));
+        b.setArguments({"--dir", other.path(), "--user", "1002", "--weight", "5.00", "--pieces", "6"});
+        b.setWorkingDirectory(other.path());
+        b.start();
+        QVERIFY(b.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += b.readAllStandardOutput()).contains("READY") || b.state() != QProcess::Running,
+                                 60000);
+        QVERIFY2(b.state() == QProcess::Running, (said + b.readAllStandardError()).constData());
+
+        // Both scales stream the weight while the stations cut.
+        QTimer frames;
+        QObject::connect(&frames, &QTimer::timeout, [&] {
+            scaleA.write(scaleFrame("0005.00"));
+            scaleB.write(scaleFrame("0005.00"));
+        });
+        frames.start(25);
+        DialogScript::clearShown();
+        for (int i = 0; i < 6; ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(a->edtWt->text(), QStringLiteral("5.00"), 20000);
+            QTest::mouseClick(a->btnSavePrint, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(b.state() == QProcess::NotRunning, 60000);
+        frames.stop();
+        const QString out = QString::fromUtf8(said + b.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("DONE")), qPrintable(out));
+        QStringList shown = DialogScript::shownLines();
+        for (const QString &line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("SHOWN ")))
+                shown << line.mid(6);
+        const QStringList allowed{"재료가 없습니다.", "부족분을 입고해 주십시오.", "스캔한 중량이 부족합니다! ",
+                                  "창고에서 더 가져오십시오."};
+        for (const QString &line : shown)
+            QVERIFY2(allowed.contains(line), qPrintable(line));
+
+        // 42 kg: eight pieces of 5 kg, 2 kg left on the row.
+        QCOMPARE(TestSupport::rows("SELECT COUNT(*), SUM(real_work_qty), COUNT(DISTINCT chop_seq1), MIN(chop_seq1),"
+                                   " MAX(chop_seq1) FROM plnt121"),
+                 QStringList{"8|40|8|1|8"});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT user_id) FROM plnt121").toInt(), 2);
+        QCOMPARE(stock(), QStringList{"1|" + tag + "|06|2|N|LOT-8"});
+        QCOMPARE(TestSupport::rows("SELECT COUNT(*), SUM(qty_use) FROM plnt111_use"), QStringList{"8|40"});
+        QCOMPARE(TestSupport::rows("SELECT COUNT(*) FROM plnt121 p WHERE p.real_work_qty <> (SELECT SUM(u.qty_use)"
+                                   " FROM plnt111_use u WHERE u.coop = p.coop AND u.chop_ymd = p.chop_ymd"
+                                   " AND u.work_line = p.work_line AND u.chop_seq1 = p.chop_seq1)"),
+                 QStringList{"0"});
+        a->close();
     }
 
     // Rib: barcodes of rib parts taken in as kind '08', read twice refused with a message, a piece cut from them.
