@@ -430,6 +430,78 @@ private Q_SLOTS:
         f->close();
     }
 
+    // By-products of the rib station cut without stock: rib ends weigh within the base window and carry the LOT
+    // of the line's first open stock row (the order's identification number without one) and the order line's
+    // trace; another by-product carries neither and its work weight is the base weight.
+    void ribByProducts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("weight");  // typed on the keypad
+        QTest::addColumn<bool>("stocked");    // a rib part of LOT-R taken in first
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("row");     // item|work_qty|real_work_qty|lot_ymd_no|butcher_nm; empty: none saved
+        QTest::addColumn<QStringList>("wide");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("rib ends from the line's stock")
+            << "533001" << "8.2" << true << QStringList{} << "533001|8|8.2|LOT-R|새뫼도축장" << QStringList{"LOT-R"}
+            << QStringList{"새뫼도축장"};
+        QTest::newRow("rib ends without stock") << "533001" << "8.5" << false << QStringList{}
+                                                << "533001|8|8.5|ID-R|새뫼도축장" << QStringList{"ID-R"}
+                                                << QStringList{"새뫼도축장"};
+        QTest::newRow("rib ends outside the window") << "533001" << "0.8" << true
+                                                     << QStringList{"중량이 모자라거나 초과하였습니다!!", ""} << ""
+                                                     << QStringList{} << QStringList{};
+        QTest::newRow("bones") << "533009" << "0.8" << true << QStringList{} << "533009|8|0.8||" << QStringList{}
+                               << QStringList{};
+    }
+    void ribByProducts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, weight);
+        QFETCH(bool, stocked);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, row);
+        QFETCH(QStringList, wide);
+        QFETCH(QStringList, names);
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET class_cd = 'ID-R', butcher_nm = 'C01' WHERE mp_no = 9"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_nm, cust_key) VALUES ('C01', '새뫼도축장', '1')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, nm_livestock, ds_apply)"
+                                  " VALUES ('1', '533001', '마구리', '갈비 마구리', '', 'Y'),"
+                                  " ('1', '533009', '뼈', '갈비 뼈', '', 'Y')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES"
+                                  " ('313001', '3', '533001', '5'), ('313001', '4', '533009', '5')"));
+        devices(QStringLiteral("/nonexistent/scale"));
+        auto f = open<TfrmSoldier_Rib_Piece>(2);
+        QCOMPARE(f->Order.mp_no, 9);
+        if (stocked) {
+            part(QStringLiteral("RIB-PART-A"), 1, "01", "313001", "6", "LOT-R");
+            typeCode(f.get(), QStringLiteral("RIB-PART-A"));
+            QCOMPARE(stock().size(), 1);
+        }
+        DialogScript::answer(item);
+        QTest::mouseClick(f->btn05, Qt::LeftButton);
+        QCOMPARE(f->btn05_Item_Nm->toolTip(), item);
+        QVERIFY(f->btnSavePrint->isEnabled());
+        DialogScript::answer(weight);
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), shown);
+        QCOMPARE(TestSupport::rows("SELECT item_cd, work_qty, real_work_qty, lot_ymd_no, butcher_nm FROM plnt121"),
+                 row.isEmpty() ? QStringList{} : QStringList{row});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 0);
+        if (stocked)
+            QCOMPARE(TestSupport::rows("SELECT qty_use FROM plnt111"), QStringList{"6"});
+        if (!row.isEmpty()) {
+            const PrintedLabel l = printedLabel(printerFile(), {"LOT-R", "ID-R", "새뫼도축장"});
+            QVERIFY(l.ok);
+            QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121").toString());
+            QCOMPARE(l.wide, wide);
+            QCOMPARE(l.names, names);
+        }
+        f->close();
+    }
+
     // Two stations of one line cut one order from the same stock row at once, each on its own connection with its
     // own scale streaming 5.00 kg, until the row runs short: together they cut what the row held in whole pieces,
     // never more; every piece's consumption record sums to its weight and no piece number is shared.
