@@ -360,13 +360,6 @@ bool GovernmentPurchaseItem(const QString &itemCd)
     return items.contains(itemCd.trimmed());
 }
 
-bool PurchasedOrderItem(const QString &itemCd)
-{
-    static const QStringList items = {QStringLiteral("112011"), QStringLiteral("113011"), QStringLiteral("114011"),
-                                      QStringLiteral("115231")};
-    return items.contains(itemCd.trimmed());
-}
-
 namespace {
 // The names of the purchase batch an order was cut from: from the order list's cache when it holds them, else
 // looked up (and cached). A lookup that failed on the database is not cached, so the next label tries again.
@@ -446,7 +439,7 @@ PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutP
     } else {
         v.ClassCd = lot.trimmed();
         if (!v.ClassCd.isEmpty() && v.ClassCd != zeros && v.ClassCd.startsWith(QStringLiteral("LOT"))) {
-            if (order && PurchasedOrderItem(order->itemCd))
+            if (order && PurchasedCutItem(order->itemCd))
                 PurchaseTraceNames(order, &v.TraceNames, v.ClassCd);
             else
                 GetLabelTraceByLot(v.ClassCd, 0, 0, QStringLiteral("2"), v.TraceNames);

@@ -89,8 +89,6 @@ struct OrderTraceCache {
     Weight ordered;
     QString count, names;
 };
-// The cutting orders of purchased stock: their labels name the slaughterhouses of the purchase batch.
-bool PurchasedOrderItem(const QString &itemCd);
 // The label of a piece of the domestic or rib station (its trace names and marks). A domestic piece of an order of
 // purchased stock takes its names from the order's cache, or looks them up and fills the cache.
 PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies,
