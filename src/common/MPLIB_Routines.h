@@ -87,6 +87,8 @@ enum class TraceSource {
     Purchased,    // customer, item and ordered weight given
     DbError,      // "-- [0009]" message shown, outputs untouched
 };
+// The items of the cutting orders filled from purchased stock (112011, 113011, 114011, 115231).
+bool PurchasedCutItem(const QString &itemCd);
 // Whether a cut order was filled from purchased stock (callers preset the outputs).
 TraceSource GetOrderTraceSource(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, QString &custCd,
                                 QString &itemCd, Weight &weight);

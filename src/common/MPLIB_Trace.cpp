@@ -7,14 +7,11 @@
 
 #include <QSqlQuery>
 
-namespace {
-// The cutting orders whose items come from purchased stock.
-bool isPurchasedItem(const QString &itemCd)
+bool PurchasedCutItem(const QString &itemCd)
 {
     static const QStringList items{QStringLiteral("112011"), QStringLiteral("113011"), QStringLiteral("114011"),
                                    QStringLiteral("115231")};
-    return items.contains(itemCd);
-}
+    return items.contains(itemCd.trimmed());
 }
 
 void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm, QString &gakongNm,
@@ -63,7 +60,7 @@ TraceSource GetOrderTraceSource(const QString &coop, const QString &mpYmd, int m
         return TraceSource::NoOrder;
     }
     const QString item = q.value(1).toString().trimmed();
-    if (q.value(0).toString().trimmed() != QLatin1String("02") || !isPurchasedItem(item)) {
+    if (q.value(0).toString().trimmed() != QLatin1String("02") || !PurchasedCutItem(item)) {
         weight = Weight();
         return TraceSource::NotPurchased;
     }

@@ -725,6 +725,8 @@ void TfrmCuttingStation::btnSavePrintClick()
     if (udPieceSave(weight.cutTo10g())) {
         udLabelPrint();
         setOrderState(listed.weg_item, listed.work_qty);
+        // The selected order keeps its label trace names across the reloads.
+        const QString traceCount = cell(row, cTraceCount), traceNames = cell(row, cTraceNames);
         DispPlnt100();
         selectRow(row);
         if (row < orderRows()) {
@@ -733,6 +735,10 @@ void TfrmCuttingStation::btnSavePrintClick()
             DispPlnt100();
         }
         selectRow(row);
+        if (Station == CutStation::Domestic && row < orderRows()) {
+            Rgrd->item(row, cTraceCount)->setText(traceCount);
+            Rgrd->item(row, cTraceNames)->setText(traceNames);
+        }
         RgrdClick();
     }
     edtWt->setText(QStringLiteral("0"));
@@ -774,9 +780,9 @@ bool TfrmCuttingStation::udPieceSave(Weight weight)
         in.byProductNm = btn05_Item_Nm->text();
         in.orderItemNm = listed.item_nm;
         in.orderLotYmdNo = listed.lot_ymd_no;
-        in.orderButcherNm = listed.butcher_nm;
-        in.orderGakongNm = listed.gakong_nm;
-        in.orderBuyCustNm = listed.buy_cust_nm;
+        // The order line's names as the stock rows carry them (the list holds the customer codes).
+        GetTraceNames(listed.mp_ymd, listed.mp_no, listed.mp_seq, in.orderButcherNm, in.orderGakongNm,
+                      in.orderBuyCustNm);
         in.gradeUpper = GradeUpper == QLatin1String("YES");
         const bool pieceImported = listed.trans_itemcd.trimmed().mid(1, 1) == QLatin1String("4");
         const bool stocked = !byProduct() && !pieceImported && !governmentPurchase();
@@ -813,8 +819,28 @@ void TfrmCuttingStation::udLabelPrint()
     int copies = edtPrnCnt->text().trimmed().toInt(&ok);
     if (!ok)
         copies = 1;
-    const PieceLabel l = Station == CutStation::Imported ? ImportPieceLabel(Db::connection(), LastPiece, copies)
-                                                         : StationPieceLabel(Db::connection(), Station, LastPiece, copies);
+    const int row = Rgrd->currentRow();
+    const bool cached = Station == CutStation::Domestic && row >= 0 && row < orderRows();
+    OrderTraceCache trace;
+    if (cached) {
+        const Info100 &o = Orders[row];
+        trace.coop = o.coop;
+        trace.mpYmd = o.mp_ymd;
+        trace.mpNo = o.mp_no;
+        trace.mpSeq = o.mp_seq;
+        trace.itemCd = o.item_cd.trimmed();
+        trace.custCd = o.cust_cd;
+        trace.ordered = o.weg_item;
+        trace.count = cell(row, cTraceCount);
+        trace.names = cell(row, cTraceNames);
+    }
+    const PieceLabel l = Station == CutStation::Imported
+                             ? ImportPieceLabel(Db::connection(), LastPiece, copies)
+                             : StationPieceLabel(Db::connection(), Station, LastPiece, copies, cached ? &trace : nullptr);
+    if (cached) {
+        Rgrd->item(row, cTraceCount)->setText(trace.count);
+        Rgrd->item(row, cTraceNames)->setText(trace.names);
+    }
     if (l.status != PieceLabel::Ok) {
         ShowMsg(l.line1, Qt::black, l.line2, Qt::black);
         return;

@@ -360,7 +360,45 @@ bool GovernmentPurchaseItem(const QString &itemCd)
     return items.contains(itemCd.trimmed());
 }
 
-PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies)
+namespace {
+// The names of the purchase batch an order was cut from: from the order list's cache when it holds them, else
+// looked up (and cached). A lookup that failed on the database is not cached, so the next label tries again.
+void PurchaseTraceNames(OrderTraceCache *order, TraceNameList *names, const QString &lot)
+{
+    names->clear();
+    if (!order->count.trimmed().isEmpty()) {
+        bool ok = false;
+        const int last = order->count.trimmed().toInt(&ok);
+        if (ok && last < 0)
+            return;  // looked up before: none found
+        for (const QString &n : order->names.split(QLatin1Char('/')))
+            names->append(n);
+        return;
+    }
+    QString custCd = order->custCd, itemCd = order->itemCd;
+    Weight weight = order->ordered;
+    switch (GetOrderTraceSource(order->coop, order->mpYmd, order->mpNo, order->mpSeq, custCd, itemCd, weight)) {
+    case TraceSource::DbError:
+        return;
+    case TraceSource::NoOrder:
+        break;  // no batch can be named
+    case TraceSource::NotPurchased:
+        GetLabelTraceByLot(lot, 0, 0, QStringLiteral("2"), *names);
+        break;
+    case TraceSource::Purchased:
+        GetLabelTraceByBuy(order->mpYmd, custCd, itemCd, weight, *names);
+        break;
+    }
+    QStringList joined;
+    for (int i = 0; i < names->count(); ++i)
+        joined << names->names[i];
+    order->count = QString::number(names->last);
+    order->names = joined.join(QLatin1Char('/'));
+}
+}
+
+PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies,
+                             OrderTraceCache *order)
 {
     PieceLabel out = ImportPieceLabel(db, piece, copies);
     if (out.status != PieceLabel::Ok)
@@ -400,8 +438,12 @@ PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutP
             v.ClassCd.clear();
     } else {
         v.ClassCd = lot.trimmed();
-        if (!v.ClassCd.isEmpty() && v.ClassCd != zeros && v.ClassCd.startsWith(QStringLiteral("LOT")))
-            GetLabelTraceByLot(v.ClassCd, 0, 0, QStringLiteral("2"), v.TraceNames);
+        if (!v.ClassCd.isEmpty() && v.ClassCd != zeros && v.ClassCd.startsWith(QStringLiteral("LOT"))) {
+            if (order && PurchasedCutItem(order->itemCd))
+                PurchaseTraceNames(order, &v.TraceNames, v.ClassCd);
+            else
+                GetLabelTraceByLot(v.ClassCd, 0, 0, QStringLiteral("2"), v.TraceNames);
+        }
         if (GovernmentPurchaseItem(itemCd)) {
             v.TraceNames.clear();
             v.TraceNames.append(QStringLiteral("별도표시"));

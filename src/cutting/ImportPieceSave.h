@@ -80,8 +80,19 @@ struct PieceLabel {
     QString line1, line2;
 };
 PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copies);
-// The label of a piece of the domestic or rib station (its trace names and marks).
-PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies);
+// The order line a domestic label takes its purchase trace names from, and the names the order list keeps for it
+// (count: the index of the last name as text, empty while not looked up; names: joined by "/").
+struct OrderTraceCache {
+    QString coop, mpYmd;
+    int mpNo = 0, mpSeq = 0;
+    QString itemCd, custCd;
+    Weight ordered;
+    QString count, names;
+};
+// The label of a piece of the domestic or rib station (its trace names and marks). A domestic piece of an order of
+// purchased stock takes its names from the order's cache, or looks them up and fills the cache.
+PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies,
+                             OrderTraceCache *order = nullptr);
 
 // The government-purchase items: their labels carry "정부수매육" and the single trace name "별도표시".
 bool GovernmentPurchaseItem(const QString &itemCd);

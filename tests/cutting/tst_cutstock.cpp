@@ -1,12 +1,14 @@
 // The domestic and rib cutting stations with traceability on, driven through their widgets on both engines with
 // a scale on a real port: parts taken in as input stock by TAG or barcode, the refusals, pieces cut oldest first
 // across stock rows with their consumption record, a piece the stock cannot cover, the government-purchase
-// label and the order state.
+// label and the order state; the labels read back from the printer port.
 #include "PtyPair.h"
 #include "TestSupport.h"
+#include "ZplImage.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GradBtn.h"
+#include "common/LabelPrint.h"
 #include "common/Paths.h"
 #include "common/TouchPanel.h"
 #include "cutting/ImportPieceSave.h"
@@ -15,6 +17,10 @@
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
 
+#include <QDateEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -25,13 +31,55 @@ QByteArray scaleFrame(const char *value) { return QByteArray("ST,GS,   +") + val
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 
 // A part record that a station may take in.
-void part(const QString &barcode, int seq, const char *kind, const char *item, const char *qty, const char *classCd)
+void part(const QString &barcode, int seq, const char *kind, const char *item, const char *qty, const char *classCd,
+          const char *grade = "")
 {
     QVERIFY(TestSupport::exec(
         "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, item_cd, barcode, pum_cd, qty_item,"
-        " ice_cd, limit_day, limit_ymd, class_cd, bar_gubun, work_yn, bal_ymd) VALUES ('1859', '20240102', 5000, :seq,"
-        " 1, '1', :item, :barcode, '01', :q, '2', 365, '20250101', :class, :kind, 'N', '20240101')",
-        {{"seq", seq}, {"item", item}, {"barcode", barcode}, {"q", qty}, {"class", classCd}, {"kind", kind}}));
+        " ice_cd, limit_day, limit_ymd, class_cd, bar_gubun, work_yn, bal_ymd, grade) VALUES ('1859', '20240102', 5000,"
+        " :seq, 1, '1', :item, :barcode, '01', :q, '2', 365, '20250101', :class, :kind, 'N', '20240101', :grade)",
+        {{"seq", seq}, {"item", item}, {"barcode", barcode}, {"q", qty}, {"class", classCd}, {"kind", kind},
+         {"grade", grade}}));
+}
+
+// What the last label printed: its barcode, its identification text and its trace names (each name box read back
+// by comparing it with fresh drawings of the names that may stand there; "?" for none of them).
+struct PrintedLabel {
+    bool ok = false;
+    QString barcode;
+    QStringList wide;   // the texts of the wide boxes that match one of the candidates
+    QStringList names;  // the trace names, in print order
+};
+PrintedLabel printedLabel(const QString &file, const QStringList &candidates)
+{
+    PrintedLabel out;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const Zpl::Job job = Zpl::parse(QString::fromLatin1(f.readAll()).trimmed());
+    if (!job.ok)
+        return out;
+    out.ok = true;
+    out.barcode = job.barcodes.value(0).data;
+    auto drawn = [](const QString &text, LabelBox box, int size) {
+        return TextToGraphicHex(LabelBoxWidth(box), LabelGraphicHeight, QStringLiteral("굴림체"), size, true, text,
+                                LabelBoxBytesPerRow(box));
+    };
+    for (const Zpl::Placement &p : job.placements) {
+        const Zpl::Graphic g = job.graphics.value(p.name);
+        if (g.bytesPerRow == LabelBoxBytesPerRow(LabelBox::Name)) {
+            QString name = QStringLiteral("?");
+            for (const QString &c : candidates)
+                if (g.hex == drawn(c, LabelBox::Name, 12))
+                    name = c;
+            out.names << name;
+        } else if (g.bytesPerRow == LabelBoxBytesPerRow(LabelBox::Wide)) {
+            for (const QString &c : candidates)
+                if (g.hex == drawn(c, LabelBox::Wide, 36))
+                    out.wide << c;
+        }
+    }
+    return out;
 }
 }
 
@@ -53,6 +101,11 @@ class TestCutStock : public QObject {
         f->resize(1024, 700);
         f->show();
         return f;
+    }
+    QString printerFile() const { return dir.filePath(QStringLiteral("label.zpl")); }
+    static void click(QTableWidget *g, int row)
+    {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, 1)).center());
     }
     template <class T> static void typeCode(T *f, const QString &code)
     {
@@ -80,6 +133,8 @@ private Q_SLOTS:
         WorkLine = "10";
         TraceUse = "Y";
         GradeUpper = "NO";
+        LabelExtra = "YES";
+        BizNo.clear();
         ProdOrderUse = "N";
         ImportWork = "N";
         RfidUse = "N";
@@ -192,8 +247,9 @@ private Q_SLOTS:
     // carries "정부수매육" and the single trace name "별도표시".
     void governmentPurchase()
     {
-        QVERIFY(TestSupport::exec("UPDATE plnt100 SET item_cd = '113002', item_nm = '정부수매원료육(중)', butcher_nm = '도축장'"
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET item_cd = '113002', item_nm = '정부수매원료육(중)', butcher_nm = 'C01'"
                                   " WHERE mp_no = 8"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_nm, cust_key) VALUES ('C01', '새뫼도축장', '1')"));
         TestSupport::PtyPair scale;
         QVERIFY2(scale.ok(), qPrintable(scale.error()));
         devices(scale.programEnd());
@@ -205,13 +261,13 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
         QCOMPARE(TestSupport::rows("SELECT item_cd, real_work_qty, lot_ymd_no, butcher_nm FROM plnt121"),
-                 QStringList{"213993|5|LOT-ORDER|도축장"});
+                 QStringList{"213993|5|LOT-ORDER|새뫼도축장"});
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 0);
-        const PieceLabel l = StationPieceLabel(Db::connection(), CutStation::Domestic, f->LastPiece, 1);
-        QCOMPARE(int(l.status), int(PieceLabel::Ok));
-        QCOMPARE(l.values.ClassCd, QStringLiteral("정부수매육"));
-        QCOMPARE(l.values.TraceNames.count(), 1);
-        QCOMPARE(l.values.TraceNames.names[0], QStringLiteral("별도표시"));
+        const PrintedLabel l = printedLabel(printerFile(), {"정부수매육", "LOT-ORDER", "별도표시", "새뫼도축장"});
+        QVERIFY(l.ok);
+        QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121").toString());
+        QCOMPARE(l.wide, QStringList{"정부수매육"});
+        QCOMPARE(l.names, QStringList{"별도표시"});
         // An order the first piece fills keeps the state of the first evaluation.
         QVERIFY(TestSupport::exec("UPDATE plnt100 SET weg_item = 10, work_yn = 'N' WHERE mp_no = 8"));
         f->RgrdClick();
@@ -227,6 +283,301 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shownLines(), (QStringList{"작업지시중량을 초과하였습니다.", "확인바랍니다."}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 2);
         f->close();
+    }
+
+    // A cutting order of purchased stock (113011): its labels name the slaughterhouses of the purchase batch the
+    // order was filled from (the latest earlier batch of its supplier and item that weighs the ordered weight). The
+    // order list keeps the names for the selected order across the save's reloads; any other reload looks them up
+    // again.
+    void purchaseTraceNames()
+    {
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET item_cd = '113011', cust_cd = 'S01' WHERE mp_no = 8"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, nm_livestock, ds_apply)"
+                                  " VALUES ('1', '113011', '우둔', '한우 우둔(중등)', '한우', 'Y')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES"
+                                  " ('113011', '1', '214001', '2')"));
+        // Batch 1000 of 2024-01-05 weighs 20 kg (the order's weight); the later one 15 kg, another supplier's 20 kg.
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plnt105 (coop, buy_ymd, buy_no, buy_seq, bill_gbn, barcode, cust_cd, item_cd, weg_item,"
+            " butcher_nm, work_no) VALUES"
+            " ('1859', '20240105', 1000, 1, '1', 'B1', 'S01', '113011', 8, '남부도축장', 1),"
+            " ('1859', '20240105', 1000, 2, '1', 'B2', 'S01', '113011', 12, '북부도축장', 1),"
+            " ('1859', '20240106', 1000, 1, '1', 'B3', 'S01', '113011', 15, '동부도축장', 1),"
+            " ('1859', '20240106', 1001, 2, '1', 'B4', 'S02', '113011', 20, '서부도축장', 1)"));
+        const QString tag = QStringLiteral("1859000000201");
+        part(tag, 1, "04", "113011", "30", "LOT-8", "2");
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd());
+        auto f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(f->Order.mp_no, 8);
+        typeCode(f.get(), tag);
+        QVERIFY(f->btnSavePrint->isEnabled());
+        const QStringList candidates{"남부도축장", "북부도축장", "동부도축장", "서부도축장", "바뀐도축장", "LOT-8"};
+        auto save = [&](const char *frame, const QString &shown) {
+            QVERIFY(scale.write(scaleFrame(frame)));
+            QTRY_COMPARE(f->edtWt->text(), shown);
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+            QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        };
+
+        save("0005.04", "5.04");
+        PrintedLabel l = printedLabel(printerFile(), candidates);
+        QVERIFY(l.ok);
+        QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121 WHERE chop_seq1 = 1").toString());
+        QCOMPARE(l.wide, QStringList{"LOT-8"});
+        QCOMPARE(l.names, (QStringList{"남부도축장", "북부도축장"}));
+        QCOMPARE(f->Rgrd->item(0, TfrmCuttingStation::cTraceCount)->text(), QStringLiteral("1"));
+        QCOMPARE(f->Rgrd->item(0, TfrmCuttingStation::cTraceNames)->text(), QStringLiteral("남부도축장/북부도축장"));
+
+        // The batch's names change: the next piece of the order prints the kept names.
+        QVERIFY(TestSupport::exec("UPDATE plnt105 SET butcher_nm = '바뀐도축장'"));
+        save("0005.54", "5.54");
+        l = printedLabel(printerFile(), candidates);
+        QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121 WHERE chop_seq1 = 2").toString());
+        QCOMPARE(l.names, (QStringList{"남부도축장", "북부도축장"}));
+
+        // Another date and back: the list is read again without the names, and the next label looks them up.
+        f->edtMpYmd->setDate(QDate::currentDate().addDays(1));
+        f->edtMpYmd->setDate(QDate::currentDate());
+        QCOMPARE(f->Rgrd->item(0, TfrmCuttingStation::cTraceCount)->text(), QString());
+        click(f->Rgrd, 0);
+        save("0005.84", "5.84");
+        l = printedLabel(printerFile(), candidates);
+        QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121 WHERE chop_seq1 = 3").toString());
+        QCOMPARE(l.names, QStringList{"바뀐도축장"});
+        QCOMPARE(f->Rgrd->item(0, TfrmCuttingStation::cTraceNames)->text(), QStringLiteral("바뀐도축장"));
+
+        // No batch weighs the order's weight: no names, and none are looked for again while the order stays.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET weg_item = 35 WHERE mp_no = 8"));
+        f->edtMpYmd->setDate(QDate::currentDate().addDays(1));
+        f->edtMpYmd->setDate(QDate::currentDate());
+        click(f->Rgrd, 0);
+        save("0005.04", "5.04");
+        l = printedLabel(printerFile(), candidates);
+        QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121 WHERE chop_seq1 = 4").toString());
+        QCOMPARE(l.wide, QStringList{"LOT-8"});
+        QCOMPARE(l.names, QStringList{});
+        QCOMPARE(f->Rgrd->item(0, TfrmCuttingStation::cTraceCount)->text(), QStringLiteral("-1"));
+        QVERIFY(TestSupport::exec("UPDATE plnt105 SET weg_item = 27 WHERE buy_seq = 2 AND buy_ymd = '20240105'"));
+        save("0005.54", "5.54");
+        QCOMPARE(printedLabel(printerFile(), candidates).names, QStringList{});
+        f->close();
+    }
+
+    // By-products of the domestic station cut without stock: a "잡육" piece may pass the ordered weight and
+    // carries the order's LOT (with the grade digit when the upper grade is kept apart) and the order line's trace;
+    // another by-product carries neither. The labels print what the rows hold.
+    void domesticByProducts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("weight");     // typed on the keypad
+        QTest::addColumn<QString>("gradeUpper");
+        QTest::addColumn<QString>("row");        // item|work_qty|real_work_qty|lot_ymd_no|butcher_nm
+        QTest::addColumn<QStringList>("wide");   // identification printed
+        QTest::addColumn<QStringList>("names");  // trace names printed
+        QTest::addColumn<QStringList>("shown");  // after the save: the order selected again finds it over-cut
+        const QStringList over{"생산량을 초과하였습니다.", "마지막 생산품목을 삭제하여 주십시오."};
+        QTest::newRow("scraps past the order") << "514001" << "25.5" << "NO"
+                                               << "514001|25.5|25.5|LOT123456789|새뫼도축장"
+                                               << QStringList{"LOT123456789"} << QStringList{"새뫼도축장"} << over;
+        QTest::newRow("scraps, middle grade digit") << "514001" << "0.8" << "YES"
+                                                    << "514001|0.8|0.8|LOT123456749|새뫼도축장"
+                                                    << QStringList{"LOT123456749"} << QStringList{"새뫼도축장"}
+                                                    << QStringList{};
+        QTest::newRow("fat") << "524001" << "0.8" << "YES" << "524001|0.8|0.8||" << QStringList{} << QStringList{}
+                             << QStringList{};
+    }
+    void domesticByProducts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, weight);
+        QFETCH(QString, gradeUpper);
+        QFETCH(QString, row);
+        QFETCH(QStringList, wide);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, shown);
+        GradeUpper = gradeUpper;
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET lot_ymd_no = 'LOT123456789', butcher_nm = 'C01' WHERE mp_no = 8"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_nm, cust_key) VALUES ('C01', '새뫼도축장', '1')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, nm_livestock, ds_apply)"
+                                  " VALUES ('1', '514001', '잡육', '우둔 잡육', '', 'Y'), ('1', '524001', '지방', '우둔 지방', '', 'Y')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES"
+                                  " ('113001', '2', '514001', '5'), ('113001', '3', '524001', '5')"));
+        devices(QStringLiteral("/nonexistent/scale"));
+        auto f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(f->Order.mp_no, 8);
+        QVERIFY(!f->btnSavePrint->isEnabled());  // no stock for a regular piece
+        DialogScript::answer(item);
+        QTest::mouseClick(f->btn05, Qt::LeftButton);
+        QCOMPARE(f->btn05_Item_Nm->toolTip(), item);
+        QVERIFY(f->btnSavePrint->isEnabled());
+        DialogScript::answer(weight);
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), shown);
+        QCOMPARE(TestSupport::rows("SELECT item_cd, work_qty, real_work_qty, lot_ymd_no, butcher_nm FROM plnt121"),
+                 QStringList{row});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 0);
+        const PrintedLabel l = printedLabel(printerFile(), {"LOT123456789", "LOT123456749", "새뫼도축장"});
+        QVERIFY(l.ok);
+        QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121").toString());
+        QCOMPARE(l.wide, wide);
+        QCOMPARE(l.names, names);
+        DialogScript::answer(QStringLiteral("1"));
+        f->close();
+    }
+
+    // By-products of the rib station cut without stock: rib ends weigh within the base window and carry the LOT
+    // of the line's first open stock row (the order's identification number without one) and the order line's
+    // trace; another by-product carries neither and its work weight is the base weight.
+    void ribByProducts_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("weight");  // typed on the keypad
+        QTest::addColumn<bool>("stocked");    // a rib part of LOT-R taken in first
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("row");     // item|work_qty|real_work_qty|lot_ymd_no|butcher_nm; empty: none saved
+        QTest::addColumn<QStringList>("wide");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("rib ends from the line's stock")
+            << "533001" << "8.2" << true << QStringList{} << "533001|8|8.2|LOT-R|새뫼도축장" << QStringList{"LOT-R"}
+            << QStringList{"새뫼도축장"};
+        QTest::newRow("rib ends without stock") << "533001" << "8.5" << false << QStringList{}
+                                                << "533001|8|8.5|ID-R|새뫼도축장" << QStringList{"ID-R"}
+                                                << QStringList{"새뫼도축장"};
+        QTest::newRow("rib ends outside the window") << "533001" << "0.8" << true
+                                                     << QStringList{"중량이 모자라거나 초과하였습니다!!", ""} << ""
+                                                     << QStringList{} << QStringList{};
+        QTest::newRow("bones") << "533009" << "0.8" << true << QStringList{} << "533009|8|0.8||" << QStringList{}
+                               << QStringList{};
+    }
+    void ribByProducts()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, weight);
+        QFETCH(bool, stocked);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, row);
+        QFETCH(QStringList, wide);
+        QFETCH(QStringList, names);
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET class_cd = 'ID-R', butcher_nm = 'C01' WHERE mp_no = 9"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_nm, cust_key) VALUES ('C01', '새뫼도축장', '1')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, nm_livestock, ds_apply)"
+                                  " VALUES ('1', '533001', '마구리', '갈비 마구리', '', 'Y'),"
+                                  " ('1', '533009', '뼈', '갈비 뼈', '', 'Y')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES"
+                                  " ('313001', '3', '533001', '5'), ('313001', '4', '533009', '5')"));
+        devices(QStringLiteral("/nonexistent/scale"));
+        auto f = open<TfrmSoldier_Rib_Piece>(2);
+        QCOMPARE(f->Order.mp_no, 9);
+        if (stocked) {
+            part(QStringLiteral("RIB-PART-A"), 1, "01", "313001", "6", "LOT-R");
+            typeCode(f.get(), QStringLiteral("RIB-PART-A"));
+            QCOMPARE(stock().size(), 1);
+        }
+        DialogScript::answer(item);
+        QTest::mouseClick(f->btn05, Qt::LeftButton);
+        QCOMPARE(f->btn05_Item_Nm->toolTip(), item);
+        QVERIFY(f->btnSavePrint->isEnabled());
+        DialogScript::answer(weight);
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), shown);
+        QCOMPARE(TestSupport::rows("SELECT item_cd, work_qty, real_work_qty, lot_ymd_no, butcher_nm FROM plnt121"),
+                 row.isEmpty() ? QStringList{} : QStringList{row});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 0);
+        if (stocked)
+            QCOMPARE(TestSupport::rows("SELECT qty_use FROM plnt111"), QStringList{"6"});
+        if (!row.isEmpty()) {
+            const PrintedLabel l = printedLabel(printerFile(), {"LOT-R", "ID-R", "새뫼도축장"});
+            QVERIFY(l.ok);
+            QCOMPARE(l.barcode, TestSupport::scalar("SELECT barcode FROM plnt121").toString());
+            QCOMPARE(l.wide, wide);
+            QCOMPARE(l.names, names);
+        }
+        f->close();
+    }
+
+    // Two stations of one line cut one order from the same stock row at once, each on its own connection with its
+    // own scale streaming 5.00 kg, until the row runs short: together they cut what the row held in whole pieces,
+    // never more; every piece's consumption record sums to its weight and no piece number is shared.
+    void twoStationsOneStockRow()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("stations share a database on PostgreSQL");
+        const QString tag = QStringLiteral("1859000000301");
+        part(tag, 1, "04", "113001", "42", "LOT-8");
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET weg_item = 100 WHERE mp_no = 8"));
+        QVERIFY(TestSupport::exec("UPDATE plntcomm SET remark2 = '5', remark3 = '5' WHERE ds_head = '90' AND cd_head = '01'"));
+        TestSupport::PtyPair scaleA, scaleB;
+        QVERIFY2(scaleA.ok() && scaleB.ok(), qPrintable(scaleA.error() + scaleB.error()));
+        devices(scaleA.programEnd());
+        auto a = open<TfrmSoldier_Piece>(1);
+        typeCode(a.get(), tag);
+        QCOMPARE(a->SubMealPanel->text(), QStringLiteral("42.00"));
+
+        QTemporaryDir other;
+        TestSupport::writeFile(other.filePath("Kalvor.ini"),
+                               (db->iniDatabaseSection() +
+                                QStringLiteral("\n[작업라인]\nLINE=10\n[이력제]\n사용=Y\n[수입]\n작업=N\n[DEVICES]\nCOM1=%1\n"
+                                               "[Weight ComPort]\nPort=COM1\nSpeed=9600\n")
+                                    .arg(scaleB.programEnd()))
+                                   .toUtf8());
+        TestSupport::writeFile(other.filePath("CONFIG.INI"),
+                               QStringLiteral("[LPT]\nUSE=%1\n").arg(other.filePath("label.zpl")).toUtf8());
+        QProcess b;
+        b.setProgram(QStringLiteral(KALVOR_BIN_DIR "/tests/cutstation"));
+        b.setArguments({"--dir", other.path(), "--user", "1002", "--weight", "5.00", "--pieces", "6"});
+        b.setWorkingDirectory(other.path());
+        b.start();
+        QVERIFY(b.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += b.readAllStandardOutput()).contains("READY") || b.state() != QProcess::Running,
+                                 60000);
+        QVERIFY2(b.state() == QProcess::Running, (said + b.readAllStandardError()).constData());
+
+        // Both scales stream the weight while the stations cut.
+        QTimer frames;
+        QObject::connect(&frames, &QTimer::timeout, [&] {
+            scaleA.write(scaleFrame("0005.00"));
+            scaleB.write(scaleFrame("0005.00"));
+        });
+        frames.start(25);
+        DialogScript::clearShown();
+        for (int i = 0; i < 6; ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(a->edtWt->text(), QStringLiteral("5.00"), 20000);
+            QTest::mouseClick(a->btnSavePrint, Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(b.state() == QProcess::NotRunning, 60000);
+        frames.stop();
+        const QString out = QString::fromUtf8(said + b.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("DONE")), qPrintable(out));
+        QStringList shown = DialogScript::shownLines();
+        for (const QString &line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("SHOWN ")))
+                shown << line.mid(6);
+        const QStringList allowed{"재료가 없습니다.", "부족분을 입고해 주십시오.", "스캔한 중량이 부족합니다! ",
+                                  "창고에서 더 가져오십시오."};
+        for (const QString &line : shown)
+            QVERIFY2(allowed.contains(line), qPrintable(line));
+
+        // 42 kg: eight pieces of 5 kg, 2 kg left on the row.
+        QCOMPARE(TestSupport::rows("SELECT COUNT(*), SUM(real_work_qty), COUNT(DISTINCT chop_seq1), MIN(chop_seq1),"
+                                   " MAX(chop_seq1) FROM plnt121"),
+                 QStringList{"8|40|8|1|8"});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT user_id) FROM plnt121").toInt(), 2);
+        QCOMPARE(stock(), QStringList{"1|" + tag + "|06|2|N|LOT-8"});
+        QCOMPARE(TestSupport::rows("SELECT COUNT(*), SUM(qty_use) FROM plnt111_use"), QStringList{"8|40"});
+        QCOMPARE(TestSupport::rows("SELECT COUNT(*) FROM plnt121 p WHERE p.real_work_qty <> (SELECT SUM(u.qty_use)"
+                                   " FROM plnt111_use u WHERE u.coop = p.coop AND u.chop_ymd = p.chop_ymd"
+                                   " AND u.work_line = p.work_line AND u.chop_seq1 = p.chop_seq1)"),
+                 QStringList{"0"});
+        a->close();
     }
 
     // Rib: barcodes of rib parts taken in as kind '08', read twice refused with a message, a piece cut from them.
