@@ -18,21 +18,11 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+using TestSupport::clickRow;
+
 namespace {
 const char *const Day = "20240102";
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
 
 QString buttons(TfrmPiece_Read *f)
 {

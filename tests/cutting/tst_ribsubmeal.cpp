@@ -22,6 +22,8 @@
 #include <future>
 #include <thread>
 
+using TestSupport::lastLines;
+
 namespace {
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 const QString Tag = QStringLiteral("1859000000301");
@@ -61,11 +63,6 @@ class TestRibSubMeal : public QObject {
     {
         DialogScript::answer(w);
         QTest::mouseClick(f->btWt, Qt::LeftButton);
-    }
-    static QStringList lastLines()
-    {
-        const auto shown = DialogScript::shown();
-        return shown.isEmpty() ? QStringList() : shown.last().lines;
     }
 
 private Q_SLOTS:

@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+
 namespace {
 QByteArray scaleFrame(const char *value) { return QByteArray("ST,GS,   +") + value + " kg\r\n"; }
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
@@ -32,14 +34,6 @@ QString readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QStringList column(QTableWidget *g, int col)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, col) ? g->item(r, col)->text() : QString());
-    return out;
 }
 }
 

@@ -21,21 +21,11 @@
 #include <QtTest>
 #include <thread>
 
+using TestSupport::column;
+using TestSupport::clickRow;
+
 namespace {
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
 
 // As a mouse sends it: press, release, double click, release.
 void doubleClickRow(QTableWidget *g, int r)

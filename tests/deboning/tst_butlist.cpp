@@ -17,21 +17,11 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+using TestSupport::clickRow;
+
 namespace {
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
 
 // "취소 라벨지" as enabled (1) or not (0).
 QString buttons(TfrmButList *f)

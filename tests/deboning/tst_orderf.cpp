@@ -19,6 +19,8 @@
 #include <QtTest>
 #include <thread>
 
+using TestSupport::column;
+
 namespace {
 QByteArray tagFrame(const QString &tag)
 {
@@ -40,13 +42,6 @@ class TestOrderF : public QObject {
             " :item, :grade, :product, '1', 1, :weg, :butcher, '002099887766', '')",
             {{"ymd", ymd}, {"no", no}, {"seq", seq}, {"meat", meat}, {"item", item}, {"grade", grade},
              {"product", product}, {"weg", weg}, {"butcher", butcher}}));
-    }
-    static QStringList column(QTableWidget *g, int c)
-    {
-        QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-        return out;
     }
     static void clickRow(QTableWidget *g, int r, bool twice = false)
     {

@@ -27,6 +27,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+
 namespace {
 const char *const Day = "20240102";
 const QString TagA = QStringLiteral("1859000000101");
@@ -45,14 +47,6 @@ QStringList cells(QTableWidget *g)
             out << (g->item(r, c) ? g->item(r, c)->text() : QString());
     while (!out.isEmpty() && out.last().isEmpty())
         out.removeLast();
-    return out;
-}
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
     return out;
 }
 

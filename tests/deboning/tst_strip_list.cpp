@@ -20,18 +20,13 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+
 namespace {
 QStringList row(QTableWidget *g, int r)
 {
     QStringList out;
     for (int c = 0; c < g->columnCount(); ++c)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
         out << (g->item(r, c) ? g->item(r, c)->text() : QString());
     return out;
 }

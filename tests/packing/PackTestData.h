@@ -19,6 +19,9 @@
 #include <QTest>
 
 namespace PackTest {
+using TestSupport::column;
+using TestSupport::clickRow;
+using TestSupport::lastLines;
 inline QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 inline QString daysAgo(int n) { return QDate::currentDate().addDays(-n).toString(QStringLiteral("yyyyMMdd")); }
 
@@ -118,30 +121,11 @@ inline QString pieceValue(const QString &barcode, const char *column)
         .toString();
 }
 
-inline QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-inline void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
-
 inline QString readFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
-}
-
-inline QStringList lastLines()
-{
-    const auto shown = DialogScript::shown();
-    return shown.isEmpty() ? QStringList() : shown.last().lines;
 }
 }

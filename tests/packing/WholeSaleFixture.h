@@ -2,13 +2,18 @@
 // Boxes with their packed pieces and general deboned parts as the packing and deboning saves write them, for the
 // shipping tests.
 #include "TestSupport.h"
+#include "common/Dialogs.h"
+#include "common/ScanEntry.h"
+#include "common/TouchPanel.h"
 #include "common/Weight.h"
+#include "packing/WholeSaleForm.h"
 
 #include <QDate>
 #include <QTableWidget>
 #include <QtTest>
 
 namespace WholeSaleFixture {
+using TestSupport::column;
 inline const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
 struct Box {
@@ -94,18 +99,28 @@ inline QString addProduct(const Product &p)
     return code;
 }
 
-inline QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
 inline void clickRow(QTableWidget *g, int r)
 {
     g->setCurrentCell(r, 0);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
+    TestSupport::clickRow(g, r);
 }
 
+// A shipping screen as the station shows it.
+template <class T>
+std::unique_ptr<T> open()
+{
+    auto f = std::make_unique<T>();
+    f->resize(1024, 700);
+    f->show();
+    return f;
+}
+
+// Chooses the customer from the "거래처명" list as the operator does.
+inline void chooseCustomer(TWholeSaleForm *f, const QString &code)
+{
+    DialogScript::answer(code);
+    QTest::mouseClick(f->Panel7, Qt::LeftButton);
+}
+
+inline void scan(TWholeSaleForm *f, const QString &code) { ScanEntry::type(f->edtBarcd, code); }
+}

@@ -36,8 +36,7 @@ bool triggerMade = false;
 
 class TestBoxSave : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
 
     std::unique_ptr<TfrmBoxPacking> openStation(PackStation s)
@@ -98,38 +97,21 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        QFile::remove(dir.filePath("Kalvor.ini"));
-        QFile::remove(printerFile());
-        SetProgramDir(dir.path());
-        TestSupport::writeFile(dir.filePath("CONFIG.INI"),
-                               QStringLiteral("[LPT]\nUSE=%1\n").arg(printerFile()).toUtf8());
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "37";
+        TestSupport::useProgramFolder(dir.path(), {}, true);
+        station = std::make_unique<TestSupport::Station>(engine, "37");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         LabelExtra = "YES";  // the trace names are printed
         ScreenMode = 1;
         QVERIFY(addMasters());
-        DialogScript::clearShown();
     }
     void cleanup()
     {
-        if (db && triggerMade && Db::isPostgres()) {
+        if (station && station->ok() && triggerMade && Db::isPostgres()) {
             run("DROP TRIGGER IF EXISTS refuse_mark ON plnt121");
             run("DROP FUNCTION IF EXISTS refuse_mark()");
         }
         triggerMade = false;
-        main.reset();
-        frmMain = nullptr;
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // --- The save -------------------------------------------------------------------------------------------------
@@ -236,7 +218,7 @@ private Q_SLOTS:
         for (const QString &c : codes)
             scan(f.get(), c);
         DialogScript::clearShown();
-        const int errors = main->LMDWaveComp1->playCount();
+        const int errors = station->errorSounds();
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         if (refusal.isEmpty()) {
             NO_DIALOGS();
@@ -247,7 +229,7 @@ private Q_SLOTS:
             QCOMPARE(boxes(), 0);
             QCOMPARE(pieceValue(code, "pack_yn"), QStringLiteral("N"));
             QCOMPARE(f->Rows.size(), pieces);  // the box stays on the screen
-            QCOMPARE(main->LMDWaveComp1->playCount(), errors + (check ? 1 : 0));  // only the window sounds
+            QCOMPARE(station->errorSounds(), errors + (check ? 1 : 0));  // only the window sounds
         }
     }
 
@@ -561,7 +543,7 @@ private Q_SLOTS:
         auto f = openStation(PackStation::Military);
         scan(f.get(), code);
         // Another station holds the pack date's number and does not let go; this one waits only briefly.
-        QSqlDatabase other = db->openSecond("other_station");
+        QSqlDatabase other = station->db().openSecond("other_station");
         QVERIFY(other.transaction());
         QSqlQuery hold(other);
         QVERIFY(hold.exec("SELECT pg_advisory_xact_lock(hashtext('plnt122.pack_no|1859|" + today() + "'))"));
@@ -594,35 +576,29 @@ private Q_SLOTS:
         }
         QStringList failures[2];
         int saved[2] = {0, 0};
-        auto station = [&](int n) {
+        auto stationAt = [&](int n) {
             const QString name = QStringLiteral("pack_station%1").arg(n);
-            {
-                QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
-                if (!c.open()) {
-                    failures[n] << c.lastError().text();
-                } else {
-                    for (int i = 0; i < 20; ++i) {
-                        const int k = n == 0 ? i : 19 - i;
-                        BoxSaveInput in;
-                        in.station = PackStation::Military;
-                        in.packYmd = today();
-                        in.rows = {rows[2 * k], rows[2 * k + 1]};
-                        in.coop = "1859";
-                        in.workLine = n == 0 ? "37" : "38";
-                        in.userId = "100" + QString::number(n);
-                        const BoxSaveOutcome out = SaveBox(in, c);
-                        if (out.ok)
-                            ++saved[n];
-                        else if (out.line1 != QStringLiteral("자료가 없습니다."))
-                            failures[n] << out.line1 + " " + out.line2;
-                    }
-                    Db::forgetStatements(name);
-                    c.close();
+            const QString error = TestSupport::onOwnConnection(name, [&](QSqlDatabase &c) {
+                for (int i = 0; i < 20; ++i) {
+                    const int k = n == 0 ? i : 19 - i;
+                    BoxSaveInput in;
+                    in.station = PackStation::Military;
+                    in.packYmd = today();
+                    in.rows = {rows[2 * k], rows[2 * k + 1]};
+                    in.coop = "1859";
+                    in.workLine = n == 0 ? "37" : "38";
+                    in.userId = "100" + QString::number(n);
+                    const BoxSaveOutcome out = SaveBox(in, c);
+                    if (out.ok)
+                        ++saved[n];
+                    else if (out.line1 != QStringLiteral("자료가 없습니다."))
+                        failures[n] << out.line1 + " " + out.line2;
                 }
-            }
-            QSqlDatabase::removeDatabase(name);
+            });
+            if (!error.isEmpty())
+                failures[n] << error;
         };
-        std::thread a(station, 0), b(station, 1);
+        std::thread a(stationAt, 0), b(stationAt, 1);
         a.join();
         b.join();
         QCOMPARE(failures[0], QStringList());

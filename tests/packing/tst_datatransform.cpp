@@ -26,6 +26,10 @@
 #include <QtTest>
 #include <thread>
 
+using TestSupport::column;
+using TestSupport::clickRow;
+using TestSupport::lastLines;
+
 namespace {
 const char *const Day = "20240102";
 const char *const BoxA = "240102071859000100000001";  // three pieces of two order lines, customer C0001
@@ -35,35 +39,12 @@ const char *const Part = "240102021859000300010001";  // a general part, custome
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
 
 QString rowsOf(const QString &sql) { return TestSupport::rows(sql).join(QLatin1Char(' ')); }
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
-
-QStringList lastLines()
-{
-    const auto shown = DialogScript::shown();
-    return shown.isEmpty() ? QStringList() : shown.last().lines;
-}
 }
 
 class TestDataTransform : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
-
-    int errorSounds() const { return main->LMDWaveComp1->playCount(); }
-    int okSounds() const { return main->LMDWaveComp3->playCount(); }
 
     static void piece(int seq1, int chopSeq, const char *box, const char *delivery = "Y", const char *kind = "06")
     {
@@ -128,19 +109,9 @@ private Q_SLOTS:
         KALVOR_TEST_INIT();
         ScreenRegistry::reset();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        SetProgramDir(dir.path());
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();  // the error and OK sounds
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "40";
-        DialogScript::clearShown();
+        TestSupport::useProgramFolder(dir.path());
+        station = std::make_unique<TestSupport::Station>(engine, "40");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('C0001', '2', '가나식품'),"
                                   " ('C0002', '2', '다라마트'), ('C0003', '2', '마바상회'), ('C001', '2', '군부대')"));
         QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_l, nm_livestock, ds_apply)"
@@ -173,10 +144,7 @@ private Q_SLOTS:
     {
         if (Db::isPostgres())
             QSqlQuery(Db::connection()).exec("ALTER TABLE IF EXISTS plnt100_gone RENAME TO plnt100");
-        main.reset();
-        frmMain = nullptr;
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // A shipped box comes back: the shipment returned, the old box version cancelled, a new version in stock,
@@ -216,8 +184,8 @@ private Q_SLOTS:
 
         scan(f.get(), BoxA);
         QCOMPARE(lastLines(), (QStringList{"출고된 자료가 아닙니다.", "확인하십시오."}));
-        QCOMPARE(errorSounds(), 0);
-        QCOMPARE(okSounds(), 0);
+        QCOMPARE(station->errorSounds(), 0);
+        QCOMPARE(station->okSounds(), 0);
     }
 
     // A general part comes back without any customer on the screen (none carried over from a military return):
@@ -299,7 +267,7 @@ private Q_SLOTS:
         scan(f.get(), barcode);
         QCOMPARE(lastLines(), (QStringList{line1, line2}));
         QCOMPARE(shown(f.get()), QStringLiteral("||0.0||||0"));
-        QCOMPARE(errorSounds(), 0);
+        QCOMPARE(station->errorSounds(), 0);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt200").toInt(), 0);
     }
 
@@ -312,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(QSqlQuery(Db::connection()).exec("ALTER TABLE plnt100_gone RENAME TO plnt100"));
         QCOMPARE(lastLines().value(0), QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"));
         QVERIFY(!lastLines().value(1).isEmpty());
-        QCOMPARE(errorSounds(), 1);
+        QCOMPARE(station->errorSounds(), 1);
         QVERIFY(!f->btnSavePrint->isEnabled());
     }
 
@@ -387,7 +355,7 @@ private Q_SLOTS:
         QCOMPARE(int(look.status), int(ReturnLookup::Found));
         for (int round = 0; round < 5; ++round) {
             resetReturns();
-            QSqlDatabase second = db->openSecond(QStringLiteral("station%1").arg(round));
+            QSqlDatabase second = station->db().openSecond(QStringLiteral("station%1").arg(round));
             ReturnSave a, b;
             std::thread other([&] {
                 b = SaveReturn(second, ReturnKind::Military, look.item, "1859", "2002", "C0001", today());
@@ -489,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(column(list.RGrd, TfrmTransformList::S_ItemNm), (QStringList{"   합  계"}));
         QCOMPARE(column(list.RGrd, TfrmTransformList::S_Qty), (QStringList{"0.00"}));
         QVERIFY(!list.btnNext->isEnabled());
-        QCOMPARE(errorSounds(), 0);
+        QCOMPARE(station->errorSounds(), 0);
     }
 
     // The keypad changes the shown weight only; closing asks first.
@@ -514,7 +482,7 @@ private Q_SLOTS:
     // The menu item opens the intake.
     void menuOpensIntake()
     {
-        main->udLoadSubForm(QStringLiteral("DataTransform"));
+        station->main()->udLoadSubForm(QStringLiteral("DataTransform"));
         bool found = false;
         for (const ShownDialog &d : DialogScript::shown())
             found = found || d.kind == QLatin1String("frmDataTransform");

@@ -25,6 +25,9 @@
 #include <latch>
 #include <thread>
 
+using TestSupport::column;
+using TestSupport::lastLines;
+
 namespace {
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
@@ -85,18 +88,7 @@ void addBox(const Box &b)
          {"weight", b.weight}, {"lot", b.lot}, {"out_yn", b.outYn}, {"send_back", b.sendBack}}));
 }
 
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, TfrmInventory::C_ItemNm)).center());
-}
+void clickRow(QTableWidget *g, int r) { TestSupport::clickRow(g, r, TfrmInventory::C_ItemNm); }
 
 QStringList countRows(const QString &where = "1 = 1")
 {
@@ -108,10 +100,9 @@ QStringList countRows(const QString &where = "1 = 1")
 
 class TestInventory : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
-    QStringList opened;
+    std::unique_ptr<TestSupport::CaughtSheets> sheets;
 
     std::unique_ptr<TfrmInventory> open()
     {
@@ -120,13 +111,6 @@ class TestInventory : public QObject {
         return f;
     }
     static void scan(TfrmInventory *f, const QString &c) { ScanEntry::type(f->edtBarcd, c); }
-    int errorSounds() const { return main->LMDWaveComp1->playCount(); }
-    int okSounds() const { return main->LMDWaveComp3->playCount(); }
-    static QStringList lastLines()
-    {
-        const auto shown = DialogScript::shown();
-        return shown.isEmpty() ? QStringList() : shown.last().lines;
-    }
 
 private Q_SLOTS:
     void initTestCase_data() { TestSupport::addEngineRows(); }
@@ -134,35 +118,19 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();  // the error and OK sounds
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "12";
-        DialogScript::clearShown();
+        TestSupport::useProgramFolder(dir.path());
+        station = std::make_unique<TestSupport::Station>(engine, "12");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_l, ds_apply) VALUES"
                                   " ('1', '112011', '한우등심', 'Y'), ('1', '113011', '한우보통육', 'Y')"));
         QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('09', '01', '한우'),"
                                   " ('60', '11', '1+')"));
-        opened.clear();
-        Spreadsheet::setFolder(dir.path());
-        Spreadsheet::setOpener([this](const QString &path) {
-            opened << path;
-            return true;
-        });
+        sheets = std::make_unique<TestSupport::CaughtSheets>(dir.path());
     }
     void cleanup()
     {
-        Spreadsheet::setOpener({});
-        Spreadsheet::setFolder(QString());
-        main.reset();
-        db.reset();
+        sheets.reset();
+        station.reset();
     }
 
     void productsAndBoxesAreCounted()
@@ -182,8 +150,8 @@ private Q_SLOTS:
         QTest::mouseClick(f->ChkSoldier_Company, Qt::LeftButton);
         scan(f.get(), code(3, "07", "113011"));
         QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
-        QCOMPARE(okSounds(), 3);
-        QCOMPARE(errorSounds(), 0);
+        QCOMPARE(station->okSounds(), 3);
+        QCOMPARE(station->errorSounds(), 0);
         QCOMPARE(f->edtBarcd->text(), QString());
 
         QCOMPARE(column(f->Rgrd, TfrmInventory::C_ItemNm), (QStringList{"한우등심", "한우등심", "한우보통육", ""}));
@@ -253,12 +221,12 @@ private Q_SLOTS:
         auto f = open();
         if (boxes)
             QTest::mouseClick(f->ChkSoldier_Company, Qt::LeftButton);
-        const int before = errorSounds();
+        const int before = station->errorSounds();
         scan(f.get(), barcode);
         QCOMPARE(lastLines(), lines);
         QCOMPARE(DialogScript::shown().size(), 1);
-        QCOMPARE(errorSounds(), before + 1);
-        QCOMPARE(okSounds(), 0);
+        QCOMPARE(station->errorSounds(), before + 1);
+        QCOMPARE(station->okSounds(), 0);
         QCOMPARE(f->edtBarcd->text(), QString());
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt150").toInt(), 1);
     }
@@ -297,7 +265,7 @@ private Q_SLOTS:
             first << d.lines.value(0);
         QCOMPARE(first, lines);
         QVERIFY(!DialogScript::shown().first().lines.value(1).isEmpty());  // the database's own text
-        QCOMPARE(okSounds(), 0);
+        QCOMPARE(station->okSounds(), 0);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt150").toInt(), 0);
         QCOMPARE(column(f->Rgrd, TfrmInventory::C_Barcode), QStringList{""});
     }
@@ -393,7 +361,7 @@ private Q_SLOTS:
         }
         QStringList failures[2];
         std::latch ready(2);
-        auto station = [&](int n) {
+        auto stationAt = [&](int n) {
             const QString name = QStringLiteral("station%1").arg(n);
             {
                 QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
@@ -420,7 +388,7 @@ private Q_SLOTS:
             }
             QSqlDatabase::removeDatabase(name);
         };
-        std::thread s0(station, 0), s1(station, 1);
+        std::thread s0(stationAt, 0), s1(stationAt, 1);
         s0.join();
         s1.join();
         QCOMPARE(failures[0], QStringList());
@@ -547,8 +515,8 @@ private Q_SLOTS:
         QTest::mouseClick(f->ChkSoldier_Company, Qt::LeftButton);
         scan(f.get(), code(3, "07", "113011"));
         QTest::mouseClick(f->Excel_Out, Qt::LeftButton);
-        QCOMPARE(opened.size(), 1);
-        const XlsxReadBack x = XlsxReadBack::read(opened.first());
+        QCOMPARE(sheets->opened.size(), 1);
+        const XlsxReadBack x = XlsxReadBack::read(sheets->opened.first());
         QVERIFY2(x.ok, qPrintable(x.error));
         QCOMPARE(x.title, QStringLiteral("품목량 파악"));
         QCOMPARE(x.row(1), (QStringList{"품종", "품목명", "등급", "구분", "중량", "갯수", "번호", "출고구분"}));

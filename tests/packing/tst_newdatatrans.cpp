@@ -27,6 +27,8 @@
 #include <QtTest>
 #include <thread>
 
+using TestSupport::column;
+
 namespace {
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 const QString PartYmd = QStringLiteral("20261201");
@@ -76,20 +78,11 @@ bool ddl(const QString &sql)
     QSqlQuery q(Db::connection());
     return q.exec(sql);
 }
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
 }
 
 class TestNewDataTrans : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
 
     std::unique_ptr<TfrmNewDataTrans> open()
@@ -114,8 +107,6 @@ class TestNewDataTrans : public QObject {
         QTest::mouseClick(f->Panel13, Qt::LeftButton);
     }
     static void save(TfrmNewDataTrans *f) { QTest::mouseClick(f->btnSavePrint, Qt::LeftButton); }
-    int errorSounds() const { return main->LMDWaveComp1->playCount(); }
-    int okSounds() const { return main->LMDWaveComp3->playCount(); }
     static int count(const QString &sql, const QVariantMap &v = {}) { return TestSupport::scalar(sql, v).toInt(); }
     // Nothing of a conversion was written: no new record, no history, every part still as it was.
     static void nothingWritten()
@@ -131,21 +122,10 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        QFile::remove(dir.filePath("Kalvor.ini"));
-        SetProgramDir(dir.path());
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();  // the error and OK sounds
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "12";
+        TestSupport::useProgramFolder(dir.path());
+        station = std::make_unique<TestSupport::Station>(engine, "12");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         RfidUse = "N";
-        DialogScript::clearShown();
         QVERIFY(TestSupport::exec(
             "INSERT INTO plntitem (ds_gubun, cd_item, nm_item_l, ds_apply) VALUES ('2', '212011', '일반등심', 'Y'),"
             " ('2', '213011', '일반안심', 'Y'), ('3', '310001', '군납반제품', 'Y'), ('3', '310002', '군납잡육', 'Y'),"
@@ -163,14 +143,13 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        main.reset();
+        station->closeMainForm();
         if (Db::isPostgres()) {  // the database is kept between tests: what a test broke comes back
             QSqlQuery(Db::connection()).exec("ALTER TABLE IF EXISTS plnt110_gone RENAME TO plnt110");
             QSqlQuery(Db::connection()).exec("ALTER TABLE IF EXISTS plnt111_gone RENAME TO plnt111");
             QSqlQuery(Db::connection()).exec("ALTER TABLE IF EXISTS plnt1000_gone RENAME TO plnt1000");
         }
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // --- Scanning -------------------------------------------------------------------------------------------
@@ -201,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(f->edtWt->text(), QStringLiteral("13.75"));
         QCOMPARE(f->Rgrd->currentRow(), 2);
         QCOMPARE(f->edtBarcd->text(), QString());
-        QCOMPARE(errorSounds() + okSounds(), 0);
+        QCOMPARE(station->errorSounds() + station->okSounds(), 0);
     }
 
     // Every refusal of a scan: a message without a sound, the list as it was.
@@ -277,7 +256,7 @@ private Q_SLOTS:
         scan(f.get(), code);
         QCOMPARE(DialogScript::shown().size(), 1);
         QCOMPARE(DialogScript::shown().last().lines, lines);
-        QCOMPARE(errorSounds() + okSounds(), 0);
+        QCOMPARE(station->errorSounds() + station->okSounds(), 0);
         QCOMPARE(f->Rows.size(), listed.size());
         QCOMPARE(f->Rgrd->rowCount(), int(listed.size()) + 1);
         QCOMPARE(f->edtWt->text(), total);
@@ -331,13 +310,13 @@ private Q_SLOTS:
         QCOMPARE(column(f->Rgrd, TfrmNewDataTrans::C_Barcode), (QStringList{partBarcode(2), ""}));
         QCOMPARE(f->edtWt->text(), QStringLiteral("3.50"));
         QVERIFY(!f->Imsi_In_Chk->isChecked());
-        QCOMPARE(errorSounds(), 0);
+        QCOMPARE(station->errorSounds(), 0);
 
         f->Imsi_In_Chk->setChecked(true);
         DialogScript::clearShown();
         scan(f.get(), partBarcode(1));
         QCOMPARE(DialogScript::shownLines(), (QStringList{"읽지 않은 자료입니다.", ""}));
-        QCOMPARE(errorSounds(), 1);
+        QCOMPARE(station->errorSounds(), 1);
         QCOMPARE(int(f->Rows.size()), 1);
 
         f->Imsi_In_Chk->setChecked(false);
@@ -346,8 +325,8 @@ private Q_SLOTS:
         scan(f.get(), partBarcode(2));
         QVERIFY(ddl("ALTER TABLE plnt110_gone RENAME TO plnt110"));
         QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"));
-        QCOMPARE(errorSounds(), 2);
-        QCOMPARE(okSounds(), 0);
+        QCOMPARE(station->errorSounds(), 2);
+        QCOMPARE(station->okSounds(), 0);
         QCOMPARE(int(f->Rows.size()), 1);
     }
 
@@ -430,7 +409,7 @@ private Q_SLOTS:
         QCOMPARE(f->ItemCd_Panel->toolTip(), QString());
         QCOMPARE(f->Panel7->toolTip(), QString());
         QVERIFY(!f->btnSavePrint->isEnabled());
-        QCOMPARE(errorSounds() + okSounds(), 0);
+        QCOMPARE(station->errorSounds() + station->okSounds(), 0);
 
         // The converted parts are no longer found; the new TAG cannot be given out again.
         DialogScript::clearShown();
@@ -563,7 +542,7 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shown().size(), 1);
         const QStringList shown = DialogScript::shownLines();
         QCOMPARE(shown.mid(0, lines.size()), lines);
-        QCOMPARE(errorSounds() + okSounds(), 0);
+        QCOMPARE(station->errorSounds() + station->okSounds(), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt110 WHERE bar_gubun IN ('19', '20')"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt1000"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt110 WHERE rmk <> ''"), 0);
@@ -659,7 +638,7 @@ private Q_SLOTS:
             QVERIFY(TestSupport::exec("DELETE FROM plnt1000"));
             QVERIFY(TestSupport::exec("DELETE FROM plnt110 WHERE bar_gubun = '20'"));
             QVERIFY(TestSupport::exec("UPDATE plnt110 SET bar_gubun = '02', rmk = ''"));
-            QSqlDatabase second = db->openSecond(QStringLiteral("station%1").arg(round));
+            QSqlDatabase second = station->db().openSecond(QStringLiteral("station%1").arg(round));
             ConversionOutcome ra, rb;
             std::thread other([&] { rb = SaveConversion(second, b); });
             ra = SaveConversion(Db::connection(), a);

@@ -23,8 +23,7 @@ using namespace PackTest;
 
 class TestSoldierPack : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
 
     template <class Screen>
@@ -43,8 +42,6 @@ class TestSoldierPack : public QObject {
         return open<TfrmSoldier_Rib_Pack>();
     }
     static void scan(TfrmBoxPacking *f, const QString &code) { ScanEntry::type(f->edtBarcd, code); }
-    int errorSounds() const { return main->LMDWaveComp1->playCount(); }
-    int okSounds() const { return main->LMDWaveComp3->playCount(); }
     static int boxes() { return TestSupport::scalar("SELECT COUNT(*) FROM plnt122").toInt(); }
     static void untick(QCheckBox *c)
     {
@@ -63,32 +60,15 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        QFile::remove(dir.filePath("Kalvor.ini"));
-        QFile::remove(dir.filePath("label.zpl"));
-        SetProgramDir(dir.path());
-        TestSupport::writeFile(dir.filePath("CONFIG.INI"),
-                               QStringLiteral("[LPT]\nUSE=%1\n").arg(dir.filePath("label.zpl")).toUtf8());
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "37";
+        TestSupport::useProgramFolder(dir.path(), {}, true);
+        station = std::make_unique<TestSupport::Station>(engine, "37");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         ScreenMode = 1;
         QVERIFY(addMasters());
-        DialogScript::clearShown();
     }
     void cleanup()
     {
-        main.reset();
-        frmMain = nullptr;
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // --- The scan rules ---------------------------------------------------------------------------------------
@@ -145,21 +125,21 @@ private Q_SLOTS:
         scan(f.get(), first);
         NO_DIALOGS();
         QCOMPARE(f->Rows.size(), 1);
-        const int errors = errorSounds(), oks = okSounds();
+        const int errors = station->errorSounds(), oks = station->okSounds();
         scan(f.get(), second);
         if (refusal.isEmpty()) {
             NO_DIALOGS();
             QCOMPARE(f->Rows.size(), 2);
-            QCOMPARE(errorSounds(), errors);
-            QCOMPARE(okSounds(), oks + (rib ? 0 : 1));  // the rib screen accepts silently
+            QCOMPARE(station->errorSounds(), errors);
+            QCOMPARE(station->okSounds(), oks + (rib ? 0 : 1));  // the rib screen accepts silently
             QCOMPARE(f->edtCnt->text(), QStringLiteral("2"));
             QCOMPARE(f->edtTotWt->text(), QStringLiteral("10.00"));
             QCOMPARE(column(f->Rgrd, 17), (QStringList{first, second, ""}));
         } else {
             QCOMPARE(lastLines().value(0), refusal);
             QCOMPARE(f->Rows.size(), 1);
-            QCOMPARE(errorSounds(), errors + 1);
-            QCOMPARE(okSounds(), oks);
+            QCOMPARE(station->errorSounds(), errors + 1);
+            QCOMPARE(station->okSounds(), oks);
         }
         QVERIFY(f->edtBarcd->text().isEmpty());
         QCOMPARE(boxes(), 0);
@@ -185,7 +165,7 @@ private Q_SLOTS:
         scan(f.get(), typed);
         QCOMPARE(f->Rows.size(), taken ? 1 : 0);
         QCOMPARE(DialogScript::shownLines(), taken ? QStringList() : (QStringList{"스캔을 다시 하십시오.", ""}));
-        QCOMPARE(errorSounds(), taken ? 0 : 1);
+        QCOMPARE(station->errorSounds(), taken ? 0 : 1);
         QVERIFY(f->edtBarcd->text().isEmpty());
     }
 
@@ -230,13 +210,13 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QCOMPARE(boxes(), 1);
         DialogScript::clearShown();
-        const int errors = errorSounds();
+        const int errors = station->errorSounds();
         DialogScript::answer("2");  // "No" to the item question ends the scan
         scan(f.get(), b);
         QCOMPARE(DialogScript::shownLines(), (QStringList{"서로 품명이 틀립니다.", "그래도 하시겠습니까 ?"}));
         QCOMPARE(DialogScript::shown().last().mode, QStringLiteral("1"));
         QCOMPARE(f->Rows.size(), 0);
-        QCOMPARE(errorSounds(), errors + 1);
+        QCOMPARE(station->errorSounds(), errors + 1);
         DialogScript::clearShown();
         DialogScript::answer("1");
         DialogScript::answer("1");
@@ -244,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shownLines(), (QStringList{"서로 품명이 틀립니다.", "그래도 하시겠습니까 ?",
                                                           "서로 보관구분이 틀립니다.", "그래도 하시겠습니까 ?"}));
         QCOMPARE(f->Rows.size(), 1);
-        QCOMPARE(errorSounds(), errors + 3);
+        QCOMPARE(station->errorSounds(), errors + 3);
     }
 
     void automaticCompletionSavesAtTheCount()
@@ -558,37 +538,37 @@ private Q_SLOTS:
 
     void theMenuOpensBothScreensAndTheyAskBeforeClosing()
     {
-        main->resize(1024, 768);
-        main->show();
-        main->btnSoldier_PackClick();
+        station->main()->resize(1024, 768);
+        station->main()->show();
+        station->main()->btnSoldier_PackClick();
         QCOMPARE(ScreenMode, 1);
-        QMdiSubWindow *sw = main->mdiArea->activeSubWindow();
+        QMdiSubWindow *sw = station->main()->mdiArea->activeSubWindow();
         QVERIFY(sw);
         auto *f = qobject_cast<TfrmSoldier_Pack *>(sw->widget());
         QVERIFY(f);
         QCOMPARE(f->windowTitle(), QStringLiteral("군납포장/밴딩작업"));
         QVERIFY(sw->isMaximized());
         if (const QString shots = qEnvironmentVariable("KALVOR_SCREENSHOT_DIR"); !shots.isEmpty())
-            main->grab().save(shots + QStringLiteral("/soldier_pack.png"));
+            station->main()->grab().save(shots + QStringLiteral("/soldier_pack.png"));
         QVERIFY(f->Wet_Chk->isChecked());
-        main->btnSoldier_Rib_PackClick();
+        station->main()->btnSoldier_Rib_PackClick();
         QCOMPARE(ScreenMode, 2);
-        auto *r = qobject_cast<TfrmSoldier_Rib_Pack *>(main->mdiArea->activeSubWindow()->widget());
+        auto *r = qobject_cast<TfrmSoldier_Rib_Pack *>(station->main()->mdiArea->activeSubWindow()->widget());
         QVERIFY(r);
         QCOMPARE(r->windowTitle(), QStringLiteral("군납갈비포장/밴딩작업"));
         QVERIFY(r->Cold_Magury);
         if (const QString shots = qEnvironmentVariable("KALVOR_SCREENSHOT_DIR"); !shots.isEmpty())
-            main->grab().save(shots + QStringLiteral("/soldier_rib_pack.png"));
-        QCOMPARE(main->mdiArea->subWindowList().size(), 2);
+            station->main()->grab().save(shots + QStringLiteral("/soldier_rib_pack.png"));
+        QCOMPARE(station->main()->mdiArea->subWindowList().size(), 2);
         // "No" keeps the screen open; "Yes" closes it.
         DialogScript::clearShown();
         DialogScript::answer("2");
         QTest::mouseClick(r->btnClose, Qt::LeftButton);
         QCOMPARE(DialogScript::shownLines(), (QStringList{"[포장작업]을 끝내시겠습니까 ?", ""}));
-        QCOMPARE(main->mdiArea->subWindowList().size(), 2);
+        QCOMPARE(station->main()->mdiArea->subWindowList().size(), 2);
         DialogScript::answer("1");
         QTest::mouseClick(r->btnClose, Qt::LeftButton);
-        QTRY_COMPARE(main->mdiArea->subWindowList().size(), 1);
+        QTRY_COMPARE(station->main()->mdiArea->subWindowList().size(), 1);
     }
 };
 

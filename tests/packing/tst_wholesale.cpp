@@ -26,36 +26,15 @@
 #include <QtTest>
 #include <thread>
 
+using TestSupport::lastLines;
+
 using namespace WholeSaleFixture;
 
 class TestWholeSale : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
 
-    template <class T>
-    std::unique_ptr<T> open()
-    {
-        auto f = std::make_unique<T>();
-        f->resize(1024, 700);
-        f->show();
-        return f;
-    }
-    // Chooses the customer from the "거래처명" list as the operator does.
-    static void chooseCustomer(TWholeSaleForm *f, const QString &code)
-    {
-        DialogScript::answer(code);
-        QTest::mouseClick(f->Panel7, Qt::LeftButton);
-    }
-    static void scan(TWholeSaleForm *f, const QString &code) { ScanEntry::type(f->edtBarcd, code); }
-    int errorSounds() const { return main->LMDWaveComp1->playCount(); }
-    int okSounds() const { return main->LMDWaveComp3->playCount(); }
-    static QStringList lastLines()
-    {
-        const auto shown = DialogScript::shown();
-        return shown.isEmpty() ? QStringList() : shown.last().lines;
-    }
     static int count(const QString &sql, const QVariantMap &v = {}) { return TestSupport::scalar(sql, v).toInt(); }
 
 private Q_SLOTS:
@@ -64,20 +43,9 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        QFile::remove(dir.filePath("Kalvor.ini"));
-        SetProgramDir(dir.path());
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "12";
-        DialogScript::clearShown();
+        TestSupport::useProgramFolder(dir.path());
+        station = std::make_unique<TestSupport::Station>(engine, "12");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('C01', '2', '가나마트'),"
                                   " ('C02', '2', '다라식당'), ('W01', '3', '제일창고'), ('B01', '1', '서울도축장'),"
                                   " ('B02', '1', '한울축산')"));
@@ -92,9 +60,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        main.reset();
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // --- Military ------------------------------------------------------------------------------------------
@@ -112,7 +78,7 @@ private Q_SLOTS:
 
         scan(f.get(), "  " + box + " ");
         QVERIFY2(DialogScript::shown().size() == 1, qPrintable(DialogScript::shownLines().join(" / ")));  // the list
-        QCOMPARE(okSounds(), 1);
+        QCOMPARE(station->okSounds(), 1);
         QCOMPARE(f->edtBarcd->text(), QString());
         QCOMPARE(TestSupport::rows("SELECT sale_ymd, sale_no, work_no, bill_gbn, gubun, barcode, pre_barcode, item_cd,"
                                    " pum_cd, grade, qty_item, ice_cd, cust_cd, class_cd, lot_ymd_no, butcher_nm,"
@@ -138,7 +104,7 @@ private Q_SLOTS:
         DialogScript::clearShown();
         scan(f.get(), box);
         QCOMPARE(lastLines(), (QStringList{"이미 출고한 자료입니다.", ""}));
-        QCOMPARE(errorSounds(), 1);
+        QCOMPARE(station->errorSounds(), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 1);
 
         // A reload lists what the scans showed.
@@ -176,7 +142,7 @@ private Q_SLOTS:
         DialogScript::clearShown();
         scan(f.get(), code == "box" ? box : code == "returned" ? returned : code == "cancelled" ? cancelled : code);
         QCOMPARE(lastLines(), lines);
-        QCOMPARE(errorSounds(), 1);
+        QCOMPARE(station->errorSounds(), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt122 WHERE out_yn = 'Y'"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt121 WHERE delivery_yn = 'Y'"), 0);
@@ -390,12 +356,12 @@ private Q_SLOTS:
     void menuOpensScreens()
     {
         WorkLine = "12";
-        main->btnSolidier_wholesaleClick();
-        main->btnSolidier_wholesaleClick();
-        main->btnwholesaleClick();
-        main->btnwholesaleClick();
+        station->main()->btnSolidier_wholesaleClick();
+        station->main()->btnSolidier_wholesaleClick();
+        station->main()->btnwholesaleClick();
+        station->main()->btnwholesaleClick();
         QStringList names;
-        for (QMdiSubWindow *sw : main->mdiArea->subWindowList())
+        for (QMdiSubWindow *sw : station->main()->mdiArea->subWindowList())
             names << sw->widget()->objectName();
         names.sort();
         QCOMPARE(names, (QStringList{"frmGeneral_WholeSale", "frmSoldier_WholeSale", "frmSoldier_WholeSale"}));
@@ -411,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(!f->findChild<QCheckBox *>("CheckBox3"));
         chooseCustomer(f.get(), "C02");
         scan(f.get(), product);
-        QCOMPARE(okSounds(), 1);
+        QCOMPARE(station->okSounds(), 1);
         QCOMPARE(TestSupport::rows("SELECT sale_no, work_no, gubun, barcode, item_cd, pum_cd, grade, qty_item, ice_cd,"
                                    " cust_cd, class_cd, lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd,"
                                    " out_gubun, trans_yn, rmk FROM plnt140"),
@@ -488,29 +454,25 @@ private Q_SLOTS:
         const ShipContext ctx = ShipContext::current(ShipTrade::Military);
         QList<int> booked[2];
         QStringList refusals[2];
-        auto station = [&](int n) {
-            const QString name = QStringLiteral("ship%1").arg(n);
-            {
-                QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
-                if (c.open()) {
-                    for (int i = 0; i < boxes.size(); ++i) {
-                        // Each station ships on its own date, so only the box's mark stands between them.
-                        BookRequest req{n == 0 ? Today : QStringLiteral("20300101"), boxes[i], "C01", "가나마트", 1,
-                                        false};
-                        const BookOutcome out = BookShipment(c, ctx, req);
-                        if (out.ok)
-                            booked[n] << i;
-                        else
-                            refusals[n] << out.line1;
-                    }
-                    c.close();
+        QString errors[2];
+        auto stationAt = [&](int n) {
+            errors[n] = TestSupport::onOwnConnection(QStringLiteral("ship%1").arg(n), [&](QSqlDatabase &c) {
+                for (int i = 0; i < boxes.size(); ++i) {
+                    // Each station ships on its own date, so only the box's mark stands between them.
+                    BookRequest req{n == 0 ? Today : QStringLiteral("20300101"), boxes[i], "C01", "가나마트", 1, false};
+                    const BookOutcome out = BookShipment(c, ctx, req);
+                    if (out.ok)
+                        booked[n] << i;
+                    else
+                        refusals[n] << out.line1;
                 }
-            }
-            QSqlDatabase::removeDatabase(name);
+            });
         };
-        std::thread a(station, 0), b(station, 1);
+        std::thread a(stationAt, 0), b(stationAt, 1);
         a.join();
         b.join();
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
         QCOMPARE(booked[0].size() + booked[1].size(), boxes.size());
         for (const QString &r : refusals[0] + refusals[1])
             QCOMPARE(r, QStringLiteral("이미 출고한 자료입니다."));
@@ -530,24 +492,20 @@ private Q_SLOTS:
             boxes << addBox({.packNo = i, .pieces = 1});
         const ShipContext ctx = ShipContext::current(ShipTrade::Military);
         QStringList failures[2];
-        auto station = [&](int n) {
-            const QString name = QStringLiteral("num%1").arg(n);
-            {
-                QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
-                if (c.open()) {
-                    int workNo = 1;
-                    for (int i = n; i < boxes.size(); i += 2) {
-                        // Every scan starts a new batch from the same shown number.
-                        const BookOutcome out = BookShipment(c, ctx, {Today, boxes[i], "C01", "가나마트", workNo, true});
-                        if (!out.ok)
-                            failures[n] << out.line1 + out.line2;
-                    }
-                    c.close();
+        auto stationAt = [&](int n) {
+            const QString error = TestSupport::onOwnConnection(QStringLiteral("num%1").arg(n), [&](QSqlDatabase &c) {
+                int workNo = 1;
+                for (int i = n; i < boxes.size(); i += 2) {
+                    // Every scan starts a new batch from the same shown number.
+                    const BookOutcome out = BookShipment(c, ctx, {Today, boxes[i], "C01", "가나마트", workNo, true});
+                    if (!out.ok)
+                        failures[n] << out.line1 + out.line2;
                 }
-            }
-            QSqlDatabase::removeDatabase(name);
+            });
+            if (!error.isEmpty())
+                failures[n] << error;
         };
-        std::thread a(station, 0), b(station, 1);
+        std::thread a(stationAt, 0), b(stationAt, 1);
         a.join();
         b.join();
         QCOMPARE(failures[0], QStringList());

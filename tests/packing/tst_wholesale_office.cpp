@@ -25,33 +25,15 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::lastLines;
+
 using namespace WholeSaleFixture;
 
 class TestWholeSaleOffice : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
 
-    template <class T>
-    std::unique_ptr<T> open()
-    {
-        auto f = std::make_unique<T>();
-        f->resize(1024, 700);
-        f->show();
-        return f;
-    }
-    static void chooseCustomer(TWholeSaleForm *f, const QString &code)
-    {
-        DialogScript::answer(code);
-        QTest::mouseClick(f->Panel7, Qt::LeftButton);
-    }
-    static void scan(TWholeSaleForm *f, const QString &code) { ScanEntry::type(f->edtBarcd, code); }
-    static QStringList lastLines()
-    {
-        const auto shown = DialogScript::shown();
-        return shown.isEmpty() ? QStringList() : shown.last().lines;
-    }
     static int count(const QString &sql) { return TestSupport::scalar(sql).toInt(); }
     QString writeReplay(const QString &name, const QByteArray &content)
     {
@@ -84,20 +66,9 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        SetProgramDir(dir.path());
-        TestSupport::writeFile(dir.filePath("Kalvor.ini"), "[TEXT]\n일반=\n");
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "12";
-        DialogScript::clearShown();
+        TestSupport::useProgramFolder(dir.path(), "[TEXT]\n일반=\n");
+        station = std::make_unique<TestSupport::Station>(engine, "12");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('C01', '2', '가나마트'),"
                                   " ('C02', '2', '다라식당'), ('C03', '2', '마바상회')"));
         QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_l, ds_apply) VALUES"
@@ -106,9 +77,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        main.reset();
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // --- Replay files --------------------------------------------------------------------------------------

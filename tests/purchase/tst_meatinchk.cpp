@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+
 namespace {
 const QDate Day = QDate::currentDate();
 const QString Today = Day.toString(QStringLiteral("yyyyMMdd"));
@@ -47,14 +49,6 @@ void addCarcass(const Carcass &c)
 
 // Statements the driver cannot prepare (table renames that break the screen's reads).
 bool ddl(const char *sql) { return QSqlQuery(Db::connection()).exec(QString::fromUtf8(sql)); }
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
 
 void clickRow(QTableWidget *g, int r, bool twice = false)
 {

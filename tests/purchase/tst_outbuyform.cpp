@@ -34,6 +34,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+using TestSupport::clickRow;
+using TestSupport::lastLines;
+
 namespace {
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 const QString Tag = QStringLiteral("1859000000007");
@@ -87,27 +91,13 @@ QString lineValue(const QString &code, const char *column)
     return TestSupport::scalar(QStringLiteral("SELECT %1 FROM plnt105 WHERE barcode = :c").arg(column), {{"c", code}})
         .toString();
 }
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
 }
 
 class TestOutBuyForm : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
-    QStringList opened;
+    std::unique_ptr<TestSupport::CaughtSheets> sheets;
 
     std::unique_ptr<TfrmOutBuyForm> open()
     {
@@ -118,13 +108,6 @@ class TestOutBuyForm : public QObject {
         return f;
     }
     static void scan(TfrmOutBuyForm *f, const QString &code) { ScanEntry::type(f->edtBarcd, code); }
-    int errorSounds() const { return main->LMDWaveComp1->playCount(); }
-    int okSounds() const { return main->LMDWaveComp3->playCount(); }
-    static QStringList lastLines()
-    {
-        const auto shown = DialogScript::shown();
-        return shown.isEmpty() ? QStringList() : shown.last().lines;
-    }
     static int count(const QString &sql, const QVariantMap &v = {}) { return TestSupport::scalar(sql, v).toInt(); }
 
 private Q_SLOTS:
@@ -133,21 +116,10 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        QFile::remove(dir.filePath("Kalvor.ini"));
-        SetProgramDir(dir.path());
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();  // the menu, the dispatcher, the error and OK sounds
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "20";
+        TestSupport::useProgramFolder(dir.path());
+        station = std::make_unique<TestSupport::Station>(engine, "20");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         RfidUse = "N";
-        DialogScript::clearShown();
         QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('S01', '1', '가나축산'),"
                                   " ('S02', '1', '다라유통')"));
         QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_l, ds_apply) VALUES"
@@ -155,24 +127,17 @@ private Q_SLOTS:
                                   " ('1', '114011', '한우채끝', 'Y')"));
         QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('09', '01', '한우'),"
                                   " ('60', '11', '1+'), ('60', '12', '1'), ('60', '13', '2')"));
-        opened.clear();
-        Spreadsheet::setFolder(dir.path());
-        Spreadsheet::setOpener([this](const QString &path) {
-            opened << path;
-            return true;
-        });
+        sheets = std::make_unique<TestSupport::CaughtSheets>(dir.path());
     }
     void cleanup()
     {
-        Spreadsheet::setOpener({});
-        Spreadsheet::setFolder(QString());
-        main.reset();
+        sheets.reset();
+        station->closeMainForm();
         if (Db::isPostgres()) {  // the database is kept between tests: what a test broke comes back
             QSqlQuery(Db::connection()).exec("ALTER TABLE IF EXISTS plnt111_gone RENAME TO plnt111");
             QSqlQuery(Db::connection()).exec("ALTER TABLE plnt105 RENAME COLUMN tag_seq_gone TO tag_seq");
         }
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // --- Receiving -------------------------------------------------------------------------------------------
@@ -204,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(f->work_no_panel->text(), QStringLiteral("1"));
         QCOMPARE(f->edtBarcd->text(), QString());
         QVERIFY(f->btnTag_Insert->isEnabled());
-        QCOMPARE(okSounds(), 3);
-        QCOMPARE(errorSounds(), 0);
+        QCOMPARE(station->okSounds(), 3);
+        QCOMPARE(station->errorSounds(), 0);
         for (const char *code : {"B001", "B010", "B002"})
             QCOMPARE(lineValue(code, "scan_yn"), QStringLiteral("Y"));
         QCOMPARE(lineValue("B003", "scan_yn"), QStringLiteral("N"));
@@ -261,13 +226,13 @@ private Q_SLOTS:
             scan(f.get(), c);
         QCOMPARE(f->Boxes.size(), listed.size());
         DialogScript::clearShown();
-        const int sounds = errorSounds();
+        const int sounds = station->errorSounds();
 
         scan(f.get(), code);
         QCOMPARE(DialogScript::shown().size(), 1);
         QCOMPARE(lastLines(), lines);
         QCOMPARE(DialogScript::shown().last().colors.value(0), red ? QColor(Qt::red) : QColor(Qt::black));
-        QCOMPARE(errorSounds(), sounds + 1);
+        QCOMPARE(station->errorSounds(), sounds + 1);
         QCOMPARE(f->Boxes.size(), listed.size());
         QCOMPARE(f->edtCnt->text(), QString::number(listed.size()));
         QCOMPARE(count("SELECT COUNT(*) FROM plnt105 WHERE scan_yn = 'Y'"), int(listed.size()));
@@ -517,10 +482,10 @@ private Q_SLOTS:
     // touch-sized; its purchase list goes through the main form's dispatcher.
     void fitsTheStationScreen()
     {
-        main->resize(1024, 768);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        main->btnOutBuyClick();
+        station->main()->resize(1024, 768);
+        station->main()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(station->main()));
+        station->main()->btnOutBuyClick();
         QTRY_VERIFY(frmOutBuyForm && frmOutBuyForm->isVisible());
         TfrmOutBuyForm *f = frmOutBuyForm;
         QVERIFY(f->parentWidget()->isMaximized());
@@ -531,7 +496,7 @@ private Q_SLOTS:
         QTest::mouseClick(frmDataRead->btnClose, Qt::LeftButton);
         QTRY_VERIFY(!frmDataRead);
         QTRY_VERIFY(f->parentWidget()->isMaximized());
-        const QSize room = main->mdiArea->viewport()->size();
+        const QSize room = station->main()->mdiArea->viewport()->size();
         QVERIFY2(f->minimumSizeHint().width() <= room.width() && f->minimumSizeHint().height() <= room.height(),
                  qPrintable(QStringLiteral("%1x%2 in %3x%4")
                                 .arg(f->minimumSizeHint().width())
@@ -545,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(f->Rgrd->height() >= 100);
         QVERIFY(f->Rgrd1->height() >= 100);
         if (qEnvironmentVariableIsSet("KALVOR_SHOT"))
-            main->grab().save(qEnvironmentVariable("KALVOR_SHOT"));
+            station->main()->grab().save(qEnvironmentVariable("KALVOR_SHOT"));
     }
 
     // --- TAG issue -------------------------------------------------------------------------------------------
@@ -840,8 +805,8 @@ private Q_SLOTS:
             QTest::mouseClick(f->btnTag_Insert, Qt::LeftButton);
         }
         QTest::mouseClick(f->Excel_Out, Qt::LeftButton);
-        QCOMPARE(opened.size(), 1);
-        const XlsxReadBack x = XlsxReadBack::read(opened.first());
+        QCOMPARE(sheets->opened.size(), 1);
+        const XlsxReadBack x = XlsxReadBack::read(sheets->opened.first());
         QVERIFY2(x.ok, qPrintable(x.error));
         QCOMPARE(x.row(1), (QStringList{"번호", "품종", "품명", "구분", "중량", "등급명", "TAG 번호", "번호"}));
         QCOMPARE(x.format("A1").fill, QStringLiteral("FF0000FF"));

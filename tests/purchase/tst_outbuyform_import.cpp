@@ -27,6 +27,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+using TestSupport::clickRow;
+using TestSupport::lastLines;
+
 namespace {
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 const QString Tag = QStringLiteral("1859000000007");
@@ -41,19 +45,6 @@ QString carton(const QString &nation, const QString &digits, int serial, const Q
            QStringLiteral("13") + date + QStringLiteral("%1").arg(serial, 14, 10, QLatin1Char('0'));
 }
 QString au(const QString &digits, int serial) { return carton(QStringLiteral("93"), digits, serial); }
-
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
 
 // Makes every INSERT or UPDATE of the table fail until cleanup.
 void failWrites(const QString &event, const QString &table)
@@ -73,10 +64,9 @@ void failWrites(const QString &event, const QString &table)
 
 class TestOutBuyFormImport : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestSupport::ScopedDatabase> db;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<TestSupport::Station> station;
     QTemporaryDir dir;
-    QStringList opened;
+    std::unique_ptr<TestSupport::CaughtSheets> sheets;
 
     std::unique_ptr<TfrmOutBuyForm_Import> open()
     {
@@ -88,13 +78,6 @@ class TestOutBuyFormImport : public QObject {
     }
     static void lot(TfrmOutBuyForm_Import *f, const QString &no) { ScanEntry::type(f->Import_Distribution_No, no); }
     static void scan(TfrmOutBuyForm_Import *f, const QString &code) { ScanEntry::type(f->edtBarcd, code); }
-    int errorSounds() const { return main->LMDWaveComp1->playCount(); }
-    int okSounds() const { return main->LMDWaveComp3->playCount(); }
-    static QStringList lastLines()
-    {
-        const auto shown = DialogScript::shown();
-        return shown.isEmpty() ? QStringList() : shown.last().lines;
-    }
     static int count(const QString &sql) { return TestSupport::scalar(sql).toInt(); }
     static void issue(TfrmOutBuyForm_Import *f, const QString &tag)
     {
@@ -108,39 +91,21 @@ private Q_SLOTS:
     {
         KALVOR_TEST_INIT();
         QFETCH_GLOBAL(QString, engine);
-        db = std::make_unique<TestSupport::ScopedDatabase>(engine);
-        QVERIFY2(db->ok(), qPrintable(db->error()));
-        QFile::remove(dir.filePath("Kalvor.ini"));
-        SetProgramDir(dir.path());
-        DialogScript::act([](QDialog *login) {
-            LoginOk = true;
-            login->accept();
-        });
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        Coop = "1859";
-        UserId = "1001";
-        WorkLine = "20";
+        TestSupport::useProgramFolder(dir.path());
+        station = std::make_unique<TestSupport::Station>(engine, "20");
+        QVERIFY2(station->ok(), qPrintable(station->error()));
         RfidUse = "N";
-        DialogScript::clearShown();
-        opened.clear();
-        Spreadsheet::setFolder(dir.path());
-        Spreadsheet::setOpener([this](const QString &path) {
-            opened << path;
-            return true;
-        });
+        sheets = std::make_unique<TestSupport::CaughtSheets>(dir.path());
     }
     void cleanup()
     {
-        Spreadsheet::setOpener({});
-        Spreadsheet::setFolder(QString());
-        main.reset();
+        sheets.reset();
+        station->closeMainForm();
         if (Db::isPostgres()) {  // the database is kept between tests
             QSqlQuery(Db::connection()).exec("DROP TRIGGER IF EXISTS test_refuse ON plnt106");
             QSqlQuery(Db::connection()).exec("ALTER TABLE IF EXISTS plnt111_gone RENAME TO plnt111");
         }
-        db.reset();
-        SetProgramDir(QString());
+        station.reset();
     }
 
     // The screen fits a 1024x768 station inside the main form, with touch-sized controls.
@@ -163,12 +128,12 @@ private Q_SLOTS:
         QCOMPARE(f->work_no_panel->text(), QStringLiteral("1"));
         lot(f.get(), Lot);
         QCOMPARE(f->Import_Distribution_No->text(), Lot);
-        QCOMPARE(okSounds(), 1);
+        QCOMPARE(station->okSounds(), 1);
         scan(f.get(), au("012345", 1));                         // 1234.5 kg by the Australian divisor 10
         scan(f.get(), au("000255", 2));                         // 25.5 kg
         scan(f.get(), "  " + carton("93", "000100", 3, "B5555", "").left(28) + " ");  // no date: the work date
         QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
-        QCOMPARE(okSounds(), 4);
+        QCOMPARE(station->okSounds(), 4);
         QCOMPARE(column(f->Rgrd, TfrmOutBuyForm_Import::C_BuyNo), (QStringList{"1", "2", "3", ""}));
         QCOMPARE(column(f->Rgrd, TfrmOutBuyForm_Import::C_Weight),
                  (QStringList{"1234.50", "25.50", "10.00", ""}));
@@ -226,12 +191,12 @@ private Q_SLOTS:
             scan(f.get(), au("000100", 1));
         }
         DialogScript::clearShown();
-        const int sounds = errorSounds();
+        const int sounds = station->errorSounds();
         const int stored = count("SELECT COUNT(*) FROM plnt106");
         scan(f.get(), code);
         QCOMPARE(DialogScript::shown().size(), 1);
         QCOMPARE(lastLines(), lines);
-        QCOMPARE(errorSounds(), sounds + 1);
+        QCOMPARE(station->errorSounds(), sounds + 1);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt106"), stored);
         QCOMPARE(f->edtCnt->text(), QString::number(distribution.isEmpty() ? 0 : 1));
     }
@@ -305,10 +270,10 @@ private Q_SLOTS:
 
         failWrites("INSERT", "plnt106");
         f->Imsi_In_Chk->setChecked(false);
-        const int sounds = errorSounds();
+        const int sounds = station->errorSounds();
         scan(f.get(), au("000200", 2));
         QCOMPARE(lastLines().value(0), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0001]"));
-        QCOMPARE(errorSounds(), sounds + 1);
+        QCOMPARE(station->errorSounds(), sounds + 1);
         QCOMPARE(f->edtCnt->text(), QStringLiteral("1"));
         QCOMPARE(f->edtTotWt->text(), QStringLiteral("10.00"));
         QCOMPARE(count("SELECT COUNT(*) FROM plnt106"), 1);
@@ -363,7 +328,7 @@ private Q_SLOTS:
         DialogScript::answer("12.34");
         QTest::mouseClick(f->Panel17, Qt::LeftButton);
         QCOMPARE(f->Cartons.size(), 2);
-        QCOMPARE(errorSounds(), 0);
+        QCOMPARE(station->errorSounds(), 0);
         // Characters 42-48 of the first carton hold 0000042: the running number is 43.
         const QString manual = first.left(20) + "001234" + first.mid(26, 15);
         QCOMPARE(f->Cartons[1].barcode.left(26), manual.left(26));
@@ -604,8 +569,8 @@ private Q_SLOTS:
         scan(f.get(), carton("94", "000500", 2));
         issue(f.get(), "1859000000123");
         QTest::mouseClick(f->Excel_Out, Qt::LeftButton);
-        QCOMPARE(opened.size(), 1);
-        const XlsxReadBack x = XlsxReadBack::read(opened.first());
+        QCOMPARE(sheets->opened.size(), 1);
+        const XlsxReadBack x = XlsxReadBack::read(sheets->opened.first());
         QVERIFY2(x.ok, qPrintable(x.error));
         QCOMPARE(x.row(1), (QStringList{"번호", "품종", "원산지", "구분", "중량", "등급명", "TAG 번호", "번호", "class_cd"}));
         QCOMPARE(x.format("I1").fill, QStringLiteral("FF0000FF"));

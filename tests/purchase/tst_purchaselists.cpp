@@ -28,6 +28,10 @@
 #include <QTableWidget>
 #include <QtTest>
 
+using TestSupport::column;
+using TestSupport::clickRow;
+using TestSupport::lastLines;
+
 namespace {
 const QString Today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
@@ -83,19 +87,6 @@ void addCarton(const Carton &c)
 // Statements the driver cannot prepare (table renames that break the screen's reads).
 bool ddl(const QByteArray &sql) { return QSqlQuery(Db::connection()).exec(QString::fromUtf8(sql)); }
 
-QStringList column(QTableWidget *g, int c)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    return out;
-}
-
-void clickRow(QTableWidget *g, int r)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, 0)).center());
-}
-
 QStringList lineCodes() { return TestSupport::rows("SELECT barcode FROM plnt105 ORDER BY barcode"); }
 QStringList cartonCodes() { return TestSupport::rows("SELECT barcode FROM plnt106 ORDER BY barcode"); }
 
@@ -134,11 +125,6 @@ class TestPurchaseLists : public QObject {
         f->resize(1024, 700);
         f->show();
         return f;
-    }
-    static QStringList lastLines()
-    {
-        const auto shown = DialogScript::shown();
-        return shown.isEmpty() ? QStringList() : shown.last().lines;
     }
     static void typeWorkNo(TPurchaseListForm *f, const QString &number)
     {

@@ -1,14 +1,22 @@
 #include "TestSupport.h"
 
+#include "app/MainF.h"
 #include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "common/Paths.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
+#include "platform/Sound.h"
+#include "platform/Spreadsheet.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableWidget>
 #include <QUuid>
 
 namespace {
@@ -197,3 +205,97 @@ QStringList TestSupport::rows(const QString &sql)
     }
     return out;
 }
+
+QString TestSupport::onOwnConnection(const QString &name, const std::function<void(QSqlDatabase &)> &work)
+{
+    QString error;
+    {
+        QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
+        if (c.open()) {
+            work(c);
+            Db::forgetStatements(name);
+            c.close();
+        } else {
+            error = c.lastError().text();
+            if (error.trimmed().isEmpty())
+                error = QStringLiteral("connection %1 not opened").arg(name);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
+QStringList TestSupport::column(QTableWidget *grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+    return out;
+}
+
+void TestSupport::clickRow(QTableWidget *grid, int row, int col)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, col)).center());
+}
+
+QStringList TestSupport::lastLines()
+{
+    const auto shown = DialogScript::shown();
+    return shown.isEmpty() ? QStringList() : shown.last().lines;
+}
+
+void TestSupport::useProgramFolder(const QString &folder, const QByteArray &kalvorIni, bool labelFile)
+{
+    const QDir dir(folder);
+    QFile::remove(dir.filePath(QStringLiteral("Kalvor.ini")));
+    if (!kalvorIni.isEmpty())
+        writeFile(dir.filePath(QStringLiteral("Kalvor.ini")), kalvorIni);
+    if (labelFile) {
+        QFile::remove(dir.filePath(QStringLiteral("label.zpl")));
+        writeFile(dir.filePath(QStringLiteral("CONFIG.INI")),
+                  QStringLiteral("[LPT]\nUSE=%1\n").arg(dir.filePath(QStringLiteral("label.zpl"))).toUtf8());
+    }
+    SetProgramDir(folder);
+}
+
+TestSupport::CaughtSheets::CaughtSheets(const QString &folder)
+{
+    Spreadsheet::setFolder(folder);
+    Spreadsheet::setOpener([this](const QString &path) {
+        opened << path;
+        return true;
+    });
+}
+
+TestSupport::CaughtSheets::~CaughtSheets()
+{
+    Spreadsheet::setOpener({});
+    Spreadsheet::setFolder(QString());
+}
+
+TestSupport::Station::Station(const QString &engine, const QString &workLine) : m_db(engine)
+{
+    if (!m_db.ok())
+        return;
+    DialogScript::act([](QDialog *login) {
+        LoginOk = true;
+        login->accept();
+    });
+    m_main = std::make_unique<TfrmMain>();
+    frmMain = m_main.get();
+    Coop = QStringLiteral("1859");
+    UserId = QStringLiteral("1001");
+    WorkLine = workLine;
+    DialogScript::clearShown();
+}
+
+TestSupport::Station::~Station()
+{
+    closeMainForm();
+    SetProgramDir(QString());
+}
+
+void TestSupport::Station::closeMainForm() { m_main.reset(); }
+
+int TestSupport::Station::errorSounds() const { return m_main->LMDWaveComp1->playCount(); }
+int TestSupport::Station::okSounds() const { return m_main->LMDWaveComp3->playCount(); }

@@ -4,7 +4,11 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
+
+class QTableWidget;
+class TfrmMain;
 
 namespace TestSupport {
 // PostgreSQL is available when the test script started one (KALVOR_TEST_PG_* variables).
@@ -48,6 +52,51 @@ void addUser(const QString &id, const QString &name, const QString &password);
 
 // Writes a file (UTF-8 unless raw bytes are given).
 void writeFile(const QString &path, const QByteArray &content);
+
+// Runs work on a connection of its own to the program's database (another station, often on another thread); the
+// connection is closed and removed afterwards. Gives the engine's text when it could not be opened, else "".
+QString onOwnConnection(const QString &name, const std::function<void(QSqlDatabase &)> &work);
+
+// A grid column's texts, top to bottom (empty cells as ""), and a click on a row's cell as the operator gives it.
+QStringList column(QTableWidget *grid, int col);
+void clickRow(QTableWidget *grid, int row, int col = 0);
+// The lines of the last dialog shown (none shown: empty).
+QStringList lastLines();
+
+// Points the program at the folder: Kalvor.ini starts with the given text (empty: there is none) and, with
+// labelFile, CONFIG.INI sends labels to <folder>/label.zpl (removed, so a test reads only its own labels).
+void useProgramFolder(const QString &folder, const QByteArray &kalvorIni = {}, bool labelFile = false);
+
+// While it lives, the sheets the program exports are written to the folder and recorded in opened instead of being
+// opened in the spreadsheet program.
+class CaughtSheets {
+public:
+    explicit CaughtSheets(const QString &folder);
+    ~CaughtSheets();
+    CaughtSheets(const CaughtSheets &) = delete;
+    CaughtSheets &operator=(const CaughtSheets &) = delete;
+    QStringList opened;
+};
+
+// A station its operator has logged in to: a fresh database of the engine, the main form open (menu, dispatcher,
+// error and OK sounds), plant 1859 and user 1001 on the work line, no dialog recorded yet. Closing it closes the main
+// form, then the database, and points the program back at its own folder.
+class Station {
+public:
+    Station(const QString &engine, const QString &workLine);
+    ~Station();
+    bool ok() const { return m_db.ok(); }
+    QString error() const { return m_db.error(); }
+    ScopedDatabase &db() { return m_db; }
+    TfrmMain *main() const { return m_main.get(); }
+    void closeMainForm();
+    int errorSounds() const;
+    int okSounds() const;
+
+private:
+    ScopedDatabase m_db;
+    std::unique_ptr<TfrmMain> m_main;
+};
 }
 
 // Every test: dialogs never block (scripted), shared state reset.
