@@ -63,9 +63,7 @@ private Q_SLOTS:
         QFETCH_GLOBAL(QString, engine);
         db = std::make_unique<TestSupport::ScopedDatabase>(engine);
         QVERIFY2(db->ok(), qPrintable(db->error()));
-        QFile::remove(printerFile());
-        SetProgramDir(dir.path());
-        TestSupport::writeFile(dir.filePath("CONFIG.INI"), QStringLiteral("[LPT]\nUSE=%1\n").arg(printerFile()).toUtf8());
+        TestSupport::useProgramFolder(dir.path(), {}, true);
         Coop = "1859";
         UserId = "1001";
         WorkLine = "22";
