@@ -2,6 +2,7 @@
 // row with its consumption record, then the label data read back and the label job built. Timed per save on SQLite
 // and, when KALVOR_BENCH_PG_PORT names a PostgreSQL server on 127.0.0.1 (user postgres), on PostgreSQL, with
 // plnt111 and plnt121 holding 10^4 and 10^6 rows of earlier days. Reports p50 and p99 per save.
+#include "BenchDb.h"
 #include "common/DMF.h"
 #include "common/LabelConfig.h"
 #include "common/LabelPrint.h"
@@ -24,62 +25,12 @@ namespace {
 const QString Day = QStringLiteral("20300101");
 QTemporaryDir *g_dir = nullptr;
 
-bool exec(const QString &sql, const QVariantMap &values = {})
-{
-    QSqlQuery q(Db::connection());
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);  // utility statements (ANALYZE) are not prepared
-    } else {
-        q.prepare(sql);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
-}
+using BenchDb::exec;
 
 bool openEngine(bool postgres)
 {
-    DbSettings s;
-    if (postgres) {
-        const QString port = qEnvironmentVariable("KALVOR_BENCH_PG_PORT");
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-            admin.setHostName(QStringLiteral("127.0.0.1"));
-            admin.setPort(port.toInt());
-            admin.setUserName(QStringLiteral("postgres"));
-            admin.setDatabaseName(QStringLiteral("postgres"));
-            if (!admin.open())
-                return false;
-            Db::close();
-            QSqlQuery q(admin);
-            q.exec(QStringLiteral("DROP DATABASE IF EXISTS kalvor_bench_cut"));
-            if (!q.exec(QStringLiteral("CREATE DATABASE kalvor_bench_cut")))
-                return false;
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-        s.name = QStringLiteral("127.0.0.1:%1/kalvor_bench_cut").arg(port);
-        s.alias = QStringLiteral("PG");
-        s.user = QStringLiteral("postgres");
-    } else {
-        const QString file = g_dir->filePath(QStringLiteral("bench.db"));
-        Db::close();
-        QFile::remove(file);
-        s.name = file;
-        s.alias = QStringLiteral("SQLITE");
-    }
-    QString err;
-    if (!Db::open(s, &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return false;
-    }
-    return true;
+    return BenchDb::openFresh(postgres, qEnvironmentVariable("KALVOR_BENCH_PG_PORT"), QStringLiteral("kalvor_bench_cut"),
+                              g_dir->filePath(QStringLiteral("bench.db")));
 }
 
 // rows of earlier days in plnt111 and plnt121 (1000 per day), and the master rows the save and label read.

@@ -3,6 +3,7 @@
 // the printer file. Timed on SQLite and, when KALVOR_BENCH_PG_PORT (or KALVOR_TEST_PG_PORT) names a PostgreSQL server
 // on 127.0.0.1 (user postgres), on PostgreSQL, with 10^5 earlier pieces and 10^4 earlier boxes. Reports p50 and p99.
 #include "app/MainF.h"
+#include "BenchDb.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/Paths.h"
@@ -33,22 +34,7 @@ namespace {
 QTemporaryDir *g_dir = nullptr;
 const QString Day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 
-bool exec(const QString &sql, const QVariantMap &values = {})
-{
-    QSqlQuery q(Db::connection());
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        q.prepare(sql);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok)
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-    return ok;
-}
+using BenchDb::exec;
 
 QString pgPort()
 {
@@ -58,40 +44,8 @@ QString pgPort()
 
 bool openEngine(bool postgres)
 {
-    DbSettings s;
-    if (postgres) {
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
-            admin.setHostName(QStringLiteral("127.0.0.1"));
-            admin.setPort(pgPort().toInt());
-            admin.setUserName(QStringLiteral("postgres"));
-            admin.setDatabaseName(QStringLiteral("postgres"));
-            if (!admin.open())
-                return false;
-            Db::close();
-            QSqlQuery q(admin);
-            q.exec(QStringLiteral("DROP DATABASE IF EXISTS kalvor_bench_pack"));
-            if (!q.exec(QStringLiteral("CREATE DATABASE kalvor_bench_pack")))
-                return false;
-            admin.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-        s.name = QStringLiteral("127.0.0.1:%1/kalvor_bench_pack").arg(pgPort());
-        s.alias = QStringLiteral("PG");
-        s.user = QStringLiteral("postgres");
-    } else {
-        const QString file = g_dir->filePath(QStringLiteral("bench.db"));
-        Db::close();
-        QFile::remove(file);
-        s.name = file;
-        s.alias = QStringLiteral("SQLITE");
-    }
-    QString err;
-    if (!Db::open(s, &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return false;
-    }
-    return true;
+    return BenchDb::openFresh(postgres, pgPort(), QStringLiteral("kalvor_bench_pack"),
+                              g_dir->filePath(QStringLiteral("bench.db")));
 }
 
 // Earlier days: 10^5 packed pieces and 10^4 boxes; the masters the scan and the label read.
