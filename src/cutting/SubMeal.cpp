@@ -666,8 +666,9 @@ void TfrmSubMeal::btnSavePrintClick()
         ShowMsg(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black);
         return;
     case TagUse::DbError:
-        ShowMsg(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), Qt::black, err);
-        break;
+        // A TAG that could not be checked is not given out.
+        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("plnt110"));
+        return;
     case TagUse::Free:
         break;
     }
