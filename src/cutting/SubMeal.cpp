@@ -9,6 +9,7 @@
 #include "common/OfficePassword.h"
 #include "common/Paths.h"
 #include "common/RfidTag.h"
+#include "common/TagReuse.h"
 #include "deboning/StationDevices.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
@@ -175,23 +176,6 @@ bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMea
     return true;
 }
 
-TagUse CheckTagInUse(QSqlDatabase db, const QString &coop, const QString &tag, QString *error)
-{
-    for (const char *table : {"plnt110", "plnt111"}) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1'"
-                                 " AND work_yn = 'N'")
-                      .arg(QLatin1String(table)));
-        q.bindValue(QStringLiteral(":coop"), coop);
-        q.bindValue(QStringLiteral(":tag"), tag);
-        if (!exec(q, error) || !q.next())
-            return TagUse::DbError;
-        if (q.value(0).toInt() > 0)
-            return QLatin1String(table) == QLatin1String("plnt110") ? TagUse::OpenRecord : TagUse::OpenStock;
-    }
-    return TagUse::Free;
-}
-
 SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QString &tag, Weight weight,
                            const SurplusContext &ctx)
 {
@@ -212,7 +196,7 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
         return failed(dbError, err);
 
     // The TAG is tested again under a lock of its own: two stations giving one TAG at once record it once.
-    if (!tx.lockScope(QStringLiteral("plnt110.tag"), ctx.coop + QLatin1Char('|') + tag, &err))
+    if (!LockTag(tx, ctx.coop, tag, &err))
         return failed(dbError, err);
     switch (CheckTagInUse(db, ctx.coop, tag, &err)) {
     case TagUse::OpenRecord:
@@ -682,8 +666,9 @@ void TfrmSubMeal::btnSavePrintClick()
         ShowMsg(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black);
         return;
     case TagUse::DbError:
-        ShowMsg(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), Qt::black, err);
-        break;
+        // A TAG that could not be checked is not given out.
+        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("plnt110"));
+        return;
     case TagUse::Free:
         break;
     }

@@ -36,10 +36,6 @@ bool LoadSubMealStock(QSqlDatabase db, const SubMealQuery &query, QList<SubMealR
 // Surplus records created on the day (by their creation time).
 bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMealRow> *rows, QString *error);
 
-enum class TagUse { Free, OpenRecord, OpenStock, DbError };
-// Whether a TAG may be given to a new crate: not while a valid open record or open stock row carries it.
-TagUse CheckTagInUse(QSqlDatabase db, const QString &coop, const QString &tag, QString *error);
-
 struct SurplusOutcome {
     bool ok = false;
     QString line1, line2;

@@ -140,36 +140,6 @@ bool IsTagNumber(const QString &tagNo)
     return true;
 }
 
-bool TagInUseReason(const QString &coop, const QString &tagNo, QString *reason, QString *error)
-{
-    reason->clear();
-    const struct {
-        const char *sql;
-        const char *message;
-    } checks[] = {
-        {"SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1' AND work_yn = 'N'",
-         "사용하고 있는 TAG입니다."},
-        {"SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1' AND work_yn = 'N'",
-         "아직 잉여처리가 않되어 있는 TAG입니다."},
-    };
-    for (const auto &c : checks) {
-        QSqlQuery q(Db::connection());
-        q.prepare(QString::fromLatin1(c.sql));
-        q.bindValue(QStringLiteral(":coop"), coop);
-        q.bindValue(QStringLiteral(":tag"), tagNo);
-        if (!run(q, error) || !q.next()) {
-            if (error && error->isEmpty())
-                *error = Db::failureText(q.lastError());
-            return false;
-        }
-        if (q.value(0).toInt() > 0) {
-            *reason = QString::fromUtf8(c.message);
-            return true;
-        }
-    }
-    return true;
-}
-
 bool ReadLotWeight(const TCurrentOrder &order, const QString &coop, Weight *weight, QString *error)
 {
     QSqlQuery q(Db::connection());

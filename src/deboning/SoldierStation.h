@@ -1,6 +1,6 @@
 #pragma once
 // The rules of military deboning apart from its widgets: the orders in work, the order line read back, the
-// category bar, the item grid, the TAG reuse rule and the weight filed under an order line.
+// category bar, the item grid, the TAG number's form and the weight filed under an order line.
 #include "common/CurrentOrder.h"
 #include "common/Weight.h"
 #include "deboning/GeneralStation.h"
@@ -40,9 +40,6 @@ SoldierCategories ReadSoldierCategories();
 // What the military grid keeps: the carcass's grade (or no grade), never a chilled ("냉장") name.
 QList<ItemCell> FilterSoldierItems(const QList<ItemCell> &items, const QString &gradeName);
 
-// The TAG reuse rule: why the TAG may not go on a new crate (an open TAG record, an open input-stock row), or
-// empty when it may. False when it could not be checked.
-bool TagInUseReason(const QString &coop, const QString &tagNo, QString *reason, QString *error);
 // A TAG number as the reader gives it: 13 digits.
 bool IsTagNumber(const QString &tagNo);
 

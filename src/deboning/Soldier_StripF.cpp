@@ -7,11 +7,13 @@
 #include "common/GridCells.h"
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
+#include "common/TagReuse.h"
 #include "common/TouchPanel.h"
 #include "deboning/PartSave.h"
 #include "deboning/SoldierStation.h"
 #include "deboning/StationDevices.h"
 #include "deboning/StationWidgets.h"
+#include "platform/Database.h"
 #include "platform/SerialPort.h"
 
 #include <QCloseEvent>
@@ -303,15 +305,21 @@ void TfrmSoldier_StripF::btWtClick()
 
 bool TfrmSoldier_StripF::CheckTagInUse(const QString &tagNo)
 {
-    QString reason, err;
-    if (!TagInUseReason(Coop, tagNo, &reason, &err)) {
+    QString err;
+    switch (::CheckTagInUse(Db::connection(), Coop, tagNo, &err)) {
+    case TagUse::Free:
+        return false;
+    case TagUse::OpenRecord:
+        ShowMsg(QStringLiteral("사용하고 있는 TAG입니다."), Qt::black);
+        return true;
+    case TagUse::OpenStock:
+        ShowMsg(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black);
+        return true;
+    case TagUse::DbError:
         // A TAG that could not be checked is not taken.
         ShowDbError(QStringLiteral("0005"), err, QStringLiteral("plnt110"));
         return true;
     }
-    if (reason.isEmpty())
-        return false;
-    ShowMsg(reason, Qt::black);
     return true;
 }
 

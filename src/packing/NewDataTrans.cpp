@@ -10,7 +10,7 @@
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 #include "common/WorkPopup.h"
-#include "cutting/SubMeal.h"
+#include "common/TagReuse.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
 #include "purchase/ReceivingWidgets.h"

@@ -1,7 +1,7 @@
 #include "packing/NewDataTransSave.h"
 #include "common/GridCells.h"
 #include "common/MPLIB.h"
-#include "cutting/SubMeal.h"
+#include "common/TagReuse.h"
 #include "deboning/PartSave.h"
 #include "platform/Database.h"
 
@@ -224,9 +224,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         return dbError(QStringLiteral("0007"));
 
     // The TAG again, under its lock: two stations giving one TAG at once record it once.
-    if (!tx.lockScope(QStringLiteral("plnt110.tag"), in.coop + QLatin1Char('|') + in.tag, &err))
-        return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
-    switch (CheckTagInUse(db, in.coop, in.tag, &err)) {
+    switch (CheckTagInUseLocked(tx, in.coop, in.tag, &err)) {
     case TagUse::OpenRecord:
         return refuse(QStringLiteral("사용하고 있는 TAG입니다."), QStringLiteral("새로운 TAG로 읽어 주십시오."));
     case TagUse::OpenStock:

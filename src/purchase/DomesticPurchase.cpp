@@ -239,11 +239,6 @@ std::optional<int> CountAnimals(const QString &ymd, const QString &custCd, int w
     return intOf(Db::connection(), sql, v, error);
 }
 
-TagUse CheckTagInUse(const QString &tag, QString *error)
-{
-    return PurchaseTag::Check(Db::connection(), tag, error);
-}
-
 TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<PurchaseLine> &boxes)
 {
     TagIssueResult r;
@@ -256,8 +251,8 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
     if (!tx.begin(&r.engineText))
         return r;
     // The TAG and the date's work numbers stay ours until the commit.
-    r.use = PurchaseTag::CheckLocked(tx, tag, &r.engineText);
-    if (r.use == TagUse::Error) {
+    r.use = CheckTagInUseLocked(tx, Coop, tag, &r.engineText);
+    if (r.use == TagUse::DbError) {
         r.kind = TagIssueResult::CheckFailed;
         return r;
     }

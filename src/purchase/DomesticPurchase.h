@@ -79,10 +79,6 @@ std::optional<int> AssignWorkNo(const QString &ymd, const PurchaseLine &first, D
 std::optional<int> CountAnimals(const QString &ymd, const QString &custCd, int workNo, QString *error = nullptr);
 
 // --- TAG records ------------------------------------------------------------------------------------------
-using TagUse = PurchaseTag::TagUse;
-// Whether a TAG number is still held by an open TAG record or an open input-stock row.
-TagUse CheckTagInUse(const QString &tag, QString *error = nullptr);
-
 struct TagIssueResult {
     enum Kind {
         Issued,

@@ -217,12 +217,12 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
     DbTransaction tx;
     if (!tx.begin(&r.engineText))
         return r;
-    r.use = PurchaseTag::CheckLocked(tx, tag, &r.engineText);
-    if (r.use == PurchaseTag::TagUse::Error) {
+    r.use = CheckTagInUseLocked(tx, Coop, tag, &r.engineText);
+    if (r.use == TagUse::DbError) {
         r.kind = TagIssueResult::CheckFailed;
         return r;
     }
-    if (r.use != PurchaseTag::TagUse::Free) {
+    if (r.use != TagUse::Free) {
         r.kind = TagIssueResult::TagInUse;
         return r;
     }

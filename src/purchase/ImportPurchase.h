@@ -64,7 +64,7 @@ struct TagIssueResult {
         CartonTaken,    // a carton was tagged or removed meanwhile
         Failed,         // the transaction could not begin or commit
     } kind = Failed;
-    PurchaseTag::TagUse use = PurchaseTag::TagUse::Free;
+    TagUse use = TagUse::Free;
     int mpSeq = 0;
     QString engineText;
 };

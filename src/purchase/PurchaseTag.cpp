@@ -8,53 +8,7 @@
 #include <QSqlQuery>
 #include <QVariantMap>
 
-namespace {
-std::optional<int> countOf(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
-{
-    QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec() && q.next();
-    }
-    if (!ok) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
-    return q.value(0).toInt();
-}
-}
-
 namespace PurchaseTag {
-
-TagUse Check(QSqlDatabase db, const QString &tag, QString *error)
-{
-    const QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("tag"), tag}};
-    const auto records = countOf(db,
-                                 QStringLiteral("SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND barcode = :tag"
-                                                " AND bill_gbn = '1' AND work_yn = 'N'"),
-                                 v, error);
-    if (!records)
-        return TagUse::Error;
-    if (*records > 0)
-        return TagUse::OpenRecord;
-    const auto stock = countOf(db,
-                               QStringLiteral("SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND barcode = :tag"
-                                              " AND bill_gbn = '1' AND work_yn = 'N'"),
-                               v, error);
-    if (!stock)
-        return TagUse::Error;
-    return *stock > 0 ? TagUse::OpenStock : TagUse::Free;
-}
-
-TagUse CheckLocked(DbTransaction &tx, const QString &tag, QString *error)
-{
-    if (!tx.lockScope(QStringLiteral("plnt110.tag"), Coop + QLatin1Char('|') + tag, error))
-        return TagUse::Error;
-    return Check(tx.db(), tag, error);
-}
 
 void ShowTagInUse(TagUse use)
 {

@@ -1,21 +1,16 @@
 #pragma once
-// What the two receiving screens share of their TAG side: the TAG number's reuse check, the cancel of a
-// purchased-lot TAG record, the messages of both, the random TAG number and the TAG list's Excel export.
+// What the two receiving screens share of their TAG side: the refusal of a TAG number in use, the cancel of a
+// purchased-lot TAG record and its messages, the random TAG number and the TAG list's Excel export.
+#include "common/TagReuse.h"
 #include "common/Weight.h"
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 class DbTransaction;
 
 namespace PurchaseTag {
-enum class TagUse { Free, OpenRecord, OpenStock, Error };
-// Whether a TAG number is still held by an open TAG record or an open input-stock row.
-TagUse Check(QSqlDatabase db, const QString &tag, QString *error = nullptr);
-// Check inside a save's transaction: the TAG number stays the caller's until the commit.
-TagUse CheckLocked(DbTransaction &tx, const QString &tag, QString *error = nullptr);
 // The refusal of a TAG in use (OpenRecord or OpenStock).
 void ShowTagInUse(TagUse use);
 

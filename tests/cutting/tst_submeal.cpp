@@ -1,5 +1,5 @@
 // The surplus screen driven through its widgets on both engines: the stock and record lists, the save with its
-// checks in order (line, TAG, TAG in use, weight) and what it writes, "완료", the office reopen behind the password,
+// checks in order (line, TAG, TAG in use or not checkable, weight) and what it writes, "완료", the office reopen behind the password,
 // a save of a row closed meanwhile, and two stations racing for one stock row on PostgreSQL.
 #include "PtyPair.h"
 #include "TestSupport.h"
@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
 #include <thread>
@@ -217,6 +218,25 @@ private Q_SLOTS:
         DialogScript::clearShown();
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("사용하고 있는 TAG입니다."));
+    }
+
+    // A TAG that cannot be checked is refused before the save: one message, nothing written, the TAG kept.
+    void saveRefusesAnUncheckedTag()
+    {
+        auto f = open();
+        DialogScript::answer("1");
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        f->TagNo_Edit->setText(Tag);
+        clickRow(f->Rgrd, 0);
+        QVERIFY(QSqlQuery(Db::connection()).exec("ALTER TABLE plnt111 RENAME TO plnt111_gone"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY(QSqlQuery(Db::connection()).exec("ALTER TABLE plnt111_gone RENAME TO plnt111"));
+        QCOMPARE(DialogScript::shown().size(), 1);
+        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"));
+        QCOMPARE(records(), QString());
+        QCOMPARE(stockRow(1), QStringLiteral("4.5|N|Y||0"));
+        QCOMPARE(f->TagNo_Edit->text(), QString::fromLatin1(Tag));
     }
 
     // A row closed by another station after the list was filled: nothing is kept and the screen says so.
