@@ -205,7 +205,8 @@ struct Step {
         return ReturnRows::answer(*out, ReturnSave::Refused, line1, line2);
     }
     // A change that must reach exactly `rows` rows; false with the answer set when it failed or missed.
-    bool changed(QSqlQuery &q, int rows, const QString &errorLine, const QString &line1, const QString &line2 = CheckLine)
+    bool changed(QSqlQuery &q, int rows, const QString &errorLine, const QString &line1,
+                 const QString &line2 = CheckLine)
     {
         return ReturnRows::changed(q, rows, *out, errorLine, line1, line2);
     }

@@ -72,8 +72,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    using GoodsFinder = InventoryCount::Found (*)(QSqlDatabase, const QString &, const QString &, InventoryCount::Goods *,
-                                                  QString *);
+    using GoodsFinder = InventoryCount::Found (*)(QSqlDatabase, const QString &, const QString &,
+                                                  InventoryCount::Goods *, QString *);
     bool scanGoods(const QString &barcode, GoodsFinder find);
     bool countGoods(const InventoryCount::Goods &goods);
     // The answer of a cancel: the list read again, or why nothing was cancelled.

@@ -13,8 +13,14 @@ QString barcodeDate(const QString &barcode) { return QStringLiteral("20") + barc
 
 QString lockScope(const QString &coop, const QString &inveYmd) { return coop + QLatin1Char('|') + inveYmd; }
 
-Found readGoods(Db::Statement &q, const QString &gubun, const QString &barcode, Goods *goods, QString *error)
+// Runs a goods read keyed on the plant, the date the barcode carries (bound as dateKey) and the barcode.
+Found readGoods(QSqlDatabase db, const QString &sql, const QString &dateKey, const QString &gubun, const QString &coop,
+                const QString &barcode, Goods *goods, QString *error)
 {
+    Db::Statement q(db, sql, QSql::HighPrecision);
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(dateKey, barcodeDate(barcode));
+    q.bind(QStringLiteral(":barcode"), barcode);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return Found::DbError;
@@ -81,35 +87,27 @@ std::optional<int> largest(QSqlDatabase db, const char *column, const QString &c
 
 Found FindProduct(QSqlDatabase db, const QString &coop, const QString &barcode, Goods *goods, QString *error)
 {
-    Db::Statement q(db,
-                    QStringLiteral("SELECT READPUM('09', pum_cd), pum_cd, READITEM(item_cd), item_cd, "
-                                   "READPUM('60', grade), grade, work_yn, ice_cd, qty_item, class_cd FROM plnt110 "
-                                   "WHERE coop = :coop AND mp_ymd = :mp_ymd AND barcode = :barcode AND bill_gbn = '1' "
-                                   "AND bar_gubun IN ('01', '02') AND gubun = '1' "
-                                   "ORDER BY mp_seq2 DESC, mp_no, mp_seq, mp_seq1 LIMIT 1"),
-                    QSql::HighPrecision);
-    q.bind(QStringLiteral(":coop"), coop);
-    q.bind(QStringLiteral(":mp_ymd"), barcodeDate(barcode));
-    q.bind(QStringLiteral(":barcode"), barcode);
-    return readGoods(q, QStringLiteral("1"), barcode, goods, error);
+    return readGoods(db,
+                     QStringLiteral("SELECT READPUM('09', pum_cd), pum_cd, READITEM(item_cd), item_cd, "
+                                    "READPUM('60', grade), grade, work_yn, ice_cd, qty_item, class_cd FROM plnt110 "
+                                    "WHERE coop = :coop AND mp_ymd = :mp_ymd AND barcode = :barcode AND bill_gbn = '1' "
+                                    "AND bar_gubun IN ('01', '02') AND gubun = '1' "
+                                    "ORDER BY mp_seq2 DESC, mp_no, mp_seq, mp_seq1 LIMIT 1"),
+                     QStringLiteral(":mp_ymd"), QStringLiteral("1"), coop, barcode, goods, error);
 }
 
 Found FindBox(QSqlDatabase db, const QString &coop, const QString &barcode, Goods *goods, QString *error)
 {
-    Db::Statement q(db,
-                    QStringLiteral("SELECT READPUM('09', b.pum_cd), b.pum_cd, READITEM(b.item_cd), b.item_cd, "
-                                   "READPUM('60', b.grade), b.grade, b.out_yn, b.ice_cd, b.work_qty, b.lot_ymd_no "
-                                   "FROM plnt122 b WHERE b.coop = :coop AND b.pack_ymd = :pack_ymd "
-                                   "AND b.box_barcode = :barcode AND b.bill_gbn = '1' AND b.bar_gubun IN ('07', '09') "
-                                   "AND b.pack_seq = (SELECT MAX(c.pack_seq) FROM plnt122 c WHERE c.coop = b.coop "
-                                   "AND c.pack_ymd = b.pack_ymd AND c.pack_no = b.pack_no "
-                                   "AND c.box_barcode = b.box_barcode AND c.send_back = 'N') "
-                                   "ORDER BY b.pack_no LIMIT 1"),
-                    QSql::HighPrecision);
-    q.bind(QStringLiteral(":coop"), coop);
-    q.bind(QStringLiteral(":pack_ymd"), barcodeDate(barcode));
-    q.bind(QStringLiteral(":barcode"), barcode);
-    return readGoods(q, QStringLiteral("2"), barcode, goods, error);
+    return readGoods(db,
+                     QStringLiteral("SELECT READPUM('09', b.pum_cd), b.pum_cd, READITEM(b.item_cd), b.item_cd, "
+                                    "READPUM('60', b.grade), b.grade, b.out_yn, b.ice_cd, b.work_qty, b.lot_ymd_no "
+                                    "FROM plnt122 b WHERE b.coop = :coop AND b.pack_ymd = :pack_ymd "
+                                    "AND b.box_barcode = :barcode AND b.bill_gbn = '1' AND b.bar_gubun IN ('07', '09') "
+                                    "AND b.pack_seq = (SELECT MAX(c.pack_seq) FROM plnt122 c WHERE c.coop = b.coop "
+                                    "AND c.pack_ymd = b.pack_ymd AND c.pack_no = b.pack_no "
+                                    "AND c.box_barcode = b.box_barcode AND c.send_back = 'N') "
+                                    "ORDER BY b.pack_no LIMIT 1"),
+                     QStringLiteral(":pack_ymd"), QStringLiteral("2"), coop, barcode, goods, error);
 }
 
 std::optional<bool> IsCounted(QSqlDatabase db, const QString &coop, const QString &inveYmd, const QString &barcode,

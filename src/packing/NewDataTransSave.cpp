@@ -106,8 +106,8 @@ ConvLookup LookupMilitaryPiece(QSqlDatabase db, const QString &coop, const QStri
                        QStringLiteral(", item_cd, readitem(item_cd), readpum('60', grade), work_qty, lot_ymd_no,"
                                       " readitemgubun(item_cd) FROM plnt121 WHERE coop = :coop AND barcode = :barcode"
                                       " AND bill_gbn = '1' AND gubun = '2' AND bar_gubun <> '20' AND pack_yn = 'N'"
-                                      " AND delivery_yn = 'N' ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line"
-                                      " LIMIT 1"),
+                                      " AND delivery_yn = 'N'"
+                                      " ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line LIMIT 1"),
                    coop, barcode, false, out))
         return out;
     out.row.military = true;
@@ -124,8 +124,8 @@ ConvLookup LookupGeneralPart(QSqlDatabase db, const QString &coop, const QString
                    QStringLiteral("SELECT p.coop, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2, p.work_line,"
                                   " p.barcode, p.gubun, readpum('09', p.pum_cd), ") +
                        IceName.arg(QStringLiteral("p.ice_cd")) +
-                       QStringLiteral(", p.item_cd, readitem(p.item_cd), readpum('60', p.grade), p.qty_item, p.class_cd,"
-                                      " readitemgubun(p.item_cd), p.work_yn, COALESCE(o.lot_ymd_no, ''),"
+                       QStringLiteral(", p.item_cd, readitem(p.item_cd), readpum('60', p.grade), p.qty_item,"
+                                      " p.class_cd, readitemgubun(p.item_cd), p.work_yn, COALESCE(o.lot_ymd_no, ''),"
                                       " COALESCE(o.class_cd, '') FROM plnt110 p LEFT JOIN plnt100 o ON o.coop = p.coop"
                                       " AND o.mp_ymd = p.mp_ymd AND o.mp_no = p.mp_no AND o.mp_seq = p.mp_seq"
                                       " AND o.bill_gbn = '1' WHERE p.coop = :coop AND p.barcode = :barcode"
