@@ -9,6 +9,7 @@
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 #include "common/WorkPopup.h"
+#include "packing/ReturnRows.h"
 #include "packing/TransformList.h"
 #include "platform/Database.h"
 
@@ -26,8 +27,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString CheckLine = QStringLiteral("확인하십시오.");
-const QString LookupErrorLine = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
+using ReturnRows::CheckLine;
+using ReturnRows::LookupErrorLine;
+using ReturnRows::prepared;
+
 const QString SaveErrorLine = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
 const QString NotShipped = QStringLiteral("출고된 자료가 아닙니다.");
 const QString NoBox = QStringLiteral("포장쪽 자료가 없습니다.");
@@ -40,61 +43,69 @@ QString iceName(const QString &ice) { return ice.trimmed() == QLatin1String("1")
 
 QString weightText(Weight w) { return QStringLiteral("%1").arg(w.toString(2), 6); }
 
-QSqlQuery prepared(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    return q;
-}
-
 ReturnLookup refused(const QString &line1, const QString &line2 = CheckLine)
 {
+    return ReturnRows::refused<ReturnLookup>(line1, line2);
+}
+
+std::optional<ReturnLookup> firstRow(QSqlQuery &q, const QString &coop, const QString &barcode,
+                                     const QString &missing, const QString &line2 = CheckLine)
+{
+    return ReturnRows::firstRow<ReturnLookup>(q, coop, barcode, missing, line2);
+}
+
+ReturnLookup found(const ReturnItem &it)
+{
     ReturnLookup r;
-    r.status = ReturnLookup::Refused;
-    r.line1 = line1;
-    r.line2 = line2;
+    r.status = ReturnLookup::Found;
+    r.item = it;
     return r;
 }
 
-ReturnLookup lookupFailed(const QSqlQuery &q)
+// The shipment of the code (plnt140), valid and not yet returned, read into the item; a military lookup also reads
+// the customer's name. Empty when it was read, else the answer to give.
+std::optional<ReturnLookup> readShipment(QSqlDatabase db, ReturnKind kind, const QString &coop,
+                                         const QString &barcode, ReturnItem &it)
 {
-    ReturnLookup r;
-    r.status = ReturnLookup::DbError;
-    r.line1 = LookupErrorLine;
-    r.line2 = Db::failureText(q.lastError());
-    return r;
+    const bool military = kind == ReturnKind::Military;
+    QSqlQuery q = prepared(db, QStringLiteral("SELECT sale_ymd, sale_no, ice_cd, class_cd, lot_ymd_no, item_cd,") +
+                                   (military ? QStringLiteral(" COALESCE(readcust(cust_cd, '1'), ''),") : QString()) +
+                                   QStringLiteral(
+        " cust_cd, butcher_nm, gakong_nm, buy_cust_nm, gubun, butcher_ymd, qty_item FROM plnt140"
+        " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND send_back = 'N'"
+        " ORDER BY sale_ymd, sale_no LIMIT 1"));
+    if (auto no = firstRow(q, coop, barcode, NotShipped))
+        return no;
+    int c = 0;
+    const auto next = [&q, &c] { return q.value(c++); };
+    it.sale_ymd = next().toString();
+    it.sale_no = next().toInt();
+    it.ice_cd = next().toString();
+    it.class_cd = next().toString();
+    it.lot_ymd_no = next().toString();
+    it.item_cd = next().toString();
+    if (military)
+        it.cust_nm = next().toString();
+    it.cust_cd = next().toString();
+    it.butcher_nm = next().toString();
+    it.gakong_nm = next().toString();
+    it.buy_cust_nm = next().toString();
+    const QString gubun = next().toString().trimmed();
+    it.butcher_ymd = next().toString();
+    it.qty_item = Weight::fromDb(next());
+    // A shipment of the other trade.
+    if (military && gubun == QLatin1String("1"))
+        return refused(QStringLiteral("일반(특정육)자료입니다."));
+    if (!military && gubun == QLatin1String("2"))
+        return refused(QStringLiteral("군납자료입니다."));
+    return std::nullopt;
 }
 
 ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString &barcode)
 {
     ReturnItem it;
-    QSqlQuery q = prepared(db, QStringLiteral(
-        "SELECT sale_ymd, sale_no, ice_cd, class_cd, lot_ymd_no, item_cd, COALESCE(readcust(cust_cd, '1'), ''),"
-        " cust_cd, butcher_nm, gakong_nm, buy_cust_nm, gubun, butcher_ymd, qty_item FROM plnt140"
-        " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND send_back = 'N'"
-        " ORDER BY sale_ymd, sale_no LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":barcode"), barcode);
-    if (!q.exec())
-        return lookupFailed(q);
-    if (!q.next())
-        return refused(NotShipped);
-    if (q.value(11).toString().trimmed() == QLatin1String("1"))
-        return refused(QStringLiteral("일반(특정육)자료입니다."));
-    it.sale_ymd = q.value(0).toString();
-    it.sale_no = q.value(1).toInt();
-    it.ice_cd = q.value(2).toString();
-    it.class_cd = q.value(3).toString();
-    it.lot_ymd_no = q.value(4).toString();
-    it.item_cd = q.value(5).toString();
-    it.cust_nm = q.value(6).toString();
-    it.cust_cd = q.value(7).toString();
-    it.butcher_nm = q.value(8).toString();
-    it.gakong_nm = q.value(9).toString();
-    it.buy_cust_nm = q.value(10).toString();
-    it.butcher_ymd = q.value(12).toString();
-    it.qty_item = Weight::fromDb(q.value(13));
+    if (auto no = readShipment(db, ReturnKind::Military, coop, barcode, it))
+        return *no;
     if (it.cust_nm.isEmpty())  // a customer kept under the customers' own key
         it.cust_nm = ReadCustName(it.cust_cd);
 
@@ -106,12 +117,8 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
         " AND a.send_back = 'N' AND a.pack_seq = (SELECT MAX(b.pack_seq) FROM plnt122 b WHERE b.coop = a.coop"
         " AND b.pack_ymd = a.pack_ymd AND b.pack_no = a.pack_no AND b.box_barcode = a.box_barcode"
         " AND b.send_back = 'N') ORDER BY a.pack_ymd, a.pack_no LIMIT 1"));
-    b.bindValue(QStringLiteral(":coop"), coop);
-    b.bindValue(QStringLiteral(":barcode"), barcode);
-    if (!b.exec())
-        return lookupFailed(b);
-    if (!b.next())
-        return refused(NoBox);
+    if (auto no = firstRow(b, coop, barcode, NoBox))
+        return *no;
     it.pack_ymd = b.value(0).toString();
     it.pack_no = b.value(1).toInt();
     it.pack_seq = b.value(2).toInt();
@@ -129,12 +136,8 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
         "SELECT chop_ymd, chop_no, chop_seq FROM plnt121 WHERE coop = :coop AND box_barcode = :barcode"
         " AND pack_yn = 'Y' AND delivery_yn = 'Y' AND bill_gbn = '1'"
         " ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line LIMIT 1"));
-    p.bindValue(QStringLiteral(":coop"), coop);
-    p.bindValue(QStringLiteral(":barcode"), barcode);
-    if (!p.exec())
-        return lookupFailed(p);
-    if (!p.next())
-        return refused(NoPiece);
+    if (auto no = firstRow(p, coop, barcode, NoPiece))
+        return *no;
     it.chop_ymd = p.value(0).toString();
     it.chop_no = p.value(1).toInt();
     it.chop_seq = p.value(2).toInt();
@@ -148,47 +151,20 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
     o.bindValue(QStringLiteral(":mp_no"), it.chop_no);
     o.bindValue(QStringLiteral(":mp_seq"), it.chop_seq);
     if (!o.exec())
-        return lookupFailed(o);
+        return ReturnRows::lookupFailed<ReturnLookup>(o);
     if (!o.next())
         return refused(QStringLiteral("상단의 세절작업 내역이 없습니다."));
     it.mp_ymd = o.value(0).toString();
     it.mp_no = o.value(1).toInt();
     it.brand = o.value(2).toString();
-
-    ReturnLookup r;
-    r.status = ReturnLookup::Found;
-    r.item = it;
-    return r;
+    return found(it);
 }
 
 ReturnLookup lookupGeneral(QSqlDatabase db, const QString &coop, const QString &barcode)
 {
     ReturnItem it;
-    QSqlQuery q = prepared(db, QStringLiteral(
-        "SELECT sale_ymd, sale_no, ice_cd, class_cd, lot_ymd_no, item_cd, cust_cd, butcher_nm, gakong_nm,"
-        " buy_cust_nm, gubun, butcher_ymd, qty_item FROM plnt140"
-        " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND send_back = 'N'"
-        " ORDER BY sale_ymd, sale_no LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":barcode"), barcode);
-    if (!q.exec())
-        return lookupFailed(q);
-    if (!q.next())
-        return refused(NotShipped);
-    if (q.value(10).toString().trimmed() == QLatin1String("2"))
-        return refused(QStringLiteral("군납자료입니다."));
-    it.sale_ymd = q.value(0).toString();
-    it.sale_no = q.value(1).toInt();
-    it.ice_cd = q.value(2).toString();
-    it.class_cd = q.value(3).toString();
-    it.lot_ymd_no = q.value(4).toString();
-    it.item_cd = q.value(5).toString();
-    it.cust_cd = q.value(6).toString();
-    it.butcher_nm = q.value(7).toString();
-    it.gakong_nm = q.value(8).toString();
-    it.buy_cust_nm = q.value(9).toString();
-    it.butcher_ymd = q.value(11).toString();
-    it.qty_item = Weight::fromDb(q.value(12));
+    if (auto no = readShipment(db, ReturnKind::General, coop, barcode, it))
+        return *no;
     it.barcode = barcode;
 
     // The shipped row of the part; after an earlier return and a new shipment, the latest copy.
@@ -197,12 +173,8 @@ ReturnLookup lookupGeneral(QSqlDatabase db, const QString &coop, const QString &
         " COALESCE(readpum('60', grade), ''), qty_item, ice_cd, limit_ymd, limit_day, item_cd FROM plnt110"
         " WHERE coop = :coop AND barcode = :barcode AND work_yn = 'Y' AND gubun = '1' AND bill_gbn = '1'"
         " ORDER BY mp_seq2 DESC, mp_ymd, mp_no, mp_seq, mp_seq1 LIMIT 1"));
-    p.bindValue(QStringLiteral(":coop"), coop);
-    p.bindValue(QStringLiteral(":barcode"), barcode);
-    if (!p.exec())
-        return lookupFailed(p);
-    if (!p.next())
-        return refused(NoGeneralPart, TryMilitary);
+    if (auto no = firstRow(p, coop, barcode, NoGeneralPart, TryMilitary))
+        return *no;
     it.mp_ymd = p.value(0).toString();
     it.mp_no = p.value(1).toInt();
     it.mp_seq = p.value(2).toInt();
@@ -216,11 +188,7 @@ ReturnLookup lookupGeneral(QSqlDatabase db, const QString &coop, const QString &
     it.limit_ymd = p.value(10).toString();
     it.limit_day = p.value(11).toInt();
     it.shown_item_cd = p.value(12).toString();
-
-    ReturnLookup r;
-    r.status = ReturnLookup::Found;
-    r.item = it;
-    return r;
+    return found(it);
 }
 
 // --- Save ----------------------------------------------------------------------------------------------------
@@ -229,18 +197,18 @@ struct Step {
     ReturnSave *out;
     ReturnSave &failed(const QString &line1, const QString &text)
     {
-        out->status = ReturnSave::DbError;
-        out->line1 = line1;
-        out->line2 = text;
-        return *out;
+        return ReturnRows::answer(*out, ReturnSave::DbError, line1, text);
     }
     ReturnSave &failed(const QString &line1, const QSqlQuery &q) { return failed(line1, Db::failureText(q.lastError())); }
     ReturnSave &refused(const QString &line1, const QString &line2 = CheckLine)
     {
-        out->status = ReturnSave::Refused;
-        out->line1 = line1;
-        out->line2 = line2;
-        return *out;
+        return ReturnRows::answer(*out, ReturnSave::Refused, line1, line2);
+    }
+    // A change that must reach exactly `rows` rows; false with the answer set when it failed or missed.
+    bool changed(QSqlQuery &q, int rows, const QString &errorLine, const QString &line1,
+                 const QString &line2 = CheckLine)
+    {
+        return ReturnRows::changed(q, rows, *out, errorLine, line1, line2);
     }
 };
 
@@ -366,24 +334,19 @@ void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, 
     c.bindValue(QStringLiteral(":rmk"), ReturnRemark);
     c.bindValue(QStringLiteral(":user_id"), userId);
     bindHeldBox(c, it, coop);
-    if (!c.exec())
-        return void(s.failed(LookupErrorLine, c));
-    if (c.numRowsAffected() != 1)
-        return void(s.refused(NoBox));
+    if (!s.changed(c, 1, LookupErrorLine, NoBox))
+        return;
 
     QSqlQuery o = prepared(db, QStringLiteral("UPDATE plnt122 SET bill_gbn = '2', send_back = 'Y', out_yn = 'N',"
                                               " mod_id = :user_id, mod_dt = sysdate() WHERE ") + HeldBoxKey);
     o.bindValue(QStringLiteral(":user_id"), userId);
     bindHeldBox(o, it, coop);
-    if (!o.exec())
-        return void(s.failed(LookupErrorLine, o));
-    if (o.numRowsAffected() != 1)
-        return void(s.refused(NoBox));
+    if (!s.changed(o, 1, LookupErrorLine, NoBox))
+        return;
 
     // Every delivered piece of the box comes back, whatever order line it was cut for.
     QSqlQuery n = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE ") + DeliveredPieces);
-    n.bindValue(QStringLiteral(":coop"), coop);
-    n.bindValue(QStringLiteral(":barcode"), it.barcode);
+    ReturnRows::bindCode(n, coop, it.barcode);
     if (!n.exec() || !n.next())
         return void(s.failed(LookupErrorLine, n));
     const int pieces = n.value(0).toInt();
@@ -394,12 +357,9 @@ void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, 
                                    DeliveredPieces);
     p.bindValue(QStringLiteral(":pack_ymd"), it.pack_ymd);
     p.bindValue(QStringLiteral(":user_id"), userId);
-    p.bindValue(QStringLiteral(":coop"), coop);
-    p.bindValue(QStringLiteral(":barcode"), it.barcode);
-    if (!p.exec())
-        return void(s.failed(LookupErrorLine, p));
-    if (p.numRowsAffected() != pieces)
-        return void(s.refused(NoPiece));
+    ReturnRows::bindCode(p, coop, it.barcode);
+    if (!s.changed(p, pieces, LookupErrorLine, NoPiece))
+        return;
 
     if (!insertSlip(db, ReturnKind::Military, it, coop, userId, outCustCd, out.slip_ymd, out.slip_no, &bad))
         return void(s.failed(LookupErrorLine, bad));
@@ -456,19 +416,15 @@ void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, c
     c.bindValue(QStringLiteral(":rmk"), ReturnRemark);
     c.bindValue(QStringLiteral(":user_id"), userId);
     bindHeldPart(c, it, coop);
-    if (!c.exec())
-        return void(s.failed(insertError, c));
-    if (c.numRowsAffected() != 1)
-        return void(s.refused(NoGeneralPart, TryMilitary));
+    if (!s.changed(c, 1, insertError, NoGeneralPart, TryMilitary))
+        return;
 
     QSqlQuery u = prepared(db, QStringLiteral("UPDATE plnt110 SET send_back = 'Y', mod_id = :user_id,"
                                               " mod_dt = sysdate() WHERE ") + HeldPartKey);
     u.bindValue(QStringLiteral(":user_id"), userId);
     bindHeldPart(u, it, coop);
-    if (!u.exec())
-        return void(s.failed(updateError, u));
-    if (u.numRowsAffected() != 1)
-        return void(s.refused(NoGeneralPart, TryMilitary));
+    if (!s.changed(u, 1, updateError, NoGeneralPart, TryMilitary))
+        return;
 
     if (!insertSlip(db, ReturnKind::General, it, coop, userId, QString(), out.slip_ymd, out.slip_no, &bad))
         return void(s.failed(QStringLiteral("PLNT200 작성중 오류발생."), bad));

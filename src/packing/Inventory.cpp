@@ -55,6 +55,13 @@ Weight listedWeight(const QString &text)
 }
 
 void errorSound() { Shell::playErrorSound(); }
+
+// The error sound and the two lines.
+void errorMessage(const QString &line1, const QString &line2)
+{
+    errorSound();
+    ShowMsg(line1, Qt::black, line2, Qt::black);
+}
 }
 
 TfrmInventory::TfrmInventory(QWidget *owner) : QDialog(owner)
@@ -253,8 +260,7 @@ int TfrmInventory::NextStockWorkNo()
     QString err;
     const auto n = NextWorkNo(Db::connection(), Coop, countYmd(), &err);
     if (!n) {
-        errorSound();
-        ShowMsg(LookupError, Qt::black, err, Qt::black);
+        errorMessage(LookupError, err);
         return 0;
     }
     return *n;
@@ -378,47 +384,24 @@ void TfrmInventory::edtBarcdKeyDown(const QString &text)
     }
 }
 
-bool TfrmInventory::ScanStockProduct(const QString &barcode)
-{
-    if (IsStockScanned(countYmd(), barcode)) {
-        errorSound();
-        ShowMsg(QStringLiteral("이미 스캔한 자료입니다."), Qt::black, Confirm, Qt::black);
-        return false;
-    }
-    Goods g;
-    QString err;
-    switch (FindProduct(Db::connection(), Coop, barcode, &g, &err)) {
-    case Found::No:
-        errorSound();
-        ShowMsg(QStringLiteral("바코드자료가 없습니다."), Qt::black, Confirm, Qt::black);
-        return false;
-    case Found::DbError:
-        errorSound();
-        ShowMsg(LookupError, Qt::black, err, Qt::black);
-        return false;
-    case Found::Yes:
-        break;
-    }
-    return countGoods(g);
-}
+bool TfrmInventory::ScanStockProduct(const QString &barcode) { return scanGoods(barcode, FindProduct); }
 
-bool TfrmInventory::ScanStockBox(const QString &barcode)
+bool TfrmInventory::ScanStockBox(const QString &barcode) { return scanGoods(barcode, FindBox); }
+
+bool TfrmInventory::scanGoods(const QString &barcode, GoodsFinder find)
 {
     if (IsStockScanned(countYmd(), barcode)) {
-        errorSound();
-        ShowMsg(QStringLiteral("이미 스캔한 자료입니다."), Qt::black, Confirm, Qt::black);
+        errorMessage(QStringLiteral("이미 스캔한 자료입니다."), Confirm);
         return false;
     }
     Goods g;
     QString err;
-    switch (FindBox(Db::connection(), Coop, barcode, &g, &err)) {
+    switch (find(Db::connection(), Coop, barcode, &g, &err)) {
     case Found::No:
-        errorSound();
-        ShowMsg(QStringLiteral("바코드자료가 없습니다."), Qt::black, Confirm, Qt::black);
+        errorMessage(QStringLiteral("바코드자료가 없습니다."), Confirm);
         return false;
     case Found::DbError:
-        errorSound();
-        ShowMsg(LookupError, Qt::black, err, Qt::black);
+        errorMessage(LookupError, err);
         return false;
     case Found::Yes:
         break;
@@ -439,8 +422,7 @@ bool TfrmInventory::countGoods(const Goods &g)
     case CountResult::Saved:
         break;
     case CountResult::AlreadyCounted:
-        errorSound();
-        ShowMsg(QStringLiteral("이미 스캔한 자료입니다."), Qt::black, Confirm, Qt::black);
+        errorMessage(QStringLiteral("이미 스캔한 자료입니다."), Confirm);
         return false;
     case CountResult::CheckFailed:
         errorSound();
@@ -472,6 +454,27 @@ bool TfrmInventory::countGoods(const Goods &g)
 }
 
 // ---- controls
+
+void TfrmInventory::showCancelled(const CancelResult &res)
+{
+    switch (res.status) {
+    case CancelResult::Cancelled:
+        RefreshStockGrid();
+        break;
+    case CancelResult::NotValid:
+        ShowMsg(QStringLiteral("이미 취소된 자료입니다."), Qt::black, Confirm, Qt::black);
+        RefreshStockGrid();
+        break;
+    case CancelResult::UpdateFailed:
+        ShowDbError(QStringLiteral("0004"), res.engineText);
+        break;
+    case CancelResult::BeginFailed:
+    case CancelResult::CommitFailed:
+        ShowDbError(QStringLiteral("0007"), res.engineText);
+        break;
+    }
+    focusBarcode();
+}
 
 void TfrmInventory::edtMpYmdCloseUp()
 {
@@ -520,23 +523,7 @@ void TfrmInventory::btnCancelClick()
     }
     const CancelResult res =
         CancelRows(Db::connection(), Coop, {{cellText(Rgrd, r, C_InveYmd), cellText(Rgrd, r, C_InveNo).toInt()}});
-    switch (res.status) {
-    case CancelResult::Cancelled:
-        RefreshStockGrid();
-        break;
-    case CancelResult::NotValid:
-        ShowMsg(QStringLiteral("이미 취소된 자료입니다."), Qt::black, Confirm, Qt::black);
-        RefreshStockGrid();
-        break;
-    case CancelResult::UpdateFailed:
-        ShowDbError(QStringLiteral("0004"), res.engineText);
-        break;
-    case CancelResult::BeginFailed:
-    case CancelResult::CommitFailed:
-        ShowDbError(QStringLiteral("0007"), res.engineText);
-        break;
-    }
-    focusBarcode();
+    showCancelled(res);
 }
 
 void TfrmInventory::btnTotCancelClick()
@@ -565,23 +552,7 @@ void TfrmInventory::btnTotCancelClick()
         Label2->setText(QString::asprintf("%3d/%3d", i + 1, n));
     });
     Disp_Panel->hide();
-    switch (res.status) {
-    case CancelResult::Cancelled:
-        RefreshStockGrid();
-        break;
-    case CancelResult::NotValid:
-        ShowMsg(QStringLiteral("이미 취소된 자료입니다."), Qt::black, Confirm, Qt::black);
-        RefreshStockGrid();
-        break;
-    case CancelResult::UpdateFailed:
-        ShowDbError(QStringLiteral("0004"), res.engineText);
-        break;
-    case CancelResult::BeginFailed:
-    case CancelResult::CommitFailed:
-        ShowDbError(QStringLiteral("0007"), res.engineText);
-        break;
-    }
-    focusBarcode();
+    showCancelled(res);
 }
 
 void TfrmInventory::Excel_OutClick()

@@ -72,7 +72,12 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    using GoodsFinder = InventoryCount::Found (*)(QSqlDatabase, const QString &, const QString &,
+                                                  InventoryCount::Goods *, QString *);
+    bool scanGoods(const QString &barcode, GoodsFinder find);
     bool countGoods(const InventoryCount::Goods &goods);
+    // The answer of a cancel: the list read again, or why nothing was cancelled.
+    void showCancelled(const InventoryCount::CancelResult &res);
     void AddStockRow(const InventoryCount::Goods &goods, int workNo, int inveNo);
     void AddSummedStockRow(const InventoryCount::Goods &goods, int workNo, int inveNo);
     void setRow(int row, const QStringList &texts);

@@ -13,8 +13,14 @@ QString barcodeDate(const QString &barcode) { return QStringLiteral("20") + barc
 
 QString lockScope(const QString &coop, const QString &inveYmd) { return coop + QLatin1Char('|') + inveYmd; }
 
-Found readGoods(Db::Statement &q, const QString &gubun, const QString &barcode, Goods *goods, QString *error)
+// Runs a goods read keyed on the plant, the date the barcode carries (bound as dateKey) and the barcode.
+Found readGoods(QSqlDatabase db, const QString &sql, const QString &dateKey, const QString &gubun, const QString &coop,
+                const QString &barcode, Goods *goods, QString *error)
 {
+    Db::Statement q(db, sql, QSql::HighPrecision);
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(dateKey, barcodeDate(barcode));
+    q.bind(QStringLiteral(":barcode"), barcode);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return Found::DbError;
@@ -38,6 +44,30 @@ Found readGoods(Db::Statement &q, const QString &gubun, const QString &barcode, 
     return Found::Yes;
 }
 
+// The result with its status; the engine's text, when any, is already in it.
+template <class Result>
+Result with(Result r, typename Result::Status status)
+{
+    r.status = status;
+    return r;
+}
+
+// A statement that failed: the status and the engine's text.
+template <class Result>
+Result failed(Result r, typename Result::Status status, const Db::Statement &q)
+{
+    r.engineText = Db::failureText(q.lastError());
+    return with(r, status);
+}
+
+// The transaction committed: `done`, else CommitFailed with the engine's text.
+template <class Result>
+Result committed(DbTransaction &tx, Result r, typename Result::Status done)
+{
+    const bool ok = tx.commit(&r.engineText);
+    return with(r, ok ? done : Result::CommitFailed);
+}
+
 // Largest stored value of the column for the plant and date (0 without rows), read inside the transaction.
 std::optional<int> largest(QSqlDatabase db, const char *column, const QString &coop, const QString &inveYmd,
                            QString *error)
@@ -57,35 +87,27 @@ std::optional<int> largest(QSqlDatabase db, const char *column, const QString &c
 
 Found FindProduct(QSqlDatabase db, const QString &coop, const QString &barcode, Goods *goods, QString *error)
 {
-    Db::Statement q(db,
-                    QStringLiteral("SELECT READPUM('09', pum_cd), pum_cd, READITEM(item_cd), item_cd, "
-                                   "READPUM('60', grade), grade, work_yn, ice_cd, qty_item, class_cd FROM plnt110 "
-                                   "WHERE coop = :coop AND mp_ymd = :mp_ymd AND barcode = :barcode AND bill_gbn = '1' "
-                                   "AND bar_gubun IN ('01', '02') AND gubun = '1' "
-                                   "ORDER BY mp_seq2 DESC, mp_no, mp_seq, mp_seq1 LIMIT 1"),
-                    QSql::HighPrecision);
-    q.bind(QStringLiteral(":coop"), coop);
-    q.bind(QStringLiteral(":mp_ymd"), barcodeDate(barcode));
-    q.bind(QStringLiteral(":barcode"), barcode);
-    return readGoods(q, QStringLiteral("1"), barcode, goods, error);
+    return readGoods(db,
+                     QStringLiteral("SELECT READPUM('09', pum_cd), pum_cd, READITEM(item_cd), item_cd, "
+                                    "READPUM('60', grade), grade, work_yn, ice_cd, qty_item, class_cd FROM plnt110 "
+                                    "WHERE coop = :coop AND mp_ymd = :mp_ymd AND barcode = :barcode AND bill_gbn = '1' "
+                                    "AND bar_gubun IN ('01', '02') AND gubun = '1' "
+                                    "ORDER BY mp_seq2 DESC, mp_no, mp_seq, mp_seq1 LIMIT 1"),
+                     QStringLiteral(":mp_ymd"), QStringLiteral("1"), coop, barcode, goods, error);
 }
 
 Found FindBox(QSqlDatabase db, const QString &coop, const QString &barcode, Goods *goods, QString *error)
 {
-    Db::Statement q(db,
-                    QStringLiteral("SELECT READPUM('09', b.pum_cd), b.pum_cd, READITEM(b.item_cd), b.item_cd, "
-                                   "READPUM('60', b.grade), b.grade, b.out_yn, b.ice_cd, b.work_qty, b.lot_ymd_no "
-                                   "FROM plnt122 b WHERE b.coop = :coop AND b.pack_ymd = :pack_ymd "
-                                   "AND b.box_barcode = :barcode AND b.bill_gbn = '1' AND b.bar_gubun IN ('07', '09') "
-                                   "AND b.pack_seq = (SELECT MAX(c.pack_seq) FROM plnt122 c WHERE c.coop = b.coop "
-                                   "AND c.pack_ymd = b.pack_ymd AND c.pack_no = b.pack_no "
-                                   "AND c.box_barcode = b.box_barcode AND c.send_back = 'N') "
-                                   "ORDER BY b.pack_no LIMIT 1"),
-                    QSql::HighPrecision);
-    q.bind(QStringLiteral(":coop"), coop);
-    q.bind(QStringLiteral(":pack_ymd"), barcodeDate(barcode));
-    q.bind(QStringLiteral(":barcode"), barcode);
-    return readGoods(q, QStringLiteral("2"), barcode, goods, error);
+    return readGoods(db,
+                     QStringLiteral("SELECT READPUM('09', b.pum_cd), b.pum_cd, READITEM(b.item_cd), b.item_cd, "
+                                    "READPUM('60', b.grade), b.grade, b.out_yn, b.ice_cd, b.work_qty, b.lot_ymd_no "
+                                    "FROM plnt122 b WHERE b.coop = :coop AND b.pack_ymd = :pack_ymd "
+                                    "AND b.box_barcode = :barcode AND b.bill_gbn = '1' AND b.bar_gubun IN ('07', '09') "
+                                    "AND b.pack_seq = (SELECT MAX(c.pack_seq) FROM plnt122 c WHERE c.coop = b.coop "
+                                    "AND c.pack_ymd = b.pack_ymd AND c.pack_no = b.pack_no "
+                                    "AND c.box_barcode = b.box_barcode AND c.send_back = 'N') "
+                                    "ORDER BY b.pack_no LIMIT 1"),
+                     QStringLiteral(":pack_ymd"), QStringLiteral("2"), coop, barcode, goods, error);
 }
 
 std::optional<bool> IsCounted(QSqlDatabase db, const QString &coop, const QString &inveYmd, const QString &barcode,
@@ -115,39 +137,27 @@ CountResult SaveCount(QSqlDatabase db, const Goods &goods, const CountRequest &r
 {
     CountResult r;
     DbTransaction tx(db);
-    if (!tx.begin(&r.engineText)) {
-        r.status = CountResult::BeginFailed;
-        return r;
-    }
+    if (!tx.begin(&r.engineText))
+        return with(r, CountResult::BeginFailed);
     // Row and work numbers of the date and the barcode check are serialised by this lock.
-    if (!tx.lockScope(QStringLiteral("plnt150"), lockScope(request.coop, request.inveYmd), &r.engineText)) {
-        r.status = CountResult::NumberFailed;
-        return r;
-    }
+    if (!tx.lockScope(QStringLiteral("plnt150"), lockScope(request.coop, request.inveYmd), &r.engineText))
+        return with(r, CountResult::NumberFailed);
     const auto counted = IsCounted(db, request.coop, request.inveYmd, goods.barcode, &r.engineText);
-    if (!counted) {
-        r.status = CountResult::CheckFailed;
-        return r;
-    }
-    if (*counted) {
-        r.status = CountResult::AlreadyCounted;
-        return r;
-    }
+    if (!counted)
+        return with(r, CountResult::CheckFailed);
+    if (*counted)
+        return with(r, CountResult::AlreadyCounted);
     r.workNo = request.workNo;
     if (request.freshNumber || r.workNo <= 0) {
         const auto next = NextWorkNo(db, request.coop, request.inveYmd, &r.engineText);
-        if (!next) {
-            r.status = CountResult::NumberFailed;
-            return r;
-        }
+        if (!next)
+            return with(r, CountResult::NumberFailed);
         if (*next != r.workNo)
             r.workNo = *next;  // another station took the number shown
     }
     const auto last = largest(db, "inve_no", request.coop, request.inveYmd, &r.engineText);
-    if (!last) {
-        r.status = CountResult::NumberFailed;
-        return r;
-    }
+    if (!last)
+        return with(r, CountResult::NumberFailed);
     r.inveNo = *last + 1;
 
     Db::Statement ins(db, QStringLiteral("INSERT INTO plnt150 (coop, inve_ymd, inve_no, work_no, bill_gbn, gubun, "
@@ -170,17 +180,9 @@ CountResult SaveCount(QSqlDatabase db, const Goods &goods, const CountRequest &r
     ins.bind(QStringLiteral(":class_cd"), goods.classCd);
     ins.bind(QStringLiteral(":rmk"), CountRemark);
     ins.bind(QStringLiteral(":user_id"), request.userId);
-    if (!ins.exec()) {
-        r.engineText = Db::failureText(ins.lastError());
-        r.status = CountResult::InsertFailed;
-        return r;
-    }
-    if (!tx.commit(&r.engineText)) {
-        r.status = CountResult::CommitFailed;
-        return r;
-    }
-    r.status = CountResult::Saved;
-    return r;
+    if (!ins.exec())
+        return failed(r, CountResult::InsertFailed, ins);
+    return committed(tx, r, CountResult::Saved);
 }
 
 bool LoadRows(QSqlDatabase db, const QString &coop, const QString &inveYmd, bool summed, std::optional<int> workNo,
@@ -235,10 +237,8 @@ CancelResult CancelRows(QSqlDatabase db, const QString &coop, const QList<QPair<
 {
     CancelResult r;
     DbTransaction tx(db);
-    if (!tx.begin(&r.engineText)) {
-        r.status = CancelResult::BeginFailed;
-        return r;
-    }
+    if (!tx.begin(&r.engineText))
+        return with(r, CancelResult::BeginFailed);
     for (int i = 0; i < rows.size(); ++i) {
         const auto &[inveYmd, inveNo] = rows[i];
         if (progress)
@@ -248,22 +248,12 @@ CancelResult CancelRows(QSqlDatabase db, const QString &coop, const QList<QPair<
         q.bind(QStringLiteral(":coop"), coop);
         q.bind(QStringLiteral(":inve_ymd"), inveYmd);
         q.bind(QStringLiteral(":inve_no"), inveNo);
-        if (!q.exec()) {
-            r.engineText = Db::failureText(q.lastError());
-            r.status = CancelResult::UpdateFailed;
-            return r;
-        }
-        if (q.numRowsAffected() != 1) {
-            r.status = CancelResult::NotValid;
-            return r;
-        }
+        if (!q.exec())
+            return failed(r, CancelResult::UpdateFailed, q);
+        if (q.numRowsAffected() != 1)
+            return with(r, CancelResult::NotValid);
     }
-    if (!tx.commit(&r.engineText)) {
-        r.status = CancelResult::CommitFailed;
-        return r;
-    }
-    r.status = CancelResult::Cancelled;
-    return r;
+    return committed(tx, r, CancelResult::Cancelled);
 }
 
 QString WeightText(Weight w)

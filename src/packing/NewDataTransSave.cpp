@@ -42,10 +42,56 @@ ConvRefusal refusal(const QString &line1, const QString &line2 = QString()) { re
 
 const QString Differs = QStringLiteral("읽어들인 자료를 변환 후에 하십시오.");
 
+// The key of a listed part's record (plnt110).
+QVariantMap partKey(const QString &coop, const ConvRow &r)
+{
+    return {{QStringLiteral("coop"), coop},       {QStringLiteral("mp_ymd"), r.workYmd},
+            {QStringLiteral("mp_no"), r.no},      {QStringLiteral("mp_seq"), r.seq},
+            {QStringLiteral("mp_seq1"), r.seq1},  {QStringLiteral("mp_seq2"), r.seq2},
+            {QStringLiteral("barcode"), r.barcode}};
+}
+
 bool sameKey(const ConvRow &a, const ConvRow &b)
 {
     return a.coop.trimmed() == b.coop.trimmed() && a.workYmd.trimmed() == b.workYmd.trimmed() && a.no == b.no &&
            a.seq == b.seq && a.seq1 == b.seq1 && a.barcode.trimmed() == b.barcode.trimmed();
+}
+
+// Runs a lookup by plant and code and reads the columns both lookups share, in their order: the key (with mp_seq2
+// when withSeq2), work line, barcode, gubun, species, storage, item, grade, weight, lot or class and group kind.
+// False without a row (or with out.status DbError when the read failed); the query stays on the row.
+bool lookupRow(QSqlQuery &q, const QString &sql, const QString &coop, const QString &barcode, bool withSeq2,
+               ConvLookup &out)
+{
+    if (!run(q, sql, {{QStringLiteral("coop"), coop}, {QStringLiteral("barcode"), barcode}}, &out.error)) {
+        out.status = ConvLookup::DbError;
+        return false;
+    }
+    if (!q.next())
+        return false;
+    ConvRow &r = out.row;
+    int c = 0;
+    const auto text = [&q, &c] { return q.value(c++).toString().trimmed(); };
+    const auto number = [&q, &c] { return q.value(c++).toInt(); };
+    r.coop = text();
+    r.workYmd = text();
+    r.no = number();
+    r.seq = number();
+    r.seq1 = number();
+    if (withSeq2)
+        r.seq2 = number();
+    r.workLine = text();
+    r.barcode = text();
+    r.gubun = text();
+    r.pumNm = text();
+    r.iceNm = q.value(c++).toString();
+    r.itemCd = text();
+    r.itemNm = text();
+    r.gradeNm = text();
+    r.weight = Weight::fromDb(q.value(c++));
+    r.lotOrClass = text();
+    r.groupKind = text();
+    return true;
 }
 }
 
@@ -53,39 +99,18 @@ ConvLookup LookupMilitaryPiece(QSqlDatabase db, const QString &coop, const QStri
 {
     ConvLookup out;
     QSqlQuery q(db);
-    if (!run(q,
-             QStringLiteral("SELECT coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, barcode, gubun,"
-                            " readpum('09', pum_cd), ") +
-                 IceName.arg(QStringLiteral("ice_cd")) +
-                 QStringLiteral(", item_cd, readitem(item_cd), readpum('60', grade), work_qty, lot_ymd_no,"
-                                " readitemgubun(item_cd) FROM plnt121 WHERE coop = :coop AND barcode = :barcode"
-                                " AND bill_gbn = '1' AND gubun = '2' AND bar_gubun <> '20' AND pack_yn = 'N'"
-                                " AND delivery_yn = 'N' ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line"
-                                " LIMIT 1"),
-             {{QStringLiteral("coop"), coop}, {QStringLiteral("barcode"), barcode}}, &out.error)) {
-        out.status = ConvLookup::DbError;
+    if (!lookupRow(q,
+                   QStringLiteral("SELECT coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, barcode, gubun,"
+                                  " readpum('09', pum_cd), ") +
+                       IceName.arg(QStringLiteral("ice_cd")) +
+                       QStringLiteral(", item_cd, readitem(item_cd), readpum('60', grade), work_qty, lot_ymd_no,"
+                                      " readitemgubun(item_cd) FROM plnt121 WHERE coop = :coop AND barcode = :barcode"
+                                      " AND bill_gbn = '1' AND gubun = '2' AND bar_gubun <> '20' AND pack_yn = 'N'"
+                                      " AND delivery_yn = 'N'"
+                                      " ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line LIMIT 1"),
+                   coop, barcode, false, out))
         return out;
-    }
-    if (!q.next())
-        return out;
-    ConvRow &r = out.row;
-    r.military = true;
-    r.coop = q.value(0).toString().trimmed();
-    r.workYmd = q.value(1).toString().trimmed();
-    r.no = q.value(2).toInt();
-    r.seq = q.value(3).toInt();
-    r.seq1 = q.value(4).toInt();
-    r.workLine = q.value(5).toString().trimmed();
-    r.barcode = q.value(6).toString().trimmed();
-    r.gubun = q.value(7).toString().trimmed();
-    r.pumNm = q.value(8).toString().trimmed();
-    r.iceNm = q.value(9).toString();
-    r.itemCd = q.value(10).toString().trimmed();
-    r.itemNm = q.value(11).toString().trimmed();
-    r.gradeNm = q.value(12).toString().trimmed();
-    r.weight = Weight::fromDb(q.value(13));
-    r.lotOrClass = q.value(14).toString().trimmed();
-    r.groupKind = q.value(15).toString().trimmed();
+    out.row.military = true;
     out.status = ConvLookup::Found;
     return out;
 }
@@ -95,41 +120,21 @@ ConvLookup LookupGeneralPart(QSqlDatabase db, const QString &coop, const QString
     ConvLookup out;
     QSqlQuery q(db);
     // An open part first: a returned part's open copy stands before the shipped original.
-    if (!run(q,
-             QStringLiteral("SELECT p.coop, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2, p.work_line, p.barcode,"
-                            " p.gubun, readpum('09', p.pum_cd), ") +
-                 IceName.arg(QStringLiteral("p.ice_cd")) +
-                 QStringLiteral(", p.item_cd, readitem(p.item_cd), readpum('60', p.grade), p.qty_item, p.class_cd,"
-                                " readitemgubun(p.item_cd), p.work_yn, COALESCE(o.lot_ymd_no, ''),"
-                                " COALESCE(o.class_cd, '') FROM plnt110 p LEFT JOIN plnt100 o ON o.coop = p.coop"
-                                " AND o.mp_ymd = p.mp_ymd AND o.mp_no = p.mp_no AND o.mp_seq = p.mp_seq"
-                                " AND o.bill_gbn = '1' WHERE p.coop = :coop AND p.barcode = :barcode AND p.gubun = '1'"
-                                " AND p.bar_gubun <> '19' AND p.bill_gbn = '1'"
-                                " ORDER BY p.work_yn, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2 DESC LIMIT 1"),
-             {{QStringLiteral("coop"), coop}, {QStringLiteral("barcode"), barcode}}, &out.error)) {
-        out.status = ConvLookup::DbError;
-        return out;
-    }
-    if (!q.next())
+    if (!lookupRow(q,
+                   QStringLiteral("SELECT p.coop, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2, p.work_line,"
+                                  " p.barcode, p.gubun, readpum('09', p.pum_cd), ") +
+                       IceName.arg(QStringLiteral("p.ice_cd")) +
+                       QStringLiteral(", p.item_cd, readitem(p.item_cd), readpum('60', p.grade), p.qty_item,"
+                                      " p.class_cd, readitemgubun(p.item_cd), p.work_yn, COALESCE(o.lot_ymd_no, ''),"
+                                      " COALESCE(o.class_cd, '') FROM plnt110 p LEFT JOIN plnt100 o ON o.coop = p.coop"
+                                      " AND o.mp_ymd = p.mp_ymd AND o.mp_no = p.mp_no AND o.mp_seq = p.mp_seq"
+                                      " AND o.bill_gbn = '1' WHERE p.coop = :coop AND p.barcode = :barcode"
+                                      " AND p.gubun = '1' AND p.bar_gubun <> '19' AND p.bill_gbn = '1'"
+                                      " ORDER BY p.work_yn, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2 DESC"
+                                      " LIMIT 1"),
+                   coop, barcode, true, out))
         return out;
     ConvRow &r = out.row;
-    r.coop = q.value(0).toString().trimmed();
-    r.workYmd = q.value(1).toString().trimmed();
-    r.no = q.value(2).toInt();
-    r.seq = q.value(3).toInt();
-    r.seq1 = q.value(4).toInt();
-    r.seq2 = q.value(5).toInt();
-    r.workLine = q.value(6).toString().trimmed();
-    r.barcode = q.value(7).toString().trimmed();
-    r.gubun = q.value(8).toString().trimmed();
-    r.pumNm = q.value(9).toString().trimmed();
-    r.iceNm = q.value(10).toString();
-    r.itemCd = q.value(11).toString().trimmed();
-    r.itemNm = q.value(12).toString().trimmed();
-    r.gradeNm = q.value(13).toString().trimmed();
-    r.weight = Weight::fromDb(q.value(14));
-    r.lotOrClass = q.value(15).toString().trimmed();
-    r.groupKind = q.value(16).toString().trimmed();
     const QString lot = q.value(18).toString().trimmed();
     r.lotText = lot.contains(QStringLiteral("LOT")) ? lot : q.value(19).toString().trimmed();
     out.status = q.value(17).toString().trimmed() == QLatin1String("Y") ? ConvLookup::Shipped : ConvLookup::Found;
@@ -210,6 +215,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         out.line2 = err;
         return out;
     };
+    auto partError = [&dbError] { return dbError(QStringLiteral("0005"), QStringLiteral("plnt110")); };
 
     // Cut pieces have no part record to retire: only deboned parts of the general trade are converted.
     bool military = in.military;
@@ -251,15 +257,8 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
                  QStringLiteral("SELECT pum_cd, grade, bal_ymd FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                                 " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
                                 " AND barcode = :barcode AND bill_gbn = '1'"),
-                 {{QStringLiteral("coop"), in.coop},
-                  {QStringLiteral("mp_ymd"), first.workYmd},
-                  {QStringLiteral("mp_no"), first.no},
-                  {QStringLiteral("mp_seq"), first.seq},
-                  {QStringLiteral("mp_seq1"), first.seq1},
-                  {QStringLiteral("mp_seq2"), first.seq2},
-                  {QStringLiteral("barcode"), first.barcode}},
-                 &err))
-            return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+                 partKey(in.coop, first), &err))
+            return partError();
         if (!q.next())
             return refuse(QStringLiteral("변환할 부분육 자료가 없습니다."), first.barcode);
         pumCd = q.value(0).toString();
@@ -274,7 +273,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         QSqlQuery q(db);
         if (!run(q, QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"),
                  {{QStringLiteral("cd"), in.chilled ? QStringLiteral("01") : QStringLiteral("02")}}, &err))
-            return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+            return partError();
         if (q.next())
             limitDay = q.value(0).toString().trimmed().toInt();
     }
@@ -323,7 +322,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
                   {QStringLiteral("class_cd"), classCd},
                   {QStringLiteral("user_id"), in.userId}},
                  &err))
-            return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+            return partError();
     }
 
     bool numeric = false;
@@ -331,27 +330,21 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     if (!numeric)
         nworkLine = 0;
     if (!tx.lockScope(QStringLiteral("plnt1000.recall_no"), in.coop + QLatin1Char('|') + in.workYmd, &err))
-        return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+        return partError();
     for (const ConvRow &r : in.rows) {
         // Retired only while it is still an open, unconverted part: a part converted or shipped meanwhile stops
         // the whole conversion.
         QSqlQuery u(db);
+        QVariantMap key = partKey(in.coop, r);
+        key.insert(QStringLiteral("user_id"), in.userId);
         if (!run(u,
                  QStringLiteral("UPDATE plnt110 SET bar_gubun = '19', rmk = '변환입고', mod_id = :user_id,"
                                 " mod_dt = sysdate() WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                                 " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
                                 " AND barcode = :barcode AND bill_gbn = '1' AND gubun = '1' AND bar_gubun <> '19'"
                                 " AND work_yn = 'N'"),
-                 {{QStringLiteral("user_id"), in.userId},
-                  {QStringLiteral("coop"), in.coop},
-                  {QStringLiteral("mp_ymd"), r.workYmd},
-                  {QStringLiteral("mp_no"), r.no},
-                  {QStringLiteral("mp_seq"), r.seq},
-                  {QStringLiteral("mp_seq1"), r.seq1},
-                  {QStringLiteral("mp_seq2"), r.seq2},
-                  {QStringLiteral("barcode"), r.barcode}},
-                 &err))
-            return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+                 key, &err))
+            return partError();
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("이미 변환되었거나 출고된 자료입니다."), r.barcode);
 
@@ -360,10 +353,10 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
                                    " AND recall_ymd = :ymd"),
                  {{QStringLiteral("coop"), in.coop}, {QStringLiteral("ymd"), in.workYmd}}, &err) ||
             !n.next())
-            return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+            return partError();
         const qlonglong last = n.value(0).toLongLong();
         if (last >= std::numeric_limits<int>::max())
-            return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+            return partError();
         const int recallNo = int(std::max<qlonglong>(last, 0) + 1);
 
         bool lineNumeric = false;
@@ -398,7 +391,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
                   {QStringLiteral("rmk"), LotRemark(r.lotText)},
                   {QStringLiteral("user_id"), in.userId}},
                  &err))
-            return dbError(QStringLiteral("0005"), QStringLiteral("plnt110"));
+            return partError();
         out.recallNos << recallNo;
     }
 

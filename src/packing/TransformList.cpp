@@ -7,6 +7,7 @@
 #include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
+#include "packing/ReturnRows.h"
 #include "platform/Database.h"
 
 #include <QDateEdit>
@@ -23,39 +24,15 @@ namespace {
 using GridCells::cell;
 using GridCells::thousands;
 
-const QString CheckLine = QStringLiteral("확인하십시오.");
-const QString LookupErrorLine = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
+using ReturnRows::CheckLine;
+using ReturnRows::prepared;
 
 QString slashDate(const QString &ymd)
 {
     return ymd.size() == 8 ? ymd.left(4) + QLatin1Char('/') + ymd.mid(4, 2) + QLatin1Char('/') + ymd.mid(6) : ymd;
 }
 
-QSqlQuery prepared(QSqlDatabase db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    return q;
-}
-
-ReturnedBox boxRefused(const QString &line1)
-{
-    ReturnedBox r;
-    r.status = ReturnedBox::Refused;
-    r.line1 = line1;
-    r.line2 = CheckLine;
-    return r;
-}
-
-ReturnedBox boxFailed(const QSqlQuery &q)
-{
-    ReturnedBox r;
-    r.status = ReturnedBox::DbError;
-    r.line1 = LookupErrorLine;
-    r.line2 = Db::failureText(q.lastError());
-    return r;
-}
+ReturnedBox boxRefused(const QString &line1) { return ReturnRows::refused<ReturnedBox>(line1); }
 
 void fillRow(QTableWidget *g, int row, const QStringList &texts)
 {
@@ -121,12 +98,8 @@ ReturnedBox LoadReturnedBox(QSqlDatabase db, const QString &coop, const QString 
     QSqlQuery s = prepared(db, QStringLiteral(
         "SELECT gubun FROM plnt140 WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND send_back = 'Y'"
         " ORDER BY sale_ymd, sale_no LIMIT 1"));
-    s.bindValue(QStringLiteral(":coop"), coop);
-    s.bindValue(QStringLiteral(":barcode"), barcode);
-    if (!s.exec())
-        return boxFailed(s);
-    if (!s.next())
-        return boxRefused(QStringLiteral("출고된 자료가 아닙니다."));
+    if (auto no = ReturnRows::firstRow<ReturnedBox>(s, coop, barcode, QStringLiteral("출고된 자료가 아닙니다.")))
+        return *no;
     if (s.value(0).toString().trimmed() == QLatin1String("1"))
         return boxRefused(QStringLiteral("일반(특정육)자료입니다."));
 
@@ -135,12 +108,8 @@ ReturnedBox LoadReturnedBox(QSqlDatabase db, const QString &coop, const QString 
         " AND a.out_yn = 'N' AND a.bill_gbn = '1' AND a.send_back = 'Y' AND a.pack_seq = (SELECT MAX(b.pack_seq)"
         " FROM plnt122 b WHERE b.coop = a.coop AND b.pack_ymd = a.pack_ymd AND b.pack_no = a.pack_no"
         " AND b.box_barcode = a.box_barcode AND b.send_back = 'Y') ORDER BY a.pack_ymd, a.pack_no LIMIT 1"));
-    b.bindValue(QStringLiteral(":coop"), coop);
-    b.bindValue(QStringLiteral(":barcode"), barcode);
-    if (!b.exec())
-        return boxFailed(b);
-    if (!b.next())
-        return boxRefused(QStringLiteral("포장쪽 자료가 없습니다."));
+    if (auto no = ReturnRows::firstRow<ReturnedBox>(b, coop, barcode, QStringLiteral("포장쪽 자료가 없습니다.")))
+        return *no;
 
     QSqlQuery p = prepared(db, QStringLiteral(
         "SELECT coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, item_cd,"
@@ -148,10 +117,9 @@ ReturnedBox LoadReturnedBox(QSqlDatabase db, const QString &coop, const QString 
         " real_work_qty, lot_ymd_no, limit_ymd FROM plnt121 WHERE coop = :coop AND box_barcode = :barcode"
         " AND bar_gubun IN ('05', '06') AND pack_yn = 'Y' AND delivery_yn = 'N' AND bill_gbn = '1'"
         " ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line"));
-    p.bindValue(QStringLiteral(":coop"), coop);
-    p.bindValue(QStringLiteral(":barcode"), barcode);
+    ReturnRows::bindCode(p, coop, barcode);
     if (!p.exec())
-        return boxFailed(p);
+        return ReturnRows::lookupFailed<ReturnedBox>(p);
     ReturnedBox out;
     while (p.next()) {
         ReturnedPiece r;
@@ -183,16 +151,10 @@ BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QS
 {
     BoxBreakdown out;
     auto failed = [&out](const QString &line1, const QString &engineText) {
-        out.status = BoxBreakdown::DbError;
-        out.line1 = line1;
-        out.line2 = engineText;
-        return out;
+        return ReturnRows::answer(out, BoxBreakdown::DbError, line1, engineText);
     };
     auto refused = [&out](const QString &line1) {
-        out.status = BoxBreakdown::Refused;
-        out.line1 = line1;
-        out.line2 = CheckLine;
-        return out;
+        return ReturnRows::answer(out, BoxBreakdown::Refused, line1, CheckLine);
     };
     const QString startError = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
     const QString boxError = QStringLiteral("Plnt122 자료오류!! 전산실로 문의바랍니다! -- [0005]");
@@ -213,16 +175,13 @@ BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QS
     s.bindValue(QStringLiteral(":slip_ymd"), slipYmd);
     s.bindValue(QStringLiteral(":slip_no"), slipNo);
     s.bindValue(QStringLiteral(":barcode"), boxBarcode);
-    if (!s.exec())
-        return failed(slipError, Db::failureText(s.lastError()));
-    if (s.numRowsAffected() != 1)
-        return refused(QStringLiteral("이미 포장해체된 자료입니다."));
+    if (!ReturnRows::changed(s, 1, out, slipError, QStringLiteral("이미 포장해체된 자료입니다.")))
+        return out;
 
     const QString pieces = QStringLiteral("coop = :coop AND box_barcode = :barcode AND pack_yn = 'Y'"
                                           " AND delivery_yn = 'N' AND bill_gbn = '1' AND bar_gubun IN ('05', '06')");
     QSqlQuery n = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE ") + pieces);
-    n.bindValue(QStringLiteral(":coop"), coop);
-    n.bindValue(QStringLiteral(":barcode"), boxBarcode);
+    ReturnRows::bindCode(n, coop, boxBarcode);
     if (!n.exec() || !n.next())
         return failed(boxError, Db::failureText(n.lastError()));
     const int count = n.value(0).toInt();
@@ -231,24 +190,18 @@ BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QS
     QSqlQuery p = prepared(db, QStringLiteral("UPDATE plnt121 SET pack_yn = 'N', box_barcode = '', mod_id = :user_id,"
                                               " mod_dt = sysdate() WHERE ") + pieces);
     p.bindValue(QStringLiteral(":user_id"), userId);
-    p.bindValue(QStringLiteral(":coop"), coop);
-    p.bindValue(QStringLiteral(":barcode"), boxBarcode);
-    if (!p.exec())
-        return failed(boxError, Db::failureText(p.lastError()));
-    if (p.numRowsAffected() != count)
-        return refused(QStringLiteral("세절작업 내역이 없습니다."));
+    ReturnRows::bindCode(p, coop, boxBarcode);
+    if (!ReturnRows::changed(p, count, out, boxError, QStringLiteral("세절작업 내역이 없습니다.")))
+        return out;
 
     QSqlQuery b = prepared(db, QStringLiteral(
         "UPDATE plnt122 SET bill_gbn = '2', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
         " AND box_barcode = :barcode AND bar_gubun IN ('07', '09') AND out_yn = 'N' AND send_back = 'Y'"
         " AND bill_gbn = '1'"));
     b.bindValue(QStringLiteral(":user_id"), userId);
-    b.bindValue(QStringLiteral(":coop"), coop);
-    b.bindValue(QStringLiteral(":barcode"), boxBarcode);
-    if (!b.exec())
-        return failed(boxError, Db::failureText(b.lastError()));
-    if (b.numRowsAffected() != 1)
-        return refused(QStringLiteral("포장쪽 자료가 없습니다."));
+    ReturnRows::bindCode(b, coop, boxBarcode);
+    if (!ReturnRows::changed(b, 1, out, boxError, QStringLiteral("포장쪽 자료가 없습니다.")))
+        return out;
 
     if (!tx.commit(&err))
         return failed(startError, err);

@@ -1,0 +1,17 @@
+#include "packing/ReturnRows.h"
+
+namespace ReturnRows {
+QSqlQuery prepared(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    return q;
+}
+
+void bindCode(QSqlQuery &q, const QString &coop, const QString &barcode)
+{
+    q.bindValue(QStringLiteral(":coop"), coop);
+    q.bindValue(QStringLiteral(":barcode"), barcode);
+}
+}
