@@ -50,6 +50,24 @@ void bindRowKey(Db::Statement &q, const QString &coop, const PackRow &r, const Q
     q.bind(p + QStringLiteral("_seq1"), r.chopSeq1);
 }
 
+// The refusal of a save or cancel: nothing stored, the two lines say why.
+template <typename Outcome>
+struct Refusal {
+    Outcome &out;
+    Outcome operator()(const QString &l1, const QString &l2 = QString()) const
+    {
+        out.ok = false;
+        out.line1 = l1;
+        out.line2 = l2;
+        return out;
+    }
+    // A statement of the save or cancel failed.
+    Outcome dbError(const Db::Statement &q) const
+    {
+        return (*this)(DbErrorLine(QStringLiteral("0005"), Plnt122), Db::failureText(q.lastError()));
+    }
+};
+
 // The key of a stored box of one kind.
 void bindBoxKey(Db::Statement &q, const SelectedBox &box, const QString &kind)
 {
@@ -74,12 +92,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
 {
     BoxSaveOutcome out;
     QString err;
-    auto refuse = [&out](const QString &l1, const QString &l2 = QString()) {
-        out.ok = false;
-        out.line1 = l1;
-        out.line2 = l2;
-        return out;
-    };
+    const Refusal<BoxSaveOutcome> refuse{out};
     if (in.rows.isEmpty())
         return refuse(QStringLiteral("자료가 없습니다."));
     const PackRow &first = in.rows.first();
@@ -95,9 +108,6 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
     DbTransaction tx(db);
     if (!tx.begin(&err))
         return refuse(DbErrorLine(QStringLiteral("0007")), err);
-    auto dbError = [&](const Db::Statement &q) {
-        return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), Db::failureText(q.lastError()));
-    };
 
     // The first piece (or part) must still be open; it gives the box its item, kind of storage and trace.
     BoxHead head;
@@ -109,7 +119,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
             " ORDER BY mp_seq2 LIMIT 1"));
         bindRowKey(q, in.coop, first, QStringLiteral("mp"));
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         if (!q.next())
             return refuse(QStringLiteral("자료가 없습니다."));
         head.read(q);
@@ -123,7 +133,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
         q.bind(QStringLiteral(":work_line"), lineNumber(first.workLine));
         BindPieceKinds(q, in.station);
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         if (!q.next())
             return refuse(QStringLiteral("자료가 없습니다."));
         head.read(q);
@@ -155,7 +165,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
             " AND bar_gubun = '02' AND work_yn = 'N'"));
         bindRowKey(u, in.coop, first, QStringLiteral("mp"));
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("자료가 없습니다."), first.barcode);
     } else {
@@ -171,7 +181,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
             u.bind(QStringLiteral(":work_line"), lineNumber(r.workLine));
             BindPieceKinds(u, in.station);
             if (!u.exec())
-                return dbError(u);
+                return refuse.dbError(u);
             if (u.numRowsAffected() != 1)
                 return refuse(QStringLiteral("자료가 없습니다."), r.barcode);
         }
@@ -210,7 +220,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
     ins.bind(QStringLiteral(":user_id"), in.userId);
     ins.bind(QStringLiteral(":part_barcode"), byProduct ? first.barcode : QString());
     if (!ins.exec())
-        return dbError(ins);
+        return refuse.dbError(ins);
     if (!tx.commit(&err))
         return refuse(DbErrorLine(QStringLiteral("0007")), err);
     out.ok = true;
@@ -349,15 +359,7 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
 {
     BoxCancelOutcome out;
     QString err;
-    auto refuse = [&out](const QString &l1, const QString &l2 = QString()) {
-        out.ok = false;
-        out.line1 = l1;
-        out.line2 = l2;
-        return out;
-    };
-    auto dbError = [&](const Db::Statement &q) {
-        return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), Db::failureText(q.lastError()));
-    };
+    const Refusal<BoxCancelOutcome> refuse{out};
     const QString kind = BoxKind(station);
     DbTransaction tx(db);
     if (!tx.begin(&err))
@@ -372,7 +374,7 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
             " ORDER BY pack_seq DESC LIMIT 1"));
         bindBoxKey(q, box, kind);
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         if (!q.next())
             return refuse(QStringLiteral("이미 취소된 자료입니다."), QStringLiteral("확인 바랍니다."));
         if (q.value(0).toString().trimmed() == QLatin1String("Y"))
@@ -389,7 +391,7 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
         q.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
         BindPieceKinds(q, station);
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         while (q.next()) {
             if (pieces == 0 && q.value(0).toString().trimmed() == QLatin1String("Y"))
                 return refuse(QStringLiteral("이미 출하가 완료된 자료입니다."), QStringLiteral("ㅊ취소할 수 없습니다."));
@@ -406,7 +408,7 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
         u.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
         BindPieceKinds(u, station);
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != pieces)
             return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), box.boxBarcode);
     }
@@ -418,7 +420,7 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
         u.bind(QStringLiteral(":mod_id"), userId);
         bindBoxKey(u, box, kind);
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("이미 취소된 자료입니다."), QStringLiteral("확인 바랍니다."));
     }
@@ -431,7 +433,7 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
         u.bind(QStringLiteral(":barcode"), partBarcode);
         u.bind(QStringLiteral(":mp_ymd"), partYmd);
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != 1)
             return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), partBarcode);
     }
