@@ -10,6 +10,7 @@
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 #include "packing/NoPackSearch.h"
+#include "packing/PackingControls.h"
 #include "platform/Database.h"
 
 #include <QCheckBox>
@@ -28,30 +29,14 @@
 #include <QVBoxLayout>
 
 using GridCells::cell;
+using PackingControls::button;
+using PackingControls::check;
+using PackingControls::panel;
+using PackingControls::Touch;
 
 namespace {
-const int Touch = 46;
 const int LayoutKind = 5;  // "포장"
 const QColor Blue(0, 0, 255);
-
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *b = TouchButton(owner, name, caption, QSize(60, Touch));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-TouchPanel *panel(QWidget *owner, const char *name, const QString &text, bool raised)
-{
-    auto *p = new TouchPanel(text, owner);
-    p->setObjectName(QLatin1String(name));
-    p->setAlignment(Qt::AlignCenter);
-    p->setMinimumHeight(Touch);
-    p->setFrameShape(QFrame::Panel);
-    p->setFrameShadow(raised ? QFrame::Raised : QFrame::Sunken);
-    p->setStyleSheet(raised ? QStringLiteral("background: #dfe6ef;") : QStringLiteral("background: white;"));
-    return p;
-}
 
 QLabel *counter(QWidget *owner, const char *name, const QString &text)
 {
@@ -63,14 +48,6 @@ QLabel *counter(QWidget *owner, const char *name, const QString &text)
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setStyleSheet(QStringLiteral("background: white;"));
     return l;
-}
-
-QCheckBox *check(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *c = new QCheckBox(caption, owner);
-    c->setObjectName(QLatin1String(name));
-    c->setFocusPolicy(Qt::NoFocus);
-    return c;
 }
 
 QTableWidget *grid(QWidget *owner, const char *name, const QStringList &titles, int visible)
@@ -288,14 +265,14 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
     connect(btnClose, &QPushButton::clicked, this, &TfrmBoxPacking::btnCloseClick);
     if (btnNoPackSearch)
         connect(btnNoPackSearch, &QPushButton::clicked, this, &TfrmBoxPacking::btnNoPackSearchClick);
-    connect(btnFirst, &QPushButton::clicked, this, [this] { page(Rgrd, int(Rows.size()) - 1, -10); });
-    connect(btnPre, &QPushButton::clicked, this, [this] { page(Rgrd, int(Rows.size()) - 1, -1); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { page(Rgrd, int(Rows.size()) - 1, 1); });
-    connect(btnLast, &QPushButton::clicked, this, [this] { page(Rgrd, int(Rows.size()) - 1, 10); });
-    connect(btnFirst1, &QPushButton::clicked, this, [this] { page(Rgrd1, int(Packed.size()) - 1, -10); });
-    connect(btnPre1, &QPushButton::clicked, this, [this] { page(Rgrd1, int(Packed.size()) - 1, -1); });
-    connect(btnNext1, &QPushButton::clicked, this, [this] { page(Rgrd1, int(Packed.size()) - 1, 1); });
-    connect(btnLast1, &QPushButton::clicked, this, [this] { page(Rgrd1, int(Packed.size()) - 1, 10); });
+    // UP / 이전 / 다음 / DOWN of each list: 10 rows, 1 row.
+    const std::pair<QPushButton *, int> boxPaging[] = {{btnFirst, -10}, {btnPre, -1}, {btnNext, 1}, {btnLast, 10}};
+    for (const auto &[b, step] : boxPaging)
+        connect(b, &QPushButton::clicked, this, [this, step = step] { page(Rgrd, int(Rows.size()) - 1, step); });
+    const std::pair<QPushButton *, int> packedPaging[] = {
+        {btnFirst1, -10}, {btnPre1, -1}, {btnNext1, 1}, {btnLast1, 10}};
+    for (const auto &[b, step] : packedPaging)
+        connect(b, &QPushButton::clicked, this, [this, step = step] { page(Rgrd1, int(Packed.size()) - 1, step); });
     connect(Rgrd1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
         if (c <= 7)
             saveLayout();
@@ -455,12 +432,17 @@ void TfrmBoxPacking::showBox()
     }
 }
 
-void TfrmBoxPacking::addRow(const PackRow &row)
+void TfrmBoxPacking::showRows()
 {
-    Rows << row;
     showBox();
     edtCnt->setText(QString::number(Rows.size()));
     edtTotWt->setText(total(boxWeight()));
+}
+
+void TfrmBoxPacking::addRow(const PackRow &row)
+{
+    Rows << row;
+    showRows();
 }
 
 void TfrmBoxPacking::emptyBox()
@@ -543,19 +525,16 @@ bool TfrmBoxPacking::ScanPiece(const QString &barcode)
     if (piece.status == LookupStatus::NotFound) {
         if (!scanByProduct(barcode, !returned))
             return false;
-    } else if (!returned) {
-        if (m_station == PackStation::Military && piece.row.sendBack.trimmed() == QLatin1String("Y"))
-            return refuse(QStringLiteral("이 제품은 반품된 제품입니다."), QStringLiteral("반품을 체크 후에 하십시오."));
-        if (Rows.isEmpty() && !askPreviousBox(piece.row, true))
-            return false;
-        const QString why = CheckAgainstBox(m_station, m_mode, false, Rows, piece.row);
-        if (!why.isEmpty())
-            return refuse(why);
-        addRow(piece.row);
-        if (m_station == PackStation::Military)
-            Shell::playOkSound();
     } else {
-        if (!Rows.isEmpty()) {
+        if (!returned) {
+            if (m_station == PackStation::Military && piece.row.sendBack.trimmed() == QLatin1String("Y"))
+                return refuse(QStringLiteral("이 제품은 반품된 제품입니다."), QStringLiteral("반품을 체크 후에 하십시오."));
+            if (Rows.isEmpty() && !askPreviousBox(piece.row, true))
+                return false;
+            const QString why = CheckAgainstBox(m_station, m_mode, false, Rows, piece.row);
+            if (!why.isEmpty())
+                return refuse(why);
+        } else if (!Rows.isEmpty()) {
             const QString why = CheckAgainstBox(m_station, m_mode, true, Rows, piece.row);
             if (!why.isEmpty())
                 return refuse(why);
@@ -599,9 +578,7 @@ void TfrmBoxPacking::Imsi_DelClick()
     const int row = Rgrd->currentRow();
     if (row >= 0 && row < Rows.size() && AskYesNo(QStringLiteral("삭제하시겠습니까 ?"))) {
         Rows.removeAt(row);
-        showBox();
-        edtCnt->setText(QString::number(Rows.size()));
-        edtTotWt->setText(total(boxWeight()));
+        showRows();
         Imsi_Del->setEnabled(false);
     }
     focusBarcode();
@@ -611,9 +588,7 @@ void TfrmBoxPacking::Imsi_DelClick()
 
 void TfrmBoxPacking::btnBarCdClick()
 {
-    const QString r = RunKeypad(this);
-    if (!r.isEmpty() && r != QLatin1String("Cancel"))
-        edtBarcd->setText(r);
+    PackingControls::keypadInto(this, edtBarcd);
     if (m_station == PackStation::Military && WorkLine == QLatin1String("1") && TestMode == QLatin1String("YES")) {
         QString err;
         const std::optional<QStringList> codes = ReplayBarcodes(Db::connection(), Coop, workYmd(), &err);
@@ -638,18 +613,14 @@ void TfrmBoxPacking::AutoComplClick()
 void TfrmBoxPacking::Complete_CountPanelClick()
 {
     if (Complete_CountPanel->isEnabled()) {
-        const QString r = RunKeypad(this);
-        if (!r.isEmpty() && r != QLatin1String("Cancel"))
-            Complete_CountPanel->setText(r);
+        PackingControls::keypadInto(this, Complete_CountPanel);
     }
     focusBarcode();
 }
 
 void TfrmBoxPacking::btnPrnCntClick()
 {
-    const QString r = RunKeypad(this);
-    if (!r.isEmpty() && r != QLatin1String("Cancel"))
-        edtPrnCnt->setText(r);
+    PackingControls::keypadInto(this, edtPrnCnt);
     focusBarcode();
 }
 

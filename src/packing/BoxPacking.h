@@ -98,6 +98,7 @@ private:
     bool scanByProduct(const QString &barcode, bool comparePrevious);
     void addRow(const PackRow &row);
     void showBox();
+    void showRows();  // the box list with its count and total weight
     void emptyBox();
     void autoComplete();
     void selectPackedRow(int row);

@@ -22,7 +22,61 @@ struct BoxHead {
     QString gubun, chopYmd, pumCd, itemCd, grade, iceCd, limitYmd, lot;
     QString butcherNm, gakongNm, buyCustNm, butcherYmd;
     int limitDay = 0;
+
+    // The first nine columns both head reads select, in this order.
+    void read(const Db::Statement &q)
+    {
+        gubun = q.value(0).toString();
+        chopYmd = q.value(1).toString();
+        pumCd = q.value(2).toString();
+        itemCd = q.value(3).toString();
+        grade = q.value(4).toString();
+        iceCd = q.value(5).toString();
+        limitDay = q.value(6).toInt();
+        limitYmd = q.value(7).toString();
+        lot = q.value(8).toString();
+    }
 };
+
+// The key of a piece (prefix "chop") or of a by-product part (prefix "mp"): coop, barcode, date, number, sequences.
+void bindRowKey(Db::Statement &q, const QString &coop, const PackRow &r, const QString &prefix)
+{
+    const QString p = QLatin1Char(':') + prefix;
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":barcode"), r.barcode);
+    q.bind(p + QStringLiteral("_ymd"), r.chopYmd);
+    q.bind(p + QStringLiteral("_no"), r.chopNo);
+    q.bind(p + QStringLiteral("_seq"), r.chopSeq);
+    q.bind(p + QStringLiteral("_seq1"), r.chopSeq1);
+}
+
+// The refusal of a save or cancel: nothing stored, the two lines say why.
+template <typename Outcome>
+struct Refusal {
+    Outcome &out;
+    Outcome operator()(const QString &l1, const QString &l2 = QString()) const
+    {
+        out.ok = false;
+        out.line1 = l1;
+        out.line2 = l2;
+        return out;
+    }
+    // A statement of the save or cancel failed.
+    Outcome dbError(const Db::Statement &q) const
+    {
+        return (*this)(DbErrorLine(QStringLiteral("0005"), Plnt122), Db::failureText(q.lastError()));
+    }
+};
+
+// The key of a stored box of one kind.
+void bindBoxKey(Db::Statement &q, const SelectedBox &box, const QString &kind)
+{
+    q.bind(QStringLiteral(":coop"), box.coop);
+    q.bind(QStringLiteral(":pack_ymd"), box.packYmd);
+    q.bind(QStringLiteral(":pack_no"), box.packNo);
+    q.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
+    q.bind(QStringLiteral(":kind"), kind);
+}
 }
 
 QString BoxWeightWindowMessage(Weight total)
@@ -38,12 +92,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
 {
     BoxSaveOutcome out;
     QString err;
-    auto refuse = [&out](const QString &l1, const QString &l2 = QString()) {
-        out.ok = false;
-        out.line1 = l1;
-        out.line2 = l2;
-        return out;
-    };
+    const Refusal<BoxSaveOutcome> refuse{out};
     if (in.rows.isEmpty())
         return refuse(QStringLiteral("자료가 없습니다."));
     const PackRow &first = in.rows.first();
@@ -55,15 +104,10 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
         real += r.realWorkQty;
     }
     const QString kind = BoxKind(in.station);
-    const QStringList kinds = PieceKinds(in.station);
-    const QString k1 = kinds.value(0), k2 = kinds.value(1, kinds.value(0));
 
     DbTransaction tx(db);
     if (!tx.begin(&err))
         return refuse(DbErrorLine(QStringLiteral("0007")), err);
-    auto dbError = [&](const Db::Statement &q) {
-        return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), Db::failureText(q.lastError()));
-    };
 
     // The first piece (or part) must still be open; it gives the box its item, kind of storage and trace.
     BoxHead head;
@@ -73,53 +117,26 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
             " WHERE coop = :coop AND barcode = :barcode AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"
             " AND mp_seq1 = :mp_seq1 AND bill_gbn = '1' AND gubun = '1' AND bar_gubun = '02' AND work_yn = 'N'"
             " ORDER BY mp_seq2 LIMIT 1"));
-        q.bind(QStringLiteral(":coop"), in.coop);
-        q.bind(QStringLiteral(":barcode"), first.barcode);
-        q.bind(QStringLiteral(":mp_ymd"), first.chopYmd);
-        q.bind(QStringLiteral(":mp_no"), first.chopNo);
-        q.bind(QStringLiteral(":mp_seq"), first.chopSeq);
-        q.bind(QStringLiteral(":mp_seq1"), first.chopSeq1);
+        bindRowKey(q, in.coop, first, QStringLiteral("mp"));
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         if (!q.next())
             return refuse(QStringLiteral("자료가 없습니다."));
-        head.gubun = q.value(0).toString();
-        head.chopYmd = q.value(1).toString();
-        head.pumCd = q.value(2).toString();
-        head.itemCd = q.value(3).toString();
-        head.grade = q.value(4).toString();
-        head.iceCd = q.value(5).toString();
-        head.limitDay = q.value(6).toInt();
-        head.limitYmd = q.value(7).toString();
-        head.lot = q.value(8).toString();
+        head.read(q);
     } else {
         Db::Statement q(db, QStringLiteral(
             "SELECT gubun, chop_ymd, pum_cd, item_cd, grade, ice_cd, limit_day, limit_ymd, lot_ymd_no, butcher_nm,"
             " gakong_nm, buy_cust_nm, butcher_ymd FROM plnt121 WHERE coop = :coop AND barcode = :barcode"
             " AND chop_ymd = :chop_ymd AND chop_no = :chop_no AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
             " AND work_line = :work_line AND bill_gbn = '1' AND pack_yn = 'N' AND bar_gubun IN (:k1, :k2)"));
-        q.bind(QStringLiteral(":coop"), first.coop);
-        q.bind(QStringLiteral(":barcode"), first.barcode);
-        q.bind(QStringLiteral(":chop_ymd"), first.chopYmd);
-        q.bind(QStringLiteral(":chop_no"), first.chopNo);
-        q.bind(QStringLiteral(":chop_seq"), first.chopSeq);
-        q.bind(QStringLiteral(":chop_seq1"), first.chopSeq1);
+        bindRowKey(q, first.coop, first, QStringLiteral("chop"));
         q.bind(QStringLiteral(":work_line"), lineNumber(first.workLine));
-        q.bind(QStringLiteral(":k1"), k1);
-        q.bind(QStringLiteral(":k2"), k2);
+        BindPieceKinds(q, in.station);
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         if (!q.next())
             return refuse(QStringLiteral("자료가 없습니다."));
-        head.gubun = q.value(0).toString();
-        head.chopYmd = q.value(1).toString();
-        head.pumCd = q.value(2).toString();
-        head.itemCd = q.value(3).toString();
-        head.grade = q.value(4).toString();
-        head.iceCd = q.value(5).toString();
-        head.limitDay = q.value(6).toInt();
-        head.limitYmd = q.value(7).toString();
-        head.lot = q.value(8).toString();
+        head.read(q);
         head.butcherNm = q.value(9).toString();
         head.gakongNm = q.value(10).toString();
         head.buyCustNm = q.value(11).toString();
@@ -146,14 +163,9 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
             "UPDATE plnt110 SET work_yn = 'Y' WHERE coop = :coop AND barcode = :barcode AND mp_ymd = :mp_ymd"
             " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND bill_gbn = '1' AND gubun = '1'"
             " AND bar_gubun = '02' AND work_yn = 'N'"));
-        u.bind(QStringLiteral(":coop"), in.coop);
-        u.bind(QStringLiteral(":barcode"), first.barcode);
-        u.bind(QStringLiteral(":mp_ymd"), first.chopYmd);
-        u.bind(QStringLiteral(":mp_no"), first.chopNo);
-        u.bind(QStringLiteral(":mp_seq"), first.chopSeq);
-        u.bind(QStringLiteral(":mp_seq1"), first.chopSeq1);
+        bindRowKey(u, in.coop, first, QStringLiteral("mp"));
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("자료가 없습니다."), first.barcode);
     } else {
@@ -165,17 +177,11 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
                 " AND bill_gbn = '1' AND bar_gubun IN (:k1, :k2)"));
             u.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
             u.bind(QStringLiteral(":mod_id"), in.userId);
-            u.bind(QStringLiteral(":coop"), r.coop);
-            u.bind(QStringLiteral(":barcode"), r.barcode);
-            u.bind(QStringLiteral(":chop_ymd"), r.chopYmd);
-            u.bind(QStringLiteral(":chop_no"), r.chopNo);
-            u.bind(QStringLiteral(":chop_seq"), r.chopSeq);
-            u.bind(QStringLiteral(":chop_seq1"), r.chopSeq1);
+            bindRowKey(u, r.coop, r, QStringLiteral("chop"));
             u.bind(QStringLiteral(":work_line"), lineNumber(r.workLine));
-            u.bind(QStringLiteral(":k1"), k1);
-            u.bind(QStringLiteral(":k2"), k2);
+            BindPieceKinds(u, in.station);
             if (!u.exec())
-                return dbError(u);
+                return refuse.dbError(u);
             if (u.numRowsAffected() != 1)
                 return refuse(QStringLiteral("자료가 없습니다."), r.barcode);
         }
@@ -214,7 +220,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
     ins.bind(QStringLiteral(":user_id"), in.userId);
     ins.bind(QStringLiteral(":part_barcode"), byProduct ? first.barcode : QString());
     if (!ins.exec())
-        return dbError(ins);
+        return refuse.dbError(ins);
     if (!tx.commit(&err))
         return refuse(DbErrorLine(QStringLiteral("0007")), err);
     out.ok = true;
@@ -243,11 +249,7 @@ BoxLabel BoxLabelData(QSqlDatabase db, PackStation station, const SelectedBox &b
             " butcher_ymd, pum_cd, lot_ymd_no FROM plnt122 WHERE coop = :coop AND pack_ymd = :pack_ymd"
             " AND pack_no = :pack_no AND box_barcode = :box_barcode AND bar_gubun = :kind AND bill_gbn = '1'"
             " ORDER BY pack_seq DESC LIMIT 1"));
-        q.bind(QStringLiteral(":coop"), box.coop);
-        q.bind(QStringLiteral(":pack_ymd"), box.packYmd);
-        q.bind(QStringLiteral(":pack_no"), box.packNo);
-        q.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
-        q.bind(QStringLiteral(":kind"), BoxKind(station));
+        bindBoxKey(q, box, BoxKind(station));
         if (!q.exec())
             return dbError(q);
         if (!q.next())
@@ -263,11 +265,15 @@ BoxLabel BoxLabelData(QSqlDatabase db, PackStation station, const SelectedBox &b
         pumCd = q.value(8).toString();
         lot = q.value(9).toString();
     }
+    // The part name: the sub-part's name where the item has one, else the part's own name.
+    static const QString partNameSql[2] = {
+        QStringLiteral("SELECT COALESCE(READPUM('10', pum_cd1), '') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                       " AND pum_cd = :pum_cd AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
+        QStringLiteral("SELECT COALESCE(READPUM('09', pum_cd), '') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                       " AND pum_cd = :pum_cd ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1")};
     bool partNamed = false;
-    {
-        Db::Statement p(db, QStringLiteral(
-            "SELECT COALESCE(READPUM('10', pum_cd1), '') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-            " AND pum_cd = :pum_cd AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
+    for (const QString &sql : partNameSql) {
+        Db::Statement p(db, sql);
         p.bind(QStringLiteral(":coop"), box.coop);
         p.bind(QStringLiteral(":pum_cd"), pumCd);
         if (!p.exec())
@@ -275,20 +281,11 @@ BoxLabel BoxLabelData(QSqlDatabase db, PackStation station, const SelectedBox &b
         if (p.next()) {
             v.PartName = p.value(0).toString();
             partNamed = true;
+            break;
         }
     }
-    if (!partNamed) {
-        Db::Statement p(db, QStringLiteral(
-            "SELECT COALESCE(READPUM('09', pum_cd), '') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-            " AND pum_cd = :pum_cd ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
-        p.bind(QStringLiteral(":coop"), box.coop);
-        p.bind(QStringLiteral(":pum_cd"), pumCd);
-        if (!p.exec())
-            return dbError(p);
-        if (!p.next())
-            return noLabel(QStringLiteral("인쇄정보가 없습니다.[PLNT100]"), ask);
-        v.PartName = p.value(0).toString();
-    }
+    if (!partNamed)
+        return noLabel(QStringLiteral("인쇄정보가 없습니다.[PLNT100]"), ask);
     {
         Db::Statement d(db, QStringLiteral(
             "SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item_cd ORDER BY dae_cd, dae_no LIMIT 1"));
@@ -362,18 +359,8 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
 {
     BoxCancelOutcome out;
     QString err;
-    auto refuse = [&out](const QString &l1, const QString &l2 = QString()) {
-        out.ok = false;
-        out.line1 = l1;
-        out.line2 = l2;
-        return out;
-    };
-    auto dbError = [&](const Db::Statement &q) {
-        return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), Db::failureText(q.lastError()));
-    };
+    const Refusal<BoxCancelOutcome> refuse{out};
     const QString kind = BoxKind(station);
-    const QStringList kinds = PieceKinds(station);
-    const QString k1 = kinds.value(0), k2 = kinds.value(1, kinds.value(0));
     DbTransaction tx(db);
     if (!tx.begin(&err))
         return refuse(DbErrorLine(QStringLiteral("0007")), err);
@@ -385,13 +372,9 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
             "SELECT out_yn, part_barcode, chop_ymd FROM plnt122 WHERE coop = :coop AND pack_ymd = :pack_ymd"
             " AND pack_no = :pack_no AND box_barcode = :box_barcode AND bar_gubun = :kind AND bill_gbn = '1'"
             " ORDER BY pack_seq DESC LIMIT 1"));
-        q.bind(QStringLiteral(":coop"), box.coop);
-        q.bind(QStringLiteral(":pack_ymd"), box.packYmd);
-        q.bind(QStringLiteral(":pack_no"), box.packNo);
-        q.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
-        q.bind(QStringLiteral(":kind"), kind);
+        bindBoxKey(q, box, kind);
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         if (!q.next())
             return refuse(QStringLiteral("이미 취소된 자료입니다."), QStringLiteral("확인 바랍니다."));
         if (q.value(0).toString().trimmed() == QLatin1String("Y"))
@@ -406,10 +389,9 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
             " AND bar_gubun IN (:k1, :k2) AND bill_gbn = '1' ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line"));
         q.bind(QStringLiteral(":coop"), box.coop);
         q.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
-        q.bind(QStringLiteral(":k1"), k1);
-        q.bind(QStringLiteral(":k2"), k2);
+        BindPieceKinds(q, station);
         if (!q.exec())
-            return dbError(q);
+            return refuse.dbError(q);
         while (q.next()) {
             if (pieces == 0 && q.value(0).toString().trimmed() == QLatin1String("Y"))
                 return refuse(QStringLiteral("이미 출하가 완료된 자료입니다."), QStringLiteral("ㅊ취소할 수 없습니다."));
@@ -424,10 +406,9 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
         u.bind(QStringLiteral(":mod_id"), userId);
         u.bind(QStringLiteral(":coop"), box.coop);
         u.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
-        u.bind(QStringLiteral(":k1"), k1);
-        u.bind(QStringLiteral(":k2"), k2);
+        BindPieceKinds(u, station);
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != pieces)
             return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), box.boxBarcode);
     }
@@ -437,13 +418,9 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
             " AND pack_ymd = :pack_ymd AND pack_no = :pack_no AND box_barcode = :box_barcode AND bar_gubun = :kind"
             " AND bill_gbn = '1' AND out_yn <> 'Y'"));
         u.bind(QStringLiteral(":mod_id"), userId);
-        u.bind(QStringLiteral(":coop"), box.coop);
-        u.bind(QStringLiteral(":pack_ymd"), box.packYmd);
-        u.bind(QStringLiteral(":pack_no"), box.packNo);
-        u.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
-        u.bind(QStringLiteral(":kind"), kind);
+        bindBoxKey(u, box, kind);
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("이미 취소된 자료입니다."), QStringLiteral("확인 바랍니다."));
     }
@@ -456,7 +433,7 @@ BoxCancelOutcome CancelBox(QSqlDatabase db, PackStation station, const SelectedB
         u.bind(QStringLiteral(":barcode"), partBarcode);
         u.bind(QStringLiteral(":mp_ymd"), partYmd);
         if (!u.exec())
-            return dbError(u);
+            return refuse.dbError(u);
         if (u.numRowsAffected() != 1)
             return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), partBarcode);
     }

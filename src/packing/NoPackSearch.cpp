@@ -6,6 +6,7 @@
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 #include "packing/PackScan.h"
+#include "packing/PackingControls.h"
 #include "platform/Database.h"
 
 #include <QDateEdit>
@@ -18,21 +19,8 @@
 
 using GridCells::cell;
 
-namespace {
-const int Touch = 46;
-
-TouchPanel *panel(QWidget *owner, const char *name, const QString &text, bool raised)
-{
-    auto *p = new TouchPanel(text, owner);
-    p->setObjectName(QLatin1String(name));
-    p->setAlignment(Qt::AlignCenter);
-    p->setMinimumSize(90, Touch);
-    p->setFrameShape(QFrame::Panel);
-    p->setFrameShadow(raised ? QFrame::Raised : QFrame::Sunken);
-    p->setStyleSheet(raised ? QStringLiteral("background: #dfe6ef;") : QStringLiteral("background: white;"));
-    return p;
-}
-}
+using PackingControls::panel;
+using PackingControls::Touch;
 
 TfrmNoPackSearch::TfrmNoPackSearch(QWidget *owner) : QDialog(owner)
 {
@@ -53,17 +41,15 @@ TfrmNoPackSearch::TfrmNoPackSearch(QWidget *owner) : QDialog(owner)
     Rgrd->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     Rgrd->setColumnWidth(0, 130);
 
-    Date_Panel = panel(this, "Date_Panel", QStringLiteral("4"), false);
-    Panel2 = panel(this, "Panel2", QStringLiteral("이전날자"), true);
+    Date_Panel = panel(this, "Date_Panel", QStringLiteral("4"), false, 90);
+    Panel2 = panel(this, "Panel2", QStringLiteral("이전날자"), true, 90);
     edtMpYmd = new QDateEdit(QDate::currentDate(), this);
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setMinimumHeight(Touch);
     auto make = [this](const char *name, const QString &caption) {
-        auto *b = TouchButton(this, name, caption, QSize(80, Touch));
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
+        return PackingControls::button(this, name, caption, 80);
     };
     btnFirst1 = make("btnFirst1", QStringLiteral("UP"));
     btnPre1 = make("btnPre1", QStringLiteral("이전"));

@@ -3,14 +3,51 @@
 
 #include <QSqlQuery>
 
-namespace {
-
-
-void bindKinds(Db::Statement &q, PackStation station)
+void BindPieceKinds(Db::Statement &q, PackStation station)
 {
     const QStringList kinds = PieceKinds(station);
     q.bind(QStringLiteral(":k1"), kinds.value(0));
     q.bind(QStringLiteral(":k2"), kinds.value(1, kinds.value(0)));
+}
+
+namespace {
+// Runs a look-up of one row: false with the status (and the engine's text) set when there is none to read.
+template <typename Out>
+bool lookUp(Db::Statement &q, Out &out)
+{
+    if (!q.exec()) {
+        out.error = Db::failureText(q.lastError());
+        return false;
+    }
+    if (!q.next()) {
+        out.status = LookupStatus::NotFound;
+        return false;
+    }
+    out.status = LookupStatus::Found;
+    return true;
+}
+
+// The columns both piece look-ups select first: coop, date, number, sequences (0-4), then item, grade, storage and
+// weight (6-9); column 5 is the work line, read by each.
+void readPieceColumns(const Db::Statement &q, PackRow &r)
+{
+    r.coop = q.value(0).toString();
+    r.chopYmd = q.value(1).toString();
+    r.chopNo = q.value(2).toInt();
+    r.chopSeq = q.value(3).toInt();
+    r.chopSeq1 = q.value(4).toInt();
+    r.itemCd = q.value(6).toString();
+    r.grade = q.value(7).toString();
+    r.iceCd = q.value(8).toString();
+    r.workQty = Weight::fromDb(q.value(9));
+}
+
+// A list load that failed: the engine's text to *error (when asked for).
+std::nullopt_t failed(const Db::Statement &q, QString *error)
+{
+    if (error)
+        *error = Db::failureText(q.lastError());
+    return std::nullopt;
 }
 }
 
@@ -63,26 +100,12 @@ PieceLookup LookupUnpackedPiece(QSqlDatabase db, PackStation station, const QStr
     Db::Statement q(db, sql);
     q.bind(QStringLiteral(":coop"), coop);
     q.bind(QStringLiteral(":barcode"), barcode);
-    bindKinds(q, station);
-    if (!q.exec()) {
-        out.error = Db::failureText(q.lastError());
+    BindPieceKinds(q, station);
+    if (!lookUp(q, out))
         return out;
-    }
-    if (!q.next()) {
-        out.status = LookupStatus::NotFound;
-        return out;
-    }
     PackRow &r = out.row;
-    r.coop = q.value(0).toString();
-    r.chopYmd = q.value(1).toString();
-    r.chopNo = q.value(2).toInt();
-    r.chopSeq = q.value(3).toInt();
-    r.chopSeq1 = q.value(4).toInt();
+    readPieceColumns(q, r);
     r.workLine = QString::number(q.value(5).toInt());
-    r.itemCd = q.value(6).toString();
-    r.grade = q.value(7).toString();
-    r.iceCd = q.value(8).toString();
-    r.workQty = Weight::fromDb(q.value(9));
     r.realWorkQty = Weight::fromDb(q.value(10));
     r.lot = q.value(11).toString();
     r.limitYmd = q.value(12).toString();
@@ -91,7 +114,6 @@ PieceLookup LookupUnpackedPiece(QSqlDatabase db, PackStation station, const QStr
     r.livestock = q.value(15).toString();
     r.itemNm = q.value(16).toString();
     r.barcode = barcode;
-    out.status = LookupStatus::Found;
     return out;
 }
 
@@ -105,33 +127,18 @@ PieceLookup LookupByProductPart(QSqlDatabase db, const QString &coop, const QStr
         " AND work_yn = 'N' ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"));
     q.bind(QStringLiteral(":coop"), coop);
     q.bind(QStringLiteral(":barcode"), barcode);
-    if (!q.exec()) {
-        out.error = Db::failureText(q.lastError());
+    if (!lookUp(q, out))
         return out;
-    }
-    if (!q.next()) {
-        out.status = LookupStatus::NotFound;
-        return out;
-    }
     PackRow &r = out.row;
     r.byProduct = true;
-    r.coop = q.value(0).toString();
-    r.chopYmd = q.value(1).toString();
-    r.chopNo = q.value(2).toInt();
-    r.chopSeq = q.value(3).toInt();
-    r.chopSeq1 = q.value(4).toInt();
+    readPieceColumns(q, r);
     r.workLine = q.value(5).toString();
-    r.itemCd = q.value(6).toString();
-    r.grade = q.value(7).toString();
-    r.iceCd = q.value(8).toString();
-    r.workQty = Weight::fromDb(q.value(9));
     r.realWorkQty = r.workQty;
     r.lot = q.value(10).toString();
     r.limitYmd = q.value(11).toString();
     r.livestock = q.value(12).toString();
     r.itemNm = q.value(13).toString();
     r.barcode = barcode;
-    out.status = LookupStatus::Found;
     return out;
 }
 
@@ -144,15 +151,8 @@ PackedPieceInfo FindPackedPiece(QSqlDatabase db, const QString &coop, const QStr
         " work_line LIMIT 1"));
     q.bind(QStringLiteral(":coop"), coop);
     q.bind(QStringLiteral(":barcode"), barcode);
-    if (!q.exec()) {
-        out.error = Db::failureText(q.lastError());
+    if (!lookUp(q, out))
         return out;
-    }
-    if (!q.next()) {
-        out.status = LookupStatus::NotFound;
-        return out;
-    }
-    out.status = LookupStatus::Found;
     out.chopYmd = q.value(0).toString().trimmed();
     out.chopSeq1 = q.value(1).toInt();
     return out;
@@ -273,11 +273,8 @@ std::optional<QList<UnpackedGroup>> LoadUnpackedCuts(QSqlDatabase db, const QStr
     q.bind(QStringLiteral(":today"), todayYmd);
     q.bind(QStringLiteral(":scraps"), QStringLiteral("%잡육%"));
     q.bind(QStringLiteral(":fat"), QStringLiteral("%지방%"));
-    if (!q.exec()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
+    if (!q.exec())
+        return failed(q, error);
     QList<UnpackedGroup> rows;
     while (q.next()) {
         UnpackedGroup g;
@@ -300,11 +297,8 @@ std::optional<QStringList> ReplayBarcodes(QSqlDatabase db, const QString &coop, 
     q.bind(QStringLiteral(":chop_ymd"), chopYmd);
     q.bind(QStringLiteral(":from_day"), QStringLiteral("2009-08-07"));
     q.bind(QStringLiteral(":to_day"), QStringLiteral("2009-08-09"));
-    if (!q.exec()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
+    if (!q.exec())
+        return failed(q, error);
     QStringList out;
     while (q.next())
         out << q.value(0).toString();

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace Db {
+class Statement;
+}
+
 // The two packing screens: military boxes of beef pieces, rib boxes of rib pieces.
 enum class PackStation { Military, Rib };
 
@@ -16,6 +20,8 @@ enum class PackStation { Military, Rib };
 // the screen, whatever mode the menu sets later.
 QStringList PieceKinds(PackStation station);
 QString BoxKind(PackStation station);
+// Binds ":k1" and ":k2" of a "bar_gubun IN (:k1, :k2)" to the station's piece kinds (both the one kind of a rib screen).
+void BindPieceKinds(Db::Statement &q, PackStation station);
 
 // One row of the box being filled: a cut piece (plnt121) or a by-product part (plnt110).
 struct PackRow {

@@ -27,6 +27,35 @@ ChangeOutcome changeFailed(const QString &line1, const QString &line2)
     return c;
 }
 
+// Runs q; on failure the engine's text goes to *error (when asked for).
+bool execute(Db::Statement &q, QString *error)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = Db::errorText(q.lastError());
+    return false;
+}
+
+// The whole number a one-row query answers; nullopt when it failed.
+std::optional<int> readNumber(Db::Statement &q, QString *error)
+{
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::errorText(q.lastError());
+        return std::nullopt;
+    }
+    return q.value(0).toInt();
+}
+
+// Runs a look-up of one row: 1 found (q on the row), 0 none, -1 statement failed.
+int readOne(Db::Statement &q, QString *error)
+{
+    if (!execute(q, error))
+        return -1;
+    return q.next() ? 1 : 0;
+}
+
 // The pack or part date a product barcode carries: "20" + its first six characters.
 QString barcodeYmd(const QString &barcode) { return QStringLiteral("20") + barcode.left(6); }
 
@@ -39,11 +68,7 @@ bool runOnSelection(QSqlDatabase db, const QString &sql, const QString &selWhere
         Db::Statement q(db, text);
         for (auto it = v.cbegin(); it != v.cend(); ++it)
             q.bind(QLatin1Char(':') + it.key(), it.value());
-        if (!q.exec()) {
-            *error = Db::errorText(q.lastError());
-            return false;
-        }
-        return true;
+        return execute(q, error);
     };
     if (!sel)
         return run(sql, values);
@@ -86,12 +111,10 @@ std::optional<int> ReadNextShipWorkNo(QSqlDatabase db, const QString &coop, cons
     Db::Statement q(db, QStringLiteral("SELECT COALESCE(MAX(work_no), 0) FROM plnt140 "
                                        "WHERE coop = :coop AND sale_ymd = :sale_ymd"));
     q.bind(QStringLiteral(":coop"), coop).bind(QStringLiteral(":sale_ymd"), saleYmd);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::errorText(q.lastError());
+    const std::optional<int> last = readNumber(q, error);
+    if (!last)
         return std::nullopt;
-    }
-    return q.value(0).toInt() + 1;
+    return *last + 1;
 }
 
 // --- Booking ------------------------------------------------------------------------------------------------
@@ -123,12 +146,8 @@ int readBox(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, Goo
     q.bind(QStringLiteral(":coop"), ctx.coop)
         .bind(QStringLiteral(":pack_ymd"), barcodeYmd(barcode))
         .bind(QStringLiteral(":barcode"), barcode);
-    if (!q.exec()) {
-        *error = Db::errorText(q.lastError());
-        return -1;
-    }
-    if (!q.next())
-        return 0;
+    if (const int found = readOne(q, error); found <= 0)
+        return found;
     g.itemCd = q.value(0).toString();
     g.pumCd = q.value(1).toString();
     g.grade = q.value(2).toString();
@@ -163,12 +182,8 @@ int readProduct(QSqlDatabase db, const ShipContext &ctx, const QString &barcode,
     q.bind(QStringLiteral(":coop"), ctx.coop)
         .bind(QStringLiteral(":mp_ymd"), barcodeYmd(barcode))
         .bind(QStringLiteral(":barcode"), barcode);
-    if (!q.exec()) {
-        *error = Db::errorText(q.lastError());
-        return -1;
-    }
-    if (!q.next())
-        return 0;
+    if (const int found = readOne(q, error); found <= 0)
+        return found;
     g.ymd = q.value(0).toString();
     g.no = q.value(1).toInt();
     g.seq = q.value(2).toInt();
@@ -220,11 +235,7 @@ bool insertSale(QSqlDatabase db, const ShipContext &ctx, const BookRequest &req,
         .bind(QStringLiteral(":out_gubun"), military ? QString() : QStringLiteral("20"))
         .bind(QStringLiteral(":rmk"), military ? QStringLiteral("군납출고") : QStringLiteral("일반출고"))
         .bind(QStringLiteral(":user_id"), ctx.userId);
-    if (!q.exec()) {
-        *error = Db::errorText(q.lastError());
-        return false;
-    }
-    return true;
+    return execute(q, error);
 }
 
 // Marks the goods shipped: the one row found must change (a second station that booked it meanwhile leaves none).
@@ -243,10 +254,8 @@ int markShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barcode,
             .bind(QStringLiteral(":pack_no"), g.no)
             .bind(QStringLiteral(":pack_seq"), g.seq)
             .bind(QStringLiteral(":barcode"), barcode);
-        if (!box.exec()) {
-            *error = Db::errorText(box.lastError());
+        if (!execute(box, error))
             return -1;
-        }
         if (box.numRowsAffected() != 1)
             return 0;
         Db::Statement pieces(db, QStringLiteral(
@@ -256,10 +265,8 @@ int markShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barcode,
         pieces.bind(QStringLiteral(":mod_id"), ctx.userId)
             .bind(QStringLiteral(":coop"), ctx.coop)
             .bind(QStringLiteral(":barcode"), barcode);
-        if (!pieces.exec()) {
-            *error = Db::errorText(pieces.lastError());
+        if (!execute(pieces, error))
             return -1;
-        }
         return 1;
     }
     Db::Statement q(db, QStringLiteral(
@@ -275,10 +282,8 @@ int markShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barcode,
         .bind(QStringLiteral(":mp_seq1"), g.seq1)
         .bind(QStringLiteral(":mp_seq2"), g.seq2)
         .bind(QStringLiteral(":barcode"), barcode);
-    if (!q.exec()) {
-        *error = Db::errorText(q.lastError());
+    if (!execute(q, error))
         return -1;
-    }
     return q.numRowsAffected() == 1 ? 1 : 0;
 }
 }
@@ -390,11 +395,8 @@ bool ReadShipList(QSqlDatabase db, const ShipContext &ctx, const ShipListQuery &
         .bind(QStringLiteral(":gubun"), ctx.gubun());
     if (lq.workNo)
         q.bind(QStringLiteral(":work_no"), *lq.workNo);
-    if (!q.exec()) {
-        if (error)
-            *error = Db::errorText(q.lastError());
+    if (!execute(q, error))
         return false;
-    }
     // Military summed rows: the largest sale_no, barcode, codes and flags of the group.
     QString maxPum, maxGrade, maxIce;
     // General summed rows: the customer and item of the run.
@@ -592,12 +594,7 @@ std::optional<int> CountShipWorkNo(QSqlDatabase db, const ShipContext &ctx, cons
         .bind(QStringLiteral(":gubun"), ctx.gubun())
         .bind(QStringLiteral(":sale_ymd"), saleYmd)
         .bind(QStringLiteral(":work_no"), workNo);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::errorText(q.lastError());
-        return std::nullopt;
-    }
-    return q.value(0).toInt();
+    return readNumber(q, error);
 }
 
 ChangeOutcome RenumberShipments(QSqlDatabase db, const ShipContext &ctx, const QString &saleYmd, int source,
@@ -681,11 +678,8 @@ bool ReadTestReplayCodes(QSqlDatabase db, const ShipContext &ctx, const QString 
         .bind(QStringLiteral(":ymd"), workYmd)
         .bind(QStringLiteral(":from"), from)
         .bind(QStringLiteral(":to"), to);
-    if (!q.exec()) {
-        if (error)
-            *error = Db::errorText(q.lastError());
+    if (!execute(q, error))
         return false;
-    }
     while (q.next())
         codes << q.value(0).toString();
     return true;

@@ -13,6 +13,7 @@
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 #include "common/WorkPopup.h"
+#include "packing/PackingControls.h"
 #include "packing/ShippingReport.h"
 
 #include <QCheckBox>
@@ -34,38 +35,18 @@
 #include <QVBoxLayout>
 
 using GridCells::cell;
+using PackingControls::button;
+using PackingControls::check;
 
 namespace {
 const int Layout = 7;  // "도매": columns 1-7
-const int H = 46;      // touch height of the controls
+const int H = PackingControls::Touch;
 const QString TagReadError = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
 
-QPushButton *button(QWidget *owner, const char *name, const QString &caption)
-{
-    QPushButton *b = TouchButton(owner, name, caption, QSize(60, H));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
+// A raised panel that acts as a button.
 TouchPanel *panel(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *p = new TouchPanel(caption, owner);
-    p->setObjectName(QLatin1String(name));
-    p->setAlignment(Qt::AlignCenter);
-    p->setMinimumHeight(H);
-    p->setMinimumWidth(60);
-    p->setFrameShape(QFrame::Panel);
-    p->setFrameShadow(QFrame::Raised);
-    p->setStyleSheet(QStringLiteral("background: #dfe6ef;"));
-    return p;
-}
-
-QCheckBox *check(QWidget *owner, const char *name, const QString &caption)
-{
-    auto *c = new QCheckBox(caption, owner);
-    c->setObjectName(QLatin1String(name));
-    c->setFocusPolicy(Qt::NoFocus);
-    return c;
+    return PackingControls::panel(owner, name, caption, true, 60);
 }
 
 QRadioButton *radio(QWidget *owner, const char *name, const QString &caption)
@@ -458,6 +439,25 @@ void TWholeSaleForm::reloadKeeping()
     focusBarcode();
 }
 
+bool TWholeSaleForm::selection(const QCheckBox *all, ShipSelection &sel)
+{
+    if (all->isChecked())
+        return true;
+    sel = rowSaleNos(Rgrd->currentRow());
+    if (sel->isEmpty()) {
+        focusBarcode();
+        return false;
+    }
+    return true;
+}
+
+void TWholeSaleForm::finishChange(const ChangeOutcome &out)
+{
+    if (!out.ok)
+        ShowMsg(out.line1, Qt::black, out.line2);
+    reloadKeeping();
+}
+
 // --- The list -----------------------------------------------------------------------------------------------
 
 void TWholeSaleForm::RefreshGrid()
@@ -812,18 +812,14 @@ void TWholeSaleForm::Source_PanelClick()
 {
     if (!Renumber->isChecked())
         return;
-    const QString r = RunKeypad(this);
-    if (!r.isEmpty() && r != QLatin1String("Cancel"))
-        Source_Panel->setText(r);
+    PackingControls::keypadInto(this, Source_Panel);
 }
 
 void TWholeSaleForm::Target_PanelClick()
 {
     if (!Renumber->isChecked())
         return;
-    const QString r = RunKeypad(this);
-    if (!r.isEmpty() && r != QLatin1String("Cancel"))
-        Target_Panel->setText(r);
+    PackingControls::keypadInto(this, Target_Panel);
 }
 
 void TWholeSaleForm::SpeedButton1Click()
@@ -849,17 +845,9 @@ void TWholeSaleForm::SpeedButton1Click()
         return;
     }
     ShipSelection sel;
-    if (!CheckBox4->isChecked()) {
-        sel = rowSaleNos(Rgrd->currentRow());
-        if (sel->isEmpty()) {
-            focusBarcode();
-            return;
-        }
-    }
-    const ChangeOutcome out = RenumberShipments(Db::connection(), context(), workYmd(), source, target, sel);
-    if (!out.ok)
-        ShowMsg(out.line1, Qt::black, out.line2);
-    reloadKeeping();
+    if (!selection(CheckBox4, sel))
+        return;
+    finishChange(RenumberShipments(Db::connection(), context(), workYmd(), source, target, sel));
 }
 
 void TWholeSaleForm::btnTrans_SaveClick()
@@ -884,17 +872,9 @@ void TWholeSaleForm::btnTrans_SaveClick()
     }
     const QString flag = btnTrans_After->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     ShipSelection sel;
-    if (!CheckBox6->isChecked()) {
-        sel = rowSaleNos(Rgrd->currentRow());
-        if (sel->isEmpty()) {
-            focusBarcode();
-            return;
-        }
-    }
-    const ChangeOutcome out = SetShipTransState(Db::connection(), context(), workYmd(), workNo, flag, sel);
-    if (!out.ok)
-        ShowMsg(out.line1, Qt::black, out.line2);
-    reloadKeeping();
+    if (!selection(CheckBox6, sel))
+        return;
+    finishChange(SetShipTransState(Db::connection(), context(), workYmd(), workNo, flag, sel));
 }
 
 // --- Replay files -------------------------------------------------------------------------------------------

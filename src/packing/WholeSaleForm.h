@@ -127,6 +127,11 @@ private:
     void runTestReplay();
     void focusBarcode();
     void reloadKeeping();
+    // The shipments an office change acts on: all (nullopt) while `all` is ticked, else the current row's; false
+    // when the current row has none.
+    bool selection(const QCheckBox *all, ShipSelection &sel);
+    // The change's refusal, if any, then the list read again keeping the current row.
+    void finishChange(const ChangeOutcome &out);
     void page(int by);
     void setTotal(Weight w);
     void fillRow(int row, const ShipRow &r, bool transColumn);
