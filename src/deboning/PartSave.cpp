@@ -1,6 +1,7 @@
 #include "deboning/PartSave.h"
 #include "common/DMF.h"
 #include "common/MPLIB.h"
+#include "common/TagReuse.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -256,6 +257,21 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
         out.line1 = DbErrorLine(QStringLiteral("0007"));
         out.line2 = err;
         return out;
+    }
+    // A military crate's TAG is checked again under its own lock: two stations reading one TAG file it once.
+    if (in.station == PartStation::Military) {
+        switch (CheckTagInUseLocked(tx, ctx.coop, in.tagNo.trimmed(), &err)) {
+        case TagUse::Free:
+            break;
+        case TagUse::OpenRecord:
+            return refuse(QStringLiteral("사용하고 있는 TAG입니다."), Qt::black);
+        case TagUse::OpenStock:
+            return refuse(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black);
+        case TagUse::DbError:
+            out.line1 = DbErrorLine(QStringLiteral("0005"), QStringLiteral("plnt110"));
+            out.line2 = err;
+            return out;
+        }
     }
     // The part sequence is read under the lock of its plant and date, so two stations never share one.
     if (!tx.lockScope(QStringLiteral("plnt110"), ctx.coop + QLatin1Char('|') + in.workYmd, &err)) {

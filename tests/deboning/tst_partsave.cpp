@@ -233,6 +233,14 @@ private Q_SLOTS:
                                            << QColor(Qt::black);
         QTest::newRow("work line 100") << int(PartStation::Rib) << "line" << "작업번호가 2자리가 넘습니다."
                                        << QColor(Qt::black);
+        // The crate's TAG filed meanwhile (by another station) is refused inside the save.
+        QTest::newRow("military TAG on an open record") << int(PartStation::Military) << "tagRecord"
+                                                        << "사용하고 있는 TAG입니다." << QColor(Qt::black);
+        QTest::newRow("military TAG on open stock") << int(PartStation::Military) << "tagStock"
+                                                    << "아직 잉여처리가 않되어 있는 TAG입니다." << QColor(Qt::black);
+        QTest::newRow("military TAG not checkable") << int(PartStation::Military) << "tagUnreadable"
+                                                    << "plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"
+                                                    << QColor(Qt::black);
     }
     void refusals()
     {
@@ -257,11 +265,23 @@ private Q_SLOTS:
             in.weight = *Weight::parse(u"1000");
         if (field == "line")
             WorkLine = "100";
-        QVERIFY(!Data_Insert(in));
+        if (field == "tagRecord")
+            QVERIFY(TestSupport::exec("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, work_yn,"
+                                      " barcode) VALUES ('1859', '20080301', 1, 1, 1, '1', 'N', '1859000000042')"));
+        if (field == "tagStock")
+            QVERIFY(TestSupport::exec("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, bill_gbn, work_yn, barcode)"
+                                      " VALUES ('1859', '20080301', 1, 22, '1', 'N', '1859000000042')"));
+        if (field == "tagUnreadable")
+            QVERIFY(ddl("ALTER TABLE plnt111 RENAME TO plnt111_away"));
+        const int before = count();
+        const bool saved = Data_Insert(in);
+        if (field == "tagUnreadable")
+            QVERIFY(ddl("ALTER TABLE plnt111_away RENAME TO plnt111"));
+        QVERIFY(!saved);
         QCOMPARE(DialogScript::shown().size(), 1);
         QCOMPARE(DialogScript::shown().at(0).lines.value(0), message);
         QCOMPARE(DialogScript::shown().at(0).colors.value(0), colour);
-        QCOMPARE(count(), 0);
+        QCOMPARE(count(), before);
     }
 
     void sequenceUnreadableRefusesTheSave()
@@ -328,6 +348,47 @@ private Q_SLOTS:
         QCOMPARE(count(), 2 * perStation);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT mp_seq1) FROM plnt110").toInt(), 2 * perStation);
         QCOMPARE(TestSupport::scalar("SELECT MAX(mp_seq1) FROM plnt110").toInt(), 2 * perStation);
+    }
+
+    // Two military stations reading one crate TAG at the same instant: it is filed once, the other save refused.
+    void twoStationsFileOneTagOnce()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != "postgres")
+            QSKIP("two connections saving at once: PostgreSQL");
+        const PartContext ctx = PartContext::current();
+        const int rounds = 10;
+        QStringList outcomes[2];
+        auto station = [&](int n) {
+            const QString name = QStringLiteral("crate%1").arg(n);
+            {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
+                if (!c.open()) {
+                    outcomes[n] << "open: " + c.lastError().text();
+                } else {
+                    for (int i = 0; i < rounds; ++i) {
+                        PartInput in = general();
+                        in.station = PartStation::Military;
+                        in.itemName = "등심";
+                        in.tagNo = QStringLiteral("18590000001%1").arg(i, 2, 10, QLatin1Char('0'));
+                        const PartSaveOutcome out = SavePart(in, ctx, c, nullptr);
+                        outcomes[n] << (out.ok ? QStringLiteral("saved") : out.line1);
+                    }
+                    c.close();
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        };
+        std::thread a(station, 0), b(station, 1);
+        a.join();
+        b.join();
+        for (int i = 0; i < rounds; ++i) {
+            const QStringList pair{outcomes[0].value(i), outcomes[1].value(i)};
+            QCOMPARE(pair.count("saved"), 1);
+            QCOMPARE(pair.count(QStringLiteral("사용하고 있는 TAG입니다.")), 1);
+        }
+        QCOMPARE(count(), rounds);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT barcode) FROM plnt110").toInt(), rounds);
     }
 };
 
