@@ -17,6 +17,7 @@ enum class TagUse {
 // The check as a plain read (open records first, then open stock rows).
 TagUse CheckTagInUse(QSqlDatabase db, const QString &coop, const QString &tag, QString *error = nullptr);
 // Takes the TAG number's own lock inside a save's transaction: two stations giving one TAG at once record it once.
+// Saves take it before their number locks, so that two saves never wait on each other in opposite order.
 bool LockTag(DbTransaction &tx, const QString &coop, const QString &tag, QString *error = nullptr);
 // LockTag, then the check inside the transaction; a lock that cannot be taken answers DbError.
 TagUse CheckTagInUseLocked(DbTransaction &tx, const QString &coop, const QString &tag, QString *error = nullptr);

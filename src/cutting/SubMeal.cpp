@@ -191,12 +191,12 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     QString err;
     if (!tx.begin(&err))
         return failed(dbError, err);
+    // The TAG is tested again under a lock of its own: two stations giving one TAG at once record it once. Its lock
+    // comes before the number's, in the order every TAG-giving save takes them.
+    if (!LockTag(tx, ctx.coop, tag, &err))
+        return failed(dbError, err);
     // The record's number is taken under the lock the deboned-part save takes for the same order date.
     if (!tx.lockScope(QStringLiteral("plnt110"), stock.coop + QLatin1Char('|') + stock.mp_ymd, &err))
-        return failed(dbError, err);
-
-    // The TAG is tested again under a lock of its own: two stations giving one TAG at once record it once.
-    if (!LockTag(tx, ctx.coop, tag, &err))
         return failed(dbError, err);
     switch (CheckTagInUse(db, ctx.coop, tag, &err)) {
     case TagUse::OpenRecord:
