@@ -49,18 +49,11 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     edtWt = weightField(this, f);
     Scale = new TStationScale(edtWt, TStationScale::Net, this);
     ComPortWt = Scale->ComPortWt;
-    ComPortTAG = new SerialPort(this);
-    ComPortTAG->setObjectName(QStringLiteral("ComPortTAG"));
-    connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmGeneral_StripF::ComPortTAGRxChar);
+    ComPortTAG = tagPort(this, [this] { ComPortTAGRxChar(); });
 
     // Top: date, order, part sequence, TAG, device buttons.
     btOrder = button(this, "btOrder", QStringLiteral("발골일자"));
-    edtMpDt = new QDateEdit(this);
-    edtMpDt->setObjectName(QStringLiteral("edtMpDt"));
-    edtMpDt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpDt->setReadOnly(true);
-    edtMpDt->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    edtMpDt->setMinimumHeight(40);
+    edtMpDt = dateField(this, "edtMpDt");
     Panel7 = touchPanel(this, "Panel7", QStringLiteral("번호"));
     edtBillNo = field(this, "edtBillNo");
     edtBillSeq = field(this, "edtBillSeq");
@@ -722,19 +715,7 @@ bool TfrmGeneral_StripF::canClose() { return AskYesNo(QStringLiteral("[발골작
 
 void TfrmGeneral_StripF::closeEvent(QCloseEvent *e)
 {
-    if (!m_closing && !canClose()) {
-        e->ignore();
-        return;
-    }
-    m_closing = true;
-    FormClose();
-    e->accept();
+    closeStation(e, m_closing, [this] { return canClose(); }, [this] { FormClose(); });
 }
 
-void TfrmGeneral_StripF::FormClose()
-{
-    if (RfidUse == QLatin1String("Y") && ComPortTAG->Connected())
-        RfidStop(*ComPortTAG);
-    ComPortTAG->Close();
-    ComPortWt->Close();
-}
+void TfrmGeneral_StripF::FormClose() { closePorts(ComPortTAG, ComPortWt); }

@@ -48,18 +48,11 @@ TfrmSoldier_StripF::TfrmSoldier_StripF(QWidget *owner) : QWidget(owner)
     Scale = new TStationScale(edtWt, TStationScale::Gross, this);
     ComPortWt = Scale->ComPortWt;
     connect(Scale, &TStationScale::weightTaken, this, &TfrmSoldier_StripF::setWeight);
-    ComPortTAG = new SerialPort(this);
-    ComPortTAG->setObjectName(QStringLiteral("ComPortTAG"));
-    connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmSoldier_StripF::ComPortTAGRxChar);
+    ComPortTAG = tagPort(this, [this] { ComPortTAGRxChar(); });
 
     // Top: date, order, part sequence, device buttons.
     btOrder = button(this, "btOrder", QStringLiteral("발골일자"));
-    edtMpDt = new QDateEdit(this);
-    edtMpDt->setObjectName(QStringLiteral("edtMpDt"));
-    edtMpDt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpDt->setReadOnly(true);
-    edtMpDt->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    edtMpDt->setMinimumHeight(40);
+    edtMpDt = dateField(this, "edtMpDt");
     edtBillNo = field(this, "edtBillNo");
     edtBillSeq = field(this, "edtBillSeq");
     btBillSeq = button(this, "btBillSeq", QStringLiteral("작업순번"));
@@ -440,19 +433,7 @@ bool TfrmSoldier_StripF::canClose() { return AskYesNo(QStringLiteral("[발골작
 
 void TfrmSoldier_StripF::closeEvent(QCloseEvent *e)
 {
-    if (!m_closing && !canClose()) {
-        e->ignore();
-        return;
-    }
-    m_closing = true;
-    FormClose();
-    e->accept();
+    closeStation(e, m_closing, [this] { return canClose(); }, [this] { FormClose(); });
 }
 
-void TfrmSoldier_StripF::FormClose()
-{
-    if (RfidUse == QLatin1String("Y") && ComPortTAG->Connected())
-        RfidStop(*ComPortTAG);
-    ComPortTAG->Close();
-    ComPortWt->Close();
-}
+void TfrmSoldier_StripF::FormClose() { closePorts(ComPortTAG, ComPortWt); }

@@ -1,5 +1,11 @@
 #include "deboning/StationWidgets.h"
+#include "common/DMF.h"
+#include "common/RfidTag.h"
 #include "common/TouchPanel.h"
+#include "platform/SerialPort.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +15,45 @@
 #include <QPalette>
 
 namespace StationWidgets {
+QDateEdit *dateField(QWidget *owner, const char *name)
+{
+    auto *d = new QDateEdit(owner);
+    d->setObjectName(QLatin1String(name));
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setReadOnly(true);
+    d->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    d->setMinimumHeight(40);
+    return d;
+}
+
+SerialPort *tagPort(QWidget *owner, const std::function<void()> &onRx)
+{
+    auto *port = new SerialPort(owner);
+    port->setObjectName(QStringLiteral("ComPortTAG"));
+    QObject::connect(port, &SerialPort::RxChar, owner, onRx);
+    return port;
+}
+
+void closeStation(QCloseEvent *e, bool &closing, const std::function<bool()> &canClose,
+                  const std::function<void()> &formClose)
+{
+    if (!closing && !canClose()) {
+        e->ignore();
+        return;
+    }
+    closing = true;
+    formClose();
+    e->accept();
+}
+
+void closePorts(SerialPort *tag, SerialPort *scale)
+{
+    if (RfidUse == QLatin1String("Y") && tag->Connected())
+        RfidStop(*tag);
+    tag->Close();
+    scale->Close();
+}
+
 QLabel *panel(QWidget *owner, const char *name)
 {
     auto *l = new QLabel(owner);

@@ -9,11 +9,14 @@
 #include <array>
 #include <functional>
 
+class QCloseEvent;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+class SerialPort;
 class TouchPanel;
 
 namespace StationWidgets {
@@ -22,6 +25,15 @@ TouchPanel *touchPanel(QWidget *owner, const char *name, const QString &caption)
 QLabel *caption(QWidget *owner, const QString &text);
 QPushButton *button(QWidget *owner, const char *name, const QString &text);
 QLineEdit *field(QWidget *owner, const char *name, bool readOnly = true);
+// The read-only work date field (yyyy-MM-dd, no spin buttons).
+QDateEdit *dateField(QWidget *owner, const char *name);
+// The tag reader's port, its received characters going to onRx.
+SerialPort *tagPort(QWidget *owner, const std::function<void()> &onRx);
+// A station's close: asks canClose once (unless already closing), then runs formClose and accepts.
+void closeStation(QCloseEvent *e, bool &closing, const std::function<bool()> &canClose,
+                  const std::function<void()> &formClose);
+// Stops the tag reader when it is in use and closes both ports.
+void closePorts(SerialPort *tag, SerialPort *scale);
 // The large green-on-black weight field.
 // A category button's caption blue while it is the pressed one (a palette keeps the caption's font).
 void markCategoryButton(QPushButton *button, bool pressed);

@@ -2,6 +2,7 @@
 // port or from the picker, the category and item buttons, the weight from a real scale port less the tare,
 // "저장/라벨지" (the stored part and the label job in the printer file) and "TAG 작업완료".
 #include "PtyPair.h"
+#include "StripScreens.h"
 #include "TestSupport.h"
 #include "ZplImage.h"
 #include "app/MainF.h"
@@ -30,34 +31,14 @@ namespace {
 const QString Tag1 = QStringLiteral("1859000000007");
 const QString Tag2 = QStringLiteral("1859000000008");
 
-QByteArray tagFrame(const QString &tag) { return ">1T3800" + tag.toLatin1().toHex() + "\r\n"; }
-QByteArray scaleFrame(const char *value) { return QByteArray("ST,GS,   +") + value + " kg\r\n"; }
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
-
-QStringList cells(QTableWidget *g)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        for (int c = 0; c < g->columnCount(); ++c)
-            out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    while (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
-}
-
-void clickCell(QTableWidget *g, int r, int c)
+// Clicks the middle of a filled cell.
+void clickItem(QTableWidget *g, int r, int c)
 {
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, c)).center());
 }
+}
 
-QString readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLatin1(f.readAll());
-}
-}
+using namespace StripScreens;
 
 class TestGeneralStrip : public QObject {
     Q_OBJECT
@@ -241,10 +222,10 @@ private Q_SLOTS:
         readTag(reader, f.get(), Tag1);
         QVERIFY(DialogScript::shown().isEmpty());
 
-        clickCell(f->SRg, 0, 1);
+        clickItem(f->SRg, 0, 1);
         QCOMPARE(f->edtItemCd->text(), QStringLiteral("112015"));
         QCOMPARE(f->PeeWet_Panel->text(), QStringLiteral(" 0.30"));
-        clickCell(f->SRg, 0, 0);
+        clickItem(f->SRg, 0, 0);
         QVERIFY(scale.write(scaleFrame("0012.84")));
         QTRY_COMPARE(f->edtWt->text(), QStringLiteral("12.34"));
 
@@ -427,7 +408,7 @@ private Q_SLOTS:
             " ('1859', :ymd, 1, 2, 3, '1', '112011', 301, '002011112222', 7),"
             " ('1859', :ymd, 1, 1, 3, '1', '112011', 300, 'LOT2401021', 2)",  // filed under the LOT: not counted
             {{"ymd", today()}}));
-        clickCell(f->SRg, 0, 0);
+        clickItem(f->SRg, 0, 0);
         QCOMPARE(f->ProductNo_Panel->text(), QStringLiteral("1"));
         DialogScript::answer("10.5");  // keypad: 10.50 less the tare
         QTest::mouseClick(f->btWt, Qt::LeftButton);
@@ -615,14 +596,7 @@ private Q_SLOTS:
         QVERIFY(f);
         DialogScript::clearShown();
         // The part list opens over the station with the station's kind of part.
-        QString listed;
-        DialogScript::act([&listed](QDialog *d) {
-            listed = d->objectName() + " " + d->property("BarGubun").toString() + "/" +
-                     d->property("SaveGubun").toString();
-            d->reject();
-        });
-        QTest::mouseClick(f->btBillSeq, Qt::LeftButton);
-        QCOMPARE(listed, QStringLiteral("frmButList 02/1"));
+        QCOMPARE(partListOf(f->btBillSeq), QStringLiteral("frmButList 02/1"));
         DialogScript::clearShown();
         DialogScript::answer("2");
         QTest::mouseClick(f->btnClose, Qt::LeftButton);

@@ -3,6 +3,7 @@
 // port less the tare, "저장/라벨지" (the stored part, the label job, the tag closed, the carcass cleared) and the
 // two-piece rule.
 #include "PtyPair.h"
+#include "StripScreens.h"
 #include "TestSupport.h"
 #include "ZplImage.h"
 #include "app/MainF.h"
@@ -32,35 +33,6 @@ namespace {
 const QString Tag1 = QStringLiteral("1859000000007");
 const QString Tag2 = QStringLiteral("1859000000008");
 
-QByteArray tagFrame(const QString &tag) { return ">1T3800" + tag.toLatin1().toHex() + "\r\n"; }
-QByteArray scaleFrame(const char *value) { return QByteArray("ST,GS,   +") + value + " kg\r\n"; }
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")); }
-
-QStringList cells(QTableWidget *g)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        for (int c = 0; c < g->columnCount(); ++c)
-            out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    while (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
-}
-
-void clickCell(QTableWidget *g, int r, int c)
-{
-    const QRect rect = g->visualRect(g->model()->index(r, c));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-QString readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLatin1(f.readAll());
-}
-
 QStringList codes(const QList<ItemCell> &items)
 {
     QStringList out;
@@ -69,6 +41,8 @@ QStringList codes(const QList<ItemCell> &items)
     return out;
 }
 }
+
+using namespace StripScreens;
 
 class TestRibStrip : public QObject {
     Q_OBJECT
@@ -435,22 +409,8 @@ private Q_SLOTS:
         QVERIFY(f);
         DialogScript::clearShown();
         // The part list opens over the station with the station's kind of part.
-        QString listed;
-        DialogScript::act([&listed](QDialog *d) {
-            listed = d->objectName() + " " + d->property("BarGubun").toString() + "/" +
-                     d->property("SaveGubun").toString();
-            d->reject();
-        });
-        QTest::mouseClick(f->btBillSeq, Qt::LeftButton);
-        QCOMPARE(listed, QStringLiteral("frmButList 01/1"));
-        DialogScript::clearShown();
-        DialogScript::answer("2");
-        QTest::mouseClick(f->btnClose, Qt::LeftButton);
-        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("[일반갈비작업]을 끝내시겠습니까 ?"));
-        QCOMPARE(m.mdiArea->subWindowList().size(), 1);
-        DialogScript::answer("1");
-        QTest::mouseClick(f->btnClose, Qt::LeftButton);
-        QTRY_COMPARE(m.mdiArea->subWindowList().size(), 0);
+        QCOMPARE(partListOf(f->btBillSeq), QStringLiteral("frmButList 01/1"));
+        closeAsking(f->btnClose, m.mdiArea, QStringLiteral("[일반갈비작업]을 끝내시겠습니까 ?"), 1);
     }
 };
 

@@ -2,6 +2,7 @@
 // real scale port and tag reader port, the crate records (kind "04") with the TAG reuse rule however the TAG came
 // in, the LOT total, and the category bar from the military row of the switches.
 #include "PtyPair.h"
+#include "StripScreens.h"
 #include "TestSupport.h"
 #include "app/MainF.h"
 #include "app/ScreenRegistry.h"
@@ -35,26 +36,9 @@ const QString TagA = QStringLiteral("1859000000101");
 const QString TagB = QStringLiteral("1859000000102");
 const QString TagC = QStringLiteral("1859000000103");
 const QString Lot = QStringLiteral("240102000120");
-
-QByteArray tagFrame(const QString &tag) { return ">1T3800" + tag.toLatin1().toHex() + "\r\n"; }
-QByteArray scaleFrame(const char *value) { return QByteArray("ST,GS,   +") + value + " kg\r\n"; }
-
-QStringList cells(QTableWidget *g)
-{
-    QStringList out;
-    for (int r = 0; r < g->rowCount(); ++r)
-        for (int c = 0; c < g->columnCount(); ++c)
-            out << (g->item(r, c) ? g->item(r, c)->text() : QString());
-    while (!out.isEmpty() && out.last().isEmpty())
-        out.removeLast();
-    return out;
 }
 
-void clickCell(QTableWidget *g, int r, int c)
-{
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, c)).center());
-}
-}
+using namespace StripScreens;
 
 class TestSoldierStrip : public QObject {
     Q_OBJECT
@@ -458,22 +442,8 @@ private Q_SLOTS:
         QCOMPARE(f->pnMeatNo->text(), QStringLiteral("300"));
         DialogScript::clearShown();
         // The part list opens over the station with the station's kind of part.
-        QString listed;
-        DialogScript::act([&listed](QDialog *d) {
-            listed = d->objectName() + " " + d->property("BarGubun").toString() + "/" +
-                     d->property("SaveGubun").toString();
-            d->reject();
-        });
-        QTest::mouseClick(f->btBillSeq, Qt::LeftButton);
-        QCOMPARE(listed, QStringLiteral("frmButList 04/2"));
-        DialogScript::clearShown();
-        DialogScript::answer("2");
-        QTest::mouseClick(f->btnClose, Qt::LeftButton);
-        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("[발골작업]을 끝내시겠습니까 ?"));
-        QCOMPARE(m.mdiArea->subWindowList().size(), 2);
-        DialogScript::answer("1");
-        QTest::mouseClick(f->btnClose, Qt::LeftButton);
-        QTRY_COMPARE(m.mdiArea->subWindowList().size(), 1);
+        QCOMPARE(partListOf(f->btBillSeq), QStringLiteral("frmButList 04/2"));
+        closeAsking(f->btnClose, m.mdiArea, QStringLiteral("[발골작업]을 끝내시겠습니까 ?"), 2);
     }
 };
 
