@@ -1,4 +1,6 @@
 #include "common/ListGrid.h"
+#include "common/DMF.h"
+#include "common/GridLayout.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,6 +48,22 @@ QHBoxLayout *buttonBar(std::initializer_list<QPushButton *> steps, std::initiali
     for (QPushButton *b : actions)
         bar->addWidget(b);
     return bar;
+}
+
+void loadWidths(QTableWidget *grid, int kind, int lastColumn)
+{
+    GridWidths.fill(0);
+    LoadGridLayout(kind);
+    for (int i = 0; i <= lastColumn; ++i)
+        if (GridWidths[size_t(i)] > 0)
+            grid->setColumnWidth(i, GridWidths[size_t(i)]);
+}
+
+void saveWidths(QTableWidget *grid, int kind, int lastColumn)
+{
+    for (int i = 0; i <= lastColumn; ++i)
+        GridWidths[size_t(i)] = grid->columnWidth(i);
+    SaveGridLayout(kind);
 }
 
 void moveSelection(QTableWidget *grid, int rows, int delta)

@@ -19,6 +19,9 @@ void setupRows(QTableWidget *grid);
 QLabel *sumLabel(QWidget *owner);
 // The stepping buttons on the left, the action buttons on the right.
 QHBoxLayout *buttonBar(std::initializer_list<QPushButton *> steps, std::initializer_list<QPushButton *> actions);
+// Column widths 0..lastColumn of a list kind: read and applied (a width of 0 leaves the column as it is), or kept.
+void loadWidths(QTableWidget *grid, int kind, int lastColumn);
+void saveWidths(QTableWidget *grid, int kind, int lastColumn);
 // Moves the current row by delta, kept within the first rows rows; nothing when there are none.
 void moveSelection(QTableWidget *grid, int rows, int delta);
 }

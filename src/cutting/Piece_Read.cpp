@@ -4,7 +4,6 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
@@ -323,11 +322,7 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmPiece_Read::RgrdDblClick);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmPiece_Read::RgrdColumnWidthChange);
 
-    GridWidths.fill(0);
-    LoadGridLayout(11);
-    for (int i = 0; i <= 7; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    ListGrid::loadWidths(Rgrd, 11, 7);
     m_layoutReady = true;
 }
 
@@ -467,9 +462,7 @@ void TfrmPiece_Read::RgrdColumnWidthChange()
 {
     if (!m_layoutReady)
         return;
-    for (int i = 0; i <= 7; ++i)
-        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-    SaveGridLayout(11);
+    ListGrid::saveWidths(Rgrd, 11, 7);
 }
 
 void TfrmPiece_Read::moveSelection(int delta)

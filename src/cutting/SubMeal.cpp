@@ -4,7 +4,6 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
@@ -425,11 +424,7 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
     connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmSubMeal::ComPortTAGRxChar);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmSubMeal::RgrdColumnWidthChange);
 
-    GridWidths.fill(0);
-    LoadGridLayout(12);
-    for (int i = 0; i <= 9; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    ListGrid::loadWidths(Rgrd, 12, 9);
     m_layoutReady = true;
 }
 
@@ -739,7 +734,5 @@ void TfrmSubMeal::RgrdColumnWidthChange()
 {
     if (!m_layoutReady)
         return;
-    for (int i = 0; i <= 9; ++i)
-        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-    SaveGridLayout(12);
+    ListGrid::saveWidths(Rgrd, 12, 9);
 }

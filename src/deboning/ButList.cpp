@@ -3,7 +3,6 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/Shell.h"
@@ -288,11 +287,7 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmButList::RgrdColumnWidthChange);
 
     // Column widths (grid-layout kind 8); "취소" is not offered on line 23 when the settings say so.
-    GridWidths.fill(0);
-    LoadGridLayout(8);
-    for (int i = 0; i <= 8; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    ListGrid::loadWidths(Rgrd, 8, 8);
     if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))
         btnCancel->hide();
     m_layoutReady = true;
@@ -429,9 +424,7 @@ void TfrmButList::RgrdColumnWidthChange()
 {
     if (!m_layoutReady)
         return;
-    for (int i = 0; i <= 8; ++i)
-        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-    SaveGridLayout(8);
+    ListGrid::saveWidths(Rgrd, 8, 8);
 }
 
 void TfrmButList::moveSelection(int delta)
