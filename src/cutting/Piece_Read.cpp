@@ -4,7 +4,7 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
 #include "cutting/ImportPieceSave.h"
@@ -23,21 +23,13 @@
 namespace {
 using GridCells::cell;
 using GridCells::thousands;
+using ListGrid::iceName;
 
 int numericLine(const QString &line, int fallback)
 {
     bool ok = false;
     const int n = line.trimmed().toInt(&ok);
     return ok ? n : fallback;
-}
-
-QString iceName(const QString &ice)
-{
-    if (ice == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (ice == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
 }
 
 QString packName(const QString &packYn)
@@ -282,11 +274,7 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
     btnPack_N->setObjectName(QStringLiteral("btnPack_N"));
     btnPack_N->setMinimumHeight(48);
     btnPack_N->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
-    edtGrdSum = new QLabel(QStringLiteral("0.00"), this);
-    edtGrdSum->setObjectName(QStringLiteral("edtGrdSum"));
-    edtGrdSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtGrdSum->setFrameShape(QFrame::Panel);
-    edtGrdSum->setMinimumWidth(160);
+    edtGrdSum = ListGrid::sumLabel(this);
     auto *top = new QHBoxLayout;
     top->addWidget(btnPack_N);
     top->addStretch(1);
@@ -305,11 +293,7 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
          QStringLiteral("box_barcode")});
     for (int c = C_Coop; c < C_Cols; ++c)
         Rgrd->setColumnHidden(c, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(40);
+    ListGrid::setupRows(Rgrd);
 
     btnFirst = button("btnFirst", QStringLiteral("UP"));
     btnPre = button("btnPre", QStringLiteral("이전"));
@@ -320,12 +304,7 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
     btnClose = button("btnClose", QStringLiteral("종료"));
     btnCancel->setEnabled(false);
     btnPrintList->setEnabled(false);
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    for (QPushButton *b : {btnCancel, btnPrintList, btnClose})
-        buttons->addWidget(b);
+    auto *buttons = ListGrid::buttonBar({btnFirst, btnPre, btnNext, btnLast}, {btnCancel, btnPrintList, btnClose});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(Rgrd, 1);
@@ -343,11 +322,7 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmPiece_Read::RgrdDblClick);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmPiece_Read::RgrdColumnWidthChange);
 
-    GridWidths.fill(0);
-    LoadGridLayout(11);
-    for (int i = 0; i <= 7; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    ListGrid::loadWidths(Rgrd, 11, 7);
     m_layoutReady = true;
 }
 
@@ -487,14 +462,10 @@ void TfrmPiece_Read::RgrdColumnWidthChange()
 {
     if (!m_layoutReady)
         return;
-    for (int i = 0; i <= 7; ++i)
-        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-    SaveGridLayout(11);
+    ListGrid::saveWidths(Rgrd, 11, 7);
 }
 
 void TfrmPiece_Read::moveSelection(int delta)
 {
-    if (Rows.isEmpty())
-        return;
-    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + delta, int(Rows.size()) - 1), 0);
+    ListGrid::moveSelection(Rgrd, int(Rows.size()), delta);
 }

@@ -4,7 +4,7 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
 #include "common/Paths.h"
@@ -30,21 +30,13 @@
 namespace {
 using GridCells::cell;
 using GridCells::thousands;
+using ListGrid::iceName;
 
 int numberOr0(const QString &text)
 {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     return ok ? n : 0;
-}
-
-QString iceName(const QString &ice)
-{
-    if (ice == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (ice == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
 }
 
 bool exec(QSqlQuery &q, QString *error)
@@ -394,11 +386,7 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
          QStringLiteral("bar_gubun"), QStringLiteral("순번")});
     for (int c = C_Coop; c < C_Cols; ++c)
         Rgrd->setColumnHidden(c, c != C_Tag);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(40);
+    ListGrid::setupRows(Rgrd);
 
     btnFirst = button("btnFirst", QStringLiteral("UP"));
     btnPre = button("btnPre", QStringLiteral("이전"));
@@ -407,12 +395,7 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
     btnSavePrint = button("btnSavePrint", QStringLiteral("저장"));
     OneComplite = button("OneComplite", QStringLiteral("완료"));
     btnClose = button("btnClose", QStringLiteral("종  료"));
-    auto *bottom = new QHBoxLayout;
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
-        bottom->addWidget(b);
-    bottom->addStretch(1);
-    for (QPushButton *b : {btnSavePrint, OneComplite, btnClose})
-        bottom->addWidget(b);
+    auto *bottom = ListGrid::buttonBar({btnFirst, btnPre, btnNext, btnLast}, {btnSavePrint, OneComplite, btnClose});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(Rgrd, 1);
@@ -441,11 +424,7 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
     connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmSubMeal::ComPortTAGRxChar);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmSubMeal::RgrdColumnWidthChange);
 
-    GridWidths.fill(0);
-    LoadGridLayout(12);
-    for (int i = 0; i <= 9; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    ListGrid::loadWidths(Rgrd, 12, 9);
     m_layoutReady = true;
 }
 
@@ -748,16 +727,12 @@ void TfrmSubMeal::ComPortTAGRxChar()
 
 void TfrmSubMeal::scroll(int delta)
 {
-    if (Rows.isEmpty())
-        return;
-    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + delta, int(Rows.size()) - 1), 0);
+    ListGrid::moveSelection(Rgrd, int(Rows.size()), delta);
 }
 
 void TfrmSubMeal::RgrdColumnWidthChange()
 {
     if (!m_layoutReady)
         return;
-    for (int i = 0; i <= 9; ++i)
-        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-    SaveGridLayout(12);
+    ListGrid::saveWidths(Rgrd, 12, 9);
 }

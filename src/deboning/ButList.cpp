@@ -3,7 +3,7 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/Shell.h"
 #include "deboning/PartLabel.h"
@@ -23,6 +23,7 @@
 namespace {
 using GridCells::cell;
 using GridCells::thousands;
+using ListGrid::iceName;
 
 // Sort keys a title click may ask for, and the SQL they stand for (never text from outside).
 QString sortExpression(const QString &key)
@@ -46,15 +47,6 @@ int numericLine(const QString &line)
     bool ok = false;
     const int n = line.trimmed().toInt(&ok);
     return ok ? n : 1;
-}
-
-QString iceName(const QString &ice)
-{
-    if (ice == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (ice == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
 }
 
 QString gubunName(const QString &g)
@@ -247,11 +239,7 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     TotalHap->setObjectName(QStringLiteral("TotalHap"));
     TotalHap->setMinimumHeight(48);
     TotalHap->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
-    edtGrdSum = new QLabel(QStringLiteral("0.00"), this);
-    edtGrdSum->setObjectName(QStringLiteral("edtGrdSum"));
-    edtGrdSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtGrdSum->setFrameShape(QFrame::Panel);
-    edtGrdSum->setMinimumWidth(160);
+    edtGrdSum = ListGrid::sumLabel(this);
     auto *top = new QHBoxLayout;
     top->addWidget(dateLabel);
     top->addWidget(edtMpYmd);
@@ -270,11 +258,7 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
          QStringLiteral("전송"), QStringLiteral("LOT 번호")});
     for (int c : {C_Coop, C_MpYmd, C_MpNo, C_IceCd, C_MpSeq})
         Rgrd->setColumnHidden(c, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(40);
+    ListGrid::setupRows(Rgrd);
 
     btnFirst = button("btnFirst", QStringLiteral("UP"));
     btnPre = button("btnPre", QStringLiteral("이전"));
@@ -283,12 +267,7 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     btnCancel = button("btnCancel", QStringLiteral("취소"));
     btnPrintList = button("btnPrintList", QStringLiteral("라벨지"));
     btnClose = button("btnClose", QStringLiteral("종료"));
-    auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
-        buttons->addWidget(b);
-    buttons->addStretch(1);
-    for (QPushButton *b : {btnCancel, btnPrintList, btnClose})
-        buttons->addWidget(b);
+    auto *buttons = ListGrid::buttonBar({btnFirst, btnPre, btnNext, btnLast}, {btnCancel, btnPrintList, btnClose});
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
     lay->addWidget(Rgrd, 1);
@@ -308,11 +287,7 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmButList::RgrdColumnWidthChange);
 
     // Column widths (grid-layout kind 8); "취소" is not offered on line 23 when the settings say so.
-    GridWidths.fill(0);
-    LoadGridLayout(8);
-    for (int i = 0; i <= 8; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    ListGrid::loadWidths(Rgrd, 8, 8);
     if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))
         btnCancel->hide();
     m_layoutReady = true;
@@ -449,16 +424,12 @@ void TfrmButList::RgrdColumnWidthChange()
 {
     if (!m_layoutReady)
         return;
-    for (int i = 0; i <= 8; ++i)
-        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-    SaveGridLayout(8);
+    ListGrid::saveWidths(Rgrd, 8, 8);
 }
 
 void TfrmButList::moveSelection(int delta)
 {
-    if (Rows.isEmpty())
-        return;
-    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + delta, int(Rows.size()) - 1), 0);
+    ListGrid::moveSelection(Rgrd, int(Rows.size()), delta);
 }
 
 void OpenButList(QWidget *caller, const QString &barGubun, const QString &saveGubun)
