@@ -187,11 +187,12 @@ TfrmOutBuyForm::TfrmOutBuyForm(QWidget *owner) : QWidget(owner)
     lowerLay->addWidget(Rgrd, 1);
 
     auto *boxPages = new QHBoxLayout;
-    SpeedButton1 = button(lower, "SpeedButton1", QStringLiteral("UP"));
-    SpeedButton5 = button(lower, "SpeedButton5", QStringLiteral("이전"));
-    SpeedButton6 = button(lower, "SpeedButton6", QStringLiteral("다음"));
-    SpeedButton7 = button(lower, "SpeedButton7", QStringLiteral("DOWN"));
-    InsertCancel = button(lower, "InsertCancel", QStringLiteral("등록취소"));
+    const ScanPaging scanPages = scanPaging(lower);
+    SpeedButton1 = scanPages.first;
+    SpeedButton5 = scanPages.previous;
+    SpeedButton6 = scanPages.next;
+    SpeedButton7 = scanPages.last;
+    InsertCancel = scanPages.cancel;
     for (QPushButton *b : {SpeedButton1, SpeedButton5, SpeedButton6, SpeedButton7, InsertCancel})
         boxPages->addWidget(b);
     lowerLay->addLayout(boxPages);

@@ -145,11 +145,12 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
     lowerLay->addWidget(Rgrd, 1);
 
     auto *bottom = new QHBoxLayout;
-    SpeedButton1 = button(lower, "SpeedButton1", QStringLiteral("UP"));
-    SpeedButton5 = button(lower, "SpeedButton5", QStringLiteral("이전"));
-    SpeedButton6 = button(lower, "SpeedButton6", QStringLiteral("다음"));
-    SpeedButton7 = button(lower, "SpeedButton7", QStringLiteral("DOWN"));
-    InsertCancel = button(lower, "InsertCancel", QStringLiteral("등록취소"));
+    const ScanPaging scanPages = scanPaging(lower);
+    SpeedButton1 = scanPages.first;
+    SpeedButton5 = scanPages.previous;
+    SpeedButton6 = scanPages.next;
+    SpeedButton7 = scanPages.last;
+    InsertCancel = scanPages.cancel;
     edtCnt = valuePanel(lower, "edtCnt", 60);
     edtTotWt = valuePanel(lower, "edtTotWt", 110);
     work_no_panel = new QLabel(QStringLiteral("0"), lower);

@@ -191,4 +191,16 @@ inline QSplitter *areaSplitter(QWidget *owner, QWidget *upper, QWidget *lower)
     return s;
 }
 
+// The buttons under the scanned list: first, previous, next and last row, and the cancel of a registration.
+struct ScanPaging {
+    QPushButton *first, *previous, *next, *last, *cancel;
+};
+
+inline ScanPaging scanPaging(QWidget *owner)
+{
+    return {button(owner, "SpeedButton1", QStringLiteral("UP")), button(owner, "SpeedButton5", QStringLiteral("이전")),
+            button(owner, "SpeedButton6", QStringLiteral("다음")), button(owner, "SpeedButton7", QStringLiteral("DOWN")),
+            button(owner, "InsertCancel", QStringLiteral("등록취소"))};
+}
+
 }
