@@ -1,24 +1,13 @@
 #include "purchase/CarcassPurchases.h"
 #include "platform/Database.h"
+#include "purchase/PurchaseSql.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>
 
-namespace {
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
-{
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok && error)
-        *error = Db::failureText(q.lastError());
-    return ok;
-}
+using PurchaseSql::run;
 
+namespace {
 QVariantMap animalKey(const CarcassPurchases::Row &r, const QString &buyYmd)
 {
     return {{QStringLiteral("gong_cd"), r.gongCd},

@@ -2,9 +2,13 @@
 #include "common/DMF.h"
 #include "common/MPLIB_Routines.h"
 #include "platform/Database.h"
+#include "purchase/PurchaseSql.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>
+
+using PurchaseSql::run;
+using PurchaseSql::intOf;
 
 namespace {
 const QString LineColumns = QStringLiteral(
@@ -45,21 +49,6 @@ PurchaseLine lineFrom(const QSqlQuery &q)
     return l;
 }
 
-// Prepares and runs a statement with named values (':name' -> value); false with the engine's text on failure.
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
-{
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok && error)
-        *error = Db::failureText(q.lastError());
-    return ok;
-}
-
 bool readLines(const QString &where, const QVariantMap &values, QList<PurchaseLine> &lines, QString *error,
                int limit = 0)
 {
@@ -74,19 +63,6 @@ bool readLines(const QString &where, const QVariantMap &values, QList<PurchaseLi
     while (q.next())
         lines << lineFrom(q);
     return true;
-}
-
-std::optional<int> intOf(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
-{
-    QSqlQuery q(db);
-    if (!run(q, sql, values, error))
-        return std::nullopt;
-    if (!q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
-    return q.value(0).toInt();
 }
 
 }

@@ -1,38 +1,15 @@
 #include "purchase/ImportPurchase.h"
 #include "common/DMF.h"
 #include "platform/Database.h"
+#include "purchase/PurchaseSql.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>
 
+using PurchaseSql::run;
+using PurchaseSql::intOf;
+
 namespace {
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
-{
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok && error)
-        *error = Db::failureText(q.lastError());
-    return ok;
-}
-
-std::optional<int> intOf(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
-{
-    QSqlQuery q(db);
-    if (!run(q, sql, values, error))
-        return std::nullopt;
-    if (!q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
-    return q.value(0).toInt();
-}
-
 // Text columns never hold NULL: a field cut from a short carton text binds as ''.
 QVariant text(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
 

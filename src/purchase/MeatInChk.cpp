@@ -6,6 +6,7 @@
 #include "common/GridLayout.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
+#include "purchase/ReceivingWidgets.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -18,8 +19,11 @@
 
 using namespace CarcassPurchases;
 
+using ReceivingWidgets::caption;
+using ReceivingWidgets::ControlHeight;
+using ReceivingWidgets::valuePanel;
+
 namespace {
-const int ControlHeight = 48;
 const int LayoutKind = 13;   // "지육검수"
 const int LayoutColumns = 12;
 const QColor InspectedFont(0x80, 0x00, 0x00);     // dark red
@@ -33,27 +37,6 @@ QPushButton *button(QWidget *owner, const char *name, const QString &caption)
     b->setMinimumWidth(90);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-QLabel *caption(QWidget *owner, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(ControlHeight);
-    return l;
-}
-
-QLabel *valuePanel(QWidget *owner, const char *name, int width)
-{
-    auto *l = new QLabel(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumHeight(ControlHeight);
-    l->setMinimumWidth(width);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("background: white;"));
-    return l;
 }
 
 // "1234.5" -> "1,234.50"

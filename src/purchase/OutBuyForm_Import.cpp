@@ -60,11 +60,7 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
 
     // Row 1: work date, distribution number, the untagged lot, the purchase list, closing.
     auto *top = new QHBoxLayout;
-    edtWorkDt = new QDateEdit(QDate::currentDate(), this);
-    edtWorkDt->setObjectName(QStringLiteral("edtWorkDt"));
-    edtWorkDt->setCalendarPopup(true);
-    edtWorkDt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtWorkDt->setMinimumHeight(ControlHeight);
+    edtWorkDt = workDate(this);
     Import_Distribution_No = edit(this, "Import_Distribution_No");
     DistributionScan = new ScanEntry(Import_Distribution_No);
     SpeedButton4 = button(this, "SpeedButton4", QStringLiteral("TAG미발행자료"));
@@ -96,37 +92,24 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
         Rgrd1->setColumnHidden(c, true);
     setUpGrid(Rgrd1);
     tagLeft->addWidget(Rgrd1, 1);
-    auto *tagPages = new QHBoxLayout;
-    btnFirst = button(upper, "btnFirst", QStringLiteral("UP"));
-    btnPre = button(upper, "btnPre", QStringLiteral("이전"));
-    btnNext = button(upper, "btnNext", QStringLiteral("다음"));
-    btnLast = button(upper, "btnLast", QStringLiteral("DOWN"));
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
-        tagPages->addWidget(b);
-    tagLeft->addLayout(tagPages);
+    const TagPaging tagPages = tagPaging(upper);
+    btnFirst = tagPages.first;
+    btnPre = tagPages.previous;
+    btnNext = tagPages.next;
+    btnLast = tagPages.last;
+    tagLeft->addLayout(tagPages.row);
     upperLay->addLayout(tagLeft, 1);
 
-    auto *tagSide = new QGridLayout;
-    Panel13 = captionPanel(upper, "Panel13", QStringLiteral("TAG번호"));
-    TagNo_Edit = edit(upper, "TagNo_Edit");
-    TagNo_Edit->setReadOnly(true);
-    TagNo_Edit->setFocusPolicy(Qt::NoFocus);
-    TagNo_Edit->setContextMenuPolicy(Qt::NoContextMenu);
-    TagNo_Edit->setMinimumWidth(160);
-    btnTag_Insert = button(upper, "btnTag_Insert", QStringLiteral("TAG 발행"));
-    btnSavePrint = button(upper, "btnSavePrint", QStringLiteral("저  장"));
-    BuyCancel = button(upper, "BuyCancel", QStringLiteral("매입취소"));
-    Excel_Out = button(upper, "Excel_Out", QStringLiteral("엑셀출력"));
+    const TagSide side = tagSideBlock(upper);
+    Panel13 = side.tagCaption;
+    TagNo_Edit = side.tagNo;
+    btnTag_Insert = side.issue;
+    btnSavePrint = side.save;
+    BuyCancel = side.cancel;
+    Excel_Out = side.excel;
+    Total_Wet = side.totalWeight;
+    QGridLayout *tagSide = side.grid;
     SpeedButton2 = button(upper, "SpeedButton2", QStringLiteral("태그초기화"));
-    Total_Wet = valuePanel(upper, "Total_Wet", 100);
-    tagSide->addWidget(Panel13, 0, 0);
-    tagSide->addWidget(TagNo_Edit, 0, 1);
-    tagSide->addWidget(btnTag_Insert, 1, 0);
-    tagSide->addWidget(btnSavePrint, 1, 1);
-    tagSide->addWidget(BuyCancel, 2, 0);
-    tagSide->addWidget(Excel_Out, 2, 1);
-    tagSide->addWidget(caption(upper, QStringLiteral("매입중량")), 3, 0);
-    tagSide->addWidget(Total_Wet, 3, 1);
     tagSide->addWidget(SpeedButton2, 4, 0, 1, 2);
     tagSide->setRowStretch(5, 1);
     upperLay->addLayout(tagSide);
@@ -142,11 +125,7 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
     BarcdScan = new ScanEntry(edtBarcd);
     Panel17 = captionPanel(lower, "Panel17", QStringLiteral("중량입력"));
     Wet_Panel = valuePanel(lower, "Wet_Panel", 80);
-    Imsi_In_Chk = new QCheckBox(QStringLiteral("자료삭제스캔"), lower);
-    Imsi_In_Chk->setObjectName(QStringLiteral("Imsi_In_Chk"));
-    Imsi_In_Chk->setMinimumHeight(ControlHeight);
-    Imsi_In_Chk->setFocusPolicy(Qt::NoFocus);
-    Imsi_In_Chk->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    Imsi_In_Chk = deleteScanCheck(lower);
     scanRow->addWidget(Panel6);
     scanRow->addWidget(edtBarcd, 1);
     scanRow->addWidget(Panel17);
@@ -166,11 +145,12 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
     lowerLay->addWidget(Rgrd, 1);
 
     auto *bottom = new QHBoxLayout;
-    SpeedButton1 = button(lower, "SpeedButton1", QStringLiteral("UP"));
-    SpeedButton5 = button(lower, "SpeedButton5", QStringLiteral("이전"));
-    SpeedButton6 = button(lower, "SpeedButton6", QStringLiteral("다음"));
-    SpeedButton7 = button(lower, "SpeedButton7", QStringLiteral("DOWN"));
-    InsertCancel = button(lower, "InsertCancel", QStringLiteral("등록취소"));
+    const ScanPaging scanPages = scanPaging(lower);
+    SpeedButton1 = scanPages.first;
+    SpeedButton5 = scanPages.previous;
+    SpeedButton6 = scanPages.next;
+    SpeedButton7 = scanPages.last;
+    InsertCancel = scanPages.cancel;
     edtCnt = valuePanel(lower, "edtCnt", 60);
     edtTotWt = valuePanel(lower, "edtTotWt", 110);
     work_no_panel = new QLabel(QStringLiteral("0"), lower);
@@ -185,12 +165,7 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
     bottom->addWidget(edtTotWt);
     lowerLay->addLayout(bottom);
 
-    Splitter2 = new QSplitter(Qt::Vertical, this);
-    Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setChildrenCollapsible(false);
-    Splitter2->addWidget(upper);
-    Splitter2->addWidget(lower);
-    Splitter2->setStretchFactor(1, 1);
+    Splitter2 = areaSplitter(this, upper, lower);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);

@@ -6,6 +6,7 @@
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
 #include "common/TouchPanel.h"
+#include "purchase/ReceivingWidgets.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -20,8 +21,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using ReceivingWidgets::caption;
+using ReceivingWidgets::ControlHeight;
+using ReceivingWidgets::valuePanel;
+
 namespace {
-const int ControlHeight = 48;
 const int LayoutColumns = 17;  // widths of columns 0-16 are kept
 
 QPushButton *button(QWidget *owner, const char *name, const QString &caption)
@@ -32,27 +36,6 @@ QPushButton *button(QWidget *owner, const char *name, const QString &caption)
     b->setMinimumWidth(80);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
-}
-
-QLabel *valuePanel(QWidget *owner, const char *name, int width)
-{
-    auto *l = new QLabel(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumHeight(ControlHeight);
-    l->setMinimumWidth(width);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("background: white;"));
-    return l;
-}
-
-QLabel *caption(QWidget *owner, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(ControlHeight);
-    return l;
 }
 
 template <class T>

@@ -2,36 +2,17 @@
 #include "common/DMF.h"
 #include "common/MPLIB_Routines.h"
 #include "platform/Database.h"
+#include "purchase/PurchaseSql.h"
 
 #include <QSqlQuery>
 #include <QVariantMap>
 
-namespace {
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
-{
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok && error)
-        *error = Db::failureText(q.lastError());
-    return ok;
-}
+using PurchaseSql::run;
 
+namespace {
 std::optional<int> intOf(const QString &sql, const QVariantMap &values, QString *error)
 {
-    QSqlQuery q(Db::connection());
-    if (!run(q, sql, values, error))
-        return std::nullopt;
-    if (!q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
-    return q.value(0).toInt();
+    return PurchaseSql::intOf(Db::connection(), sql, values, error);
 }
 
 // The state filter as a condition on plnt105.

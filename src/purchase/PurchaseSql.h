@@ -1,0 +1,42 @@
+#pragma once
+// The statement runner of the purchase data modules: named values, high precision, the engine's text on failure.
+#include "platform/Database.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace PurchaseSql {
+// Prepares and runs a statement with named values (':name' -> value); false with the engine's text on failure.
+inline bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+{
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = Db::failureText(q.lastError());
+    return ok;
+}
+
+// The first column of the first row as a number; none when the statement fails or returns no row.
+inline std::optional<int> intOf(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
+{
+    QSqlQuery q(db);
+    if (!run(q, sql, values, error))
+        return std::nullopt;
+    if (!q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return std::nullopt;
+    }
+    return q.value(0).toInt();
+}
+}
