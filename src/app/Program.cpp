@@ -80,7 +80,7 @@ int addUser(const QString &id, const QString &name)
     QSqlDatabase db = Db::connection();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM plntuser WHERE user_id = :id"));
-    q.bindValue(QStringLiteral(":id"), id);
+    Db::bind(q, QStringLiteral(":id"), id);
     DbTransaction tx;
     QString err;
     if (!tx.begin(&err) || !q.exec()) {
@@ -89,9 +89,9 @@ int addUser(const QString &id, const QString &name)
     }
     QSqlQuery ins(db);
     ins.prepare(QStringLiteral("INSERT INTO plntuser (user_id, user_nm, pswd) VALUES (:id, :nm, :pw)"));
-    ins.bindValue(QStringLiteral(":id"), id);
-    ins.bindValue(QStringLiteral(":nm"), name);
-    ins.bindValue(QStringLiteral(":pw"), PasswordHash::make(pw));
+    Db::bind(ins, QStringLiteral(":id"), id);
+    Db::bind(ins, QStringLiteral(":nm"), name);
+    Db::bind(ins, QStringLiteral(":pw"), PasswordHash::make(pw));
     if (!ins.exec() || !tx.commit(&err)) {
         std::cerr << "Database error: " << (err.isEmpty() ? Db::errorText(ins.lastError()) : err).toStdString()
                   << "\n";

@@ -68,7 +68,7 @@ bool UserIdCheck(const QString &userId, QString *dbError)
 {
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT user_id, user_nm FROM plntuser WHERE user_id = :user_id"));
-    q.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(q, QStringLiteral(":user_id"), userId);
     bool found = false;
     if (!q.exec()) {
         if (dbError)
@@ -91,7 +91,7 @@ bool UserPwdCheck(const QString &userId, const QString &pswd, QString *dbError)
 {
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT pswd FROM plntuser WHERE user_id = :user_id"));
-    q.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(q, QStringLiteral(":user_id"), userId);
     if (!q.exec()) {
         if (dbError)
             *dbError = Db::failureText(q.lastError());

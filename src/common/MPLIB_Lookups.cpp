@@ -10,8 +10,8 @@ void ReadCommName(const QString &dsHead, const QString &cdHead, QString &name)
 {
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
-    q.bindValue(QStringLiteral(":ds_head"), dsHead);
-    q.bindValue(QStringLiteral(":cd_head"), cdHead);
+    Db::bind(q, QStringLiteral(":ds_head"), dsHead);
+    Db::bind(q, QStringLiteral(":cd_head"), cdHead);
     if (q.exec() && q.next())
         name = q.value(0).toString();
 }
@@ -22,8 +22,8 @@ void ReadCommNames(const QString &dsHead, const QString &cdHead, QString &shortN
     longName.clear();
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT nm_head_s, nm_head_l FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
-    q.bindValue(QStringLiteral(":ds_head"), dsHead);
-    q.bindValue(QStringLiteral(":cd_head"), cdHead);
+    Db::bind(q, QStringLiteral(":ds_head"), dsHead);
+    Db::bind(q, QStringLiteral(":cd_head"), cdHead);
     if (q.exec() && q.next()) {
         shortName = q.value(0).toString();
         longName = q.value(1).toString();
@@ -34,7 +34,7 @@ QString ReadCustName(const QString &custCd)
 {
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT cust_key, cust_nm FROM plntcust WHERE cust_cd = :cust_cd ORDER BY cust_key"));
-    q.bindValue(QStringLiteral(":cust_cd"), custCd);
+    Db::bind(q, QStringLiteral(":cust_cd"), custCd);
     if (!q.exec())
         return QString();
     QList<QPair<QString, QString>> rows;
@@ -52,7 +52,7 @@ QString ReadItemLivestock(const QString &itemCd)
 {
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT cd_livestock FROM plntitem WHERE cd_item = :cd_item AND ds_apply = 'Y'"));
-    q.bindValue(QStringLiteral(":cd_item"), itemCd);
+    Db::bind(q, QStringLiteral(":cd_item"), itemCd);
     if (!q.exec() || !q.next())
         return QString();
     const QString code = q.value(0).toString();
@@ -64,12 +64,12 @@ void SetOrderWorkYn(const QString &mpYmd, int mpNo, int mpSeq, const QString &wo
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("UPDATE plnt100 SET work_yn = :work_yn, mod_id = :mod_id, mod_dt = sysdate() "
                              "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"));
-    q.bindValue(QStringLiteral(":work_yn"), workYn);
-    q.bindValue(QStringLiteral(":mod_id"), UserId);
-    q.bindValue(QStringLiteral(":coop"), Coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd);
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":work_yn"), workYn);
+    Db::bind(q, QStringLiteral(":mod_id"), UserId);
+    Db::bind(q, QStringLiteral(":coop"), Coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd);
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
     q.exec();  // the state is refreshed again after the next piece; a failure here is not the operator's concern
 }
 
@@ -78,9 +78,9 @@ bool IsStockScanned(const QString &inveYmd, const QString &barcode)
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt150 WHERE coop = :coop AND inve_ymd = :inve_ymd "
                              "AND barcode = :barcode AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), Coop);
-    q.bindValue(QStringLiteral(":inve_ymd"), inveYmd);
-    q.bindValue(QStringLiteral(":barcode"), barcode);
+    Db::bind(q, QStringLiteral(":coop"), Coop);
+    Db::bind(q, QStringLiteral(":inve_ymd"), inveYmd);
+    Db::bind(q, QStringLiteral(":barcode"), barcode);
     if (!q.exec() || !q.next()) {
         ShowMsg(DbErrorLine(QStringLiteral("0009")), Qt::black, Db::failureText(q.lastError()), Qt::black);
         return true;  // counted as already scanned, so nothing is counted twice

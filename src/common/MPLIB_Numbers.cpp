@@ -25,7 +25,7 @@ std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QSt
         return std::nullopt;
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        Db::bind(q, QLatin1Char(':') + it.key(), it.value());
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());

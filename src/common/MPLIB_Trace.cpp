@@ -25,10 +25,10 @@ void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm
                              "READCUST(buy_cust_nm, '1'), READCUST(buy_cust_nm, '2'), gakong_nm FROM plnt100 "
                              "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq "
                              "ORDER BY bill_gbn LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), Coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd);
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":coop"), Coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd);
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
     if (!q.exec() || !q.next())
         return;
     const QString butcher1 = q.value(0).toString();
@@ -45,10 +45,10 @@ TraceSource GetOrderTraceSource(const QString &coop, const QString &mpYmd, int m
     q.prepare(QStringLiteral("SELECT product, item_cd, cust_cd, weg_item FROM plnt100 "
                              "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq "
                              "AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd);
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd);
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
     if (!q.exec()) {
         ShowMsg(DbErrorLine(QStringLiteral("0009")), Qt::black, Db::failureText(q.lastError()), Qt::black);
         return TraceSource::DbError;
@@ -83,11 +83,11 @@ void GetLabelTraceByBuy(const QString &buyYmdLimit, const QString &custCd, const
         "GROUP BY buy_ymd, buy_no, cust_cd, work_no, item_cd "
         "HAVING CAST(ROUND(SUM(weg_item) * 1000) AS BIGINT) = :grams "
         "ORDER BY buy_ymd DESC, buy_no, work_no LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), Coop);
-    q.bindValue(QStringLiteral(":item_cd"), itemCd);
-    q.bindValue(QStringLiteral(":cust_cd"), custCd);
-    q.bindValue(QStringLiteral(":buy_ymd"), buyYmdLimit);
-    q.bindValue(QStringLiteral(":grams"), weight.grams());
+    Db::bind(q, QStringLiteral(":coop"), Coop);
+    Db::bind(q, QStringLiteral(":item_cd"), itemCd);
+    Db::bind(q, QStringLiteral(":cust_cd"), custCd);
+    Db::bind(q, QStringLiteral(":buy_ymd"), buyYmdLimit);
+    Db::bind(q, QStringLiteral(":grams"), weight.grams());
     if (!q.exec()) {
         ShowMsg(DbErrorLine(QStringLiteral("0003")), Qt::black, Db::failureText(q.lastError()), Qt::black);
         return;
@@ -100,12 +100,12 @@ void GetLabelTraceByBuy(const QString &buyYmdLimit, const QString &custCd, const
         "WHERE coop = :coop AND buy_ymd = :buy_ymd AND buy_no = :buy_no AND work_no = :work_no "
         "AND cust_cd = :cust_cd AND item_cd = :item_cd "
         "GROUP BY butcher_nm, cust_cd ORDER BY MIN(buy_seq), butcher_nm"));
-    n.bindValue(QStringLiteral(":coop"), Coop);
-    n.bindValue(QStringLiteral(":buy_ymd"), q.value(0));
-    n.bindValue(QStringLiteral(":buy_no"), q.value(1));
-    n.bindValue(QStringLiteral(":cust_cd"), q.value(2));
-    n.bindValue(QStringLiteral(":work_no"), q.value(3));
-    n.bindValue(QStringLiteral(":item_cd"), q.value(4));
+    Db::bind(n, QStringLiteral(":coop"), Coop);
+    Db::bind(n, QStringLiteral(":buy_ymd"), q.value(0));
+    Db::bind(n, QStringLiteral(":buy_no"), q.value(1));
+    Db::bind(n, QStringLiteral(":cust_cd"), q.value(2));
+    Db::bind(n, QStringLiteral(":work_no"), q.value(3));
+    Db::bind(n, QStringLiteral(":item_cd"), q.value(4));
     if (!n.exec()) {
         ShowMsg(DbErrorLine(QStringLiteral("0003")), Qt::black, Db::failureText(n.lastError()), Qt::black);
         return;

@@ -38,11 +38,11 @@ bool SetOfficePassword(QSqlDatabase db, const QString &password, QString *error)
         return false;
     QSqlQuery del(db);
     del.prepare(QStringLiteral("DELETE FROM plntsetting WHERE name = :name"));
-    del.bindValue(QStringLiteral(":name"), SettingName);
+    Db::bind(del, QStringLiteral(":name"), SettingName);
     QSqlQuery ins(db);
     ins.prepare(QStringLiteral("INSERT INTO plntsetting (name, value) VALUES (:name, :value)"));
-    ins.bindValue(QStringLiteral(":name"), SettingName);
-    ins.bindValue(QStringLiteral(":value"), PasswordHash::make(password.toUpper()));
+    Db::bind(ins, QStringLiteral(":name"), SettingName);
+    Db::bind(ins, QStringLiteral(":value"), PasswordHash::make(password.toUpper()));
     if (!del.exec() || !ins.exec()) {
         if (error)
             *error = Db::errorText(del.lastError().isValid() ? del.lastError() : ins.lastError());
@@ -55,7 +55,7 @@ bool VerifyOfficePassword(QSqlDatabase db, const QString &entry)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT value FROM plntsetting WHERE name = :name"));
-    q.bindValue(QStringLiteral(":name"), SettingName);
+    Db::bind(q, QStringLiteral(":name"), SettingName);
     if (!q.exec() || !q.next())
         return false;
     const QString stored = q.value(0).toString();

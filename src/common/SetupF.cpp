@@ -124,9 +124,9 @@ bool TopItems::insertDefaults(QString *error)
         QSqlQuery q(Db::connection());
         q.prepare(QStringLiteral("INSERT INTO plnttopitem (dae_item, sub_item1, sub_item2, sub_item3, sub_item4, "
                                  "sub_item5) VALUES (:dae_item, :s1, :s2, :s3, :s4, :s5)"));
-        q.bindValue(QStringLiteral(":dae_item"), r.daeItem);
+        Db::bind(q, QStringLiteral(":dae_item"), r.daeItem);
         for (int i = 0; i < 5; ++i)
-            q.bindValue(QStringLiteral(":s%1").arg(i + 1), r.subItem[size_t(i)]);
+            Db::bind(q, QStringLiteral(":s%1").arg(i + 1), r.subItem[size_t(i)]);
         if (!q.exec()) {
             if (error)
                 *error = Db::failureText(q.lastError());
@@ -148,8 +148,8 @@ bool TopItems::save(const std::array<bool, 5> &general, const std::array<bool, 5
         q.prepare(QStringLiteral("UPDATE plnttopitem SET sub_item1 = :s1, sub_item2 = :s2, sub_item3 = :s3, "
                                  "sub_item4 = :s4, sub_item5 = :s5 WHERE dae_item = :dae_item"));
         for (int i = 0; i < 5; ++i)
-            q.bindValue(QStringLiteral(":s%1").arg(i + 1), yn((*switches)[size_t(i)]));
-        q.bindValue(QStringLiteral(":dae_item"), kind);
+            Db::bind(q, QStringLiteral(":s%1").arg(i + 1), yn((*switches)[size_t(i)]));
+        Db::bind(q, QStringLiteral(":dae_item"), kind);
         if (!q.exec()) {
             if (error)
                 *error = Db::failureText(q.lastError());

@@ -81,8 +81,8 @@ bool SaveCommCode(const QString &ds_head, const QString &cd_head, const QString 
     };
     QSqlQuery count(db);
     count.prepare(QStringLiteral("SELECT COUNT(*) FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
-    count.bindValue(QStringLiteral(":ds_head"), ds_head);
-    count.bindValue(QStringLiteral(":cd_head"), cd_head);
+    Db::bind(count, QStringLiteral(":ds_head"), ds_head);
+    Db::bind(count, QStringLiteral(":cd_head"), cd_head);
     if (!count.exec() || !count.next())
         return fail(count);
     const bool exists = count.value(0).toLongLong() > 0;
@@ -99,19 +99,19 @@ bool SaveCommCode(const QString &ds_head, const QString &cd_head, const QString 
                                  "sys_user) VALUES (:ds_head, :cd_head, :nm_head_s, :nm_head_l, :nm_head_e, "
                                  ":remark1, :remark2, :remark3, :remark4, '', '', '', 'Y', sysdate(), sysdate(), "
                                  ":sys_user)"));
-        q.bindValue(QStringLiteral(":sys_user"), UserId.isNull() ? QStringLiteral("") : UserId);
+        Db::bind(q, QStringLiteral(":sys_user"), UserId.isNull() ? QStringLiteral("") : UserId);
     }
     // Empty texts are stored as '', never as NULL.
     auto text = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
-    q.bindValue(QStringLiteral(":ds_head"), text(ds_head));
-    q.bindValue(QStringLiteral(":cd_head"), text(cd_head));
-    q.bindValue(QStringLiteral(":nm_head_s"), text(nm_head_s));
-    q.bindValue(QStringLiteral(":nm_head_l"), text(nm_head_l));
-    q.bindValue(QStringLiteral(":nm_head_e"), text(nm_head_e));
-    q.bindValue(QStringLiteral(":remark1"), text(remark1));
-    q.bindValue(QStringLiteral(":remark2"), text(remark2));
-    q.bindValue(QStringLiteral(":remark3"), text(remark3));
-    q.bindValue(QStringLiteral(":remark4"), text(remark4));
+    Db::bind(q, QStringLiteral(":ds_head"), text(ds_head));
+    Db::bind(q, QStringLiteral(":cd_head"), text(cd_head));
+    Db::bind(q, QStringLiteral(":nm_head_s"), text(nm_head_s));
+    Db::bind(q, QStringLiteral(":nm_head_l"), text(nm_head_l));
+    Db::bind(q, QStringLiteral(":nm_head_e"), text(nm_head_e));
+    Db::bind(q, QStringLiteral(":remark1"), text(remark1));
+    Db::bind(q, QStringLiteral(":remark2"), text(remark2));
+    Db::bind(q, QStringLiteral(":remark3"), text(remark3));
+    Db::bind(q, QStringLiteral(":remark4"), text(remark4));
     if (!q.exec())
         return fail(q);
     return true;
@@ -214,7 +214,7 @@ void TfrmSetupItem::DispSetupItem()
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT ds_head, cd_head, nm_head_s, nm_head_l, remark1, remark2, remark3, remark4 "
                              "FROM plntcomm WHERE ds_head >= :ds_head ORDER BY cd_head"));
-    q.bindValue(QStringLiteral(":ds_head"), SetupCodes::BoxSteps);
+    Db::bind(q, QStringLiteral(":ds_head"), SetupCodes::BoxSteps);
     if (!q.exec()) {
         ShowDbError(QStringLiteral("0003"), Db::failureText(q.lastError()));
         return;

@@ -39,9 +39,9 @@ bool ReadItemList(int caller, const QString &filterKey, const QString &search, Q
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         return false;
-    q.bindValue(QStringLiteral(":key"), filterKey);
+    Db::bind(q, QStringLiteral(":key"), filterKey);
     if (narrow)
-        q.bindValue(QStringLiteral(":pattern"), LikeContains(search));  // the text as typed
+        Db::bind(q, QStringLiteral(":pattern"), LikeContains(search));  // the text as typed
     if (!q.exec())
         return false;
     while (q.next())

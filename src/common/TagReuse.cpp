@@ -18,8 +18,8 @@ TagUse CheckTagInUse(QSqlDatabase db, const QString &coop, const QString &tag, Q
         QSqlQuery q(db);
         bool ok = q.prepare(QString::fromLatin1(h.sql));
         if (ok) {
-            q.bindValue(QStringLiteral(":coop"), coop);
-            q.bindValue(QStringLiteral(":tag"), tag);
+            Db::bind(q, QStringLiteral(":coop"), coop);
+            Db::bind(q, QStringLiteral(":tag"), tag);
             ok = q.exec() && q.next();
         }
         if (!ok) {

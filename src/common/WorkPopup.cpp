@@ -80,16 +80,16 @@ bool ReadWorkList(const QString &kind, const QString &param, const InitialRange 
     if (!q.prepare(sql))
         return false;
     if (ranged) {
-        q.bindValue(QStringLiteral(":range_from"), range.from);
-        q.bindValue(QStringLiteral(":range_to"), range.to);
+        Db::bind(q, QStringLiteral(":range_from"), range.from);
+        Db::bind(q, QStringLiteral(":range_to"), range.to);
     }
     if (kind == kCust && !param.isEmpty())
-        q.bindValue(QStringLiteral(":param"), param);
+        Db::bind(q, QStringLiteral(":param"), param);
     if (kind == kItem && !param.trimmed().isEmpty())
-        q.bindValue(QStringLiteral(":param"), param.trimmed());
+        Db::bind(q, QStringLiteral(":param"), param.trimmed());
     if (kind == kSupplier) {
-        q.bindValue(QStringLiteral(":coop"), Coop);
-        q.bindValue(QStringLiteral(":param"), param);
+        Db::bind(q, QStringLiteral(":coop"), Coop);
+        Db::bind(q, QStringLiteral(":param"), param);
     }
     if (!q.exec())
         return false;

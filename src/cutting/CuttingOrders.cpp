@@ -131,9 +131,9 @@ bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, con
         " o.lot_ymd_no, o.cust_cd"
         " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '02'") +
               where + QStringLiteral(" ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"));
-    q.bindValue(QStringLiteral(":kind"), PieceKind(station));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":kind"), PieceKind(station));
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec())
         return failed(q, error);
     QList<Info100> lines;
@@ -173,7 +173,7 @@ bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, con
         QSqlQuery m(db);
         m.prepare(QStringLiteral("SELECT item_cd, COALESCE(readitem(item_cd), '') FROM plntdaecd WHERE dae_cd = :dae_cd"
                                  " ORDER BY dae_no, item_cd"));
-        m.bindValue(QStringLiteral(":dae_cd"), o.item_cd.trimmed());
+        Db::bind(m, QStringLiteral(":dae_cd"), o.item_cd.trimmed());
         if (!m.exec())
             return failed(m, error);
         QList<ItemMapping> maps;
@@ -193,11 +193,11 @@ bool SumWorkQty(QSqlDatabase db, const QString &coop, const QString &chopYmd, in
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COALESCE(SUM(work_qty), 0) FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
                              " AND chop_no = :chop_no AND chop_seq = :chop_seq AND bar_gubun = :kind AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":kind"), kind);
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":chop_ymd"), chopYmd);
-    q.bindValue(QStringLiteral(":chop_no"), chopNo);
-    q.bindValue(QStringLiteral(":chop_seq"), chopSeq);
+    Db::bind(q, QStringLiteral(":kind"), kind);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":chop_ymd"), chopYmd);
+    Db::bind(q, QStringLiteral(":chop_no"), chopNo);
+    Db::bind(q, QStringLiteral(":chop_seq"), chopSeq);
     if (!q.exec() || !q.next())
         return failed(q, error);
     *sum = Weight::fromDb(q.value(0));
@@ -210,7 +210,7 @@ bool LoadBoxWeightSteps(QSqlDatabase db, const QString &pumCd, BoxSteps *steps, 
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT remark1, remark2, remark3, remark4 FROM plntcomm WHERE ds_head = '90'"
                              " AND cd_head = :cd ORDER BY cd_head"));
-    q.bindValue(QStringLiteral(":cd"), pumCd);
+    Db::bind(q, QStringLiteral(":cd"), pumCd);
     if (!q.exec())
         return failed(q, error);
     while (q.next()) {
@@ -311,10 +311,10 @@ bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &ch
     q.prepare(QStringLiteral("SELECT workl1, workl2 FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
                              " AND item_cd = :item_cd AND work_line = :work_line AND bill_gbn = '1'"
                              " ORDER BY workl1 DESC, workl2 DESC LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":chop_ymd"), chopYmd);
-    q.bindValue(QStringLiteral(":item_cd"), itemCd);
-    q.bindValue(QStringLiteral(":work_line"), workLine);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":chop_ymd"), chopYmd);
+    Db::bind(q, QStringLiteral(":item_cd"), itemCd);
+    Db::bind(q, QStringLiteral(":work_line"), workLine);
     if (!q.exec())
         return failed(q, error);
     if (q.next()) {
@@ -335,10 +335,10 @@ bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd,
     QSqlQuery q(tx.db());
     q.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                              " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), coop.trimmed());
-    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":coop"), coop.trimmed());
+    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
     if (!q.exec() || !q.next())
         return failed(q, error);
     *exists = q.value(0).toInt() > 0;
@@ -358,10 +358,10 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     QSqlQuery c(db);
     c.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE coop = :coop AND chop_ymd = :mp_ymd AND chop_no = :mp_no"
                              " AND chop_seq = :mp_seq AND bill_gbn = '1'"));
-    c.bindValue(QStringLiteral(":coop"), coop.trimmed());
-    c.bindValue(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
-    c.bindValue(QStringLiteral(":mp_no"), mpNo);
-    c.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(c, QStringLiteral(":coop"), coop.trimmed());
+    Db::bind(c, QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    Db::bind(c, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(c, QStringLiteral(":mp_seq"), mpSeq);
     if (!c.exec() || !c.next())
         return failed(c, error);
     if (!exists || c.value(0).toInt() > 0)
@@ -370,10 +370,10 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                              " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), coop.trimmed());
-    q.bindValue(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":coop"), coop.trimmed());
+    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
     if (!q.exec())
         return failed(q, error);
     if (!tx.commit(error))

@@ -13,7 +13,7 @@ int shelfLifeDays(QSqlDatabase db, const QString &iceCd, bool *ok, QString *erro
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"));
-    q.bindValue(QStringLiteral(":cd"), iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02"));
+    Db::bind(q, QStringLiteral(":cd"), iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02"));
     *ok = q.exec();
     if (!*ok) {
         *error = Db::errorText(q.lastError());
@@ -38,9 +38,9 @@ std::optional<int> NextChopSeq1(DbTransaction &tx, const QString &coop, const QS
     QSqlQuery q(tx.db());
     q.prepare(QStringLiteral("SELECT COALESCE(MAX(chop_seq1), 0) FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
                              " AND work_line = :work_line"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":chop_ymd"), chopYmd);
-    q.bindValue(QStringLiteral(":work_line"), workLine);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":chop_ymd"), chopYmd);
+    Db::bind(q, QStringLiteral(":work_line"), workLine);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -217,34 +217,34 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         " '1', :barcode, '', :bar_gubun, :pum_cd, :item_cd, :grade, '', :work_qty, :real_work_qty, :ice_cd,"
         " :limit_day, :limit_ymd, :lot_ymd_no, :butcher_nm, :gakong_nm, :buy_cust_nm, :butcher_ymd, 'N', 'N', 'N', '', :user_id, sysdate(),"
         " :workl1, :workl2, :workl3)"));
-    q.bindValue(QStringLiteral(":coop"), text(ctx.coop));
-    q.bindValue(QStringLiteral(":chop_ymd"), text(in.chopYmd));
-    q.bindValue(QStringLiteral(":chop_no"), in.chopNo);
-    q.bindValue(QStringLiteral(":chop_seq"), in.chopSeq);
-    q.bindValue(QStringLiteral(":chop_seq1"), *seq);
-    q.bindValue(QStringLiteral(":work_line"), line);
-    q.bindValue(QStringLiteral(":barcode"), bar.barcode);
-    q.bindValue(QStringLiteral(":bar_gubun"), kind);
-    q.bindValue(QStringLiteral(":pum_cd"), text(in.pumCd));
-    q.bindValue(QStringLiteral(":item_cd"), item);
-    q.bindValue(QStringLiteral(":grade"), text(in.grade));
-    q.bindValue(QStringLiteral(":gubun"), in.station == CutStation::Rib && !in.orderItemNm.contains(QStringLiteral("군납"))
+    Db::bind(q, QStringLiteral(":coop"), text(ctx.coop));
+    Db::bind(q, QStringLiteral(":chop_ymd"), text(in.chopYmd));
+    Db::bind(q, QStringLiteral(":chop_no"), in.chopNo);
+    Db::bind(q, QStringLiteral(":chop_seq"), in.chopSeq);
+    Db::bind(q, QStringLiteral(":chop_seq1"), *seq);
+    Db::bind(q, QStringLiteral(":work_line"), line);
+    Db::bind(q, QStringLiteral(":barcode"), bar.barcode);
+    Db::bind(q, QStringLiteral(":bar_gubun"), kind);
+    Db::bind(q, QStringLiteral(":pum_cd"), text(in.pumCd));
+    Db::bind(q, QStringLiteral(":item_cd"), item);
+    Db::bind(q, QStringLiteral(":grade"), text(in.grade));
+    Db::bind(q, QStringLiteral(":gubun"), in.station == CutStation::Rib && !in.orderItemNm.contains(QStringLiteral("군납"))
                                               ? QStringLiteral("1")
                                               : QStringLiteral("2"));
-    q.bindValue(QStringLiteral(":butcher_nm"), text(butcherNm));
-    q.bindValue(QStringLiteral(":gakong_nm"), text(gakongNm));
-    q.bindValue(QStringLiteral(":buy_cust_nm"), text(buyCustNm));
-    q.bindValue(QStringLiteral(":work_qty"), (byProduct && in.station != CutStation::Rib ? saved : in.base).dbValue());
-    q.bindValue(QStringLiteral(":real_work_qty"), saved.dbValue());
-    q.bindValue(QStringLiteral(":ice_cd"), text(in.iceCd));
-    q.bindValue(QStringLiteral(":limit_day"), limitDay);
-    q.bindValue(QStringLiteral(":limit_ymd"), limitYmd);
-    q.bindValue(QStringLiteral(":lot_ymd_no"), text(lot));
-    q.bindValue(QStringLiteral(":butcher_ymd"), text(in.chopYmd));
-    q.bindValue(QStringLiteral(":user_id"), text(ctx.userId));
-    q.bindValue(QStringLiteral(":workl1"), in.workl1);
-    q.bindValue(QStringLiteral(":workl2"), in.workl2);
-    q.bindValue(QStringLiteral(":workl3"), text(in.workl3));
+    Db::bind(q, QStringLiteral(":butcher_nm"), text(butcherNm));
+    Db::bind(q, QStringLiteral(":gakong_nm"), text(gakongNm));
+    Db::bind(q, QStringLiteral(":buy_cust_nm"), text(buyCustNm));
+    Db::bind(q, QStringLiteral(":work_qty"), (byProduct && in.station != CutStation::Rib ? saved : in.base).dbValue());
+    Db::bind(q, QStringLiteral(":real_work_qty"), saved.dbValue());
+    Db::bind(q, QStringLiteral(":ice_cd"), text(in.iceCd));
+    Db::bind(q, QStringLiteral(":limit_day"), limitDay);
+    Db::bind(q, QStringLiteral(":limit_ymd"), limitYmd);
+    Db::bind(q, QStringLiteral(":lot_ymd_no"), text(lot));
+    Db::bind(q, QStringLiteral(":butcher_ymd"), text(in.chopYmd));
+    Db::bind(q, QStringLiteral(":user_id"), text(ctx.userId));
+    Db::bind(q, QStringLiteral(":workl1"), in.workl1);
+    Db::bind(q, QStringLiteral(":workl2"), in.workl2);
+    Db::bind(q, QStringLiteral(":workl3"), text(in.workl3));
     if (!q.exec()) {
         err = Db::errorText(q.lastError());
         return dbError(QStringLiteral("0005"), QStringLiteral("Apput113"));
@@ -277,13 +277,13 @@ PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copi
                              " work_qty, real_work_qty, chop_ymd FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
                              " AND chop_no = :chop_no AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
                              " AND barcode = :barcode AND bill_gbn = '1' AND work_line = :work_line"));
-    q.bindValue(QStringLiteral(":coop"), text(piece.coop));
-    q.bindValue(QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
-    q.bindValue(QStringLiteral(":chop_no"), piece.chopNo);
-    q.bindValue(QStringLiteral(":chop_seq"), piece.chopSeq);
-    q.bindValue(QStringLiteral(":chop_seq1"), piece.chopSeq1);
-    q.bindValue(QStringLiteral(":barcode"), text(piece.barcode.trimmed()));
-    q.bindValue(QStringLiteral(":work_line"), piece.workLine);
+    Db::bind(q, QStringLiteral(":coop"), text(piece.coop));
+    Db::bind(q, QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
+    Db::bind(q, QStringLiteral(":chop_no"), piece.chopNo);
+    Db::bind(q, QStringLiteral(":chop_seq"), piece.chopSeq);
+    Db::bind(q, QStringLiteral(":chop_seq1"), piece.chopSeq1);
+    Db::bind(q, QStringLiteral(":barcode"), text(piece.barcode.trimmed()));
+    Db::bind(q, QStringLiteral(":work_line"), piece.workLine);
     if (!q.exec())
         return dbError(q);
     if (!q.next()) {
@@ -309,8 +309,8 @@ PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copi
     p.prepare(QStringLiteral("SELECT COALESCE(READPUM('10', pum_cd1), '') FROM plnt100 WHERE coop = :coop"
                              " AND bill_gbn = '1' AND pum_cd = :pum_cd AND pum_cd1 <> ''"
                              " ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
-    p.bindValue(QStringLiteral(":coop"), text(piece.coop));
-    p.bindValue(QStringLiteral(":pum_cd"), text(pumCd));
+    Db::bind(p, QStringLiteral(":coop"), text(piece.coop));
+    Db::bind(p, QStringLiteral(":pum_cd"), text(pumCd));
     if (!p.exec())
         return dbError(p);
     if (p.next()) {
@@ -319,8 +319,8 @@ PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copi
         p.finish();
         p.prepare(QStringLiteral("SELECT COALESCE(READPUM('09', pum_cd), '') FROM plnt100 WHERE coop = :coop"
                                  " AND bill_gbn = '1' AND pum_cd = :pum_cd ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
-        p.bindValue(QStringLiteral(":coop"), text(piece.coop));
-        p.bindValue(QStringLiteral(":pum_cd"), text(pumCd));
+        Db::bind(p, QStringLiteral(":coop"), text(piece.coop));
+        Db::bind(p, QStringLiteral(":pum_cd"), text(pumCd));
         if (!p.exec())
             return dbError(p);
         if (!p.next()) {
@@ -333,7 +333,7 @@ PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copi
     }
     QSqlQuery d(db);
     d.prepare(QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item_cd ORDER BY dae_cd, dae_no LIMIT 1"));
-    d.bindValue(QStringLiteral(":item_cd"), text(itemCd));
+    Db::bind(d, QStringLiteral(":item_cd"), text(itemCd));
     if (!d.exec())
         return dbError(d);
     if (d.next())
@@ -407,12 +407,12 @@ PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutP
     q.prepare(QStringLiteral("SELECT item_cd, gubun, lot_ymd_no FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
                              " AND chop_no = :chop_no AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
                              " AND work_line = :work_line AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), text(piece.coop));
-    q.bindValue(QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
-    q.bindValue(QStringLiteral(":chop_no"), piece.chopNo);
-    q.bindValue(QStringLiteral(":chop_seq"), piece.chopSeq);
-    q.bindValue(QStringLiteral(":chop_seq1"), piece.chopSeq1);
-    q.bindValue(QStringLiteral(":work_line"), piece.workLine);
+    Db::bind(q, QStringLiteral(":coop"), text(piece.coop));
+    Db::bind(q, QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
+    Db::bind(q, QStringLiteral(":chop_no"), piece.chopNo);
+    Db::bind(q, QStringLiteral(":chop_seq"), piece.chopSeq);
+    Db::bind(q, QStringLiteral(":chop_seq1"), piece.chopSeq1);
+    Db::bind(q, QStringLiteral(":work_line"), piece.workLine);
     if (!q.exec() || !q.next()) {
         out.status = PieceLabel::DbError;
         out.line1 = DbErrorLine(QStringLiteral("0009"));
@@ -461,12 +461,12 @@ std::optional<QString> RibInputClassCd(QSqlDatabase db, const StockScope &scope,
                              " AND bill_gbn = '1' AND work_yn = 'N' AND pum_cd = :pum_cd AND ice_cd = :ice_cd"
                              " AND item_cd = :item_cd AND work_line = :work_line AND qty_use > 0"
                              " ORDER BY in_ymd, in_no LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), text(scope.coop));
-    q.bindValue(QStringLiteral(":in_ymd"), text(scope.inYmd));
-    q.bindValue(QStringLiteral(":pum_cd"), text(scope.pumCd));
-    q.bindValue(QStringLiteral(":ice_cd"), text(scope.iceCd.value_or(QString())));
-    q.bindValue(QStringLiteral(":item_cd"), text(scope.itemCd.value_or(QString())));
-    q.bindValue(QStringLiteral(":work_line"), scope.workLine.value_or(0));
+    Db::bind(q, QStringLiteral(":coop"), text(scope.coop));
+    Db::bind(q, QStringLiteral(":in_ymd"), text(scope.inYmd));
+    Db::bind(q, QStringLiteral(":pum_cd"), text(scope.pumCd));
+    Db::bind(q, QStringLiteral(":ice_cd"), text(scope.iceCd.value_or(QString())));
+    Db::bind(q, QStringLiteral(":item_cd"), text(scope.itemCd.value_or(QString())));
+    Db::bind(q, QStringLiteral(":work_line"), scope.workLine.value_or(0));
     if (!q.exec()) {
         if (error)
             *error = Db::errorText(q.lastError());

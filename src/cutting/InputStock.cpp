@@ -56,7 +56,7 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *e
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QVariant &v = it.value();
         const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-        q.bindValue(QLatin1Char(':') + it.key(), nullText ? QVariant(QStringLiteral("")) : v);
+        Db::bind(q, QLatin1Char(':') + it.key(), nullText ? QVariant(QStringLiteral("")) : v);
     }
     if (!q.exec()) {
         if (error)
@@ -538,16 +538,16 @@ bool CloseStockRow(QSqlDatabase db, const StockRowKey &key, const QStringList &b
     bool ok = q.prepare(sql);
     if (ok) {
         if (!rmk.isEmpty()) {
-            q.bindValue(QStringLiteral(":rmk"), rmk);
-            q.bindValue(QStringLiteral(":user"), userId);
+            Db::bind(q, QStringLiteral(":rmk"), rmk);
+            Db::bind(q, QStringLiteral(":user"), userId);
         }
-        q.bindValue(QStringLiteral(":coop"), key.coop);
-        q.bindValue(QStringLiteral(":in_ymd"), key.inYmd);
-        q.bindValue(QStringLiteral(":in_no"), key.inNo);
-        q.bindValue(QStringLiteral(":barcode"), key.barcode);
-        q.bindValue(QStringLiteral(":item_cd"), key.itemCd);
+        Db::bind(q, QStringLiteral(":coop"), key.coop);
+        Db::bind(q, QStringLiteral(":in_ymd"), key.inYmd);
+        Db::bind(q, QStringLiteral(":in_no"), key.inNo);
+        Db::bind(q, QStringLiteral(":barcode"), key.barcode);
+        Db::bind(q, QStringLiteral(":item_cd"), key.itemCd);
         for (int i = 0; i < barGubun.size(); ++i)
-            q.bindValue(kinds[i], barGubun[i]);
+            Db::bind(q, kinds[i], barGubun[i]);
         ok = q.exec();
     }
     if (!ok) {

@@ -200,9 +200,9 @@ int TfrmInsertEdit::GetNextChopSeq(const QString &coop, const QString &ymd, QStr
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT COALESCE(MAX(chop_seq1), 0) + 1 FROM plnt121 WHERE coop = :coop "
                              "AND chop_ymd = :ymd AND work_line = :line"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":ymd"), ymd);
-    q.bindValue(QStringLiteral(":line"), ChopLine);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":ymd"), ymd);
+    Db::bind(q, QStringLiteral(":line"), ChopLine);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -219,7 +219,7 @@ void TfrmInsertEdit::GetWorkPosition(int &box, int &place, QString &grade)
     {
         QSqlQuery q(Db::connection());
         q.prepare(QStringLiteral("SELECT remark4 FROM plntcomm WHERE ds_head = '90' AND cd_head = :cd"));
-        q.bindValue(QStringLiteral(":cd"), StepPumCd);
+        Db::bind(q, QStringLiteral(":cd"), StepPumCd);
         if (!q.exec()) {
             say(MsgDb3, Db::errorText(q.lastError()));
             return;
@@ -235,10 +235,10 @@ void TfrmInsertEdit::GetWorkPosition(int &box, int &place, QString &grade)
     q.prepare(QStringLiteral("SELECT workl1, workl2 FROM plnt121 WHERE coop = :coop AND chop_ymd = :ymd "
                              "AND item_cd = :item AND work_line = :line AND bill_gbn = '1' "
                              "ORDER BY work_dt DESC, chop_seq1 DESC LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), Coop);
-    q.bindValue(QStringLiteral(":ymd"), ChopYmd);
-    q.bindValue(QStringLiteral(":item"), ItemCd_Panel->toolTip());
-    q.bindValue(QStringLiteral(":line"), ChopLine);
+    Db::bind(q, QStringLiteral(":coop"), Coop);
+    Db::bind(q, QStringLiteral(":ymd"), ChopYmd);
+    Db::bind(q, QStringLiteral(":item"), ItemCd_Panel->toolTip());
+    Db::bind(q, QStringLiteral(":line"), ChopLine);
     if (!q.exec()) {
         say(MsgDb3, Db::errorText(q.lastError()));
         return;
@@ -265,12 +265,12 @@ void TfrmInsertEdit::btnSaveClick()
                                "butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd FROM plnt121 WHERE coop = :coop "
                                "AND chop_ymd = :ymd AND chop_no = :no AND chop_seq = :seq AND chop_seq1 = :seq1 "
                                "AND work_line = :line AND bill_gbn = '1'"));
-    row.bindValue(QStringLiteral(":coop"), ChopCoop);
-    row.bindValue(QStringLiteral(":ymd"), ChopYmd);
-    row.bindValue(QStringLiteral(":no"), ChopNo);
-    row.bindValue(QStringLiteral(":seq"), ChopSeq);
-    row.bindValue(QStringLiteral(":seq1"), ChopSeq1);
-    row.bindValue(QStringLiteral(":line"), ChopLine);
+    Db::bind(row, QStringLiteral(":coop"), ChopCoop);
+    Db::bind(row, QStringLiteral(":ymd"), ChopYmd);
+    Db::bind(row, QStringLiteral(":no"), ChopNo);
+    Db::bind(row, QStringLiteral(":seq"), ChopSeq);
+    Db::bind(row, QStringLiteral(":seq1"), ChopSeq1);
+    Db::bind(row, QStringLiteral(":line"), ChopLine);
     if (!row.exec()) {
         say(MsgDb9, Db::errorText(row.lastError()));
         return;
@@ -309,17 +309,17 @@ void TfrmInsertEdit::btnSaveClick()
                                  "real_work_qty = :qty2, rmk = '임의수정', mod_id = :user, mod_dt = sysdate() "
                                  "WHERE coop = :coop AND chop_ymd = :ymd AND chop_no = :no AND chop_seq = :seq "
                                  "AND chop_seq1 = :seq1 AND work_line = :line AND bill_gbn = '1'"));
-        u.bindValue(QStringLiteral(":item"), itemCd);
-        u.bindValue(QStringLiteral(":barcode"), corrected);
-        u.bindValue(QStringLiteral(":qty"), w.dbValue());
-        u.bindValue(QStringLiteral(":qty2"), w.dbValue());
-        u.bindValue(QStringLiteral(":user"), UserId);
-        u.bindValue(QStringLiteral(":coop"), ChopCoop);
-        u.bindValue(QStringLiteral(":ymd"), ChopYmd);
-        u.bindValue(QStringLiteral(":no"), ChopNo);
-        u.bindValue(QStringLiteral(":seq"), ChopSeq);
-        u.bindValue(QStringLiteral(":seq1"), ChopSeq1);
-        u.bindValue(QStringLiteral(":line"), ChopLine);
+        Db::bind(u, QStringLiteral(":item"), itemCd);
+        Db::bind(u, QStringLiteral(":barcode"), corrected);
+        Db::bind(u, QStringLiteral(":qty"), w.dbValue());
+        Db::bind(u, QStringLiteral(":qty2"), w.dbValue());
+        Db::bind(u, QStringLiteral(":user"), UserId);
+        Db::bind(u, QStringLiteral(":coop"), ChopCoop);
+        Db::bind(u, QStringLiteral(":ymd"), ChopYmd);
+        Db::bind(u, QStringLiteral(":no"), ChopNo);
+        Db::bind(u, QStringLiteral(":seq"), ChopSeq);
+        Db::bind(u, QStringLiteral(":seq1"), ChopSeq1);
+        Db::bind(u, QStringLiteral(":line"), ChopLine);
         if (!u.exec()) {
             say(MsgDb9, Db::errorText(u.lastError()));
             return;
@@ -377,7 +377,7 @@ void TfrmInsertEdit::btnSaveClick()
         {":buy_cust", r.at(10)},  {":butcher_ymd", r.at(11)}, {":user", UserId},    {":w1", box},
         {":w2", place},           {":w3", grade}};
     for (const auto &v : values)
-        i.bindValue(QString::fromLatin1(v.first), v.second);
+        Db::bind(i, QString::fromLatin1(v.first), v.second);
     if (!i.exec()) {
         error = Db::errorText(i.lastError());
         tx.rollback();

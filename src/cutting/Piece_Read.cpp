@@ -45,12 +45,12 @@ bool hasOrderPlace(const CutPieceRow &p) { return p.workl1 != 0 && p.workl2 != 0
 
 void bindKey(QSqlQuery &q, const CutPieceRow &p)
 {
-    q.bindValue(QStringLiteral(":coop"), p.coop);
-    q.bindValue(QStringLiteral(":chop_ymd"), p.chop_ymd);
-    q.bindValue(QStringLiteral(":chop_no"), p.chop_no);
-    q.bindValue(QStringLiteral(":chop_seq"), p.chop_seq);
-    q.bindValue(QStringLiteral(":chop_seq1"), p.chop_seq1);
-    q.bindValue(QStringLiteral(":work_line"), p.work_line);
+    Db::bind(q, QStringLiteral(":coop"), p.coop);
+    Db::bind(q, QStringLiteral(":chop_ymd"), p.chop_ymd);
+    Db::bind(q, QStringLiteral(":chop_no"), p.chop_no);
+    Db::bind(q, QStringLiteral(":chop_seq"), p.chop_seq);
+    Db::bind(q, QStringLiteral(":chop_seq1"), p.chop_seq1);
+    Db::bind(q, QStringLiteral(":work_line"), p.work_line);
 }
 
 const QString PieceKeySql = QStringLiteral("coop = :coop AND chop_ymd = :chop_ymd AND chop_no = :chop_no"
@@ -85,14 +85,14 @@ bool LoadCutRecords(QSqlDatabase db, const CutRecordQuery &query, QList<CutPiece
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
-    q.bindValue(QStringLiteral(":coop"), query.coop);
-    q.bindValue(QStringLiteral(":chop_ymd"), query.chopYmd);
+    Db::bind(q, QStringLiteral(":coop"), query.coop);
+    Db::bind(q, QStringLiteral(":chop_ymd"), query.chopYmd);
     if (query.screenMode == 1) {
-        q.bindValue(QStringLiteral(":chop_no"), query.chopNo);
-        q.bindValue(QStringLiteral(":chop_seq"), query.chopSeq);
+        Db::bind(q, QStringLiteral(":chop_no"), query.chopNo);
+        Db::bind(q, QStringLiteral(":chop_seq"), query.chopSeq);
     }
     if (line >= 10 && line != 30)
-        q.bindValue(QStringLiteral(":work_line"), line);
+        Db::bind(q, QStringLiteral(":work_line"), line);
     if (!q.exec()) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -154,8 +154,8 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
     if (!piece.box_barcode.trimmed().isEmpty()) {
         QSqlQuery s(db);
         s.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt140 WHERE coop = :coop AND bill_gbn = '1' AND barcode = :barcode"));
-        s.bindValue(QStringLiteral(":coop"), piece.coop);
-        s.bindValue(QStringLiteral(":barcode"), piece.box_barcode);
+        Db::bind(s, QStringLiteral(":coop"), piece.coop);
+        Db::bind(s, QStringLiteral(":barcode"), piece.box_barcode);
         if (!s.exec() || !s.next())
             return failed(Db::failureText(s.lastError()));
         if (s.value(0).toInt() > 0)
@@ -166,7 +166,7 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
     u.prepare(QStringLiteral("UPDATE plnt121 SET bill_gbn = '2', trans_yn = 'N', mod_id = :user_id, mod_dt = sysdate()"
                              " WHERE ") + PieceKeySql +
               QStringLiteral(" AND bill_gbn = '1' AND pack_yn = 'N' AND delivery_yn <> 'Y'"));
-    u.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(u, QStringLiteral(":user_id"), userId);
     bindKey(u, piece);
     if (!u.exec())
         return failed(Db::failureText(u.lastError()));

@@ -17,7 +17,7 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *e
     bool ok = q.prepare(sql);
     if (ok) {
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            Db::bind(q, QLatin1Char(':') + it.key(), it.value());
         ok = q.exec();
     }
     if (!ok && error)

@@ -50,10 +50,10 @@ bool exec(QSqlQuery &q, QString *error)
 
 void bindStockKey(QSqlQuery &q, const SubMealRow &s)
 {
-    q.bindValue(QStringLiteral(":coop"), s.coop);
-    q.bindValue(QStringLiteral(":in_ymd"), s.in_ymd);
-    q.bindValue(QStringLiteral(":in_no"), s.in_no);
-    q.bindValue(QStringLiteral(":work_line"), s.work_line);
+    Db::bind(q, QStringLiteral(":coop"), s.coop);
+    Db::bind(q, QStringLiteral(":in_ymd"), s.in_ymd);
+    Db::bind(q, QStringLiteral(":in_no"), s.in_no);
+    Db::bind(q, QStringLiteral(":work_line"), s.work_line);
 }
 
 const QString StockKeySql = QStringLiteral("coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no"
@@ -76,10 +76,10 @@ bool LoadSubMealStock(QSqlDatabase db, const SubMealQuery &query, QList<SubMealR
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
-    q.bindValue(QStringLiteral(":coop"), query.coop);
-    q.bindValue(QStringLiteral(":ymd"), query.ymd);
+    Db::bind(q, QStringLiteral(":coop"), query.coop);
+    Db::bind(q, QStringLiteral(":ymd"), query.ymd);
     if (!query.allLines)
-        q.bindValue(QStringLiteral(":work_line"), numberOr0(query.lineText));
+        Db::bind(q, QStringLiteral(":work_line"), numberOr0(query.lineText));
     if (!exec(q, error))
         return false;
     while (q.next()) {
@@ -133,11 +133,11 @@ bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMea
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
-    q.bindValue(QStringLiteral(":coop"), query.coop);
-    q.bindValue(QStringLiteral(":from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    q.bindValue(QStringLiteral(":to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    Db::bind(q, QStringLiteral(":coop"), query.coop);
+    Db::bind(q, QStringLiteral(":from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    Db::bind(q, QStringLiteral(":to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
     if (!query.allLines)
-        q.bindValue(QStringLiteral(":work_line"), QString::number(numberOr0(query.lineText)));
+        Db::bind(q, QStringLiteral(":work_line"), QString::number(numberOr0(query.lineText)));
     if (!exec(q, error))
         return false;
     while (q.next()) {
@@ -206,8 +206,8 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y', trans_yn = 'N' WHERE ") + StockKeySql +
               QStringLiteral(" AND work_yn = 'N' AND barcode = :barcode AND item_cd = :item_cd AND qty_use > 0"));
     bindStockKey(u, stock);
-    u.bindValue(QStringLiteral(":barcode"), stock.barcode);
-    u.bindValue(QStringLiteral(":item_cd"), stock.item_cd);
+    Db::bind(u, QStringLiteral(":barcode"), stock.barcode);
+    Db::bind(u, QStringLiteral(":item_cd"), stock.item_cd);
     if (!exec(u, &err))
         return failed(dbError, err);
     if (u.numRowsAffected() != 1)
@@ -216,10 +216,10 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     QSqlQuery n(db);
     n.prepare(QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                              " AND mp_no = :mp_no AND mp_seq = :mp_seq"));
-    n.bindValue(QStringLiteral(":coop"), ctx.coop);
-    n.bindValue(QStringLiteral(":mp_ymd"), stock.mp_ymd);
-    n.bindValue(QStringLiteral(":mp_no"), stock.mp_no);
-    n.bindValue(QStringLiteral(":mp_seq"), stock.mp_seq);
+    Db::bind(n, QStringLiteral(":coop"), ctx.coop);
+    Db::bind(n, QStringLiteral(":mp_ymd"), stock.mp_ymd);
+    Db::bind(n, QStringLiteral(":mp_no"), stock.mp_no);
+    Db::bind(n, QStringLiteral(":mp_seq"), stock.mp_seq);
     if (!exec(n, &err) || !n.next())
         return failed(QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"), err);
     const int seq1 = n.value(0).toInt() + 1;
@@ -234,26 +234,26 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
         " VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :gubun, '2', '1', :item_cd, :barcode, :work_line, 0,"
         " :pum_cd, :grade, :ice_cd, :qty, :bal_ymd, :limit_day, :limit_ymd, :class_cd, :bar_gubun, 'Y', 'N', 'N',"
         " '잉여처리', :user_id, sysdate())"));
-    i.bindValue(QStringLiteral(":coop"), ctx.coop);
-    i.bindValue(QStringLiteral(":mp_ymd"), stock.mp_ymd);
-    i.bindValue(QStringLiteral(":mp_no"), stock.mp_no);
-    i.bindValue(QStringLiteral(":mp_seq"), stock.mp_seq);
-    i.bindValue(QStringLiteral(":mp_seq1"), seq1);
-    i.bindValue(QStringLiteral(":gubun"), stock.gubun);
-    i.bindValue(QStringLiteral(":item_cd"), stock.item_cd);
-    i.bindValue(QStringLiteral(":barcode"), tag);
-    i.bindValue(QStringLiteral(":work_line"), ctx.workLine);
-    i.bindValue(QStringLiteral(":pum_cd"), stock.pum_cd);
-    i.bindValue(QStringLiteral(":grade"), stock.grade);
-    i.bindValue(QStringLiteral(":ice_cd"), stock.ice_cd);
-    i.bindValue(QStringLiteral(":qty"), weight.dbValue());
-    i.bindValue(QStringLiteral(":bal_ymd"), stock.butcher_ymd);
-    i.bindValue(QStringLiteral(":limit_day"), stock.limit_day);
-    i.bindValue(QStringLiteral(":limit_ymd"), stock.limit_ymd);
-    i.bindValue(QStringLiteral(":class_cd"), stock.class_cd);
-    i.bindValue(QStringLiteral(":bar_gubun"),
+    Db::bind(i, QStringLiteral(":coop"), ctx.coop);
+    Db::bind(i, QStringLiteral(":mp_ymd"), stock.mp_ymd);
+    Db::bind(i, QStringLiteral(":mp_no"), stock.mp_no);
+    Db::bind(i, QStringLiteral(":mp_seq"), stock.mp_seq);
+    Db::bind(i, QStringLiteral(":mp_seq1"), seq1);
+    Db::bind(i, QStringLiteral(":gubun"), stock.gubun);
+    Db::bind(i, QStringLiteral(":item_cd"), stock.item_cd);
+    Db::bind(i, QStringLiteral(":barcode"), tag);
+    Db::bind(i, QStringLiteral(":work_line"), ctx.workLine);
+    Db::bind(i, QStringLiteral(":pum_cd"), stock.pum_cd);
+    Db::bind(i, QStringLiteral(":grade"), stock.grade);
+    Db::bind(i, QStringLiteral(":ice_cd"), stock.ice_cd);
+    Db::bind(i, QStringLiteral(":qty"), weight.dbValue());
+    Db::bind(i, QStringLiteral(":bal_ymd"), stock.butcher_ymd);
+    Db::bind(i, QStringLiteral(":limit_day"), stock.limit_day);
+    Db::bind(i, QStringLiteral(":limit_ymd"), stock.limit_ymd);
+    Db::bind(i, QStringLiteral(":class_cd"), stock.class_cd);
+    Db::bind(i, QStringLiteral(":bar_gubun"),
                 stock.bar_gubun == QLatin1String("22") ? QStringLiteral("23") : QStringLiteral("13"));
-    i.bindValue(QStringLiteral(":user_id"), ctx.userId);
+    Db::bind(i, QStringLiteral(":user_id"), ctx.userId);
     if (!exec(i, &err))
         return failed(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), err);
     if (!tx.commit(&err))
@@ -270,10 +270,10 @@ SurplusOutcome CloseStockRow(QSqlDatabase db, const SubMealRow &stock, const QSt
     u.prepare(QStringLiteral("UPDATE plnt111 SET work_yn = 'Y', trans_yn = 'N', rmk = '개별완료', qty_use = 0,"
                              " mod_id = :user_id, mod_dt = sysdate() WHERE ") +
               StockKeySql + QStringLiteral(" AND work_yn = 'N' AND item_cd = :item_cd AND barcode = :barcode"));
-    u.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(u, QStringLiteral(":user_id"), userId);
     bindStockKey(u, stock);
-    u.bindValue(QStringLiteral(":item_cd"), stock.item_cd);
-    u.bindValue(QStringLiteral(":barcode"), stock.barcode);
+    Db::bind(u, QStringLiteral(":item_cd"), stock.item_cd);
+    Db::bind(u, QStringLiteral(":barcode"), stock.barcode);
     QString err;
     if (!exec(u, &err)) {
         out.line1 = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
@@ -296,9 +296,9 @@ SurplusOutcome ReopenStockRow(QSqlDatabase db, const SubMealRow &stock, Weight r
     u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = :qty, work_yn = 'N', change_dt = sysdate(),"
                              " change_no = change_no + 1, trans_yn = 'N' WHERE ") +
               StockKeySql + QStringLiteral(" AND gubun = :gubun AND work_yn = 'Y' AND qty_use = 0"));
-    u.bindValue(QStringLiteral(":qty"), remaining.dbValue());
+    Db::bind(u, QStringLiteral(":qty"), remaining.dbValue());
     bindStockKey(u, stock);
-    u.bindValue(QStringLiteral(":gubun"), stock.gubun);
+    Db::bind(u, QStringLiteral(":gubun"), stock.gubun);
     QString err;
     if (!exec(u, &err)) {
         out.line1 = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");

@@ -92,12 +92,12 @@ bool LoadButList(QSqlDatabase db, const ButListQuery &query, QList<ButListRow> *
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
-    q.bindValue(QStringLiteral(":coop"), query.coop);
-    q.bindValue(QStringLiteral(":ymd"), query.ymd);
-    q.bindValue(QStringLiteral(":bar_gubun"), query.barGubun);
-    q.bindValue(QStringLiteral(":save_gubun"), query.saveGubun);
+    Db::bind(q, QStringLiteral(":coop"), query.coop);
+    Db::bind(q, QStringLiteral(":ymd"), query.ymd);
+    Db::bind(q, QStringLiteral(":bar_gubun"), query.barGubun);
+    Db::bind(q, QStringLiteral(":save_gubun"), query.saveGubun);
     if (numericLine(query.workLine) > 9)
-        q.bindValue(QStringLiteral(":work_line"), query.workLine.trimmed());
+        Db::bind(q, QStringLiteral(":work_line"), query.workLine.trimmed());
     if (!q.exec()) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -155,13 +155,13 @@ PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QStr
     auto count = [&](const QString &sql, bool *ok) {
         QSqlQuery q(db);
         q.prepare(sql);
-        q.bindValue(QStringLiteral(":coop"), part.coop);
-        q.bindValue(QStringLiteral(":barcode"), part.barcode);
+        Db::bind(q, QStringLiteral(":coop"), part.coop);
+        Db::bind(q, QStringLiteral(":barcode"), part.barcode);
         if (sql.contains(QLatin1String(":mp_ymd"))) {
-            q.bindValue(QStringLiteral(":mp_ymd"), part.mp_ymd);
-            q.bindValue(QStringLiteral(":mp_no"), part.mp_no);
-            q.bindValue(QStringLiteral(":mp_seq"), part.mp_seq);
-            q.bindValue(QStringLiteral(":mp_seq1"), part.mp_seq1);
+            Db::bind(q, QStringLiteral(":mp_ymd"), part.mp_ymd);
+            Db::bind(q, QStringLiteral(":mp_no"), part.mp_no);
+            Db::bind(q, QStringLiteral(":mp_seq"), part.mp_seq);
+            Db::bind(q, QStringLiteral(":mp_seq1"), part.mp_seq1);
         }
         *ok = q.exec() && q.next();
         if (!*ok)
@@ -188,13 +188,13 @@ PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QStr
     u.prepare(QStringLiteral("UPDATE plnt110 SET bill_gbn = '2', trans_yn = 'N', mod_id = :user_id, mod_dt = sysdate()"
                              " WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"
                              " AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2 AND bill_gbn = '1' AND work_yn <> 'Y'"));
-    u.bindValue(QStringLiteral(":user_id"), userId);
-    u.bindValue(QStringLiteral(":coop"), part.coop);
-    u.bindValue(QStringLiteral(":mp_ymd"), part.mp_ymd);
-    u.bindValue(QStringLiteral(":mp_no"), part.mp_no);
-    u.bindValue(QStringLiteral(":mp_seq"), part.mp_seq);
-    u.bindValue(QStringLiteral(":mp_seq1"), part.mp_seq1);
-    u.bindValue(QStringLiteral(":mp_seq2"), part.mp_seq2);
+    Db::bind(u, QStringLiteral(":user_id"), userId);
+    Db::bind(u, QStringLiteral(":coop"), part.coop);
+    Db::bind(u, QStringLiteral(":mp_ymd"), part.mp_ymd);
+    Db::bind(u, QStringLiteral(":mp_no"), part.mp_no);
+    Db::bind(u, QStringLiteral(":mp_seq"), part.mp_seq);
+    Db::bind(u, QStringLiteral(":mp_seq1"), part.mp_seq1);
+    Db::bind(u, QStringLiteral(":mp_seq2"), part.mp_seq2);
     if (!u.exec())
         return failed(Db::failureText(u.lastError()));
     if (u.numRowsAffected() != 1) {
@@ -202,12 +202,12 @@ PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QStr
         QSqlQuery s(db);
         s.prepare(QStringLiteral("SELECT bill_gbn, work_yn FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                                  " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"));
-        s.bindValue(QStringLiteral(":coop"), part.coop);
-        s.bindValue(QStringLiteral(":mp_ymd"), part.mp_ymd);
-        s.bindValue(QStringLiteral(":mp_no"), part.mp_no);
-        s.bindValue(QStringLiteral(":mp_seq"), part.mp_seq);
-        s.bindValue(QStringLiteral(":mp_seq1"), part.mp_seq1);
-        s.bindValue(QStringLiteral(":mp_seq2"), part.mp_seq2);
+        Db::bind(s, QStringLiteral(":coop"), part.coop);
+        Db::bind(s, QStringLiteral(":mp_ymd"), part.mp_ymd);
+        Db::bind(s, QStringLiteral(":mp_no"), part.mp_no);
+        Db::bind(s, QStringLiteral(":mp_seq"), part.mp_seq);
+        Db::bind(s, QStringLiteral(":mp_seq1"), part.mp_seq1);
+        Db::bind(s, QStringLiteral(":mp_seq2"), part.mp_seq2);
         if (s.exec() && s.next() && s.value(0).toString() == QLatin1String("1"))
             return refused(QStringLiteral("이미 포장된 품목입니다."));
         return refused(QStringLiteral("이미 취소된 품목입니다."));

@@ -32,7 +32,7 @@ bool LoadLatestDeboningOrder(const QString &coop, TCurrentOrder *order, bool *fo
         "READPUM('60', grade) AS grade_nm, readnm_cost(item_cd) AS nm_cost FROM plnt100 "
         "WHERE coop = :coop AND product = '01' AND bill_gbn = '1' "
         "ORDER BY mp_ymd DESC, mp_no DESC, mp_seq DESC LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":coop"), coop);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -66,7 +66,7 @@ bool LoadFootItemList(QList<FootItem> *items, QString *error)
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT cd_item, nm_item_s FROM plntitem WHERE ds_gubun = '04' AND ds_apply = 'Y' "
                              "AND nm_item_l LIKE :foot ORDER BY cd_item"));
-    q.bindValue(QStringLiteral(":foot"), QStringLiteral("%족%"));
+    Db::bind(q, QStringLiteral(":foot"), QStringLiteral("%족%"));
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -99,23 +99,23 @@ FootSaveOutcome InsertFootProductRow(const FootSaveInput &in)
         "bar_gubun, bal_yn, work_yn, trans_yn, rmk, user_id, work_dt) VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, "
         ":mp_seq1, 0, '1', '1', '1', :item_cd, :barcode, :work_line, :meat_no, :pum_cd, :grade, :qty_item, '2', "
         ":bal_ymd, :limit_day, :limit_ymd, :class_cd, '16', 'N', 'N', 'N', '', :user_id, sysdate())"));
-    q.bindValue(QStringLiteral(":coop"), in.coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), in.workYmd);
-    q.bindValue(QStringLiteral(":mp_no"), in.order.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), in.order.mp_seq);
-    q.bindValue(QStringLiteral(":mp_seq1"), in.seq);
-    q.bindValue(QStringLiteral(":item_cd"), in.itemCd);
-    q.bindValue(QStringLiteral(":barcode"), bc.barcode);
-    q.bindValue(QStringLiteral(":work_line"), in.workLine);
-    q.bindValue(QStringLiteral(":meat_no"), in.order.meat_no);
-    q.bindValue(QStringLiteral(":pum_cd"), in.order.pum_cd);
-    q.bindValue(QStringLiteral(":grade"), in.order.grade);
-    q.bindValue(QStringLiteral(":qty_item"), in.weight.dbValue());
-    q.bindValue(QStringLiteral(":bal_ymd"), in.workYmd);
-    q.bindValue(QStringLiteral(":limit_day"), limitDay);
-    q.bindValue(QStringLiteral(":limit_ymd"), work.addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd")));
-    q.bindValue(QStringLiteral(":class_cd"), QStringLiteral("000000000000"));
-    q.bindValue(QStringLiteral(":user_id"), in.userId);
+    Db::bind(q, QStringLiteral(":coop"), in.coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), in.workYmd);
+    Db::bind(q, QStringLiteral(":mp_no"), in.order.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), in.order.mp_seq);
+    Db::bind(q, QStringLiteral(":mp_seq1"), in.seq);
+    Db::bind(q, QStringLiteral(":item_cd"), in.itemCd);
+    Db::bind(q, QStringLiteral(":barcode"), bc.barcode);
+    Db::bind(q, QStringLiteral(":work_line"), in.workLine);
+    Db::bind(q, QStringLiteral(":meat_no"), in.order.meat_no);
+    Db::bind(q, QStringLiteral(":pum_cd"), in.order.pum_cd);
+    Db::bind(q, QStringLiteral(":grade"), in.order.grade);
+    Db::bind(q, QStringLiteral(":qty_item"), in.weight.dbValue());
+    Db::bind(q, QStringLiteral(":bal_ymd"), in.workYmd);
+    Db::bind(q, QStringLiteral(":limit_day"), limitDay);
+    Db::bind(q, QStringLiteral(":limit_ymd"), work.addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd")));
+    Db::bind(q, QStringLiteral(":class_cd"), QStringLiteral("000000000000"));
+    Db::bind(q, QStringLiteral(":user_id"), in.userId);
     if (!q.exec()) {
         out.line1 = QStringLiteral("Apput113 자료오류!! 전산실로 문의바랍니다! -- [0005]");
         out.line2 = Db::errorText(q.lastError());
@@ -415,12 +415,12 @@ void TfrmCowFoot::PrintFootLabel()
         "SELECT barcode, READITEM(item_cd) AS item_nm, ice_cd, pum_cd, gubun, qty_item, bal_ymd, limit_ymd, item_cd, "
         "class_cd, mp_seq1 FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no AND mp_seq = :seq "
         "AND mp_seq1 = :seq1 AND barcode = :barcode AND save_gubun = '1' AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), LastSaved.coop);
-    q.bindValue(QStringLiteral(":ymd"), LastSaved.ymd);
-    q.bindValue(QStringLiteral(":no"), LastSaved.mp_no);
-    q.bindValue(QStringLiteral(":seq"), LastSaved.mp_seq);
-    q.bindValue(QStringLiteral(":seq1"), LastSaved.mp_seq1);
-    q.bindValue(QStringLiteral(":barcode"), LastSaved.barcode);
+    Db::bind(q, QStringLiteral(":coop"), LastSaved.coop);
+    Db::bind(q, QStringLiteral(":ymd"), LastSaved.ymd);
+    Db::bind(q, QStringLiteral(":no"), LastSaved.mp_no);
+    Db::bind(q, QStringLiteral(":seq"), LastSaved.mp_seq);
+    Db::bind(q, QStringLiteral(":seq1"), LastSaved.mp_seq1);
+    Db::bind(q, QStringLiteral(":barcode"), LastSaved.barcode);
     if (!q.exec()) {
         ShowMsg(failed, Qt::black, Db::errorText(q.lastError()), Qt::black);
         return;
@@ -442,11 +442,11 @@ void TfrmCowFoot::PrintFootLabel()
         "(SELECT READPUM('09', pum_cd) FROM plnt100 WHERE coop = :coop2 AND bill_gbn = '1' AND pum_cd = :pum2 "
         "ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1)), "
         "COALESCE((SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item ORDER BY dae_cd, dae_no LIMIT 1), '')"));
-    n.bindValue(QStringLiteral(":coop"), LastSaved.coop);
-    n.bindValue(QStringLiteral(":pum"), pum);
-    n.bindValue(QStringLiteral(":coop2"), LastSaved.coop);
-    n.bindValue(QStringLiteral(":pum2"), pum);
-    n.bindValue(QStringLiteral(":item"), itemCd);
+    Db::bind(n, QStringLiteral(":coop"), LastSaved.coop);
+    Db::bind(n, QStringLiteral(":pum"), pum);
+    Db::bind(n, QStringLiteral(":coop2"), LastSaved.coop);
+    Db::bind(n, QStringLiteral(":pum2"), pum);
+    Db::bind(n, QStringLiteral(":item"), itemCd);
     if (!n.exec() || !n.next()) {
         ShowMsg(failed, Qt::black, Db::errorText(n.lastError()), Qt::black);
         return;

@@ -44,8 +44,8 @@ bool FindOpenBinding(const QString &coop, const QString &tagNo, OpenBinding *bin
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT mp_ymd, mp_no, mp_seq, meat_no FROM plnt101 WHERE coop = :coop AND tag_no = :tag_no"
                              " AND bill_gbn = '1' AND work_yn = 'N' ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1 LIMIT 1"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":tag_no"), tagNo);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":tag_no"), tagNo);
     if (!run(q, error))
         return false;
     if (q.next()) {
@@ -72,11 +72,11 @@ bool ReadCarcassLine(const QString &coop, const QString &ymd, int mpNo, int mpSe
         " o.gakong_nm, readcust(o.butcher_nm, '1'), o.work_yn"
         " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.mp_no = :mp_no AND o.mp_seq = :mp_seq"
         " AND o.meat_no = :meat_no AND o.bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
-    q.bindValue(QStringLiteral(":meat_no"), meatNo);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":meat_no"), meatNo);
     if (!run(q, error))
         return false;
     if (!q.next())
@@ -117,9 +117,9 @@ bool ReadCategoryItems(const QString &daeCd, int category, QList<ItemCell> *item
         "SELECT i.cd_item, i.nm_item_s, i.prod_no, i.pee_weg FROM plntdaecd d JOIN plntitem i ON i.cd_item = d.item_cd"
         " WHERE d.dae_cd = :dae_cd AND (d.dae_gubun = :gubun OR (:by_product = 1 AND d.dae_gubun = ''))"
         " AND i.ds_apply = 'Y' ORDER BY i.cd_item, d.dae_no, i.ds_gubun, i.ds_item1, i.ds_item2"));
-    q.bindValue(QStringLiteral(":dae_cd"), daeCd);
-    q.bindValue(QStringLiteral(":gubun"), QString::number(category));
-    q.bindValue(QStringLiteral(":by_product"), category == 5 && ungroupedByProducts ? 1 : 0);
+    Db::bind(q, QStringLiteral(":dae_cd"), daeCd);
+    Db::bind(q, QStringLiteral(":gubun"), QString::number(category));
+    Db::bind(q, QStringLiteral(":by_product"), category == 5 && ungroupedByProducts ? 1 : 0);
     if (!run(q, error))
         return false;
     while (q.next())
@@ -182,7 +182,7 @@ bool ReadItemInfo(const QString &itemCd, int *prodNo, Weight *tare, bool *found,
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(QStringLiteral("SELECT prod_no, pee_weg FROM plntitem WHERE cd_item = :cd_item AND ds_apply = 'Y'"
                              " ORDER BY ds_gubun, ds_item1, ds_item2 LIMIT 1"));
-    q.bindValue(QStringLiteral(":cd_item"), itemCd);
+    Db::bind(q, QStringLiteral(":cd_item"), itemCd);
     if (!run(q, error))
         return false;
     if (q.next()) {
@@ -247,9 +247,9 @@ bool CloseTagBindings(const QString &coop, const QString &tagNo, const QString &
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("UPDATE plnt101 SET work_yn = 'Y', mod_id = :user_id, mod_dt = sysdate()"
                              " WHERE coop = :coop AND tag_no = :tag_no AND bill_gbn = '1' AND work_yn = 'N'"));
-    q.bindValue(QStringLiteral(":user_id"), userId);
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":tag_no"), tagNo);
+    Db::bind(q, QStringLiteral(":user_id"), userId);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":tag_no"), tagNo);
     if (!run(q, error))
         return false;
     *closed = q.numRowsAffected();

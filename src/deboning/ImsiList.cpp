@@ -41,8 +41,8 @@ bool LoadTodayOrders(const QString &coop, const QString &ymd, QList<TodayOrderRo
         " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.product = '01' AND o.bill_gbn = '1'"
         " AND EXISTS (SELECT 1 %3) ORDER BY o.mp_ymd, o.mp_no, o.grade, o.mp_seq")
                   .arg(OrderListSql::speciesColumn(), OrderListSql::figureColumns(), OrderListSql::AppliedItem));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;

@@ -52,8 +52,8 @@ bool LoadCompleteOrders(const QString &coop, const QString &ymd, QList<CompleteO
         " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '01'"
         " AND EXISTS (SELECT 1 %2) ORDER BY o.mp_ymd, o.mp_no, o.grade, o.mp_seq")
                   .arg(OrderListSql::speciesColumn(), OrderListSql::AppliedItem));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -86,8 +86,8 @@ bool ReadDayTotals(const QString &coop, const QString &ymd, Weight *general, Wei
         "SELECT COALESCE(SUM(CASE WHEN gubun = '1' THEN qty_item ELSE 0 END), 0),"
         " COALESCE(SUM(CASE WHEN gubun = '2' THEN qty_item ELSE 0 END), 0)"
         " FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec() || !q.next()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -123,12 +123,12 @@ bool SetOrderState(OrderTransition t, const QString &coop, const QString &ymd, i
     q.prepare(QStringLiteral("UPDATE plnt100 SET %1, mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
                              " AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND bill_gbn = '1' AND product = '01'%2")
                   .arg(set, cond));
-    q.bindValue(QStringLiteral(":user_id"), userId);
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":user_id"), userId);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
     if (t != OrderTransition::Cancel && !lot.trimmed().isEmpty())
-        q.bindValue(QStringLiteral(":lot"), lot);
+        Db::bind(q, QStringLiteral(":lot"), lot);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;

@@ -43,14 +43,14 @@ bool CountRibParts(const TCurrentOrder &order, const QString &coop, const QStrin
                              " AND mp_seq = :mp_seq AND meat_no = :meat_no AND bill_gbn = '1'"
                              " AND readitem(item_cd) LIKE :rib%1")
                   .arg(classCd ? QStringLiteral(" AND class_cd = :class_cd") : QString()));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), order.mp_ymd);
-    q.bindValue(QStringLiteral(":mp_no"), order.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), order.mp_seq);
-    q.bindValue(QStringLiteral(":meat_no"), order.meat_no);
-    q.bindValue(QStringLiteral(":rib"), QStringLiteral("%갈비%"));
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), order.mp_ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), order.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), order.mp_seq);
+    Db::bind(q, QStringLiteral(":meat_no"), order.meat_no);
+    Db::bind(q, QStringLiteral(":rib"), QStringLiteral("%갈비%"));
     if (classCd)
-        q.bindValue(QStringLiteral(":class_cd"), *classCd);
+        Db::bind(q, QStringLiteral(":class_cd"), *classCd);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());

@@ -28,8 +28,8 @@ bool LoadSoldierOrders(const QString &coop, const QString &ymd, QList<SoldierOrd
         " o.pum_cd, readnm_cost(o.item_cd), o.mp_seq"
         " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '01'"
         " AND o.work_yn = 'P' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
     if (!run(q, error))
         return false;
     while (q.next()) {
@@ -68,10 +68,10 @@ bool ReadOrderState(const QString &coop, const QString &ymd, int mpNo, int mpSeq
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT work_yn FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                              " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
-    q.bindValue(QStringLiteral(":mp_no"), mpNo);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
     if (!run(q, error))
         return false;
     if (q.next()) {
@@ -86,7 +86,7 @@ bool OrderedItemUsable(const QString &itemCd, bool *usable, QString *error)
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT ds_gubun FROM plntitem WHERE cd_item = :cd_item AND ds_apply = 'Y'"
                              " ORDER BY ds_gubun, ds_item1, ds_item2 LIMIT 1"));
-    q.bindValue(QStringLiteral(":cd_item"), itemCd);
+    Db::bind(q, QStringLiteral(":cd_item"), itemCd);
     if (!run(q, error))
         return false;
     *usable = q.next() && !q.value(0).toString().trimmed().isEmpty();
@@ -146,10 +146,10 @@ bool ReadLotWeight(const TCurrentOrder &order, const QString &coop, Weight *weig
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(QStringLiteral("SELECT COALESCE(SUM(qty_item), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                              " AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1' AND bar_gubun = '04'"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), order.mp_ymd);
-    q.bindValue(QStringLiteral(":mp_no"), order.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), order.mp_seq);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), order.mp_ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), order.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), order.mp_seq);
     if (!run(q, error) || !q.next())
         return false;
     *weight = Weight::fromDb(q.value(0));

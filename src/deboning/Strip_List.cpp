@@ -90,17 +90,17 @@ bool LoadStripRows(const StripListQuery &p, QList<StripListRow> *rows, QString *
                        cut ? QStringLiteral("a.item_cd, ") : QString());
     }
     q.prepare(sql);
-    q.bindValue(QStringLiteral(":coop"), p.coop);
+    Db::bind(q, QStringLiteral(":coop"), p.coop);
     if (sql.contains(QLatin1String(":ymd")))
-        q.bindValue(QStringLiteral(":ymd"), p.ymd);
+        Db::bind(q, QStringLiteral(":ymd"), p.ymd);
     if (sql.contains(QLatin1String(":pum")))
-        q.bindValue(QStringLiteral(":pum"), p.pumCd);
+        Db::bind(q, QStringLiteral(":pum"), p.pumCd);
     if (sql.contains(QLatin1String(":order_ymd"))) {
-        q.bindValue(QStringLiteral(":order_ymd"), p.orderYmd.trimmed());
-        q.bindValue(QStringLiteral(":order_no"), p.orderNo);
+        Db::bind(q, QStringLiteral(":order_ymd"), p.orderYmd.trimmed());
+        Db::bind(q, QStringLiteral(":order_no"), p.orderNo);
     }
     if (sql.contains(QLatin1String(":gubun")))
-        q.bindValue(QStringLiteral(":gubun"), p.gubun);
+        Db::bind(q, QStringLiteral(":gubun"), p.gubun);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;

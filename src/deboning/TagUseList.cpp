@@ -76,11 +76,11 @@ bool LoadTagUse(const QString &coop, const QString &tagNo, bool carcass, QList<T
             "UNION ALL SELECT 2 AS src, mp_ymd, item_cd, READITEM(item_cd) AS item_nm, qty_use AS qty, bar_gubun, "
             "CAST(work_line AS TEXT) AS work_line, work_yn, rmk, work_dt FROM plnt111 "
             "WHERE coop = :coop2 AND barcode = :tag2 AND bill_gbn = '1' ORDER BY work_dt, src"));
-        q.bindValue(QStringLiteral(":coop2"), coop);
-        q.bindValue(QStringLiteral(":tag2"), tagNo);
+        Db::bind(q, QStringLiteral(":coop2"), coop);
+        Db::bind(q, QStringLiteral(":tag2"), tagNo);
     }
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":tag"), tagNo);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":tag"), tagNo);
     if (!q.exec()) {
         *error = Db::errorText(q.lastError());
         return false;

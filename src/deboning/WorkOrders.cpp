@@ -20,10 +20,10 @@ QString lineScope(const WorkOrderRow &o)
 
 void bindLine(QSqlQuery &q, const WorkOrderRow &o)
 {
-    q.bindValue(QStringLiteral(":coop"), o.coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), o.mp_ymd);
-    q.bindValue(QStringLiteral(":mp_no"), o.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), o.mp_seq);
+    Db::bind(q, QStringLiteral(":coop"), o.coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), o.mp_ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), o.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), o.mp_seq);
 }
 }
 
@@ -52,8 +52,8 @@ bool LoadWorkOrders(const QString &coop, const QString &ymd, int sortKey, QList<
         " ORDER BY %4")
                   .arg(OrderListSql::speciesColumn(), OrderListSql::figureColumns(), OrderListSql::AppliedItem,
                        QLatin1String(SortClauses[sortKey])));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), ymd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -80,7 +80,7 @@ bool LoadBindings(const WorkOrderRow &order, QList<TagBinding> *tags, QString *e
         "SELECT tag_no, mp_seq, work_yn FROM plnt101 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
         " AND mp_seq = :mp_seq AND meat_no = :meat_no AND bill_gbn = '1' ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1"));
     bindLine(q, order);
-    q.bindValue(QStringLiteral(":meat_no"), order.meat_no);
+    Db::bind(q, QStringLiteral(":meat_no"), order.meat_no);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -101,8 +101,8 @@ BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const
     QSqlQuery open(db);
     open.prepare(QStringLiteral(
         "SELECT COUNT(*) FROM plnt101 WHERE coop = :coop AND tag_no = :tag_no AND bill_gbn = '1' AND work_yn = 'N'"));
-    open.bindValue(QStringLiteral(":coop"), order.coop);
-    open.bindValue(QStringLiteral(":tag_no"), tagNo);
+    Db::bind(open, QStringLiteral(":coop"), order.coop);
+    Db::bind(open, QStringLiteral(":tag_no"), tagNo);
     if (!open.exec() || !open.next()) {
         *error = Db::failureText(open.lastError());
         return BindResult::Failed;
@@ -122,10 +122,10 @@ BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const
         "INSERT INTO plnt101 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, meat_no, bill_gbn, tag_no, work_yn, user_id, work_dt)"
         " VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :meat_no, '1', :tag_no, 'N', :user_id, sysdate())"));
     bindLine(ins, order);
-    ins.bindValue(QStringLiteral(":mp_seq1"), seq.value(0).toInt());
-    ins.bindValue(QStringLiteral(":meat_no"), order.meat_no);
-    ins.bindValue(QStringLiteral(":tag_no"), tagNo);
-    ins.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(ins, QStringLiteral(":mp_seq1"), seq.value(0).toInt());
+    Db::bind(ins, QStringLiteral(":meat_no"), order.meat_no);
+    Db::bind(ins, QStringLiteral(":tag_no"), tagNo);
+    Db::bind(ins, QStringLiteral(":user_id"), userId);
     if (!ins.exec()) {
         *error = Db::failureText(ins.lastError());
         return BindResult::Failed;
@@ -140,12 +140,12 @@ bool CancelBinding(const WorkOrderRow &order, int mpSeq, const QString &tagNo, c
         "UPDATE plnt101 SET bill_gbn = '2', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
         " AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq AND tag_no = :tag_no"
         " AND bill_gbn = '1' AND work_yn = 'N'"));
-    q.bindValue(QStringLiteral(":user_id"), userId);
-    q.bindValue(QStringLiteral(":coop"), order.coop.trimmed());
-    q.bindValue(QStringLiteral(":mp_ymd"), order.mp_ymd);
-    q.bindValue(QStringLiteral(":mp_no"), order.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), mpSeq);
-    q.bindValue(QStringLiteral(":tag_no"), tagNo.trimmed());
+    Db::bind(q, QStringLiteral(":user_id"), userId);
+    Db::bind(q, QStringLiteral(":coop"), order.coop.trimmed());
+    Db::bind(q, QStringLiteral(":mp_ymd"), order.mp_ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), order.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
+    Db::bind(q, QStringLiteral(":tag_no"), tagNo.trimmed());
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;
@@ -182,7 +182,7 @@ bool DeleteWorkOrder(const WorkOrderRow &order, const QString &userId, bool *del
         "UPDATE plnt101 SET bill_gbn = '2', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
         " AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1' AND work_yn = 'N'"));
     bindLine(tags, o);
-    tags.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(tags, QStringLiteral(":user_id"), userId);
     if (!tags.exec()) {
         *error = Db::failureText(tags.lastError());
         return false;

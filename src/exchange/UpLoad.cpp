@@ -471,7 +471,7 @@ void TfrmCommUp::sendGroups(SenderRows &s, int kind)
         q.prepare(QStringLiteral("SELECT divvalue, divlogic FROM plntitem WHERE cd_item = :item "
                                  "ORDER BY CASE WHEN ds_apply = 'Y' THEN 0 ELSE 1 END, ds_gubun, ds_item1, "
                                  "ds_item2 LIMIT 1"));
-        q.bindValue(QStringLiteral(":item"), item);
+        Db::bind(q, QStringLiteral(":item"), item);
         if (!q.exec()) {
             *error = Db::failureText(q.lastError());
             return false;

@@ -146,10 +146,10 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
     QSqlQuery o = prepared(db, QStringLiteral(
         "SELECT mp_ymd, mp_no, brand FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
         " AND bill_gbn = '1' ORDER BY CASE WHEN mp_seq = :mp_seq THEN 0 ELSE 1 END, mp_seq LIMIT 1"));
-    o.bindValue(QStringLiteral(":coop"), coop);
-    o.bindValue(QStringLiteral(":mp_ymd"), it.chop_ymd);
-    o.bindValue(QStringLiteral(":mp_no"), it.chop_no);
-    o.bindValue(QStringLiteral(":mp_seq"), it.chop_seq);
+    Db::bind(o, QStringLiteral(":coop"), coop);
+    Db::bind(o, QStringLiteral(":mp_ymd"), it.chop_ymd);
+    Db::bind(o, QStringLiteral(":mp_no"), it.chop_no);
+    Db::bind(o, QStringLiteral(":mp_seq"), it.chop_seq);
     if (!o.exec())
         return ReturnRows::lookupFailed<ReturnLookup>(o);
     if (!o.next())
@@ -220,11 +220,11 @@ bool markShipmentReturned(QSqlDatabase db, const ReturnItem &it, const QString &
         "UPDATE plnt140 SET send_back = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
         " AND sale_ymd = :sale_ymd AND sale_no = :sale_no AND barcode = :barcode AND bill_gbn = '1'"
         " AND send_back = 'N'"));
-    u.bindValue(QStringLiteral(":user_id"), userId);
-    u.bindValue(QStringLiteral(":coop"), coop);
-    u.bindValue(QStringLiteral(":sale_ymd"), it.sale_ymd);
-    u.bindValue(QStringLiteral(":sale_no"), it.sale_no);
-    u.bindValue(QStringLiteral(":barcode"), it.barcode);
+    Db::bind(u, QStringLiteral(":user_id"), userId);
+    Db::bind(u, QStringLiteral(":coop"), coop);
+    Db::bind(u, QStringLiteral(":sale_ymd"), it.sale_ymd);
+    Db::bind(u, QStringLiteral(":sale_no"), it.sale_no);
+    Db::bind(u, QStringLiteral(":barcode"), it.barcode);
     if (!u.exec()) {
         *failure = Db::failureText(u.lastError());
         return false;
@@ -295,11 +295,11 @@ const QString DeliveredPieces = QStringLiteral(
 
 void bindHeldBox(QSqlQuery &q, const ReturnItem &it, const QString &coop)
 {
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":pack_ymd"), it.pack_ymd);
-    q.bindValue(QStringLiteral(":pack_no"), it.pack_no);
-    q.bindValue(QStringLiteral(":pack_seq"), it.pack_seq);
-    q.bindValue(QStringLiteral(":barcode"), it.barcode);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":pack_ymd"), it.pack_ymd);
+    Db::bind(q, QStringLiteral(":pack_no"), it.pack_no);
+    Db::bind(q, QStringLiteral(":pack_seq"), it.pack_seq);
+    Db::bind(q, QStringLiteral(":barcode"), it.barcode);
 }
 
 void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, const QString &userId,
@@ -330,16 +330,16 @@ void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, 
                                    BoxColumns +
                                    QStringLiteral(", :new_seq, 'N', :rmk, :user_id, sysdate(), 'Y' FROM plnt122 WHERE ") +
                                    HeldBoxKey);
-    c.bindValue(QStringLiteral(":new_seq"), *seq);
-    c.bindValue(QStringLiteral(":rmk"), ReturnRemark);
-    c.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(c, QStringLiteral(":new_seq"), *seq);
+    Db::bind(c, QStringLiteral(":rmk"), ReturnRemark);
+    Db::bind(c, QStringLiteral(":user_id"), userId);
     bindHeldBox(c, it, coop);
     if (!s.changed(c, 1, LookupErrorLine, NoBox))
         return;
 
     QSqlQuery o = prepared(db, QStringLiteral("UPDATE plnt122 SET bill_gbn = '2', send_back = 'Y', out_yn = 'N',"
                                               " mod_id = :user_id, mod_dt = sysdate() WHERE ") + HeldBoxKey);
-    o.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(o, QStringLiteral(":user_id"), userId);
     bindHeldBox(o, it, coop);
     if (!s.changed(o, 1, LookupErrorLine, NoBox))
         return;
@@ -355,8 +355,8 @@ void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, 
     QSqlQuery p = prepared(db, QStringLiteral("UPDATE plnt121 SET send_back = 'Y', pack_ymd = :pack_ymd,"
                                               " delivery_yn = 'N', mod_id = :user_id, mod_dt = sysdate() WHERE ") +
                                    DeliveredPieces);
-    p.bindValue(QStringLiteral(":pack_ymd"), it.pack_ymd);
-    p.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(p, QStringLiteral(":pack_ymd"), it.pack_ymd);
+    Db::bind(p, QStringLiteral(":user_id"), userId);
     ReturnRows::bindCode(p, coop, it.barcode);
     if (!s.changed(p, pieces, LookupErrorLine, NoPiece))
         return;
@@ -376,13 +376,13 @@ const QString PartColumns = QStringLiteral(
 
 void bindHeldPart(QSqlQuery &q, const ReturnItem &it, const QString &coop)
 {
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":mp_ymd"), it.mp_ymd);
-    q.bindValue(QStringLiteral(":mp_no"), it.mp_no);
-    q.bindValue(QStringLiteral(":mp_seq"), it.mp_seq);
-    q.bindValue(QStringLiteral(":mp_seq1"), it.mp_seq1);
-    q.bindValue(QStringLiteral(":mp_seq2"), it.mp_seq2);
-    q.bindValue(QStringLiteral(":barcode"), it.barcode);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), it.mp_ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), it.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), it.mp_seq);
+    Db::bind(q, QStringLiteral(":mp_seq1"), it.mp_seq1);
+    Db::bind(q, QStringLiteral(":mp_seq2"), it.mp_seq2);
+    Db::bind(q, QStringLiteral(":barcode"), it.barcode);
 }
 
 void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, const QString &userId, ReturnSave &out)
@@ -411,17 +411,17 @@ void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, c
                                    QStringLiteral(", :new_seq2, :new_barcode, '1', 'N', :rmk, :user_id, sysdate(), 'Y'"
                                                   " FROM plnt110 WHERE ") +
                                    HeldPartKey);
-    c.bindValue(QStringLiteral(":new_seq2"), *seq2);
-    c.bindValue(QStringLiteral(":new_barcode"), it.barcode);
-    c.bindValue(QStringLiteral(":rmk"), ReturnRemark);
-    c.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(c, QStringLiteral(":new_seq2"), *seq2);
+    Db::bind(c, QStringLiteral(":new_barcode"), it.barcode);
+    Db::bind(c, QStringLiteral(":rmk"), ReturnRemark);
+    Db::bind(c, QStringLiteral(":user_id"), userId);
     bindHeldPart(c, it, coop);
     if (!s.changed(c, 1, insertError, NoGeneralPart, TryMilitary))
         return;
 
     QSqlQuery u = prepared(db, QStringLiteral("UPDATE plnt110 SET send_back = 'Y', mod_id = :user_id,"
                                               " mod_dt = sysdate() WHERE ") + HeldPartKey);
-    u.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(u, QStringLiteral(":user_id"), userId);
     bindHeldPart(u, it, coop);
     if (!s.changed(u, 1, updateError, NoGeneralPart, TryMilitary))
         return;

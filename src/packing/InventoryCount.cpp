@@ -75,8 +75,8 @@ std::optional<int> largest(QSqlDatabase db, const char *column, const QString &c
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM plnt150 WHERE coop = :coop AND inve_ymd = :inve_ymd")
                   .arg(QLatin1String(column)));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":inve_ymd"), inveYmd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":inve_ymd"), inveYmd);
     if (!q.exec() || !q.next()) {
         *error = Db::failureText(q.lastError());
         return std::nullopt;
@@ -204,10 +204,10 @@ bool LoadRows(QSqlDatabase db, const QString &coop, const QString &inveYmd, bool
                                  "qty_item, 1, work_no, out_yn, coop, inve_ymd, inve_no, barcode, item_cd FROM plnt150 "
                                  "WHERE coop = :coop AND inve_ymd = :inve_ymd AND bill_gbn = '1'")
                   + onlyWorkNo + QStringLiteral(" ORDER BY work_no, inve_ymd, inve_no"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":inve_ymd"), inveYmd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":inve_ymd"), inveYmd);
     if (workNo)
-        q.bindValue(QStringLiteral(":work_no"), *workNo);
+        Db::bind(q, QStringLiteral(":work_no"), *workNo);
     if (!q.exec()) {
         *error = Db::failureText(q.lastError());
         return false;

@@ -11,7 +11,7 @@ QSqlQuery prepared(QSqlDatabase db, const QString &sql)
 
 void bindCode(QSqlQuery &q, const QString &coop, const QString &barcode)
 {
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":barcode"), barcode);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":barcode"), barcode);
 }
 }

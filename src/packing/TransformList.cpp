@@ -64,8 +64,8 @@ bool LoadReturnSlips(QSqlDatabase db, const QString &coop, const QString &slipYm
         "SELECT slip_ymd, slip_no, barcode, gubun, sale_ymd, sale_no, mp_seq, mp_seq1, item_cd, qty_item, trans_yn,"
         " section_yn, COALESCE(readitem(item_cd), '') FROM plnt200 WHERE coop = :coop AND bill_gbn = '1'"
         " AND slip_ymd = :slip_ymd ORDER BY slip_ymd, slip_no"));
-    q.bindValue(QStringLiteral(":coop"), coop);
-    q.bindValue(QStringLiteral(":slip_ymd"), slipYmd);
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":slip_ymd"), slipYmd);
     if (!q.exec()) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -170,11 +170,11 @@ BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QS
         "UPDATE plnt200 SET section_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
         " AND slip_ymd = :slip_ymd AND slip_no = :slip_no AND slip_gubun = '19' AND bill_gbn = '1'"
         " AND barcode = :barcode AND gubun = '2' AND section_yn = 'N'"));
-    s.bindValue(QStringLiteral(":user_id"), userId);
-    s.bindValue(QStringLiteral(":coop"), coop);
-    s.bindValue(QStringLiteral(":slip_ymd"), slipYmd);
-    s.bindValue(QStringLiteral(":slip_no"), slipNo);
-    s.bindValue(QStringLiteral(":barcode"), boxBarcode);
+    Db::bind(s, QStringLiteral(":user_id"), userId);
+    Db::bind(s, QStringLiteral(":coop"), coop);
+    Db::bind(s, QStringLiteral(":slip_ymd"), slipYmd);
+    Db::bind(s, QStringLiteral(":slip_no"), slipNo);
+    Db::bind(s, QStringLiteral(":barcode"), boxBarcode);
     if (!ReturnRows::changed(s, 1, out, slipError, QStringLiteral("이미 포장해체된 자료입니다.")))
         return out;
 
@@ -189,7 +189,7 @@ BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QS
         return refused(QStringLiteral("세절작업 내역이 없습니다."));
     QSqlQuery p = prepared(db, QStringLiteral("UPDATE plnt121 SET pack_yn = 'N', box_barcode = '', mod_id = :user_id,"
                                               " mod_dt = sysdate() WHERE ") + pieces);
-    p.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(p, QStringLiteral(":user_id"), userId);
     ReturnRows::bindCode(p, coop, boxBarcode);
     if (!ReturnRows::changed(p, count, out, boxError, QStringLiteral("세절작업 내역이 없습니다.")))
         return out;
@@ -198,7 +198,7 @@ BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QS
         "UPDATE plnt122 SET bill_gbn = '2', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
         " AND box_barcode = :barcode AND bar_gubun IN ('07', '09') AND out_yn = 'N' AND send_back = 'Y'"
         " AND bill_gbn = '1'"));
-    b.bindValue(QStringLiteral(":user_id"), userId);
+    Db::bind(b, QStringLiteral(":user_id"), userId);
     ReturnRows::bindCode(b, coop, boxBarcode);
     if (!ReturnRows::changed(b, 1, out, boxError, QStringLiteral("포장쪽 자료가 없습니다.")))
         return out;

@@ -450,6 +450,11 @@ void Db::bind(QSqlQuery &q, const QString &placeholder, const QVariant &value)
 
 void Db::bind(Statement &q, const QString &placeholder, const QVariant &value) { q.bind(placeholder, value); }
 
+void Db::bind(QSqlQuery &q, int position, const QVariant &value)
+{
+    q.bindValue(position, boundValue(value));
+}
+
 struct Db::Statement::Kept {
     std::unique_ptr<QSqlQuery> query;
     QSqlDriver *driver = nullptr;

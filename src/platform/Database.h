@@ -52,6 +52,8 @@ QStringList splitStatements(const QString &script);
 QVariant boundValue(const QVariant &value);
 // QSqlQuery::bindValue with boundValue.
 void bind(QSqlQuery &q, const QString &placeholder, const QVariant &value);
+// The same for a positional placeholder.
+void bind(QSqlQuery &q, int position, const QVariant &value);
 class Statement;
 void bind(Statement &q, const QString &placeholder, const QVariant &value);
 

@@ -64,7 +64,7 @@ bool readApplicableItems(const QSet<QString> &wanted, QSet<QString> &found, QStr
             return false;
         }
         for (int i = start; i < end; ++i)
-            q.bindValue(QStringLiteral(":i%1").arg(i - start), codes.at(i));
+            Db::bind(q, QStringLiteral(":i%1").arg(i - start), codes.at(i));
         if (!q.exec()) {
             error = Db::failureText(q.lastError());
             return false;
@@ -307,8 +307,8 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
     QSet<QString> boxes;
     QSqlQuery q(tx.db());
     q.prepare(QStringLiteral("SELECT barcode FROM plnt105 WHERE coop = :coop AND buy_ymd = :buy_ymd AND bill_gbn = '1'"));
-    q.bindValue(QStringLiteral(":coop"), Coop);
-    q.bindValue(QStringLiteral(":buy_ymd"), buyYmd);
+    Db::bind(q, QStringLiteral(":coop"), Coop);
+    Db::bind(q, QStringLiteral(":buy_ymd"), buyYmd);
     if (!q.exec())
         return fail(QStringLiteral("0007"), Db::failureText(q.lastError()));
     while (q.next())
@@ -328,31 +328,31 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
     for (const SheetLine &l : lines) {
         ++step;
         if (!boxes.contains(l.barcode)) {
-            ins.bindValue(QStringLiteral(":coop"), Coop);
-            ins.bindValue(QStringLiteral(":buy_ymd"), buyYmd);
-            ins.bindValue(QStringLiteral(":buy_no"), *buyNo);
-            ins.bindValue(QStringLiteral(":buy_seq"), seq);
-            ins.bindValue(QStringLiteral(":barcode"), l.barcode);
-            ins.bindValue(QStringLiteral(":cust_cd"), custCd);
-            ins.bindValue(QStringLiteral(":item_cd"), l.itemCd);
-            ins.bindValue(QStringLiteral(":pum_cd"), l.pumCd);
-            ins.bindValue(QStringLiteral(":grade1"), l.grade1);
-            ins.bindValue(QStringLiteral(":grade2"), l.grade2);
-            ins.bindValue(QStringLiteral(":ice_cd"), l.iceCd);
-            ins.bindValue(QStringLiteral(":weg_item"), l.weight.dbValue());
-            ins.bindValue(QStringLiteral(":sex"), l.sex);
-            ins.bindValue(QStringLiteral(":class_cd"), l.classCd);
-            ins.bindValue(QStringLiteral(":butcher_nm"), l.butcherNm);
-            ins.bindValue(QStringLiteral(":gakong_nm"), l.gakongNm);
-            ins.bindValue(QStringLiteral(":buy_cust_nm"), l.buyCustNm);
-            ins.bindValue(QStringLiteral(":butcher_ymd"), l.butcherYmd);
-            ins.bindValue(QStringLiteral(":limit_day"), l.limitDay);
-            ins.bindValue(QStringLiteral(":limit_ymd"), l.limitYmd);
-            ins.bindValue(QStringLiteral(":wonsan"), l.wonsan);
-            ins.bindValue(QStringLiteral(":danga"), l.danga);
-            ins.bindValue(QStringLiteral(":money"), l.money);
-            ins.bindValue(QStringLiteral(":rmk"), l.rmk);
-            ins.bindValue(QStringLiteral(":user_id"), UserId);
+            Db::bind(ins, QStringLiteral(":coop"), Coop);
+            Db::bind(ins, QStringLiteral(":buy_ymd"), buyYmd);
+            Db::bind(ins, QStringLiteral(":buy_no"), *buyNo);
+            Db::bind(ins, QStringLiteral(":buy_seq"), seq);
+            Db::bind(ins, QStringLiteral(":barcode"), l.barcode);
+            Db::bind(ins, QStringLiteral(":cust_cd"), custCd);
+            Db::bind(ins, QStringLiteral(":item_cd"), l.itemCd);
+            Db::bind(ins, QStringLiteral(":pum_cd"), l.pumCd);
+            Db::bind(ins, QStringLiteral(":grade1"), l.grade1);
+            Db::bind(ins, QStringLiteral(":grade2"), l.grade2);
+            Db::bind(ins, QStringLiteral(":ice_cd"), l.iceCd);
+            Db::bind(ins, QStringLiteral(":weg_item"), l.weight.dbValue());
+            Db::bind(ins, QStringLiteral(":sex"), l.sex);
+            Db::bind(ins, QStringLiteral(":class_cd"), l.classCd);
+            Db::bind(ins, QStringLiteral(":butcher_nm"), l.butcherNm);
+            Db::bind(ins, QStringLiteral(":gakong_nm"), l.gakongNm);
+            Db::bind(ins, QStringLiteral(":buy_cust_nm"), l.buyCustNm);
+            Db::bind(ins, QStringLiteral(":butcher_ymd"), l.butcherYmd);
+            Db::bind(ins, QStringLiteral(":limit_day"), l.limitDay);
+            Db::bind(ins, QStringLiteral(":limit_ymd"), l.limitYmd);
+            Db::bind(ins, QStringLiteral(":wonsan"), l.wonsan);
+            Db::bind(ins, QStringLiteral(":danga"), l.danga);
+            Db::bind(ins, QStringLiteral(":money"), l.money);
+            Db::bind(ins, QStringLiteral(":rmk"), l.rmk);
+            Db::bind(ins, QStringLiteral(":user_id"), UserId);
             if (!ins.exec())
                 return fail(QStringLiteral("0007"), Db::failureText(ins.lastError()));
             boxes << l.barcode;

@@ -35,7 +35,7 @@ RecordCancel CancelRecord(DbTransaction &tx, const RecordKey &key, QString &used
                                          " AND mp_seq1 = :seq1 AND gubun = '3' AND barcode = :tag");
     auto bind = [](QSqlQuery &q, const QVariantMap &v) {
         for (auto it = v.cbegin(); it != v.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+            Db::bind(q, QLatin1Char(':') + it.key(), it.value());
     };
     QSqlQuery rec(tx.db());
     QVariantMap v = k;

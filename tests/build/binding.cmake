@@ -1,0 +1,16 @@
+# Checks that every statement outside the database layer binds through Db (a null text goes in as ''):
+# a plain QSqlQuery::bindValue / addBindValue there would bind NULL into a NOT NULL text column.
+file(GLOB_RECURSE files ${SRC}/*.h ${SRC}/*.cpp)
+set(failures "")
+foreach(f ${files})
+  if(f MATCHES "/platform/Database\\.(h|cpp)$")
+    continue()
+  endif()
+  file(STRINGS ${f} lines REGEX "(bindValue|addBindValue)[ \t]*\\(")
+  foreach(line ${lines})
+    string(APPEND failures "${f}: ${line}\n")
+  endforeach()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "Plain binds outside the database layer (use Db::bind or Db::Statement::bind):\n${failures}")
+endif()
