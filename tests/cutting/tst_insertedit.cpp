@@ -74,7 +74,8 @@ private Q_SLOTS:
         WorkLine = "1";
         QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, ds_item1, ds_item2, cd_item, nm_item_l, nm_item_s, "
                                   "ds_apply) VALUES ('02', '1', '1', '500001', '한우상등심', '상등심', 'Y'), "
-                                  "('02', '1', '1', '500002', '한우중등심', '중등심', 'Y')"));
+                                  "('02', '1', '1', '500002', '한우중등심', '중등심', 'Y'), "
+                                  "('02', '1', '1', '500003', '수입 상등', '상등', 'Y')"));
         QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, remark4) VALUES ('90', '01', '')"));
         piece(12, "500001", "2024-01-02 09:00:00", 2, 3);
         piece(13, "500002", "2024-01-02 09:10:00", 4, 3);
@@ -113,6 +114,8 @@ private Q_SLOTS:
         QTest::newRow("item with a piece: next place") << "500002" << "" << "5|1|B";
         QTest::newRow("four to a box") << "500002" << "1.5" << "4|4|B";
         QTest::newRow("box full") << "500001" << "" << "3|1|A";
+        // A name that gives no grade letter: the row is saved with an empty one.
+        QTest::newRow("no grade letter") << "500003" << "" << "1|1|";
     }
     void addition()
     {
