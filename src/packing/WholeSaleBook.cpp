@@ -202,6 +202,22 @@ int readProduct(QSqlDatabase db, const ShipContext &ctx, const QString &barcode,
     return 1;
 }
 
+// Whether the general product of the code stands in a valid shipment that was not returned: 1 yes, 0 no,
+// -1 statement failed.
+int productShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, QString *error)
+{
+    Db::Statement q(db, QStringLiteral(
+                            "SELECT 1 FROM plnt140 s WHERE s.coop = :coop AND s.barcode = :barcode AND s.bill_gbn = '1'"
+                            " AND s.gubun = '1' AND s.send_back = 'N' AND EXISTS (SELECT 1 FROM plnt110 p"
+                            " WHERE p.coop = s.coop AND p.mp_ymd = :mp_ymd AND p.barcode = s.barcode"
+                            " AND p.bill_gbn = '1' AND p.bar_gubun IN ('01', '02') AND p.gubun = '1' AND p.work_yn = 'Y')"
+                            " LIMIT 1"));
+    q.bind(QStringLiteral(":coop"), ctx.coop)
+        .bind(QStringLiteral(":barcode"), barcode)
+        .bind(QStringLiteral(":mp_ymd"), barcodeYmd(barcode));
+    return readOne(q, error);
+}
+
 bool insertSale(QSqlDatabase db, const ShipContext &ctx, const BookRequest &req, int saleNo, int workNo,
                 const Goods &g, QString *error)
 {
@@ -295,6 +311,7 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
     const bool military = ctx.trade == ShipTrade::Military;
     const QString notFoundGeneral1 = QStringLiteral("바코드자료가 없습니다.");
     const QString notFoundGeneral2 = QStringLiteral("확인 바랍니다.");
+    const QString alreadyShipped = QStringLiteral("이미 출고한 자료입니다.");
     if (req.custCd.trimmed().isEmpty())
         return refused(out, QStringLiteral("출하거래처를 먼저 선택하여 주십시오."));
     const QString kind = req.barcode.mid(12, 2);
@@ -308,8 +325,13 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
         const int found = readProduct(db, ctx, req.barcode, g, &err);
         if (found < 0)
             return refused(out, TagReadError, err);
-        if (found == 0)
-            return refused(out, notFoundGeneral1, notFoundGeneral2);
+        if (found == 0) {
+            // A product that is already shipped says so, as a shipped box does.
+            const int shipped = productShipped(db, ctx, req.barcode, &err);
+            if (shipped < 0)
+                return refused(out, TagReadError, err);
+            return shipped > 0 ? refused(out, alreadyShipped) : refused(out, notFoundGeneral1, notFoundGeneral2);
+        }
         GetTraceNames(g.ymd, g.no, g.seq, g.butcherNm, g.gakongNm, g.buyCustNm);
         g.gakongNm = QStringLiteral("새뫼가공소");
     }
@@ -337,7 +359,7 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
         if (found == 0)
             return refused(out, QStringLiteral("자료가 없습니다."));
         if (g.shipped == QLatin1String("Y"))
-            return refused(out, QStringLiteral("이미 출고한 자료입니다."));
+            return refused(out, alreadyShipped);
     }
     if (!insertSale(db, ctx, req, *saleNo, out.workNo, g, &err)) {
         if (military)
@@ -348,8 +370,7 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
     if (marked < 0)
         return refused(out, military ? QStringLiteral("plnt121, plnt122에 Update중 문제발생.") : TagReadError, err);
     if (marked == 0)
-        return military ? refused(out, QStringLiteral("이미 출고한 자료입니다."))
-                        : refused(out, notFoundGeneral1, notFoundGeneral2);
+        return refused(out, alreadyShipped);  // another station booked it meanwhile
     if (!tx.commit(&err))
         return refused(out, DbErrorLine(QStringLiteral("0007")), err);
 

@@ -387,9 +387,10 @@ private Q_SLOTS:
         QCOMPARE(column(f->Rgrd, TWholeSaleForm::C_Weight), (QStringList{"12.3", ""}));
         QCOMPARE(f->Panel4->text(), QStringLiteral("  12.30"));
 
+        // Scanned again: it says that the product is already shipped.
         DialogScript::clearShown();
         scan(f.get(), product);
-        QCOMPARE(lastLines(), (QStringList{"바코드자료가 없습니다.", "확인 바랍니다."}));
+        QCOMPARE(lastLines(), (QStringList{"이미 출고한 자료입니다.", ""}));
         QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 1);
 
         // Cancel (after a reload: a general scan enables nothing): the product can be shipped again.
@@ -405,21 +406,32 @@ private Q_SLOTS:
     void generalRefusals_data()
     {
         QTest::addColumn<QString>("code");
-        QTest::newRow("unknown") << "261211009922021120110123";
-        QTest::newRow("rib part kind 01 of another trade") << "other trade";
-        QTest::newRow("a box code") << "261210000137072130010152";
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unknown") << "261211009922021120110123" << "UPDATE plnt110 SET gubun = '2'";
+        QTest::newRow("rib part kind 01 of another trade") << "other trade" << "UPDATE plnt110 SET gubun = '2'";
+        QTest::newRow("a box code") << "261210000137072130010152" << "UPDATE plnt110 SET gubun = '2'";
+        // Used otherwise (packed as a by-product), or shipped and returned: not a shipped product.
+        QTest::newRow("used, not shipped") << "other trade" << "UPDATE plnt110 SET work_yn = 'Y'";
+        QTest::newRow("shipment returned")
+            << "other trade"
+            << "INSERT INTO plnt140 (coop, sale_ymd, sale_no, work_no, bill_gbn, gubun, barcode, send_back)"
+               " SELECT coop, mp_ymd, 1, 1, '1', '1', barcode, 'Y' FROM plnt110";
     }
     void generalRefusals()
     {
         QFETCH(QString, code);
+        QFETCH(QString, change);
         const QString other = addProduct({.seq1 = 7});
-        QVERIFY(TestSupport::exec("UPDATE plnt110 SET gubun = '2'"));
+        QVERIFY(TestSupport::exec(change));
+        if (change.startsWith("INSERT"))
+            QVERIFY(TestSupport::exec("UPDATE plnt110 SET work_yn = 'Y'"));
+        const int before = count("SELECT COUNT(*) FROM plnt140");
         auto f = open<TfrmGeneral_WholeSale>();
         chooseCustomer(f.get(), "C02");
         DialogScript::clearShown();
         scan(f.get(), code == "other trade" ? other : code);
         QCOMPARE(lastLines(), (QStringList{"바코드자료가 없습니다.", "확인 바랍니다."}));
-        QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), before);
     }
 
     // General summed view: runs of equal customer and item, weights cut to 0.1 kg each.
