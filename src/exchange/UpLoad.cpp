@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -234,6 +235,9 @@ void TfrmCommUp::DataDownLoadClick()
         }
 
         SendSeq = 0;
+        for (auto &u : m_unsent)
+            u.clear();
+        m_emptyKinds.clear();
         using Sender = void (TfrmCommUp::*)();
         static constexpr std::array<Sender, 12> senders{
             &TfrmCommUp::SendSpecialMeat,      &TfrmCommUp::SendRibPieces,        &TfrmCommUp::SendSemiProducts,
@@ -248,6 +252,7 @@ void TfrmCommUp::DataDownLoadClick()
         TMAX->Disconnect();
         IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), MpYmd());
         DataDownLoad->setEnabled(true);
+        reportUnsent();
     } catch (const std::exception &e) {
         TMAX->FreeBuf();
         TMAX->Disconnect();
@@ -265,6 +270,46 @@ void TfrmCommUp::progress(QProgressBar *gauge, int row, int rows)
     }
     gauge->setValue(row + 1);
     QApplication::processEvents();
+}
+
+void TfrmCommUp::nothingToSend(int kind)
+{
+    if (TransOkInclud->isChecked())
+        m_emptyKinds << Captions.at(kind - 1);
+    else
+        msg(MsgNothing, MsgNothing2);
+}
+
+void TfrmCommUp::notSent(int kind, const QString &reason)
+{
+    QList<QPair<QString, int>> &u = m_unsent[kind - 1];
+    for (auto &r : u)
+        if (r.first == reason)
+            return void(++r.second);
+    u.append({reason, 1});
+}
+
+void TfrmCommUp::reportUnsent()
+{
+    QStringList parts;
+    for (int i = 0; i < 12; ++i) {
+        if (m_unsent[i].isEmpty())
+            continue;
+        int rows = 0;
+        QStringList why;
+        for (const auto &r : m_unsent[i]) {
+            rows += r.second;
+            why << QStringLiteral("%1 %2건").arg(r.first).arg(r.second);
+        }
+        parts << QStringLiteral("%1 %2건(%3)").arg(Captions.at(i)).arg(rows).arg(why.join(QStringLiteral(", ")));
+    }
+    if (!m_emptyKinds.isEmpty())
+        parts << QStringLiteral("자료 없음: ") + m_emptyKinds.join(QStringLiteral(", "));
+    if (parts.isEmpty())
+        return;
+    const bool unsent = std::any_of(m_unsent.cbegin(), m_unsent.cend(), [](const auto &u) { return !u.isEmpty(); });
+    msg(unsent ? QStringLiteral("전송하지 않은 자료가 있습니다.") : QStringLiteral("선택한 일자에 전송할 자료가 없습니다."),
+        parts.join(QStringLiteral(" / ")));
 }
 
 void TfrmCommUp::stopSender()
@@ -540,7 +585,7 @@ void TfrmCommUp::sendGroups(SenderRows &s, int kind)
         return;
     if (entries == 0) {
         stopSender();
-        msg(MsgNothing, MsgNothing2);
+        nothingToSend(kind);
         return;
     }
     if (!callOrFail(QStringLiteral("CBS135_01")))
@@ -946,8 +991,12 @@ void TfrmCommUp::SendGeneralShipping()
         const QVariantMap &r = rows.at(i);
         progress(Gauge6, i, int(rows.size()));
         const QString saleKey = str(r, "sale_ymd") + QLatin1Char('/') + str(r, "sale_no");
-        if (r.value(QStringLiteral("p_barcode")).isNull() || seen.contains(saleKey))
-            continue;  // no part found: no entry, and the row stays unsent
+        if (seen.contains(saleKey))
+            continue;
+        if (r.value(QStringLiteral("p_barcode")).isNull()) {
+            notSent(6, QStringLiteral("출고된 부분육 자료 없음"));  // no entry, and the row stays unsent
+            continue;
+        }
         seen.insert(saleKey);
         if (req.entriesInRequest() > 0 && num(r, "work_no") != workNo && !req.send())
             return;
@@ -987,10 +1036,13 @@ void TfrmCommUp::SendMilitaryShipping()
     const Requests::Marking sale{QStringLiteral("plnt140"), {"sale_ymd", "sale_no"}, QStringLiteral(" AND gubun = '2'")};
     const QString sql =
         QStringLiteral("SELECT s.sale_ymd AS raw_sale_ymd, s.sale_ymd, s.sale_no, s.work_no, s.cust_cd, %1, "
+                       "s.send_back AS s_send_back, COALESCE((SELECT MAX(b.part_barcode) FROM plnt122 b "
+                       "WHERE b.coop = s.coop AND b.box_barcode = s.barcode AND b.bar_gubun IN ('07', '09')), '') "
+                       "AS part_barcode, "
                        "c.item_cd, c.grade, c.work_qty, c.lot_ymd_no, c.barcode AS c_barcode, c.box_barcode, "
                        "c.chop_ymd, c.chop_no, c.user_id, %2 "
                        "FROM plnt140 s "
-                       "JOIN plnt121 c ON c.coop = s.coop AND c.box_barcode = s.barcode AND c.bill_gbn = '1' "
+                       "LEFT JOIN plnt121 c ON c.coop = s.coop AND c.box_barcode = s.barcode AND c.bill_gbn = '1' "
                        "AND c.pack_yn = 'Y' AND c.delivery_yn = 'Y' AND c.bar_gubun IN ('06', '08') %3"
                        "WHERE s.coop = :coop AND s.bill_gbn = '1' AND s.gubun = '2' AND s.sale_ymd = :ymd%4 "
                        "ORDER BY s.work_no, s.item_cd, s.sale_no, c.chop_ymd, c.chop_no, c.chop_seq, "
@@ -1009,6 +1061,16 @@ void TfrmCommUp::SendMilitaryShipping()
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap &r = rows.at(i);
         progress(Gauge7, i, int(rows.size()));
+        if (r.value(QStringLiteral("c_barcode")).isNull()) {
+            // A box without shipped cut pieces gives no entry and stays unsent: say why.
+            if (str(r, "s_send_back") == QLatin1String("Y"))
+                notSent(7, QStringLiteral("반품됨"));
+            else if (!str(r, "part_barcode").isEmpty())
+                notSent(7, QStringLiteral("부산물 박스"));
+            else
+                notSent(7, QStringLiteral("출고된 세절 내역 없음"));
+            continue;
+        }
         if (req.entriesInRequest() > 0 && num(r, "work_no") != workNo && !req.send())
             return;
         workNo = num(r, "work_no");
@@ -1211,7 +1273,7 @@ void TfrmCommUp::SendCowFoot()
             return;
     }
     if (req.entriesPut() == 0) {
-        msg(MsgNothing, MsgNothing2);
+        nothingToSend(10);
         return;
     }
     req.send();
@@ -1282,7 +1344,7 @@ void TfrmCommUp::SendReturns()
         item = str(r, "item_cd");
     }
     if (req.entriesPut() == 0) {
-        msg(MsgNothing, MsgNothing2);
+        nothingToSend(11);
         return;
     }
     req.send();
@@ -1313,7 +1375,7 @@ void TfrmCommUp::SendConversions()
         return;
     }
     if (rows.isEmpty()) {
-        msg(MsgNothing, MsgNothing2);
+        nothingToSend(12);
         return;
     }
     Requests req(this, QStringLiteral("CBS225"), ConversionBuffer, 21, MsgCutPutFailed, MsgMarkFailed);

@@ -79,8 +79,18 @@ private:
     void markSent(const SenderRows &rows);
     void progress(QProgressBar *gauge, int row, int rows);
     void stopSender();
+    // A kind (1 to 12) with nothing to send: the advice to include sent rows while they are left out; while they
+    // are included there is nothing for the date at all, which the report at the end of the run names.
+    void nothingToSend(int kind);
+    // A selected row of a kind (1 to 12) that gives no entry, and why; named in the report at the end of the run.
+    void notSent(int kind, const QString &reason);
+    // One message at the end of a run: what was not sent and why, and the kinds without rows for the date.
+    void reportUnsent();
 
     std::array<QCheckBox *, 12> m_checks{};
     std::array<QLabel *, 12> m_panels{};
     std::array<QProgressBar *, 12> m_gauges{};
+    // This run's rows not sent, per kind: reason -> rows; the kinds with nothing for the date.
+    std::array<QList<QPair<QString, int>>, 12> m_unsent;
+    QStringList m_emptyKinds;
 };

@@ -701,32 +701,36 @@ private Q_SLOTS:
         QVERIFY(f.DataDownLoad->isEnabled());
     }
 
-    // On a date without records every ticked kind runs in its order; the line rules hold in a run: the kinds
-    // that say when they have nothing to send do so, the others stay silent.
+    // On a date without records every ticked kind runs in its order; the line rules hold in a run. With sent rows
+    // left out, the kinds that say when they have nothing to send advise to include them; with sent rows included
+    // there is nothing for the date at all, and one message at the end names those kinds.
     void kindsOnEmptyDate_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<int>("nothingShown");
+        QTest::addColumn<bool>("includeSent");
+        QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("sent");
-        QTest::newRow("office") << "1" << 3 << QStringList{"CBS135_02"};
-        QTest::newRow("line 2") << "2" << 3 << QStringList{};
-        QTest::newRow("line 3") << "3" << 0 << QStringList{};
+        const QStringList none{"선택한 일자에 전송할 자료가 없습니다.", "자료 없음: 우족생산내역, 반품내역, 변환내역"};
+        const QStringList advice{Nothing, Nothing2, Nothing, Nothing2, Nothing, Nothing2};
+        QTest::newRow("office") << "1" << true << none << QStringList{"CBS135_02"};
+        QTest::newRow("office, sent left out") << "1" << false << advice << QStringList{"CBS135_02"};
+        QTest::newRow("line 2") << "2" << true << none << QStringList{};
+        QTest::newRow("line 3") << "3" << true << QStringList{} << QStringList{};
+        QTest::newRow("line 3, sent left out") << "3" << false << QStringList{} << QStringList{};
     }
     void kindsOnEmptyDate()
     {
         QFETCH(QString, line);
-        QFETCH(int, nothingShown);
+        QFETCH(bool, includeSent);
+        QFETCH(QStringList, shown);
         QFETCH(QStringList, sent);
         WorkLine = line;
         QVERIFY(startServer());
         TfrmCommUp f;
         open(f);
-        tick(f, QStringList(allChecks()).mid(4));  // the summary and every kind after it
+        tick(f, QStringList(allChecks()).mid(4), includeSent);  // the summary and every kind after it
         press(f);
-        QStringList expected;
-        for (int i = 0; i < nothingShown; ++i)
-            expected << Nothing << Nothing2;
-        QCOMPARE(DialogScript::shownLines(), expected);
+        QCOMPARE(DialogScript::shownLines(), shown);
         QCOMPARE(services(), sent);
     }
 

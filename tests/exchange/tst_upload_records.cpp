@@ -221,7 +221,8 @@ private Q_SLOTS:
         QVERIFY(sale({{"sale_no", 5}, {"work_no", 6}, {"bill_gbn", "2"}}));
         QVERIFY(sale({{"sale_no", 6}, {"work_no", 7}, {"gubun", "2"}}));
         upload(6);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{"전송하지 않은 자료가 있습니다.", "출고검수(일반) 1건(출고된 부분육 자료 없음 1건)"}));
         const QString a = entry(ShipFields, "1859|20260315|5|C0001|20|1|100001|1+|1|12.3|0|국내산|BR1|410012345678|"
                                                 + PartBar + "|" + PartBar + "|20260315|1|1001|홍길동");
         const QString b = entry(ShipFields, "1859|20260315|5|C0001|20|2|100001|1+|1|5|0|국내산|BR1|410012345678|"
@@ -234,16 +235,18 @@ private Q_SLOTS:
     }
 
     // Military shipping: one entry per shipped piece of a box; STR005 by the customer code's length; a box
-    // whose pieces are not shipped sends nothing and stays unsent; a refused second request leaves only the
-    // first work number's rows marked.
+    // whose pieces are not shipped sends nothing, stays unsent and is named at the end; a refused second request
+    // leaves only the first work number's rows marked.
     void militaryShipping_data()
     {
         QTest::addColumn<QStringList>("rules");
         QTest::addColumn<QStringList>("marked");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("accepted") << QStringList{} << QStringList{"1|Y", "2|Y", "3|N"} << QStringList{};
+        const QStringList unsent{"전송하지 않은 자료가 있습니다.", "출고검수(군납) 1건(출고된 세절 내역 없음 1건)"};
+        QTest::newRow("accepted") << QStringList{} << QStringList{"1|Y", "2|Y", "3|N"} << unsent;
         QTest::newRow("second refused") << QStringList{"--fail", "CBP123_01#2=거부"}
-                                        << QStringList{"1|Y", "2|N", "3|N"} << QStringList{SendFailed, "[거부]"};
+                                        << QStringList{"1|Y", "2|N", "3|N"}
+                                        << QStringList{SendFailed, "[거부]"} + unsent;
     }
     void militaryShipping()
     {
@@ -271,6 +274,41 @@ private Q_SLOTS:
                                                                    + box2 + "|20260315|9|1002|김철수")
                                   + I01}));
         QCOMPARE(column("SELECT sale_no, trans_yn FROM plnt140 ORDER BY sale_no"), marked);
+    }
+
+    // Every kind ticked with sent rows included, on a day whose two military shipments cannot go up: one was
+    // returned (its pieces are back in stock), one is a by-product box (a deboned part, no cut pieces). Neither
+    // is sent nor marked, and one message at the end says which and why, and which kinds had nothing for the
+    // date; no kind advises to tick the box that is ticked.
+    void everyKindWithSentRows()
+    {
+        const QString byProductBox = QStringLiteral("260315000231070500001020");
+        QVERIFY(piece({{"chop_ymd", "20260314"}, {"delivery_yn", "N"}}));
+        QVERIFY(part({{"mp_ymd", "20260314"}, {"work_yn", "Y"}}));
+        QVERIFY(insert("plnt122", {}, {{"coop", "1859"}, {"pack_ymd", Ymd}, {"pack_no", 2}, {"pack_seq", 1},
+                                       {"box_barcode", byProductBox}, {"bar_gubun", "07"}, {"gubun", "1"},
+                                       {"bill_gbn", "1"}, {"item_cd", "100001"}, {"out_yn", "Y"},
+                                       {"part_barcode", PartBar}}));
+        QVERIFY(sale({{"sale_no", 1}, {"gubun", "2"}, {"barcode", BoxBar}, {"send_back", "Y"}}));
+        QVERIFY(sale({{"sale_no", 2}, {"gubun", "2"}, {"barcode", byProductBox}}));
+        QVERIFY(slip({{"sale_ymd", Ymd}, {"sale_no", 1}}));
+        QVERIFY(server.startForStation(fixtures(), station->filePath("tmax.env")));
+        TfrmCommUp f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        for (int kind = 1; kind <= 12; ++kind)
+            f.findChild<QCheckBox *>(QStringLiteral("Send%1_Chk").arg(kind))->setChecked(true);
+        QVERIFY(f.TransOkInclud->isChecked());
+        QTest::mouseClick(f.DataDownLoad, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{"전송하지 않은 자료가 있습니다.",
+                              "출고검수(군납) 2건(반품됨 1건, 부산물 박스 1건) / 자료 없음: 생산내역(갈비), "
+                              "생산내역(반제품), 생산내역(세절), 우족생산내역, 변환내역"}));
+        QStringList services;
+        for (const RecordedRequest &r : server.requests())
+            services << r.service;
+        QCOMPARE(services, (QStringList{"CBS135_02", "CBP229_01"}));
+        QCOMPARE(column("SELECT sale_no, trans_yn FROM plnt140 ORDER BY sale_no"), (QStringList{"1|N", "2|N"}));
     }
 
     // Domestic purchases: one request per work number scanned on the date; lines of another date, lines not
