@@ -83,7 +83,10 @@ bool LoadButList(QSqlDatabase db, const ButListQuery &query, QList<ButListRow> *
         " CASE WHEN EXISTS (SELECT 1 FROM plnt140 s WHERE s.coop = p.coop AND s.barcode = p.barcode"
         " AND s.bill_gbn = '1') THEN 1 ELSE 0 END"
         " FROM plnt110 p WHERE p.coop = :coop AND p.mp_ymd = :ymd AND p.bar_gubun = :bar_gubun"
-        " AND p.bill_gbn = '1' AND p.save_gubun = :save_gubun");
+        " AND p.bill_gbn = '1' AND p.save_gubun = :save_gubun"
+        // A returned part stays valid beside the copy the return made of it: one part, listed once, as its latest copy.
+        " AND NOT EXISTS (SELECT 1 FROM plnt110 c WHERE c.coop = p.coop AND c.mp_ymd = p.mp_ymd AND c.mp_no = p.mp_no"
+        " AND c.mp_seq = p.mp_seq AND c.mp_seq1 = p.mp_seq1 AND c.mp_seq2 > p.mp_seq2 AND c.bill_gbn = '1')");
     if (numericLine(query.workLine) > 9)
         sql += QStringLiteral(" AND p.work_line = :work_line");
     sql += QStringLiteral(" ORDER BY ") +

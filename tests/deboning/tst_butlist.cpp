@@ -132,6 +132,27 @@ private Q_SLOTS:
         QCOMPARE(column(crates->Rgrd, TfrmButList::C_Out), QStringList{"TAG"});
     }
 
+    // A part shipped, returned and packed again: the return keeps the old row valid beside its copy, and the list
+    // shows the part once, as its copy, and counts its weight once.
+    void returnedPartListedOnce()
+    {
+        WorkLine = "1";
+        QVERIFY(TestSupport::exec("UPDATE plnt110 SET work_yn = 'Y', send_back = 'Y' WHERE mp_seq1 = 2"));
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn, item_cd,"
+            " barcode, work_line, meat_no, qty_item, ice_cd, class_cd, bar_gubun, work_yn, trans_yn, pum_cd, rmk,"
+            " send_back, work_dt) SELECT coop, mp_ymd, mp_no, mp_seq, mp_seq1, 1, gubun, save_gubun, '1', item_cd,"
+            " barcode, work_line, meat_no, qty_item, ice_cd, class_cd, bar_gubun, 'Y', trans_yn, pum_cd, '반품생성',"
+            " 'Y', work_dt FROM plnt110 WHERE mp_seq1 = 2"));
+        auto f = open();
+        QCOMPARE(column(f->Rgrd, TfrmButList::C_No), (QStringList{"1", "2", "3"}));
+        QCOMPARE(column(f->Rgrd, TfrmButList::C_Qty), (QStringList{"12.30", "5.00", "3.90"}));
+        QCOMPARE(f->edtGrdSum->text(), QStringLiteral("21.20"));
+        QTest::mouseClick(f->TotalHap, Qt::LeftButton);
+        QCOMPARE(column(f->Rgrd, TfrmButList::C_Count), (QStringList{"2", "1"}));
+        QCOMPARE(column(f->Rgrd, TfrmButList::C_Qty), (QStringList{"16.20", "5.00"}));
+    }
+
     void linesAboveNineSeeOnlyTheirOwn_data()
     {
         QTest::addColumn<QString>("line");
