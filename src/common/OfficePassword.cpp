@@ -62,10 +62,12 @@ bool VerifyOfficePassword(QSqlDatabase db, const QString &entry)
     return !stored.isEmpty() && PasswordHash::verify(entry.toUpper(), stored);
 }
 
-bool OfficePasswordCheck(const QString &operation)
+bool OfficePasswordCheck(const QString &operation, EmptyPassword empty)
 {
     QString entry;
     InputQuery(QStringLiteral("비밀번호를 입력하세요."), operation, entry, true);
+    if (entry.isEmpty() && empty == EmptyPassword::EndsSilently)
+        return false;
     if (VerifyOfficePassword(Db::connection(), entry))
         return true;
     TSystemMsgBox box(QMessageBox::Critical, operation + QStringLiteral(" 실패"), QStringLiteral("비밀번호 오류"),

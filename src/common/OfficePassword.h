@@ -22,6 +22,8 @@ public:
 bool SetOfficePassword(QSqlDatabase db, const QString &password, QString *error);
 // Whether the entry matches the stored password; false while none is stored or it cannot be read.
 bool VerifyOfficePassword(QSqlDatabase db, const QString &entry);
+// What an empty answer (or a cancelled box) does: the same as a wrong entry, or end without a message.
+enum class EmptyPassword { Wrong, EndsSilently };
 // Asks for the password in a masked input box titled "비밀번호를 입력하세요." with the operation as prompt;
 // a wrong entry shows "비밀번호 오류" captioned "<operation> 실패". True only for the right password.
-bool OfficePasswordCheck(const QString &operation);
+bool OfficePasswordCheck(const QString &operation, EmptyPassword empty = EmptyPassword::Wrong);

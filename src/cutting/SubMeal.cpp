@@ -690,7 +690,7 @@ void TfrmSubMeal::RgrdDblClick()
     if (!stock.qty_use.isZero() || stock.rmk.trimmed() != QStringLiteral("개별완료") ||
         stock.work_yn != QLatin1String("Y"))
         return;
-    if (!OfficePasswordCheck(QStringLiteral("작업지시삭제")))
+    if (!OfficePasswordCheck(QStringLiteral("작업지시삭제"), EmptyPassword::EndsSilently))
         return;
     const QString r = RunKeypad(this);
     if (r.isEmpty() || r == QLatin1String("Cancel"))

@@ -279,6 +279,15 @@ private Q_SLOTS:
         QVERIFY(!DialogScript::shown().isEmpty());
         QCOMPARE(DialogScript::shown().last().title, QStringLiteral("작업지시삭제 실패"));
         QCOMPARE(stockRow(2), QStringLiteral("0|Y|N|개별완료|0"));
+        // An empty answer, or the box cancelled, ends without a message.
+        for (const QString &answer : {QString(), DialogScript::Cancel}) {
+            DialogScript::clearShown();
+            DialogScript::answer(answer);
+            doubleClickRow(office->Rgrd, 0);
+            QCOMPARE(DialogScript::shown().size(), 1);
+            QCOMPARE(DialogScript::shown().first().kind, QStringLiteral("InputQuery"));
+            QCOMPARE(stockRow(2), QStringLiteral("0|Y|N|개별완료|0"));
+        }
         DialogScript::answer("secret");
         DialogScript::answer("1.5");
         doubleClickRow(office->Rgrd, 0);
