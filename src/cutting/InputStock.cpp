@@ -803,14 +803,14 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
     if (!InsertStockRow(tx, &row, ctx.workLine, ctx.userId, &err))
         return dbError();
 
-    // Marks the record used; a station that marked it first wins and this one refuses.
+    // Marks the record used (the mark alone: who changed the record last stays); a station that marked it first
+    // wins and this one refuses.
     const QString rmk = ctx.rib ? QStringLiteral("군납갈비세절") : QStringLiteral("군납세절");
     QSqlQuery mark(db);
     if (!run(mark,
-             QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk, mod_id = :user_id, mod_dt = sysdate()"
+             QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk"
                             " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND work_yn = 'N'"),
              {{QStringLiteral("rmk"), rmk},
-              {QStringLiteral("user_id"), ctx.userId},
               {QStringLiteral("coop"), ctx.coop},
               {QStringLiteral("barcode"), tag}},
              &err))

@@ -174,6 +174,10 @@ private Q_SLOTS:
         part(tagB, 2, "04", "113001", "4", "LOT-8");
         part(tagC, 3, "13", "113001", "20", "LOT-8");
         part(tagOther, 4, "04", "113099", "10", "LOT-8");
+        // Taking a record in writes its used mark and remark only: who changed it last stays.
+        QVERIFY(TestSupport::exec("UPDATE plnt110 SET mod_id = 'OFFICE', mod_dt = work_dt"));
+        const QString lastChange = "SELECT mp_seq, mod_id, COALESCE(CAST(mod_dt AS TEXT), '') FROM plnt110 ORDER BY mp_seq";
+        const QStringList changedBefore = TestSupport::rows(lastChange);
         TestSupport::PtyPair scale;
         QVERIFY2(scale.ok(), qPrintable(scale.error()));
         devices(scale.programEnd());
@@ -192,6 +196,7 @@ private Q_SLOTS:
         QCOMPARE(stock(), (QStringList{"1|" + tagA + "|06|3|N|LOT-8", "2|" + tagB + "|06|4|N|LOT-8",
                                        "3|" + tagC + "|06|20|N|LOT-8"}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE work_yn = 'Y' AND rmk = '군납세절'").toInt(), 3);
+        QCOMPARE(TestSupport::rows(lastChange), changedBefore);
 
         // Refusals: taken in already (silent), a part of another item, an unknown TAG, a used one.
         const QList<QPair<QString, QStringList>> refusals = {
@@ -586,6 +591,9 @@ private Q_SLOTS:
         const QString barA = QStringLiteral("RIB-PART-A"), barB = QStringLiteral("RIB-PART-B");
         part(barA, 1, "01", "313001", "6", "LOT-R1");
         part(barB, 2, "15", "313001", "6", "LOT-R1");
+        QVERIFY(TestSupport::exec("UPDATE plnt110 SET mod_id = 'OFFICE', mod_dt = work_dt"));
+        const QString lastChange = "SELECT mp_seq, mod_id, COALESCE(CAST(mod_dt AS TEXT), '') FROM plnt110 ORDER BY mp_seq";
+        const QStringList changedBefore = TestSupport::rows(lastChange);
         TestSupport::PtyPair scale;
         QVERIFY2(scale.ok(), qPrintable(scale.error()));
         devices(scale.programEnd());
@@ -595,6 +603,7 @@ private Q_SLOTS:
         typeCode(f.get(), barB);
         QCOMPARE(stock(), (QStringList{"1|" + barA + "|08|6|N|LOT-R1", "2|" + barB + "|08|6|N|LOT-R1"}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE rmk = '군납갈비세절'").toInt(), 2);
+        QCOMPARE(TestSupport::rows(lastChange), changedBefore);
         DialogScript::clearShown();
         typeCode(f.get(), barA);
         QCOMPARE(DialogScript::shownLines(), (QStringList{"이미 읽어들인 자료입니다.!!  -- [0001]", ""}));
