@@ -261,7 +261,8 @@ void TfrmNewDataTrans::focusBarcode() { edtBarcd->setFocus(); }
 void TfrmNewDataTrans::showTotal(Weight total)
 {
     m_total = total;
-    edtWt->setText(total.roundTo10g().toString(2));
+    // "%6.2f": two decimals, at least six characters.
+    edtWt->setText(total.roundTo10g().toString(2).rightJustified(6));
 }
 
 bool TfrmNewDataTrans::showNextSeq()
@@ -282,6 +283,7 @@ void TfrmNewDataTrans::clearList()
     for (int c = 0; c < C_Count; ++c)
         Rgrd->setItem(0, c, cell(QString()));
     showTotal(Weight());
+    edtWt->setText(QStringLiteral("0.00"));
 }
 
 void TfrmNewDataTrans::appendRow(const ConvRow &r)

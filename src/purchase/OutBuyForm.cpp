@@ -396,7 +396,7 @@ void TfrmOutBuyForm::showBoxTotals()
     for (const PurchaseLine &b : Boxes)
         total += b.weight;
     edtCnt->setText(QString::number(Boxes.size()));
-    edtTotWt->setText(weightText(total));
+    edtTotWt->setText(FormatTotalWeight(total));
 }
 
 void TfrmOutBuyForm::appendBox(const PurchaseLine &l)
@@ -734,7 +734,7 @@ void TfrmOutBuyForm::ShowPendingTotals()
         return;
     }
     TedtCnt->setText(QString::number(count));
-    TedtTotWt->setText(weightText(total));
+    TedtTotWt->setText(FormatTotalWeight(total));
     focusBarcode();
 }
 

@@ -10,6 +10,7 @@
 #include "common/RfidTag.h"
 #include "common/ScanEntry.h"
 #include "platform/SerialPort.h"
+#include "purchase/PurchaseSheetImport.h"
 #include "purchase/ReceivingWidgets.h"
 
 #include <QCheckBox>
@@ -359,7 +360,7 @@ Weight TfrmOutBuyForm_Import::cartonTotal() const
 void TfrmOutBuyForm_Import::showCartonTotals()
 {
     edtCnt->setText(QString::number(Cartons.size()));
-    edtTotWt->setText(weightText(cartonTotal()));
+    edtTotWt->setText(FormatTotalWeight(cartonTotal()));
 }
 
 void TfrmOutBuyForm_Import::clearCartons()

@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(column(f->Rgrd, TfrmNewDataTrans::C_WorkYmd), (QStringList{PartYmd, PartYmd, ""}));
         QCOMPARE(column(f->Rgrd, TfrmNewDataTrans::C_Lot), (QStringList{"LOT2611300001", "LOT2611300001", ""}));
         QCOMPARE(column(f->Rgrd, TfrmNewDataTrans::C_LotOrClass), (QStringList{"002000000001", "002000000001", ""}));
-        QCOMPARE(f->edtWt->text(), QStringLiteral("13.75"));
+        QCOMPARE(f->edtWt->text(), QStringLiteral(" 13.75"));  // "%6.2f"
         QCOMPARE(f->Rgrd->currentRow(), 2);
         QCOMPARE(f->edtBarcd->text(), QString());
         QCOMPARE(station->errorSounds() + station->okSounds(), 0);
@@ -308,7 +308,7 @@ private Q_SLOTS:
         scan(f.get(), partBarcode(1));
         QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("읽어들인 자료를 삭제하시겠습니까 ?"));
         QCOMPARE(column(f->Rgrd, TfrmNewDataTrans::C_Barcode), (QStringList{partBarcode(2), ""}));
-        QCOMPARE(f->edtWt->text(), QStringLiteral("3.50"));
+        QCOMPARE(f->edtWt->text(), QStringLiteral("  3.50"));
         QVERIFY(!f->Imsi_In_Chk->isChecked());
         QCOMPARE(station->errorSounds(), 0);
 

@@ -149,7 +149,7 @@ private Q_SLOTS:
         auto f = open();
         QCOMPARE(f->Real_Cust_Cd_Panel->text(), QStringLiteral("가나축산"));  // the date's one supplier
         QCOMPARE(f->TedtCnt->text(), QStringLiteral("4"));
-        QCOMPARE(f->TedtTotWt->text(), QStringLiteral("38.75"));
+        QCOMPARE(f->TedtTotWt->text(), QStringLiteral("  38.75"));
         QVERIFY(!f->btnTag_Insert->isEnabled());
         QVERIFY(f->edtBarcd->hasFocus() || !f->isActiveWindow());
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(f->Rgrd->item(1, TfrmOutBuyForm::B_GradeCd)->text(), QStringLiteral("11"));
         QCOMPARE(f->Rgrd->currentRow(), 2);
         QCOMPARE(f->edtCnt->text(), QStringLiteral("3"));
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("28.25"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("  28.25"));
         QCOMPARE(f->Panel20->text(), QStringLiteral("3"));
         QCOMPARE(f->work_no_panel->text(), QStringLiteral("1"));
         QCOMPARE(f->edtBarcd->text(), QString());
@@ -354,7 +354,7 @@ private Q_SLOTS:
         scan(f.get(), "B003");
         QCOMPARE(column(f->Rgrd, 0), (QStringList{"B001", "B002", "B004", "B005", ""}));
         QCOMPARE(f->edtCnt->text(), QStringLiteral("4"));
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("10.00"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("  10.00"));
         QCOMPARE(lineValue("B003", "scan_yn"), QStringLiteral("N"));
 
         QTest::mouseClick(f->Imsi_In_Chk, Qt::LeftButton);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         QTest::mouseClick(f->InsertCancel, Qt::LeftButton);
         QVERIFY(DialogScript::shown().isEmpty());  // no question
         QCOMPARE(column(f->Rgrd, 0), (QStringList{"B001", "B004", "B005", ""}));
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("7.50"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("   7.50"));
         QCOMPARE(lineValue("B002", "scan_yn"), QStringLiteral("N"));
 
         // Paging stops at the first and the last box.

@@ -222,7 +222,7 @@ private Q_SLOTS:
         lot(f.get(), Lot);
         for (int i = 1; i <= 3; ++i)
             scan(f.get(), au("000" + QString::number(i) + "00", i));  // 10, 20, 30 kg
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("60.00"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("  60.00"));
         f->Imsi_In_Chk->setChecked(true);
         DialogScript::answer("2");
         scan(f.get(), au("000200", 2));
@@ -231,7 +231,7 @@ private Q_SLOTS:
         scan(f.get(), au("000200", 2));
         QCOMPARE(lastLines().value(0), QStringLiteral("삭제하시겠습니까 ?"));
         QCOMPARE(f->edtCnt->text(), QStringLiteral("2"));
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("40.00"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("  40.00"));
         QCOMPARE(TestSupport::rows("SELECT buy_no, bill_gbn, mod_id FROM plnt106 ORDER BY buy_no"),
                  (QStringList{"1|1|", "2|2|1001", "3|1|"}));
         DialogScript::clearShown();
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(f->InsertCancel->isEnabled());
         QTest::mouseClick(f->InsertCancel, Qt::LeftButton);
         QCOMPARE(column(f->Rgrd, 0), (QStringList{au("000300", 3), ""}));
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("30.00"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("  30.00"));
         clickRow(f->Rgrd, 1);
         QVERIFY(!f->InsertCancel->isEnabled());
 
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(lastLines().value(0), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0001]"));
         QCOMPARE(station->errorSounds(), sounds + 1);
         QCOMPARE(f->edtCnt->text(), QStringLiteral("1"));
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("10.00"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("  10.00"));
         QCOMPARE(count("SELECT COUNT(*) FROM plnt106"), 1);
     }
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(lastLines(), (QStringList{"아직 처리하지 않은 수입유통식별 번호가 있습니다.", "TAG발행 후에 처리하여 주십시오."}));
         QCOMPARE(f->Import_Distribution_No->text(), Lot);
         QCOMPARE(column(f->Rgrd, 0), (QStringList{au("000100", 1), au("000200", 2), ""}));
-        QCOMPARE(f->edtTotWt->text(), QStringLiteral("30.00"));
+        QCOMPARE(f->edtTotWt->text(), QStringLiteral("  30.00"));
         QCOMPARE(f->work_no_panel->text(), QStringLiteral("1"));
         QVERIFY(f->btnTag_Insert->isEnabled());
 
