@@ -364,6 +364,9 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
         if (step % 25 == 0)
             setGauge(h.gauge, step);
     }
+    // Rows without a box code count as skipped rows too: a sheet of only such rows shows 0 as well.
+    if (lastRow >= 2)
+        counters(inserted, total);
     if (!tx.commit(&why))
         return fail(QStringLiteral("0007"), why);
     setGauge(h.gauge, steps);

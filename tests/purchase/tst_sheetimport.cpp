@@ -316,9 +316,14 @@ private Q_SLOTS:
     void sheetWithoutLines()
     {
         startService();
+        screen->TedtCnt->setText("5");
+        screen->TedtTotWt->setText("  99.00");
         QVERIFY(ImportPurchaseExcel(screen->host, sheet({goodRow("", "1"), goodRow("  ", "2")})));
         QCOMPARE(DialogScript::shownLines(), QStringList({"엑셀파일 읽기가 완료 되었습니다.", ""}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
+        // The counters follow every row, skipped ones included: nothing inserted.
+        QCOMPARE(screen->TedtCnt->text(), QStringLiteral("0"));
+        QCOMPARE(screen->TedtTotWt->text(), QStringLiteral("   0.00"));
     }
 
     // The file dialog itself, driven by typing the name and pressing its button.
