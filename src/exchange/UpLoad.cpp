@@ -963,7 +963,8 @@ void TfrmCommUp::SendGeneralShipping()
     const QString failed = QStringLiteral("일반 출고검수내역을 전송중에 오류가 발생 하였습니다.");
     const Requests::Marking sale{QStringLiteral("plnt140"), {"sale_ymd", "sale_no"}, QStringLiteral(" AND gubun = '1'")};
     const QString sql =
-        QStringLiteral("SELECT s.sale_ymd, s.sale_no, s.work_no, s.cust_cd, %1, p.mp_ymd AS p_mp_ymd, "
+        QStringLiteral("SELECT s.sale_ymd, s.sale_no, s.work_no, s.cust_cd, s.trans_yn AS s_trans_yn, %1, "
+                       "p.mp_ymd AS p_mp_ymd, "
                        "p.mp_no AS p_mp_no, p.item_cd, p.grade, p.qty_item, p.class_cd, p.barcode AS p_barcode, "
                        "p.user_id, READITEMBAR(p.item_cd) AS itembar, %2 "
                        "FROM plnt140 s "
@@ -994,7 +995,9 @@ void TfrmCommUp::SendGeneralShipping()
         if (seen.contains(saleKey))
             continue;
         if (r.value(QStringLiteral("p_barcode")).isNull()) {
-            notSent(6, QStringLiteral("출고된 부분육 자료 없음"));  // no entry, and the row stays unsent
+            // No entry, and the row stays unsent: say so, unless an earlier upload sent it.
+            if (str(r, "s_trans_yn") != QLatin1String("Y"))
+                notSent(6, QStringLiteral("출고된 부분육 자료 없음"));
             continue;
         }
         seen.insert(saleKey);
@@ -1036,7 +1039,7 @@ void TfrmCommUp::SendMilitaryShipping()
     const Requests::Marking sale{QStringLiteral("plnt140"), {"sale_ymd", "sale_no"}, QStringLiteral(" AND gubun = '2'")};
     const QString sql =
         QStringLiteral("SELECT s.sale_ymd AS raw_sale_ymd, s.sale_ymd, s.sale_no, s.work_no, s.cust_cd, %1, "
-                       "s.send_back AS s_send_back, COALESCE((SELECT MAX(b.part_barcode) FROM plnt122 b "
+                       "s.send_back AS s_send_back, s.trans_yn AS s_trans_yn, COALESCE((SELECT MAX(b.part_barcode) FROM plnt122 b "
                        "WHERE b.coop = s.coop AND b.box_barcode = s.barcode AND b.bar_gubun IN ('07', '09')), '') "
                        "AS part_barcode, "
                        "c.item_cd, c.grade, c.work_qty, c.lot_ymd_no, c.barcode AS c_barcode, c.box_barcode, "
@@ -1062,7 +1065,10 @@ void TfrmCommUp::SendMilitaryShipping()
         const QVariantMap &r = rows.at(i);
         progress(Gauge7, i, int(rows.size()));
         if (r.value(QStringLiteral("c_barcode")).isNull()) {
-            // A box without shipped cut pieces gives no entry and stays unsent: say why.
+            // A box without shipped cut pieces gives no entry and stays unsent: say why, unless an earlier upload
+            // sent it.
+            if (str(r, "s_trans_yn") == QLatin1String("Y"))
+                continue;
             if (str(r, "s_send_back") == QLatin1String("Y"))
                 notSent(7, QStringLiteral("반품됨"));
             else if (!str(r, "part_barcode").isEmpty())

@@ -279,7 +279,7 @@ private Q_SLOTS:
     // Every kind ticked with sent rows included, on a day whose two military shipments cannot go up: one was
     // returned (its pieces are back in stock), one is a by-product box (a deboned part, no cut pieces). Neither
     // is sent nor marked, and one message at the end says which and why, and which kinds had nothing for the
-    // date; no kind advises to tick the box that is ticked.
+    // date; no kind advises to tick the box that is ticked. A shipment an earlier upload sent is not named.
     void everyKindWithSentRows()
     {
         const QString byProductBox = QStringLiteral("260315000231070500001020");
@@ -291,6 +291,9 @@ private Q_SLOTS:
                                        {"part_barcode", PartBar}}));
         QVERIFY(sale({{"sale_no", 1}, {"gubun", "2"}, {"barcode", BoxBar}, {"send_back", "Y"}}));
         QVERIFY(sale({{"sale_no", 2}, {"gubun", "2"}, {"barcode", byProductBox}}));
+        // Returned after an earlier upload had sent it: nothing to say about it.
+        QVERIFY(sale({{"sale_no", 3}, {"gubun", "2"}, {"barcode", "260315000331070500001020"}, {"send_back", "Y"},
+                      {"trans_yn", "Y"}}));
         QVERIFY(slip({{"sale_ymd", Ymd}, {"sale_no", 1}}));
         QVERIFY(server.startForStation(fixtures(), station->filePath("tmax.env")));
         TfrmCommUp f;
@@ -308,7 +311,7 @@ private Q_SLOTS:
         for (const RecordedRequest &r : server.requests())
             services << r.service;
         QCOMPARE(services, (QStringList{"CBS135_02", "CBP229_01"}));
-        QCOMPARE(column("SELECT sale_no, trans_yn FROM plnt140 ORDER BY sale_no"), (QStringList{"1|N", "2|N"}));
+        QCOMPARE(column("SELECT sale_no, trans_yn FROM plnt140 ORDER BY sale_no"), (QStringList{"1|N", "2|N", "3|Y"}));
     }
 
     // Domestic purchases: one request per work number scanned on the date; lines of another date, lines not
