@@ -1,8 +1,17 @@
 #include "common/Dialogs.h"
+#include "common/ScanEntry.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QQueue>
+#include <QTextEdit>
 #include <QTimer>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -41,7 +50,75 @@ QStringList DialogScript::shownLines()
     return out;
 }
 
-int ExecModal(QDialog *dialog)
+namespace {
+int overScan = 0;  // dialogs open over a scanning screen, and their refusals in progress
+
+// A field the dialog takes typed text in: its keys are typing, not answers.
+bool takesText(const QWidget *w)
+{
+    if (!w)
+        return false;
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return !e->isReadOnly();
+    if (const auto *e = qobject_cast<const QAbstractSpinBox *>(w))
+        return !e->isReadOnly();
+    if (const auto *e = qobject_cast<const QTextEdit *>(w))
+        return !e->isReadOnly();
+    if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return !e->isReadOnly();
+    return false;
+}
+
+// While a dialog stands over a scanning screen, a barcode scanner may type into it. Keys that would press one of
+// its buttons (Enter, Space) are dropped, so a scan never answers a question nobody read; other keys (its own
+// letter keys, arrows, Escape) go on as usual. Whether anything was typed into the dialog outside its text fields
+// is noted: that scan is refused once the dialog has closed.
+class TypedKeyGuard : public QObject {
+public:
+    explicit TypedKeyGuard(QDialog *dialog) : m_dialog(dialog)
+    {
+        ++overScan;
+        qApp->installEventFilter(this);
+    }
+    ~TypedKeyGuard() override
+    {
+        qApp->removeEventFilter(this);
+        --overScan;
+    }
+    bool typed() const { return m_typed; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || !m_dialog || (w != m_dialog && !m_dialog->isAncestorOf(w)) || takesText(w))
+            return false;
+        auto *k = static_cast<QKeyEvent *>(event);
+        const int key = k->key();
+        const bool pressesButton =
+            key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_Select;
+        // A key the dialog's text field passed on (Enter after typing) was typed into that field.
+        const bool intoField = takesText(m_dialog->focusWidget());
+        const bool typedKey = pressesButton || (!k->text().isEmpty() && k->text().at(0).isPrint());
+        if (type == QEvent::KeyPress && typedKey && !intoField)
+            m_typed = true;
+        if (!pressesButton)
+            return false;
+        if (type == QEvent::ShortcutOverride)
+            k->accept();  // no shortcut takes the key either
+        return true;
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+    bool m_typed = false;
+};
+
+// The dialog shown modally, or answered from the test script.
+int runModal(QDialog *dialog)
 {
     Script &s = script();
     auto *sd = dynamic_cast<ScriptableDialog *>(dialog);
@@ -73,4 +150,21 @@ int ExecModal(QDialog *dialog)
     sd->applyScriptedAnswer(answer);
     s.shown << sd->describe();
     return dialog->result();
+}
+}
+
+int ExecModal(QDialog *dialog)
+{
+    // A dialog that holds a scan field of its own is a scanning screen itself.
+    std::optional<TypedKeyGuard> guard;
+    if (!dialog->findChild<ScanEntry *>() && (overScan > 0 || ScanEntry::scanScreenInFront()))
+        guard.emplace(dialog);
+    const int rc = runModal(dialog);
+    if (guard && guard->typed()) {
+        guard.reset();
+        ++overScan;  // the refusal's own message stands over the scanning screen too
+        ScanEntry::refuseTypedScan();
+        --overScan;
+    }
+    return rc;
 }

@@ -48,5 +48,7 @@ QStringList shownLines();   // every line of every dialog shown, in order
 void clearShown();
 }
 
-// Shows a dialog modally (or answers it from the test script) and returns QDialog's result code.
+// Shows a dialog modally (or answers it from the test script) and returns QDialog's result code. Over a scanning
+// screen (ScanEntry::scanScreenInFront) no key presses one of the dialog's buttons, and keys typed into it outside
+// its text fields are refused as a scan once it has closed.
 int ExecModal(QDialog *dialog);

@@ -2,6 +2,8 @@
 // The one road a scan takes into a screen: the barcode scanner types the code into the focused field and ends it
 // with Enter. A scanning screen attaches a ScanEntry to its barcode field and handles scanned(); replay files and
 // tests type their codes into the same field with ScanEntry::type(), so every scan passes the same handler.
+// The field keeps no undo history: it is dropped at the end of every scan and whenever the field is emptied, and
+// the undo and redo keys do nothing in it.
 #include <QObject>
 #include <QString>
 
@@ -12,6 +14,7 @@ class ScanEntry : public QObject {
 public:
     // Watches the field for Enter (Return or the keypad's Enter); owned by the field.
     explicit ScanEntry(QLineEdit *field);
+    ~ScanEntry() override;
 
     QLineEdit *field() const { return m_field; }
 
@@ -25,6 +28,13 @@ public:
     // Empties the field and gives it the focus: the end of every scan.
     void reset();
 
+    // True while a dialog opening now stands over a scanning screen: a scan is being handled, or the keyboard
+    // focus is in a screen that holds a visible scan field. Such a dialog takes no scan (ExecModal).
+    static bool scanScreenInFront();
+    // The scan that was typed into such a dialog: refused with the error sound and a message once the dialog has
+    // closed, so the operator scans it again.
+    static void refuseTypedScan();
+
 Q_SIGNALS:
     // Enter in the field: its text as typed (the screen trims and cuts it as its own rules say). The field is
     // left as it is; the handler ends with reset() when its screen empties the field after a scan.
@@ -34,5 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void dropHistory();
+
     QLineEdit *m_field;
 };

@@ -2,10 +2,8 @@
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/MPLIB.h"
-#include "platform/TextCodec.h"
 
 #include <QDate>
-#include <QHash>
 #include <functional>
 
 namespace {
@@ -645,39 +643,6 @@ ChangeOutcome SetShipTransState(QSqlDatabase db, const ShipContext &ctx, const Q
 }
 
 // --- Replays ------------------------------------------------------------------------------------------------
-
-QList<ReplayEntry> ReadReplayLines(const QByteArray &content)
-{
-    const QString text = TextCodec::isValidUtf8(content) ? QString::fromUtf8(content)
-                                                         : QString::fromUtf8(TextCodec::cp949ToUtf8(content));
-    QList<ReplayEntry> entries;
-    entries.reserve(100);
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.trimmed().size() != 24)
-            continue;
-        entries.append(ReplayEntry{line.left(50), 1});
-    }
-    return entries;
-}
-
-int MarkReplayDuplicates(QList<ReplayEntry> &entries)
-{
-    QHash<QString, int> first;
-    int duplicates = 0;
-    for (int i = 0; i < entries.size(); ++i) {
-        auto it = first.constFind(entries[i].barcode);
-        if (it == first.constEnd()) {
-            first.insert(entries[i].barcode, i);
-            continue;
-        }
-        ++entries[*it].count;
-        entries[i].count = 0;
-        ++duplicates;
-    }
-    return duplicates;
-}
 
 bool ReadTestReplayCodes(QSqlDatabase db, const ShipContext &ctx, const QString &workYmd, QStringList &codes,
                          QString *error)

@@ -4,6 +4,7 @@
 // rows (customer, work number, transfer state). Every function runs on the connection it is given; the marks that
 // happen once check that they changed the row they meant to.
 #include "common/Weight.h"
+#include "packing/ReplayLines.h"
 #include "platform/Database.h"
 
 #include <QByteArray>
@@ -115,14 +116,6 @@ ChangeOutcome SetShipTransState(QSqlDatabase db, const ShipContext &ctx, const Q
                                 const QString &flag, const ShipSelection &sel);
 
 // --- Replays ----------------------------------------------------------------------------------------------
-struct ReplayEntry {
-    QString barcode;  // the line as read, at most 50 characters
-    int count = 1;    // the first of equal lines counts them all, the later ones 0
-};
-// The lines of a replay file that are 24 characters long after trimming, in file order (UTF-8, else CP949).
-QList<ReplayEntry> ReadReplayLines(const QByteArray &content);
-// Marks equal lines: the first counts them, the later get 0. Answers the number of later equal lines.
-int MarkReplayDuplicates(QList<ReplayEntry> &entries);
 // The test replay's codes: boxes (military) or products (general) of the work date not yet shipped, created on
 // the test days. False when the statement failed.
 bool ReadTestReplayCodes(QSqlDatabase db, const ShipContext &ctx, const QString &workYmd, QStringList &codes,

@@ -3,6 +3,7 @@
 // automatic completion by count, the by-product box, returns, the row removal, the unpacked-piece list, the test
 // replay and the menu items.
 #include "PackTestData.h"
+#include "common/ErrCMDlg.h"
 #include "common/TouchPanel.h"
 #include "packing/NoPackSearch.h"
 #include "platform/Database.h"
@@ -225,6 +226,46 @@ private Q_SLOTS:
                                                           "서로 보관구분이 틀립니다.", "그래도 하시겠습니까 ?"}));
         QCOMPARE(f->Rows.size(), 1);
         QCOMPARE(station->errorSounds(), errors + 3);
+    }
+
+    // The first piece raises both questions; a piece scanned while the second is open answers neither. Once the
+    // operator has touched Yes, the first piece is taken and the scan typed into the question is refused with the
+    // error sound, so it is scanned again, and then taken.
+    void aScanTypedIntoTheSecondQuestionIsRefused()
+    {
+        const QString a = addPiece({.seq = 1, .weight = "15.00"});
+        const QString b = addPiece({.seq = 2, .item = "113002", .weight = "15.00", .ice = "1"});
+        const QString c = addPiece({.seq = 3, .item = "113002", .ice = "1"});
+        auto f = openStation(PackStation::Military);
+        scan(f.get(), a);
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(boxes(), 1);
+        DialogScript::clearShown();
+        const int errors = station->errorSounds(), oks = station->okSounds();
+        DialogScript::answer("1");  // the item question
+        bool openAfterScan = false;
+        DialogScript::act([&](QDialog *d) {
+            // The storage question: the scanner types the next piece into whatever has the focus.
+            QWidget *focus = d->focusWidget() ? d->focusWidget() : d;
+            QTest::keyClicks(focus, c);
+            QTest::keyClick(focus, Qt::Key_Return);
+            openAfterScan = d->isVisible();
+            if (d->isVisible())
+                QTest::mouseClick(static_cast<TFErrCMDlg *>(d)->btnYes, Qt::LeftButton);
+        });
+        scan(f.get(), b);
+        QVERIFY(openAfterScan);
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{"서로 품명이 틀립니다.", "그래도 하시겠습니까 ?", "서로 보관구분이 틀립니다.", "그래도 하시겠습니까 ?",
+                              "메시지창이 떠 있을 때 읽은 바코드는 받지 않았습니다.", "다시 스캔하여 주십시오."}));
+        QCOMPARE(station->errorSounds(), errors + 3);
+        QCOMPARE(station->okSounds(), oks + 1);
+        QCOMPARE(column(f->Rgrd, 17), (QStringList{b, ""}));
+        QCOMPARE(f->edtBarcd->text(), QString());
+        DialogScript::clearShown();
+        scan(f.get(), c);
+        NO_DIALOGS();
+        QCOMPARE(column(f->Rgrd, 17), (QStringList{b, c, ""}));
     }
 
     void automaticCompletionSavesAtTheCount()
