@@ -623,14 +623,15 @@ private:
                 if (parseRef(last, r, c))
                     extendRange(r, c);
             } else if (x.name() == QLatin1String("row")) {
-                const QString r = attr(x, "r");
+                const QString r = x.attributes().value(QLatin1String("r")).toString();
                 bool ok = true;
                 row = r.isEmpty() ? row + 1 : r.toInt(&ok);
                 if (!ok || row < 1 || row > MaxRows)
                     return fault(name, x, QStringLiteral("행 번호 %1").arg(r.isEmpty() ? QString::number(row) : r.left(20)));
                 col = 0;
             } else if (x.name() == QLatin1String("c")) {
-                const QString ref = attr(x, "r");
+                const QXmlStreamAttributes a = x.attributes();
+                const QStringView ref = a.value(QLatin1String("r"));
                 int r = 0, c = 0;
                 if (!ref.isEmpty() && parseRef(ref, r, c)) {
                     row = r;
@@ -638,8 +639,8 @@ private:
                 } else if (++col > MaxColumns) {
                     return fault(name, x, QStringLiteral("열 번호 %1").arg(col));
                 }
-                const QString type = attr(x, "t");
-                const int style = attr(x, "s").toInt();
+                const QString type = a.value(QLatin1String("t")).toString();
+                const int style = a.value(QLatin1String("s")).toInt();
                 QString value;
                 bool hasValue = false;
                 while (x.readNextStartElement()) {
@@ -941,9 +942,10 @@ void SheetReader::addSharedString(const QString &text)
 
 void SheetReader::finish()
 {
-    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Cell &a, const Cell &b) {
-        return a.row != b.row ? a.row < b.row : a.col < b.col;
-    });
+    // Sheets list their cells in order; only others are sorted (stably: a later cell at the same place wins).
+    const auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
+    if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
+        std::stable_sort(m_cells.begin(), m_cells.end(), before);
     m_cells.shrink_to_fit();
     m_shared.shrink_to_fit();
     m_data.squeeze();

@@ -10,8 +10,8 @@
 // bounded (SheetLimits); a file beyond the bound is refused, as is one that is damaged or protected.
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <vector>
 
 // What reading one file may cost.
 struct SheetLimits {
@@ -91,8 +91,9 @@ private:
     quint32 store(const char *bytes, qsizetype n);
     QByteArray stored(quint32 offset) const;
 
-    std::vector<Cell> m_cells;
-    std::vector<quint32> m_shared;  // offsets in m_data
+    // Deques: they grow by blocks, never holding an old and a new copy of everything at once.
+    std::deque<Cell> m_cells;
+    std::deque<quint32> m_shared;  // offsets in m_data
     QByteArray m_data;              // values, each a length (LEB128) and its bytes
     int m_lastRow = 0;
     int m_lastColumn = 0;

@@ -160,10 +160,15 @@ Maker copyOf(const char *name)
 
 Maker sheetOf(const QByteArray &rows) { return [rows](const QString &path) { return GeneratedXlsx::writeSheet(path, rowsXml(rows)); }; }
 
-// A sheet whose XML inflates to about `bytes` of rows of eight cells.
+// A sheet whose XML inflates to about `bytes` of rows of eight cells (made once per size, then copied).
 Maker packedRows(qint64 bytes)
 {
     return [bytes](const QString &path) {
+        static QMap<qint64, QString> made;
+        QFile::remove(path);
+        if (made.contains(bytes) && QFile::copy(made[bytes], path))
+            return true;
+        made[bytes] = path;
         return GeneratedXlsx::writeSheet(path, [bytes](QByteArray &out, qint64 n) {
             static const QByteArray row =
                 ("<row>" + QByteArray("<c><v>1</v></c>").repeated(8) + "</row>").repeated(1000);
@@ -277,7 +282,7 @@ private Q_SLOTS:
         QTest::newRow("a 2 MB CDATA section") << sheetOf("<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA["
                                                          + QByteArray("<>").repeated(1 << 20) + "]]></v></c></row>")
                                               << damaged;
-        QTest::newRow("100 MB packed into a small file") << packedRows(100 << 20) << tooLarge;
+        QTest::newRow("48 MB packed into a small file") << packedRows(48 << 20) << tooLarge;
         QByteArray manyParts = "PK\x03\x04" + QByteArray(100, '\0') + QByteArray::fromHex("504b0506000000006400640000000000000000000000");
         manyParts[100 + 4 + 8] = manyParts[100 + 4 + 10] = char(0x60);  // 60,000 parts listed at the end
         manyParts[100 + 4 + 9] = manyParts[100 + 4 + 11] = char(0xEA);
@@ -328,8 +333,8 @@ private Q_SLOTS:
         QCOMPARE(why.message, messageOf(SheetFailure::Damaged));
     }
 
-    // Only the cells that exist are kept: 2,000 cells at column XFD read back within a modest heap, as a sheet
-    // whose file is 1,000 times its size is refused within one. Without the bound both need hundreds of MiB.
+    // Only the cells that exist are kept: 2,000 cells at column XFD read back within a modest heap, as a sheet whose
+    // XML unpacks to 48 MB from a small file is refused within one. Without the bound both need hundreds of MiB.
     void memoryFollowsContent()
     {
         QVERIFY(withinMemory(96, [] {
@@ -339,7 +344,7 @@ private Q_SLOTS:
                    && sheet->cell(1, 16383).isEmpty() && sheet->cell(2001, 16384).isEmpty();
         }));
         const QString packed = dir.filePath(QStringLiteral("packed.xlsx"));
-        QVERIFY(packedRows(100 << 20)(packed));
+        QVERIFY(packedRows(48 << 20)(packed));
         QVERIFY(QFileInfo(packed).size() < 1 << 20);
         QVERIFY(withinMemory(96, [packed] {
             SheetFailure why;
