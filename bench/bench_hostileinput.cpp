@@ -1,6 +1,6 @@
 // Peak memory and time of the station reading files and answers it cannot trust: supplier sheets that are huge,
 // packed, wide or broken, and an oversized traceability answer. Each case runs in a child process of its own
-// (this program again, with --read FILE or --trace URL), so its peak RSS is its own.
+// (this program again, with --read FILE or --trace URL), which reports its own peak RSS (VmHWM).
 //
 //   bench_hostileinput [--keep DIR] [--only NAME]
 //
@@ -135,6 +135,41 @@ const QList<Case> &cases()
              });
          },
          "rows-1000000-minimal.xlsx"},
+        {"cells-minimal", "20,000 rows of 100 one-digit cells, as densely as XML allows (30 MB, within the bound)",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 static const QByteArray row = "<row>" + QByteArray("<c><v>1</v></c>").repeated(100) + "</row>";
+                 out = row.repeated(100);
+                 return n + 1 < 200;
+             });
+         },
+         "cells-minimal.xlsx"},
+        {"cells-minimal-reversed", "the same from the last row to the first (cells to be sorted)",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 for (qint64 r = 20000 - n * 100; r > 20000 - (n + 1) * 100; --r) {
+                     const QByteArray rn = QByteArray::number(r);
+                     out += "<row r=\"" + rn + "\">" + QByteArray("<c><v>1</v></c>").repeated(100) + "</row>";
+                 }
+                 return n + 1 < 200;
+             });
+         },
+         "cells-minimal-reversed.xlsx"},
+        {"shared-strings-minimal", "30 MB of empty shared strings (6,000,000 of them)",
+         [](const QString &p) {
+             QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+             parts << GeneratedXlsx::Part{"xl/sharedStrings.xml", [](QByteArray &out, qint64 n) {
+                                              out = n == 0   ? QByteArray("<sst>")
+                                                    : n <= 60 ? QByteArray("<si/>").repeated(100000)
+                                                              : QByteArray("</sst>");
+                                              return n <= 60;
+                                          }};
+             return GeneratedXlsx::write(p, parts << GeneratedXlsx::sheet([](QByteArray &out, qint64) {
+                        out = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+                        return false;
+                    }));
+         },
+         "shared-minimal.xlsx"},
         {"zip-bomb-wide-rows", "a ~1 MB file whose sheet inflates to 500 MB of rows of eight cells",
          [](const QString &p) {
              return writeWorkbook(p, [](QByteArray &out, qint64 n) {
@@ -216,10 +251,23 @@ const QList<Case> &cases()
 // ---- the measurement --------------------------------------------------------------------------------------------
 
 struct Run {
-    double seconds = 0;
-    long peakKiB = 0;
+    double seconds = 0;     // wall clock
+    double cpuSeconds = 0;  // user and system
+    long peakKiB = 0;       // the child's own high-water mark (VmHWM: what it held after its start)
     QString outcome;
 };
+
+// The process's peak resident memory in KiB. getrusage's figure of a child counts the parent's pages at the
+// moment it was started; /proc's high-water mark counts only its own.
+long ownPeakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
 
 Run measure(const QStringList &args)
 {
@@ -256,8 +304,16 @@ Run measure(const QStringList &args)
     struct rusage ru = {};
     wait4(pid, &status, 0, &ru);
     run.seconds = t.nsecsElapsed() / 1e9;
-    run.peakKiB = ru.ru_maxrss;
+    run.cpuSeconds = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     run.outcome = QString::fromUtf8(out).trimmed();
+    // The child's last line is its peak.
+    const qsizetype last = run.outcome.lastIndexOf(QLatin1String("\npeak "));
+    if (last >= 0) {
+        run.peakKiB = run.outcome.mid(last + 6).toLong();
+        run.outcome.truncate(last);
+    } else {
+        run.peakKiB = ru.ru_maxrss;  // it ended before reporting: getrusage's figure, an upper bound
+    }
     if (WIFSIGNALED(status))
         run.outcome = QStringLiteral("killed by signal %1 (%2)").arg(WTERMSIG(status)).arg(run.outcome.right(60));
     posix_spawn_file_actions_destroy(&fa);
@@ -266,8 +322,8 @@ Run measure(const QStringList &args)
 
 void report(const char *name, const QString &size, const Run &r)
 {
-    std::printf("%-24s %12s %9.2f s %9.1f MiB  %s\n", name, qPrintable(size), r.seconds, r.peakKiB / 1024.0,
-                qPrintable(r.outcome.left(110)));
+    std::printf("%-24s %10s %8.2f s %8.2f s %8.1f MiB  %s\n", name, qPrintable(size), r.seconds, r.cpuSeconds,
+                r.peakKiB / 1024.0, qPrintable(r.outcome.left(110)));
     std::fflush(stdout);
 }
 
@@ -277,10 +333,10 @@ int readOne(const QString &path)
     SheetFailure why;
     const auto sheet = SheetReader::open(path, &why);
     if (!sheet) {
-        std::printf("refused: %s\n", qPrintable(why.text()));
+        std::printf("refused: %s\npeak %ld\n", qPrintable(why.text()), ownPeakKiB());
         return 0;
     }
-    std::printf("read: %d rows, %d columns\n", sheet->rowCount(), sheet->columnCount());
+    std::printf("read: %d rows, %d columns\npeak %ld\n", sheet->rowCount(), sheet->columnCount(), ownPeakKiB());
     return 0;
 }
 
@@ -298,6 +354,7 @@ int traceOne(const QString &url)
         std::printf("accepted: %lld characters\n", qint64(a.result.size()));
     else
         std::printf("refused: %s\n", qPrintable(a.error));
+    std::printf("peak %ld\n", ownPeakKiB());
     return 0;
 }
 }
@@ -321,7 +378,7 @@ int main(int argc, char **argv)
             only = args[i + 1];
     }
     QDir().mkpath(dir);
-    std::printf("%-24s %12s %11s %13s  %s\n", "case", "file", "time", "peak RSS", "outcome");
+    std::printf("%-24s %10s %10s %10s %12s  %s\n", "case", "file", "wall", "cpu", "peak RSS", "outcome");
     for (const Case &c : cases()) {
         if (!only.isEmpty() && only != QLatin1String(c.name))
             continue;
