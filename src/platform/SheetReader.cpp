@@ -1,91 +1,307 @@
 #include "platform/SheetReader.h"
+#include "platform/XlsPipe.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QSet>
+#include <QIODevice>
+#include <QProcess>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <freexl.h>
+#include <cstring>
+#include <sys/resource.h>
 #include <zip.h>
 
 namespace {
 
-// ---- .xlsx ------------------------------------------------------------------------------------------------
+QString g_xlsHelper;
 
-class ZipArchive {
+SheetFailure refusal(SheetFailure::Kind kind, const QString &detail = {})
+{
+    SheetFailure f;
+    f.kind = kind;
+    switch (kind) {
+    case SheetFailure::None:
+        break;
+    case SheetFailure::CannotOpen:
+        f.message = QStringLiteral("파일을 열 수 없습니다.");
+        f.detail = QStringLiteral("파일이 없거나 읽을 권한이 없습니다.");
+        break;
+    case SheetFailure::NotASpreadsheet:
+        f.message = QStringLiteral("엑셀파일이 아닙니다.");
+        f.detail = QStringLiteral("엑셀 통합문서(.xlsx 또는 .xls)를 골라 주십시오.");
+        break;
+    case SheetFailure::Damaged:
+        f.message = QStringLiteral("엑셀파일이 손상되어 읽을 수 없습니다.");
+        f.detail = QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오.");
+        break;
+    case SheetFailure::TooLarge:
+        f.message = QStringLiteral("엑셀파일이 너무 커서 읽을 수 없습니다.");
+        break;
+    case SheetFailure::Password:
+        f.message = QStringLiteral("암호로 보호된 엑셀파일입니다.");
+        f.detail = QStringLiteral("암호를 풀어 저장한 뒤 다시 열어 주십시오.");
+        break;
+    case SheetFailure::NoReader:
+        f.message = QStringLiteral("excel이 설치되어 있지 않습니다!!!");
+        f.detail = QStringLiteral("엑셀파일(.xls)을 읽는 프로그램 kalvor-xlsread가 없습니다.");
+        break;
+    }
+    if (!detail.isEmpty())
+        f.detail = detail;
+    return f;
+}
+
+SheetFailure tooLarge(const SheetLimits &limits)
+{
+    return refusal(SheetFailure::TooLarge, QStringLiteral("한 파일에서 읽을 수 있는 양은 %1MB입니다.")
+                                               .arg(QString::number(double(limits.maxBytes) / 1048576.0, 'g', 4)));
+}
+
+SheetFailure damagedAt(const QString &part, qint64 line, const QString &what = {})
+{
+    QString where = line > 0 ? QStringLiteral("%1 %2행").arg(part).arg(line) : part;
+    return refusal(SheetFailure::Damaged, what.isEmpty() ? QStringLiteral("(%1)").arg(where)
+                                                         : QStringLiteral("%1 (%2)").arg(what, where));
+}
+
+// ---- .xlsx: parts streamed out of the archive ----------------------------------------------------------------
+
+// Watches the raw XML of a part as it streams in, so that the XML reader never has to hold much at once: no
+// token (a run of text, a tag with its attributes, a comment, a CDATA section) longer than MaxToken, no nesting
+// deeper than MaxDepth, no document type declaration (a workbook's parts never have one).
+class XmlGuard {
 public:
-    explicit ZipArchive(const QString &path)
+    static constexpr qint64 MaxToken = 1 << 20;
+    static constexpr int MaxDepth = 64;
+    static constexpr qint64 MaxOpenTags = 2 << 20;  // the start tags of the open elements together
+
+    bool feed(const char *p, qint64 n)
     {
-        int err = 0;
-        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-        if (!m_zip) {
-            zip_error_t ze;
-            zip_error_init_with_code(&ze, err);
-            m_error = QString::fromUtf8(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
+        qint64 i = 0;
+        if (m_width == 0) {
+            // UTF-16 when the part starts with a byte order mark or a '<' spread over two bytes.
+            const auto b = [&](qint64 k) { return k < n ? uchar(p[k]) : 0x100; };
+            if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0))
+                m_width = 2, m_bigEndian = false;
+            else if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<'))
+                m_width = 2, m_bigEndian = true;
+            else
+                m_width = 1;
         }
+        while (i < n && m_problem.isEmpty()) {
+            if (m_width == 2) {
+                if (m_half < 0) {
+                    m_half = uchar(p[i++]);
+                    continue;
+                }
+                const uint unit = m_bigEndian ? (uint(m_half) << 8 | uchar(p[i])) : (uint(uchar(p[i])) << 8 | m_half);
+                ++i;
+                m_half = -1;
+                step(unit);
+                continue;
+            }
+            if (m_state == Text) {
+                // Text runs up to the next '<' in one go.
+                const void *lt = std::memchr(p + i, '<', size_t(n - i));
+                const qint64 end = lt ? static_cast<const char *>(lt) - p : n;
+                m_run += end - i;
+                i = end;
+                if (m_run > MaxToken)
+                    m_problem = QStringLiteral("글자가 너무 긴 부분");
+                if (i == n)
+                    break;
+            }
+            step(uchar(p[i++]));
+        }
+        return m_problem.isEmpty();
     }
-    ~ZipArchive()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-    }
-    bool ok() const { return m_zip != nullptr; }
-    QString error() const { return m_error; }
-    bool has(const QString &name) const
-    {
-        return m_zip && zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
-    }
-    // The entry's bytes; false (with error()) when missing or unreadable.
-    bool read(const QString &name, QByteArray &out)
-    {
-        const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
-        if (index < 0) {
-            m_error = QStringLiteral("%1 없음").arg(name);
-            return false;
-        }
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)
-            || st.size > zip_uint64_t(512) * 1024 * 1024) {
-            m_error = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_strerror(m_zip)));
-            return false;
-        }
-        zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-        if (!f) {
-            m_error = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_strerror(m_zip)));
-            return false;
-        }
-        out.resize(qsizetype(st.size));
-        zip_int64_t done = 0;
-        while (done < zip_int64_t(st.size)) {
-            const zip_int64_t n = zip_fread(f, out.data() + done, st.size - zip_uint64_t(done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        const bool complete = done == zip_int64_t(st.size);
-        if (!complete)
-            m_error = QStringLiteral("%1: %2").arg(name, QString::fromUtf8(zip_file_strerror(f)));
-        zip_fclose(f);
-        return complete;
-    }
+    QString problem() const { return m_problem; }
 
 private:
-    zip_t *m_zip = nullptr;
-    QString m_error;
+    enum State { Text, Open, Bang, Tag, Quote, Comment, CData, Instruction };
+    State m_state = Text;
+    int m_width = 0;  // 1: UTF-8 or another ASCII-based encoding; 2: UTF-16
+    bool m_bigEndian = false;
+    int m_half = -1;  // first byte of a UTF-16 unit
+    qint64 m_run = 0;  // units of the current token
+    uint m_p1 = 0, m_p2 = 0;  // the two units before this one, inside the current markup
+    bool m_closing = false;
+    uint m_quote = 0;
+    QByteArray m_bang;  // what follows "<!" so far
+    int m_depth = 0;
+    qint64 m_sizes[MaxDepth] = {};
+    qint64 m_open = 0;
+    QString m_problem;
+
+    void enter(State s)
+    {
+        m_state = s;
+        m_p1 = m_p2 = 0;
+    }
+    void endToken()
+    {
+        enter(Text);
+        m_run = 0;
+    }
+    void step(uint c)
+    {
+        ++m_run;
+        switch (m_state) {
+        case Text:
+            if (c == '<') {
+                enter(Open);
+                m_run = 1;
+            }
+            break;
+        case Open:
+            if (c == '!') {
+                m_bang.clear();
+                enter(Bang);
+            } else if (c == '?') {
+                enter(Instruction);
+            } else if (c == '/') {
+                m_closing = true;
+                enter(Tag);
+            } else {
+                m_closing = false;
+                enter(Tag);
+                tag(c);
+            }
+            return;
+        case Bang: {
+            m_bang += char(c < 0x80 ? c : '?');
+            static const QByteArray comment = "--", cdata = "[CDATA[";
+            if (m_bang == comment)
+                enter(Comment);
+            else if (m_bang == cdata)
+                enter(CData);
+            else if (!comment.startsWith(m_bang) && !cdata.startsWith(m_bang))
+                m_problem = QStringLiteral("문서형 선언");
+            return;
+        }
+        case Tag:
+            tag(c);
+            break;
+        case Quote:
+            if (c == m_quote)
+                m_state = Tag;
+            break;
+        case Comment:
+            if (c == '>' && m_p1 == '-' && m_p2 == '-') {
+                endToken();
+                return;
+            }
+            break;
+        case CData:
+            if (c == '>' && m_p1 == ']' && m_p2 == ']') {
+                endToken();
+                return;
+            }
+            break;
+        case Instruction:
+            if (c == '>' && m_p1 == '?') {
+                endToken();
+                return;
+            }
+            break;
+        }
+        if (m_state != Text) {
+            m_p2 = m_p1;
+            m_p1 = c;
+        }
+        if (m_run > MaxToken)
+            m_problem = QStringLiteral("글자가 너무 긴 부분");
+    }
+    void tag(uint c)
+    {
+        if (c == '"' || c == '\'') {
+            m_quote = c;
+            m_state = Quote;
+        } else if (c == '>') {
+            if (m_closing) {
+                if (m_depth > 0)
+                    m_open -= m_sizes[--m_depth];
+            } else if (m_p1 != '/') {
+                if (m_depth == MaxDepth) {
+                    m_problem = QStringLiteral("너무 깊이 겹친 요소");
+                    return;
+                }
+                m_sizes[m_depth++] = m_run;
+                m_open += m_run;
+                if (m_open > MaxOpenTags) {
+                    m_problem = QStringLiteral("너무 긴 요소");
+                    return;
+                }
+            }
+            endToken();
+            m_p1 = 0;
+            return;
+        }
+    }
 };
 
-// "C12" -> row 12, column 3; false when it is not a cell reference.
+// One part of the archive as a stream, counted against what the file may bring in and watched by XmlGuard.
+class PartStream : public QIODevice {
+public:
+    PartStream(zip_file_t *file, qint64 &left) : m_file(file), m_left(left) { open(ReadOnly | Unbuffered); }
+    ~PartStream() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return m_end; }
+
+    SheetFailure::Kind fault = SheetFailure::None;
+    QString faultText;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_end)
+            return 0;
+        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(std::min<qint64>(maxSize, 1 << 16)));
+        if (n <= 0) {
+            if (n < 0) {
+                fault = SheetFailure::Damaged;
+                faultText = QStringLiteral("압축을 풀 수 없는 부분");
+            }
+            m_end = true;
+            return 0;
+        }
+        m_left -= n;
+        if (m_left < 0) {
+            fault = SheetFailure::TooLarge;
+            m_end = true;
+            return 0;
+        }
+        if (!m_guard.feed(data, n)) {
+            fault = SheetFailure::Damaged;
+            faultText = m_guard.problem();
+            m_end = true;
+            return 0;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    qint64 &m_left;
+    XmlGuard m_guard;
+    bool m_end = false;
+};
+
+// "C12" -> row 12, column 3; false when it is not a cell reference within a sheet's bounds.
 bool parseRef(QStringView ref, int &row, int &col)
 {
     row = col = 0;
     qsizetype i = 0;
     while (i < ref.size() && ref[i].isLetter()) {
         col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        if (col > 16384)
+        if (col > SheetReader::MaxColumns || col < 1)
             return false;
         ++i;
     }
@@ -93,11 +309,11 @@ bool parseRef(QStringView ref, int &row, int &col)
         return false;
     bool ok = false;
     row = ref.mid(i).toInt(&ok);
-    return ok && row > 0 && row <= 1048576;
+    return ok && row > 0 && row <= SheetReader::MaxRows;
 }
 
 // The kind of value a number format shows: a plain number, a date (with or without a time) or a time alone.
-enum class NumKind { Number, Date, Time };
+enum class NumKind : quint8 { Number, Date, Time };
 
 NumKind builtinFormatKind(int id)
 {
@@ -156,40 +372,116 @@ QString attr(const QXmlStreamReader &x, const char *name)
     return x.attributes().value(QLatin1String(name)).toString();
 }
 
-QString xmlFailure(const QString &part, const QXmlStreamReader &x)
+// Whether the archive's end record (any that a zip reader may take) lists more parts than a workbook has. A zip
+// reader takes in every listed part before a single one is read.
+bool tooManyParts(const QString &path)
 {
-    return QStringLiteral("%1: %2 (%3행)").arg(part, x.errorString()).arg(x.lineNumber());
+    constexpr int MaxParts = 10000;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 tail = std::min<qint64>(f.size(), 22 + 65535);
+    f.seek(f.size() - tail);
+    const QByteArray end = f.read(tail);
+    for (qsizetype at = end.indexOf("PK\x05\x06"); at >= 0 && at + 22 <= end.size();
+         at = end.indexOf("PK\x05\x06", at + 1)) {
+        const auto u16 = [&](qsizetype i) { return int(uchar(end[at + i])) | int(uchar(end[at + i + 1])) << 8; };
+        if (u16(8) > MaxParts || u16(10) > MaxParts)
+            return true;
+    }
+    return false;
 }
 
-class XlsxReader : public SheetReader {
+// Longest text one cell or shared string may hold (a spreadsheet program allows 32,767 characters).
+constexpr qsizetype MaxCellText = 1 << 20;
+
+class XlsxSheetReader : public SheetReader {
 public:
-    bool load(const QString &path, QString &error)
+    bool load(const QString &path, const SheetLimits &limits, SheetFailure &fail)
     {
-        ZipArchive zip(path);
-        if (!zip.ok()) {
-            error = QStringLiteral("엑셀파일이 아닙니다: %1").arg(zip.error());
+        m_left = limits.maxBytes;
+        if (tooManyParts(path)) {
+            fail = tooLarge(limits);
+            return false;
+        }
+        int err = 0;
+        m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+        if (!m_zip) {
+            fail = err == ZIP_ER_OPEN || err == ZIP_ER_READ || err == ZIP_ER_SEEK
+                       ? refusal(SheetFailure::CannotOpen)
+                       : err == ZIP_ER_MEMORY ? tooLarge(limits) : damagedAt(QStringLiteral("zip"), 0);
+            return false;
+        }
+        if (zip_name_locate(m_zip, "xl/workbook.xml", ZIP_FL_NOCASE) < 0) {
+            fail = refusal(SheetFailure::NotASpreadsheet);
             return false;
         }
         QString sheetPart;
-        if (!readWorkbook(zip, sheetPart, error) || !readStyles(zip, error) || !readSharedStrings(zip, error))
-            return false;
-        return readSheet(zip, sheetPart, error);
+        const bool ok = readWorkbook(sheetPart) && readStyles() && readSharedStrings() && readSheet(sheetPart);
+        if (!ok)
+            fail = m_fault.kind == SheetFailure::TooLarge ? tooLarge(limits) : m_fault;
+        return ok;
+    }
+    ~XlsxSheetReader() override
+    {
+        if (m_zip)
+            zip_discard(m_zip);
     }
 
 private:
-    bool m_date1904 = false;
+    zip_t *m_zip = nullptr;
+    qint64 m_left = 0;
+    SheetFailure m_fault;
     QVector<NumKind> m_styleKinds;  // by cell style index
-    QStringList m_shared;
 
-    bool readWorkbook(ZipArchive &zip, QString &sheetPart, QString &error)
+    // The part as a stream; nullptr when it is missing (with `required`, a fault) or cannot be opened.
+    std::unique_ptr<PartStream> part(const QString &name, bool required = true)
     {
-        QByteArray data;
-        if (!zip.read(QStringLiteral("xl/workbook.xml"), data)) {
-            error = zip.error();
+        const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0) {
+            if (required)
+                m_fault = damagedAt(name, 0, QStringLiteral("없는 부분"));
+            return nullptr;
+        }
+        zip_file_t *f = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+        if (!f) {
+            const int code = zip_error_code_zip(zip_get_error(m_zip));
+            m_fault = code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP
+                          ? refusal(SheetFailure::Password)
+                          : damagedAt(name, 0, QStringLiteral("열 수 없는 부분"));
+            return nullptr;
+        }
+        return std::make_unique<PartStream>(f, m_left);
+    }
+
+    // After a part is read: its stream's fault first (the XML reader only saw the text end early), then the XML.
+    bool partRead(const QString &name, const PartStream &s, const QXmlStreamReader &x)
+    {
+        if (s.fault != SheetFailure::None) {
+            m_fault = s.fault == SheetFailure::TooLarge ? refusal(SheetFailure::TooLarge)
+                                                        : damagedAt(name, x.lineNumber(), s.faultText);
             return false;
         }
+        if (x.hasError()) {
+            m_fault = damagedAt(name, x.lineNumber(), QStringLiteral("XML 오류"));
+            return false;
+        }
+        return true;
+    }
+    bool fault(const QString &name, const QXmlStreamReader &x, const QString &what)
+    {
+        m_fault = damagedAt(name, x.lineNumber(), what);
+        return false;
+    }
+
+    bool readWorkbook(QString &sheetPart)
+    {
+        const QString name = QStringLiteral("xl/workbook.xml");
+        auto s = part(name);
+        if (!s)
+            return false;
         QString firstId;
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(s.get());
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement())
@@ -206,20 +498,17 @@ private:
                 }
             }
         }
-        if (x.hasError()) {
-            error = xmlFailure(QStringLiteral("xl/workbook.xml"), x);
+        if (!partRead(name, *s, x))
             return false;
-        }
         if (firstId.isEmpty()) {
-            error = QStringLiteral("워크시트가 없습니다.");
+            m_fault = refusal(SheetFailure::NotASpreadsheet, QStringLiteral("통합문서에 워크시트가 없습니다."));
             return false;
         }
-        QByteArray rels;
-        if (!zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), rels)) {
-            error = zip.error();
+        const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
+        auto rels = part(relsName);
+        if (!rels)
             return false;
-        }
-        QXmlStreamReader r(rels);
+        QXmlStreamReader r(rels.get());
         while (!r.atEnd()) {
             r.readNext();
             if (r.isStartElement() && r.name() == QLatin1String("Relationship") && attr(r, "Id") == firstId) {
@@ -227,25 +516,24 @@ private:
                 sheetPart = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
             }
         }
+        if (!partRead(relsName, *rels, r))
+            return false;
         if (sheetPart.isEmpty()) {
-            error = QStringLiteral("첫 워크시트를 찾을 수 없습니다.");
+            m_fault = damagedAt(relsName, 0, QStringLiteral("첫 워크시트를 찾을 수 없습니다."));
             return false;
         }
         return true;
     }
 
-    bool readStyles(ZipArchive &zip, QString &error)
+    bool readStyles()
     {
-        if (!zip.has(QStringLiteral("xl/styles.xml")))
-            return true;
-        QByteArray data;
-        if (!zip.read(QStringLiteral("xl/styles.xml"), data)) {
-            error = zip.error();
-            return false;
-        }
+        const QString name = QStringLiteral("xl/styles.xml");
+        auto s = part(name, false);
+        if (!s)
+            return m_fault.kind == SheetFailure::None;
         QHash<int, NumKind> custom;
         bool inCellXfs = false;
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(s.get());
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement()) {
@@ -261,23 +549,16 @@ private:
                 inCellXfs = false;
             }
         }
-        if (x.hasError()) {
-            error = xmlFailure(QStringLiteral("xl/styles.xml"), x);
-            return false;
-        }
-        return true;
+        return partRead(name, *s, x);
     }
 
-    bool readSharedStrings(ZipArchive &zip, QString &error)
+    bool readSharedStrings()
     {
-        if (!zip.has(QStringLiteral("xl/sharedStrings.xml")))
-            return true;
-        QByteArray data;
-        if (!zip.read(QStringLiteral("xl/sharedStrings.xml"), data)) {
-            error = zip.error();
-            return false;
-        }
-        QXmlStreamReader x(data);
+        const QString name = QStringLiteral("xl/sharedStrings.xml");
+        auto s = part(name, false);
+        if (!s)
+            return m_fault.kind == SheetFailure::None;
+        QXmlStreamReader x(s.get());
         QString current;
         int phonetic = 0;  // inside <rPh>: reading aids, not part of the text
         while (!x.atEnd()) {
@@ -287,44 +568,49 @@ private:
                     current.clear();
                 else if (x.name() == QLatin1String("rPh"))
                     ++phonetic;
-                else if (x.name() == QLatin1String("t") && phonetic == 0)
+                else if (x.name() == QLatin1String("t") && phonetic == 0) {
                     current += x.readElementText();
+                    if (current.size() > MaxCellText)
+                        return fault(name, x, QStringLiteral("글자가 너무 많은 문자열"));
+                }
             } else if (x.isEndElement()) {
                 if (x.name() == QLatin1String("si"))
-                    m_shared << current;
+                    addSharedString(current);
                 else if (x.name() == QLatin1String("rPh"))
                     --phonetic;
             }
         }
-        if (x.hasError()) {
-            error = xmlFailure(QStringLiteral("xl/sharedStrings.xml"), x);
-            return false;
+        return partRead(name, *s, x);
+    }
+
+    // The inline string of <is>: its <t> pieces, phonetic runs left out.
+    bool readInline(QXmlStreamReader &x, QString &value)
+    {
+        while (x.readNextStartElement()) {
+            if (x.name() == QLatin1String("t")) {
+                value += x.readElementText();
+            } else if (x.name() == QLatin1String("r")) {
+                while (x.readNextStartElement()) {
+                    if (x.name() == QLatin1String("t"))
+                        value += x.readElementText();
+                    else
+                        x.skipCurrentElement();
+                }
+            } else {
+                x.skipCurrentElement();
+            }
+            if (value.size() > MaxCellText)
+                return false;
         }
         return true;
     }
 
-    QString numberCell(const QString &v, int style) const
+    bool readSheet(const QString &name)
     {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            return v;
-        const NumKind kind = m_styleKinds.value(style, NumKind::Number);
-        if (kind == NumKind::Date)
-            return serialDateText(d, m_date1904);
-        if (kind == NumKind::Time)
-            return serialDateText(d, m_date1904, true);
-        return numberText(d);
-    }
-
-    bool readSheet(ZipArchive &zip, const QString &part, QString &error)
-    {
-        QByteArray data;
-        if (!zip.read(part, data)) {
-            error = zip.error();
+        auto s = part(name);
+        if (!s)
             return false;
-        }
-        QXmlStreamReader x(data);
+        QXmlStreamReader x(s.get());
         int row = 0, col = 0;
         while (!x.atEnd()) {
             x.readNext();
@@ -332,26 +618,29 @@ private:
                 continue;
             if (x.name() == QLatin1String("dimension")) {
                 // "A1:T501" (or "A1" alone): the used range the sheet states.
-                const QString ref = attr(x, "ref");
-                const QString last = ref.section(QLatin1Char(':'), -1);
+                const QString last = attr(x, "ref").section(QLatin1Char(':'), -1);
                 int r = 0, c = 0;
                 if (parseRef(last, r, c))
                     extendRange(r, c);
             } else if (x.name() == QLatin1String("row")) {
-                const QString r = attr(x, "r");
-                row = r.isEmpty() ? row + 1 : r.toInt();
+                const QString r = x.attributes().value(QLatin1String("r")).toString();
+                bool ok = true;
+                row = r.isEmpty() ? row + 1 : r.toInt(&ok);
+                if (!ok || row < 1 || row > MaxRows)
+                    return fault(name, x, QStringLiteral("행 번호 %1").arg(r.isEmpty() ? QString::number(row) : r.left(20)));
                 col = 0;
             } else if (x.name() == QLatin1String("c")) {
-                const QString ref = attr(x, "r");
+                const QXmlStreamAttributes a = x.attributes();
+                const QStringView ref = a.value(QLatin1String("r"));
                 int r = 0, c = 0;
                 if (!ref.isEmpty() && parseRef(ref, r, c)) {
                     row = r;
                     col = c;
-                } else {
-                    ++col;
+                } else if (++col > MaxColumns) {
+                    return fault(name, x, QStringLiteral("열 번호 %1").arg(col));
                 }
-                const QString type = attr(x, "t");
-                const int style = attr(x, "s").toInt();
+                const QString type = a.value(QLatin1String("t")).toString();
+                const int style = a.value(QLatin1String("s")).toInt();
                 QString value;
                 bool hasValue = false;
                 while (x.readNextStartElement()) {
@@ -359,156 +648,350 @@ private:
                         value = x.readElementText();
                         hasValue = true;
                     } else if (x.name() == QLatin1String("is")) {
-                        // Inline string: its <t> pieces, phonetic runs left out.
-                        while (x.readNextStartElement()) {
-                            if (x.name() == QLatin1String("t")) {
-                                value += x.readElementText();
-                            } else if (x.name() == QLatin1String("r")) {
-                                while (x.readNextStartElement()) {
-                                    if (x.name() == QLatin1String("t"))
-                                        value += x.readElementText();
-                                    else
-                                        x.skipCurrentElement();
-                                }
-                            } else {
-                                x.skipCurrentElement();
-                            }
-                        }
+                        if (!readInline(x, value))
+                            return fault(name, x, QStringLiteral("글자가 너무 많은 셀"));
                         hasValue = true;
                     } else {
                         x.skipCurrentElement();
                     }
                 }
-                if (!hasValue || row < 1 || col < 1)
+                if (!hasValue || row < 1 || col < 1 || x.hasError())
                     continue;
-                QString text;
                 if (type == QLatin1String("s")) {
                     bool ok = false;
-                    const int i = value.toInt(&ok);
-                    if (!ok || i < 0 || i >= m_shared.size()) {
-                        error = QStringLiteral("%1: 공유 문자열 %2 없음").arg(part, value);
-                        return false;
-                    }
-                    text = m_shared.at(i);
+                    const uint i = value.toUInt(&ok);
+                    if (!ok || i >= sharedCount())
+                        return fault(name, x, QStringLiteral("없는 공유 문자열 %1").arg(value.left(20)));
+                    addShared(row, col, i);
                 } else if (type == QLatin1String("b")) {
-                    text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                    addText(row, col, value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")
                            || type == QLatin1String("e")) {
-                    text = value;
+                    addText(row, col, value);
                 } else if (type == QLatin1String("d")) {
                     // ISO 8601 date-time
-                    text = value.left(10) == value ? value : value.left(10) + QLatin1Char(' ') + value.mid(11, 8);
+                    addText(row, col,
+                            value.left(10) == value ? value
+                                                    : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
                 } else {
-                    text = numberCell(value, style);
+                    const NumKind kind = m_styleKinds.value(style, NumKind::Number);
+                    addValue(row, col,
+                             kind == NumKind::Date   ? Kind::Date
+                             : kind == NumKind::Time ? Kind::Time
+                                                     : Kind::Number,
+                             value.toUtf8());
                 }
-                setCell(row, col, text);
             }
         }
-        if (x.hasError()) {
-            error = xmlFailure(part, x);
+        if (!partRead(name, *s, x))
             return false;
-        }
+        finish();
         return true;
     }
 };
 
-// ---- .xls -------------------------------------------------------------------------------------------------
+// ---- .xls: freexl in the helper program ------------------------------------------------------------------------
 
-QString freexlError(int rc)
-{
-    switch (rc) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("파일을 열 수 없습니다.");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("메모리가 부족합니다.");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("통합문서가 없습니다.");
-    case FREEXL_UNSUPPORTED_CHARSET:
-        return QStringLiteral("지원하지 않는 문자 코드입니다.");
-    default:
-        return QStringLiteral("손상된 엑셀파일입니다. (freexl %1)").arg(rc);
-    }
-}
-
-class XlsReader : public SheetReader {
+class XlsSheetReader : public SheetReader {
 public:
-    bool load(const QString &path, QString &error)
+    bool load(const QString &path, const SheetLimits &limits, SheetFailure &fail)
     {
-        const void *h = nullptr;
-        int rc = freexl_open(QFile::encodeName(path).constData(), &h);
-        if (rc != FREEXL_OK) {
-            if (h)
-                freexl_close(h);
-            error = freexlError(rc);
+        const QString helper = xlsHelper();
+        if (!QFileInfo(helper).isExecutable()) {
+            fail = refusal(SheetFailure::NoReader);
             return false;
         }
-        unsigned int sheets = 0;
-        freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets);
-        m_sheetCount = int(sheets);
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        rc = freexl_select_active_worksheet(h, 0);
-        if (rc == FREEXL_OK)
-            rc = freexl_worksheet_dimensions(h, &rows, &cols);
-        if (rc != FREEXL_OK) {
-            freexl_close(h);
-            error = freexlError(rc);
+        QProcess p;
+        p.setProgram(helper);
+        p.setArguments({path});
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 memory = limits.xlsMemoryBytes;
+        const int seconds = std::max(1, limits.xlsTimeoutMs / 1000 + 1);
+        p.setChildProcessModifier([memory, seconds] {
+            // Runs in the helper before it starts: no core file, bounded processor time and memory.
+            struct rlimit none = {0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            struct rlimit cpu = {rlim_t(seconds), rlim_t(seconds)};
+            setrlimit(RLIMIT_CPU, &cpu);
+            if (memory > 0) {
+                struct rlimit as = {rlim_t(memory), rlim_t(memory)};
+                setrlimit(RLIMIT_AS, &as);
+            }
+        });
+        QDeadlineTimer deadline(limits.xlsTimeoutMs);
+        p.start(QIODevice::ReadOnly);
+        if (!p.waitForStarted(std::max(1, int(deadline.remainingTime())))) {
+            fail = refusal(SheetFailure::NoReader);
             return false;
         }
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                rc = freexl_get_cell_value(h, r, c, &v);
-                if (rc != FREEXL_OK) {
-                    freexl_close(h);
-                    error = freexlError(rc);
+        QByteArray buf;
+        qint64 taken = 0;
+        bool done = false;
+        while (!done) {
+            if (p.bytesAvailable() == 0 && !p.waitForReadyRead(std::max(1, int(deadline.remainingTime())))) {
+                if (deadline.hasExpired()) {
+                    stop(p);
+                    fail = refusal(SheetFailure::Damaged,
+                                   QStringLiteral("%1초 안에 다 읽지 못했습니다.").arg(limits.xlsTimeoutMs / 1000));
                     return false;
                 }
-                QString text;
-                switch (v.type) {
-                case FREEXL_CELL_INT:
-                    text = QString::number(v.value.int_value);
+                break;  // the helper ended
+            }
+            const QByteArray chunk = p.read(1 << 16);
+            taken += chunk.size();
+            if (taken > limits.maxBytes) {
+                stop(p);
+                fail = tooLarge(limits);
+                return false;
+            }
+            buf += chunk;
+            const int r = consume(buf, fail);
+            if (r < 0) {
+                stop(p);
+                if (fail.kind == SheetFailure::TooLarge)
+                    fail = tooLarge(limits);
+                return false;
+            }
+            done = r > 0;
+        }
+        if (!done) {
+            // Ended without its last record: it failed or was stopped by a bound.
+            p.waitForFinished(std::max(1, int(deadline.remainingTime())));
+            stop(p);
+            fail = refusal(SheetFailure::Damaged, QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 읽기 중단)"));
+            return false;
+        }
+        if (!p.waitForFinished(std::max(1, int(deadline.remainingTime()))))
+            stop(p);
+        finish();
+        return true;
+    }
+
+private:
+    bool m_started = false;
+
+    static void stop(QProcess &p)
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(2000);
+        }
+    }
+
+    template <typename T>
+    static T take(const char *&at)
+    {
+        T v;
+        std::memcpy(&v, at, sizeof v);
+        at += sizeof v;
+        return v;
+    }
+
+    // Reads the complete records at the front of buf. -1: a failure (fail set); 1: the last record; 0: more to come.
+    int consume(QByteArray &buf, SheetFailure &fail)
+    {
+        const char *at = buf.constData();
+        const char *const end = at + buf.size();
+        auto bad = [&] {
+            fail = refusal(SheetFailure::Damaged, QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 읽기 응답 오류)"));
+            return -1;
+        };
+        int result = 0;
+        while (result == 0) {
+            const char *const record = at;
+            if (!m_started) {
+                if (end - at < 4)
                     break;
-                case FREEXL_CELL_DOUBLE:
-                    text = numberText(v.value.double_value);
+                if (std::memcmp(at, XlsPipe::Magic, 4) != 0)
+                    return bad();
+                at += 4;
+                m_started = true;
+                continue;
+            }
+            if (at == end)
+                break;
+            const char kind = *at++;
+            auto need = [&](qsizetype n) { return end - at >= n; };
+            if (kind == XlsPipe::Info) {
+                if (!need(12)) {
+                    at = record;
                     break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    text = QString::fromUtf8(v.value.text_value);
-                    break;
-                default:
-                    continue;
                 }
-                setCell(int(r) + 1, int(c) + 1, text);
+                m_sheetCount = int(std::min<quint32>(take<quint32>(at), 1 << 20));
+                const quint32 rows = take<quint32>(at);
+                const quint32 cols = take<quint32>(at);
+                extendRange(int(std::min<quint32>(rows, MaxRows)), int(std::min<quint32>(cols, MaxColumns)));
+            } else if (kind == XlsPipe::Text || kind == XlsPipe::Number) {
+                if (!need(kind == XlsPipe::Text ? 10 : 14)) {
+                    at = record;
+                    break;
+                }
+                const quint32 row = take<quint32>(at);
+                const quint16 col = take<quint16>(at);
+                if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns)
+                    return bad();
+                if (kind == XlsPipe::Number) {
+                    addValue(int(row), col, Kind::Double, QByteArray(at, 8));
+                    at += 8;
+                } else {
+                    const quint32 n = take<quint32>(at);
+                    if (n > quint32(MaxCellText) * 4)
+                        return bad();
+                    if (!need(n)) {
+                        at = record;
+                        break;
+                    }
+                    addText(int(row), col, QString::fromUtf8(at, n));
+                    at += n;
+                }
+            } else if (kind == XlsPipe::End) {
+                result = 1;
+            } else if (kind == XlsPipe::Failed) {
+                if (!need(4)) {
+                    at = record;
+                    break;
+                }
+                fail = helperFailure(take<qint32>(at));
+                return -1;
+            } else {
+                return bad();
             }
         }
-        extendRange(int(rows), int(cols));
-        freexl_close(h);
-        return true;
+        buf.remove(0, at - buf.constData());
+        return result;
+    }
+
+    static SheetFailure helperFailure(qint32 code)
+    {
+        switch (code) {
+        case XlsPipe::Password:
+            return refusal(SheetFailure::Password);
+        case -1:  // file not found
+            return refusal(SheetFailure::CannotOpen);
+        case -4:  // insufficient memory
+            return refusal(SheetFailure::TooLarge);
+        case -17:  // no workbook in the compound file (a document of another program)
+            return refusal(SheetFailure::NotASpreadsheet);
+        default:
+            return refusal(SheetFailure::Damaged,
+                           QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 오류 %1)").arg(code));
+        }
     }
 };
 
 } // namespace
 
-QString SheetReader::cell(int row, int col) const
+// ---- cells ---------------------------------------------------------------------------------------------------------
+
+SheetReader::~SheetReader() = default;
+
+quint32 SheetReader::store(const char *bytes, qsizetype n)
 {
-    if (row < 1 || row > m_rows.size())
-        return QString();
-    return m_rows.at(row - 1).value(col - 1);
+    const quint32 at = quint32(m_data.size());
+    quint64 len = quint64(n);
+    do {
+        m_data.append(char((len & 0x7F) | (len > 0x7F ? 0x80 : 0)));
+        len >>= 7;
+    } while (len);
+    m_data.append(bytes, n);
+    return at;
 }
 
-void SheetReader::setCell(int row, int col, const QString &text)
+QByteArray SheetReader::stored(quint32 offset) const
 {
-    if (row > m_rows.size())
-        m_rows.resize(row);
-    QStringList &cells = m_rows[row - 1];
-    while (cells.size() < col)
-        cells << QString();
-    cells[col - 1] = text;
+    quint64 len = 0;
+    int shift = 0;
+    qsizetype i = offset;
+    for (; i < m_data.size(); ++i) {
+        const uchar b = uchar(m_data[i]);
+        len |= quint64(b & 0x7F) << shift;
+        shift += 7;
+        if (!(b & 0x80))
+            break;
+    }
+    return m_data.mid(i + 1, qsizetype(len));
+}
+
+void SheetReader::addText(int row, int col, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    m_cells.push_back({row, quint16(col), Kind::Text, store(utf8.constData(), utf8.size())});
     extendRange(row, col);
+}
+
+void SheetReader::addValue(int row, int col, Kind kind, const QByteArray &raw)
+{
+    m_cells.push_back({row, quint16(col), kind, store(raw.constData(), raw.size())});
+    extendRange(row, col);
+}
+
+void SheetReader::addShared(int row, int col, quint32 index)
+{
+    m_cells.push_back({row, quint16(col), Kind::Shared, index});
+    extendRange(row, col);
+}
+
+void SheetReader::addSharedString(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    m_shared.push_back(store(utf8.constData(), utf8.size()));
+}
+
+void SheetReader::finish()
+{
+    // Sheets list their cells in order; only others are sorted (stably: a later cell at the same place wins).
+    const auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
+    if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
+        std::stable_sort(m_cells.begin(), m_cells.end(), before);
+    m_cells.shrink_to_fit();
+    m_shared.shrink_to_fit();
+    m_data.squeeze();
+}
+
+QString SheetReader::cell(int row, int col) const
+{
+    // The last of the cells at this place (a later one in the file wins).
+    auto it = std::upper_bound(m_cells.begin(), m_cells.end(), std::pair(row, col),
+                               [](const std::pair<int, int> &k, const Cell &c) {
+                                   return k.first != c.row ? k.first < c.row : k.second < int(c.col);
+                               });
+    if (it == m_cells.begin())
+        return QString();
+    --it;
+    if (it->row != row || it->col != col)
+        return QString();
+    switch (it->kind) {
+    case Kind::Text:
+        return QString::fromUtf8(stored(it->ref));
+    case Kind::Shared:
+        return it->ref < m_shared.size() ? QString::fromUtf8(stored(m_shared[it->ref])) : QString();
+    case Kind::Double: {
+        const QByteArray raw = stored(it->ref);
+        double d = 0;
+        if (raw.size() != sizeof d)
+            return QString();
+        std::memcpy(&d, raw.constData(), sizeof d);
+        return numberText(d);
+    }
+    case Kind::Number:
+    case Kind::Date:
+    case Kind::Time: {
+        const QString raw = QString::fromUtf8(stored(it->ref));
+        bool ok = false;
+        const double d = raw.toDouble(&ok);
+        if (!ok)
+            return raw;
+        if (it->kind == Kind::Date)
+            return serialDateText(d, m_date1904);
+        if (it->kind == Kind::Time)
+            return serialDateText(d, m_date1904, true);
+        return numberText(d);
+    }
+    }
+    return QString();
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)
@@ -530,6 +1013,9 @@ QString SheetReader::numberText(double value)
 
 QString SheetReader::serialDateText(double serial, bool date1904, bool timeOnly)
 {
+    // Beyond any calendar a sheet can show: the number as it is.
+    if (!std::isfinite(serial) || std::fabs(serial) > 1e7)
+        return numberText(serial);
     // Whole seconds, rounded: stored times are fractions of a day and rarely exact.
     const qint64 seconds = qint64(std::llround(serial * 86400.0));
     qint64 days = seconds / 86400;
@@ -549,29 +1035,43 @@ QString SheetReader::serialDateText(double serial, bool date1904, bool timeOnly)
     return secs == 0 ? date : date + QLatin1Char(' ') + time;
 }
 
-std::unique_ptr<SheetReader> SheetReader::open(const QString &path, QString *error)
+void SheetReader::setXlsHelper(const QString &path) { g_xlsHelper = path; }
+
+QString SheetReader::xlsHelper()
 {
-    QString why;
+    if (!g_xlsHelper.isEmpty())
+        return g_xlsHelper;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kalvor-xlsread");
+}
+
+std::unique_ptr<SheetReader> SheetReader::open(const QString &path, SheetFailure *failure, const SheetLimits &limits)
+{
+    SheetFailure why;
+    std::unique_ptr<SheetReader> result;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("파일을 열 수 없습니다: %1").arg(f.errorString());
-        return nullptr;
-    }
-    const QByteArray head = f.read(8);
-    f.close();
-    if (head.startsWith("PK\x03\x04")) {
-        auto r = std::make_unique<XlsxReader>();
-        if (r->load(path, why))
-            return r;
-    } else if (head == QByteArray::fromHex("D0CF11E0A1B11AE1")) {
-        auto r = std::make_unique<XlsReader>();
-        if (r->load(path, why))
-            return r;
+        why = refusal(SheetFailure::CannotOpen);
     } else {
-        why = QStringLiteral("엑셀파일이 아닙니다.");
+        const QByteArray head = f.read(8);
+        const qint64 size = f.size();
+        f.close();
+        const bool zip = head.startsWith("PK\x03\x04");
+        const bool compound = head == QByteArray::fromHex("D0CF11E0A1B11AE1");
+        if (!zip && !compound) {
+            why = refusal(SheetFailure::NotASpreadsheet);
+        } else if (size > limits.maxBytes) {
+            why = tooLarge(limits);
+        } else if (zip) {
+            auto r = std::make_unique<XlsxSheetReader>();
+            if (r->load(path, limits, why))
+                result = std::move(r);
+        } else {
+            auto r = std::make_unique<XlsSheetReader>();
+            if (r->load(path, limits, why))
+                result = std::move(r);
+        }
     }
-    if (error)
-        *error = why;
-    return nullptr;
+    if (!result && failure)
+        *failure = why;
+    return result;
 }

@@ -1,19 +1,48 @@
 #pragma once
 // Reads the first worksheet of a supplier's workbook without a spreadsheet program: .xlsx (libzip and Qt's XML
-// stream reader) or .xls (freexl), chosen by the file's content. Cells come back as the texts a person sees:
-// numbers in their shortest decimal form ("12.5", "20090622"), dates as "YYYY-MM-DD" (with " HH:MM:SS" when
-// they carry a time), text cells as written (leading zeros kept).
+// stream reader, each part streamed out of the archive) or .xls (freexl, run in the short-lived helper program
+// kalvor-xlsread so that a file that upsets it costs a refused file, not the station), chosen by the file's
+// content. Cells come back as the texts a person sees: numbers in their shortest decimal form ("12.5",
+// "20090622"), dates as "YYYY-MM-DD" (with " HH:MM:SS" when they carry a time), text cells as written (leading
+// zeros kept).
+//
+// Memory follows the file's content: only the cells that exist are kept, and what one file may bring in is
+// bounded (SheetLimits); a file beyond the bound is refused, as is one that is damaged or protected.
 #include <QString>
-#include <QStringList>
-#include <QVector>
+#include <cstdint>
+#include <deque>
 #include <memory>
+
+// What reading one file may cost.
+struct SheetLimits {
+    static constexpr int DefaultMaxMiB = 32;
+    // Bytes taken in: the parts of an .xlsx as they inflate, or the .xls file and the cells its reader hands back.
+    qint64 maxBytes = qint64(DefaultMaxMiB) * 1024 * 1024;
+    // The .xls helper, from its start to its last cell, and the memory it may map (0: no bound).
+    int xlsTimeoutMs = 20000;
+    qint64 xlsMemoryBytes = qint64(512) * 1024 * 1024;
+};
+
+// Why a file was refused, in words for the operator.
+struct SheetFailure {
+    enum Kind { None, CannotOpen, NotASpreadsheet, Damaged, TooLarge, Password, NoReader };
+    Kind kind = None;
+    QString message;  // what is wrong with the file
+    QString detail;   // where, or what to do about it
+    QString text() const { return detail.isEmpty() ? message : message + QLatin1Char(' ') + detail; }
+};
 
 class SheetReader {
 public:
-    virtual ~SheetReader() = default;
+    virtual ~SheetReader();
 
-    // Opens the file and reads its first worksheet. nullptr when it cannot be read; *error says why.
-    static std::unique_ptr<SheetReader> open(const QString &path, QString *error = nullptr);
+    // Opens the file and reads its first worksheet. nullptr when it cannot be read; *failure says why.
+    static std::unique_ptr<SheetReader> open(const QString &path, SheetFailure *failure = nullptr,
+                                             const SheetLimits &limits = {});
+
+    // The .xls helper program; by default kalvor-xlsread beside the running program.
+    static void setXlsHelper(const QString &path);
+    static QString xlsHelper();
 
     // The last row of the worksheet's used range (1-based; 0 for an empty sheet).
     int rowCount() const { return m_lastRow; }
@@ -30,15 +59,42 @@ public:
     // "YYYY-MM-DD", with " HH:MM:SS" when it has a time of day; timeOnly gives "HH:MM:SS".
     static QString serialDateText(double serial, bool date1904, bool timeOnly = false);
 
+    // Rows and columns a sheet can have; a reference beyond them is a damaged file.
+    static constexpr int MaxRows = 1048576;
+    static constexpr int MaxColumns = 16384;
+
 protected:
     SheetReader() = default;
-    void setCell(int row, int col, const QString &text);
+
+    // How a kept cell's value is turned into its text.
+    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Double };
+    // Cells in the order read; sorted by position once the sheet is read (a later cell at the same place wins).
+    void addText(int row, int col, const QString &text);
+    void addValue(int row, int col, Kind kind, const QByteArray &raw);
+    void addShared(int row, int col, quint32 index);
+    void addSharedString(const QString &text);
+    quint32 sharedCount() const { return quint32(m_shared.size()); }
+    void finish();
     // Widens the used range to include the cell (the sheet's own range may be wider than its cells).
     void extendRange(int lastRow, int lastColumn);
+
     int m_sheetCount = 0;
+    bool m_date1904 = false;
 
 private:
-    QVector<QStringList> m_rows;  // m_rows[row - 1][col - 1]
+    struct Cell {
+        qint32 row;
+        quint16 col;
+        Kind kind;
+        quint32 ref;  // offset of the value in m_data, or the shared string's index
+    };
+    quint32 store(const char *bytes, qsizetype n);
+    QByteArray stored(quint32 offset) const;
+
+    // Deques: they grow by blocks, never holding an old and a new copy of everything at once.
+    std::deque<Cell> m_cells;
+    std::deque<quint32> m_shared;  // offsets in m_data
+    QByteArray m_data;              // values, each a length (LEB128) and its bytes
     int m_lastRow = 0;
     int m_lastColumn = 0;
 };

@@ -3,6 +3,8 @@
 #include "common/MPLIB.h"
 #include "common/OpenFileDialog.h"
 #include "platform/Database.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/SheetReader.h"
 #include "purchase/UDDI_Info.h"
 
@@ -203,6 +205,15 @@ std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, c
     return std::nullopt;
 }
 
+SheetLimits SheetImportLimits()
+{
+    SheetLimits limits;
+    IniFile ini(ProgramIniPath());
+    const int mb = ini.readInteger(QStringLiteral("Excel"), QStringLiteral("최대크기"), SheetLimits::DefaultMaxMiB);
+    limits.maxBytes = qint64(std::clamp(mb, 1, 1024)) * 1024 * 1024;
+    return limits;
+}
+
 QString FormatTotalWeight(Weight total) { return QStringLiteral("%1").arg(total.toString(2), 7); }
 
 bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
@@ -212,10 +223,15 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
             h.showCounters(count, total);
     };
     QString why;
-    std::unique_ptr<SheetReader> sheet = SheetReader::open(path, &why);
+    SheetFailure unread;
+    const SheetLimits limits = SheetImportLimits();
+    std::unique_ptr<SheetReader> sheet = SheetReader::open(path, &unread, limits);
     if (!sheet) {
         QApplication::beep();
-        ShowMsg(QStringLiteral("excel이 설치되어 있지 않습니다!!!"), Qt::black, why, Qt::black);
+        QString detail = unread.detail;
+        if (unread.kind == SheetFailure::TooLarge)
+            detail += QStringLiteral(" (Kalvor.ini [Excel] 최대크기)");
+        ShowMsg(unread.message, Qt::black, detail.trimmed(), Qt::black);
         return false;
     }
     const int lastRow = sheet->rowCount();
@@ -235,6 +251,8 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
 
     QList<SheetLine> lines;
     for (int r = 2; r <= lastRow; ++r) {
+        if (r == 2 || r % 25 == 0)
+            setGauge(h.gauge, r);
         if (sheet->cell(r, A).trimmed().isEmpty())
             continue;
         SheetLine line;
@@ -247,9 +265,16 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
 
     // The service, for the animals slaughtered from the cut-off on; each animal once.
     QStringList numbers;
-    for (const SheetLine &l : lines)
-        if (l.needsLookup && !numbers.contains(EatTagNo15(l.classCd)))
-            numbers << EatTagNo15(l.classCd);
+    QSet<QString> gathered;
+    for (const SheetLine &l : lines) {
+        if (!l.needsLookup)
+            continue;
+        const QString n = EatTagNo15(l.classCd);
+        if (!gathered.contains(n)) {
+            gathered.insert(n);
+            numbers << n;
+        }
+    }
     const int steps = int(numbers.size() + lines.size());
     if (h.gauge)
         h.gauge->setRange(0, std::max(1, steps));

@@ -17,6 +17,7 @@
 class QProgressBar;
 class QWidget;
 class SheetReader;
+struct SheetLimits;
 class UDDI_InfoSoap;
 
 // One row of the sheet (columns A to T as read, trimmed) and what it becomes.
@@ -75,6 +76,9 @@ struct SheetImportHost {
     // The service to ask, owned by the host; unset or nullptr: one made from the station's settings per import.
     std::function<UDDI_InfoSoap *()> service;
 };
+
+// What one sheet file may bring in: Kalvor.ini [Excel] 최대크기 (MB, default 32) beside the program.
+SheetLimits SheetImportLimits();
 
 // "%7.2f" of the total weight, as the pending-total panel shows it.
 QString FormatTotalWeight(Weight total);

@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QQueue>
+#include <QSet>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -29,6 +30,7 @@ TraceServiceSettings TraceServiceSettings::fromIni()
     s.passwd = ini.readString(Section, QStringLiteral("PASSWORD"));
     s.timeoutMs = std::max(100, ini.readInteger(Section, QStringLiteral("TIMEOUT"), s.timeoutMs));
     s.parallel = std::clamp(ini.readInteger(Section, QStringLiteral("동시조회"), s.parallel), 1, 32);
+    s.maxAnswerKB = std::clamp(ini.readInteger(Section, QStringLiteral("최대응답"), s.maxAnswerKB), 1, 65536);
     return s;
 }
 
@@ -156,26 +158,43 @@ void UDDI_InfoSoap::GetAnimalInfo(const QString &eatTagNo15, std::function<void(
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply =
         m_net->post(req, requestBody(m_settings.ns, eatTagNo15, m_settings.id, m_settings.passwd));
-    auto timedOut = std::make_shared<bool>(false);
+    auto cut = std::make_shared<Cut>(Cut::No);
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    connect(timer, &QTimer::timeout, reply, [reply, cut] {
+        *cut = Cut::TimedOut;
         reply->abort();
     });
     timer->start(m_settings.timeoutMs);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, timedOut, done] { finished(reply, *timedOut, done); });
+    // The answer's size: refused as soon as its announced length or what has come exceeds the bound.
+    const qint64 maxBytes = qint64(std::max(1, m_settings.maxAnswerKB)) * 1024;
+    auto tooLarge = [reply, cut, maxBytes](qint64 size) {
+        if (size > maxBytes && *cut == Cut::No) {
+            *cut = Cut::TooLarge;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            tooLarge(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [tooLarge](qint64 received, qint64 total) {
+        tooLarge(std::max(received, total));
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, cut, done] { finished(reply, *cut, done); });
 }
 
-void UDDI_InfoSoap::finished(QNetworkReply *reply, bool timedOut,
-                             const std::function<void(const TraceAnswer &)> &done)
+void UDDI_InfoSoap::finished(QNetworkReply *reply, Cut cut, const std::function<void(const TraceAnswer &)> &done)
 {
     reply->deleteLater();
     TraceAnswer a;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    if (timedOut) {
+    const QByteArray body = cut == Cut::No && reply->isOpen() ? reply->readAll() : QByteArray();
+    if (cut == Cut::TooLarge) {
+        a.error = QStringLiteral("이력제 서비스의 응답이 너무 큽니다. (%1KB 초과, Kalvor.ini [이력제서비스] 최대응답)")
+                      .arg(m_settings.maxAnswerKB);
+    } else if (cut == Cut::TimedOut) {
         a.error = QStringLiteral("이력제 서비스가 %1초 안에 응답하지 않았습니다.")
                       .arg(QString::number(m_settings.timeoutMs / 1000.0, 'g', 3));
     } else if (status == 0) {
@@ -219,9 +238,13 @@ QHash<QString, TraceAnswer> UDDI_InfoSoap::GetAnimalInfoAll(const QStringList &e
 {
     QHash<QString, TraceAnswer> answers;
     QQueue<QString> todo;
-    for (const QString &n : eatTagNos15)
-        if (!answers.contains(n) && !todo.contains(n))
+    QSet<QString> queued;
+    for (const QString &n : eatTagNos15) {
+        if (!queued.contains(n)) {
+            queued.insert(n);
             todo.enqueue(n);
+        }
+    }
     const int total = int(todo.size());
     if (total == 0)
         return answers;

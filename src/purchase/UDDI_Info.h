@@ -19,6 +19,7 @@ struct TraceServiceSettings {
     QString passwd;     // PASSWORD: never logged or shown
     int timeoutMs = 10000;  // TIMEOUT (ms): one call, connect to answer
     int parallel = 6;       // 동시조회: calls in flight at once during an import
+    int maxAnswerKB = 1024; // 최대응답 (KB): a longer answer is refused before it is read whole
 
     // Kalvor.ini [이력제서비스] beside the program; missing keys keep the defaults above.
     static TraceServiceSettings fromIni();
@@ -70,7 +71,8 @@ public:
     static bool parseResponse(const QByteArray &body, QString &result, QString &error);
 
 private:
-    void finished(QNetworkReply *reply, bool timedOut, const std::function<void(const TraceAnswer &)> &done);
+    enum class Cut { No, TimedOut, TooLarge };
+    void finished(QNetworkReply *reply, Cut cut, const std::function<void(const TraceAnswer &)> &done);
 
     TraceServiceSettings m_settings;
     QNetworkAccessManager *m_net;

@@ -1,8 +1,16 @@
-// Reading a supplier's workbook: .xlsx written here with libxlsxwriter, the committed .xls fixture, broken files.
+// Reading a supplier's workbook: .xlsx written here with libxlsxwriter, the committed .xls fixture, broken,
+// protected and hostile files (the small ones committed in data/, the large ones made here).
+#include "GeneratedXlsx.h"
 #include "platform/SheetReader.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -72,13 +80,126 @@ QString writeCases(const QString &path, bool constantMemory)
     const lxw_error rc = workbook_close(wb);
     return rc == LXW_NO_ERROR ? QString() : QString::fromUtf8(lxw_strerror(rc));
 }
+
+QString data(const char *name) { return QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + QLatin1String(name); }
+
+// Runs `read` in a child process whose heap may grow by at most extraMiB; true when it ran to its end and said
+// yes. A reader that needs more dies of it (std::bad_alloc), as the station would.
+bool withinMemory(qint64 extraMiB, const std::function<bool()> &read)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        qint64 dataKiB = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmData:"))
+                    dataKiB = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        const rlim_t bound = rlim_t(dataKiB * 1024 + extraMiB * 1024 * 1024);
+        struct rlimit lim = {bound, bound};
+        setrlimit(RLIMIT_DATA, &lim);
+        _exit(read() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// The operator's sentence for each kind of refusal.
+QString messageOf(SheetFailure::Kind kind)
+{
+    switch (kind) {
+    case SheetFailure::CannotOpen:
+        return QStringLiteral("파일을 열 수 없습니다.");
+    case SheetFailure::NotASpreadsheet:
+        return QStringLiteral("엑셀파일이 아닙니다.");
+    case SheetFailure::Damaged:
+        return QStringLiteral("엑셀파일이 손상되어 읽을 수 없습니다.");
+    case SheetFailure::TooLarge:
+        return QStringLiteral("엑셀파일이 너무 커서 읽을 수 없습니다.");
+    case SheetFailure::Password:
+        return QStringLiteral("암호로 보호된 엑셀파일입니다.");
+    case SheetFailure::NoReader:
+        return QStringLiteral("excel이 설치되어 있지 않습니다!!!");
+    case SheetFailure::None:
+        break;
+    }
+    return QString();
+}
+
+// A worksheet part whose rows are the given XML.
+GeneratedXlsx::Pieces rowsXml(const QByteArray &xml)
+{
+    return [xml](QByteArray &out, qint64) {
+        out = xml;
+        return false;
+    };
+}
+
+using Maker = std::function<bool(const QString &path)>;
+
+Maker bytes(const QByteArray &content)
+{
+    return [content](const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write(content);
+        return true;
+    };
+}
+
+Maker copyOf(const char *name)
+{
+    return [name](const QString &path) {
+        QFile::remove(path);
+        return QFile::copy(data(name), path);
+    };
+}
+
+Maker sheetOf(const QByteArray &rows) { return [rows](const QString &path) { return GeneratedXlsx::writeSheet(path, rowsXml(rows)); }; }
+
+// A sheet whose XML inflates to about `bytes` of rows of eight cells (made once per size, then copied).
+Maker packedRows(qint64 bytes)
+{
+    return [bytes](const QString &path) {
+        static QMap<qint64, QString> made;
+        QFile::remove(path);
+        if (made.contains(bytes) && QFile::copy(made[bytes], path))
+            return true;
+        made[bytes] = path;
+        return GeneratedXlsx::writeSheet(path, [bytes](QByteArray &out, qint64 n) {
+            static const QByteArray row =
+                ("<row>" + QByteArray("<c><v>1</v></c>").repeated(8) + "</row>").repeated(1000);
+            out = row;
+            return (n + 1) * row.size() < bytes;
+        });
+    };
+}
+}
+
+Q_DECLARE_METATYPE(Maker)
 
 class TestSheetReader : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
+    QString script(const QString &name, const QByteArray &body)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QString();
+        f.write("#!/bin/sh\n" + body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+
 private Q_SLOTS:
+    void initTestCase() { SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread")); }
+
     // Shared strings (the default) and inline strings (constant-memory mode) give the same texts.
     void xlsxCellTexts_data()
     {
@@ -92,9 +213,9 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("cells%1.xlsx").arg(constantMemory));
         const QString written = writeCases(path, constantMemory);
         QVERIFY2(written.isEmpty(), qPrintable(written));
-        QString error;
-        auto sheet = SheetReader::open(path, &error);
-        QVERIFY2(sheet, qPrintable(error));
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
         for (const CellCase &c : cases())
             QCOMPARE(sheet->cell(c.row + 1, c.col + 1), c.expected);
         QCOMPARE(sheet->rowCount(), 4);
@@ -107,9 +228,9 @@ private Q_SLOTS:
     // The .xls fixture: text with leading zeros, Korean text, numbers, a date cell, a date typed as text.
     void xlsFixture()
     {
-        QString error;
-        auto sheet = SheetReader::open(QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/supplier.xls"), &error);
-        QVERIFY2(sheet, qPrintable(error));
+        SheetFailure why;
+        auto sheet = SheetReader::open(data("supplier.xls"), &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
         QCOMPARE(sheet->rowCount(), 3);
         QCOMPARE(sheet->columnCount(), 20);
         QCOMPARE(sheet->cell(1, 1), QStringLiteral("박스코드"));
@@ -125,27 +246,73 @@ private Q_SLOTS:
         QCOMPARE(sheet->cell(3, 2), QString());
     }
 
-    // Files that are no workbook, or a broken one, are refused with a reason.
-    void brokenFiles_data()
+    // Files that are no workbook, broken, protected or hostile: each refused with what is wrong with it, in
+    // Korean, never the message meant for a missing spreadsheet program.
+    void refusedFiles_data()
     {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("text file") << QByteArray("barcode,weight\n1,2\n");
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("zip without a workbook") << QByteArray::fromHex(
-            "504b0506000000000000000000000000000000000000");  // an empty zip archive
-        QTest::newRow("compound file header only") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0');
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<int>("kind");
+        const int notSheet = SheetFailure::NotASpreadsheet, damaged = SheetFailure::Damaged,
+                  tooLarge = SheetFailure::TooLarge, password = SheetFailure::Password;
+        QTest::newRow("text file") << bytes("barcode,weight\n1,2\n") << notSheet;
+        QTest::newRow("empty file") << bytes({}) << notSheet;
+        QTest::newRow("empty zip archive") << bytes(QByteArray::fromHex("504b0506000000000000000000000000000000000000"))
+                                           << notSheet;
+        QTest::newRow("zip of another document") << Maker([](const QString &p) {
+            return GeneratedXlsx::write(p, {GeneratedXlsx::text("word/document.xml", "<document/>")});
+        }) << notSheet;
+        QTest::newRow("compound file header only") << bytes(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(504, '\0'))
+                                                   << damaged;
+        QTest::newRow("row 2,000,000,000") << copyOf("row-2000000000.xlsx") << damaged;
+        QTest::newRow("row past the last") << sheetOf("<row r=\"1048577\"><c r=\"A1\"><v>1</v></c></row>") << damaged;
+        QTest::newRow("cell past column XFD") << sheetOf("<row r=\"1\">" + QByteArray("<c><v>1</v></c>").repeated(16385)
+                                                        + "</row>") << damaged;
+        QTest::newRow("part declared 4 GiB") << copyOf("declared-4GiB.xlsx") << damaged;
+        QTest::newRow("document type") << Maker([](const QString &p) {
+            return GeneratedXlsx::write(p, GeneratedXlsx::workbookParts() << GeneratedXlsx::text(
+                                               "xl/worksheets/sheet1.xml",
+                                               "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\">]><worksheet><sheetData>"
+                                               "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a;</t></is></c>"
+                                               "</row></sheetData></worksheet>"));
+        }) << damaged;
+        QTest::newRow("deep nesting") << sheetOf("<row r=\"1\"><c r=\"A1\">" + QByteArray("<a>").repeated(100)
+                                                 + QByteArray("</a>").repeated(100) + "</c></row>") << damaged;
+        QTest::newRow("a 2 MB cell") << sheetOf("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+                                                + QByteArray(2 << 20, 'x') + "</t></is></c></row>") << damaged;
+        QTest::newRow("a 2 MB CDATA section") << sheetOf("<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA["
+                                                         + QByteArray("<>").repeated(1 << 20) + "]]></v></c></row>")
+                                              << damaged;
+        QTest::newRow("48 MB packed into a small file") << packedRows(48 << 20) << tooLarge;
+        QByteArray manyParts = "PK\x03\x04" + QByteArray(100, '\0') + QByteArray::fromHex("504b0506000000006400640000000000000000000000");
+        manyParts[100 + 4 + 8] = manyParts[100 + 4 + 10] = char(0x60);  // 60,000 parts listed at the end
+        manyParts[100 + 4 + 9] = manyParts[100 + 4 + 11] = char(0xEA);
+        QTest::newRow("60,000 parts listed") << bytes(manyParts) << tooLarge;
+        QTest::newRow("protected .xlsx") << copyOf("protected.xlsx") << password;
+        QTest::newRow("protected .xls") << copyOf("protected.xls") << password;
+        QTest::newRow("encrypted zip entry") << Maker([](const QString &p) {
+            QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+            GeneratedXlsx::Part sheet = GeneratedXlsx::sheet(rowsXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+            sheet.password = "1234";
+            return GeneratedXlsx::write(p, parts << sheet);
+        }) << password;
     }
-    void brokenFiles()
+    void refusedFiles()
     {
-        QFETCH(QByteArray, content);
-        const QString path = dir.filePath(QStringLiteral("broken.xls"));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(content);
-        f.close();
-        QString error;
-        QVERIFY(!SheetReader::open(path, &error));
-        QVERIFY(!error.isEmpty());
+        QFETCH(Maker, make);
+        QFETCH(int, kind);
+        const QString path = dir.filePath(QStringLiteral("refused-%1.xls").arg(QTest::currentDataTag()));
+        QVERIFY(make(path));
+        SheetFailure why;
+        QVERIFY(!SheetReader::open(path, &why));
+        QCOMPARE(int(why.kind), kind);
+        QCOMPARE(why.message, messageOf(SheetFailure::Kind(kind)));
+        static const QRegularExpression hangul(QStringLiteral("[\\x{AC00}-\\x{D7A3}]"));
+        QVERIFY2(why.detail.contains(hangul), qPrintable(why.detail));
+        for (const char *english : {"error", "Error", "inconsistent", "freexl"})
+            QVERIFY2(!why.text().contains(QLatin1String(english)), qPrintable(why.text()));
+        QVERIFY(!SheetReader::open(dir.filePath(QStringLiteral("missing.xlsx")), &why));
+        QCOMPARE(why.kind, SheetFailure::CannotOpen);
+        QCOMPARE(why.message, messageOf(SheetFailure::CannotOpen));
     }
 
     void truncatedXlsx()
@@ -160,10 +327,120 @@ private Q_SLOTS:
         QVERIFY(g.open(QIODevice::WriteOnly));
         g.write(bytes.left(bytes.size() / 2));
         g.close();
-        QString error;
-        QVERIFY(!SheetReader::open(path, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!SheetReader::open(dir.filePath(QStringLiteral("missing.xlsx")), &error));
+        SheetFailure why;
+        QVERIFY(!SheetReader::open(path, &why));
+        QCOMPARE(why.kind, SheetFailure::Damaged);
+        QCOMPARE(why.message, messageOf(SheetFailure::Damaged));
+    }
+
+    // Only the cells that exist are kept: 2,000 cells at column XFD read back within a modest heap, as a sheet whose
+    // XML unpacks to 48 MB from a small file is refused within one. Without the bound both need hundreds of MiB.
+    void memoryFollowsContent()
+    {
+        QVERIFY(withinMemory(96, [] {
+            const auto sheet = SheetReader::open(data("wide-2000-rows-at-XFD.xlsx"));
+            return sheet && sheet->rowCount() == 2000 && sheet->columnCount() == 16384
+                   && sheet->cell(2000, 16384) == QLatin1String("1") && sheet->cell(1, 16384) == QLatin1String("1")
+                   && sheet->cell(1, 16383).isEmpty() && sheet->cell(2001, 16384).isEmpty();
+        }));
+        const QString packed = dir.filePath(QStringLiteral("packed.xlsx"));
+        QVERIFY(packedRows(48 << 20)(packed));
+        QVERIFY(QFileInfo(packed).size() < 1 << 20);
+        QVERIFY(withinMemory(96, [packed] {
+            SheetFailure why;
+            return !SheetReader::open(packed, &why) && why.kind == SheetFailure::TooLarge;
+        }));
+    }
+
+    // What one file may bring in is the caller's: the same sheet is read under a larger bound and refused under
+    // a smaller one, with the bound in the message.
+    void byteBound()
+    {
+        const QString path = dir.filePath(QStringLiteral("two-mb.xlsx"));
+        QVERIFY(packedRows(2 << 20)(path));
+        SheetLimits limits;
+        limits.maxBytes = 4 << 20;
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why, limits);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QVERIFY(sheet->rowCount() > 15000);
+        QCOMPARE(sheet->columnCount(), 8);
+        QCOMPARE(sheet->cell(sheet->rowCount(), 8), QStringLiteral("1"));
+        limits.maxBytes = 1 << 20;
+        QVERIFY(!SheetReader::open(path, &why, limits));
+        QCOMPARE(why.kind, SheetFailure::TooLarge);
+        QCOMPARE(why.detail, QStringLiteral("한 파일에서 읽을 수 있는 양은 1MB입니다."));
+        // A file larger than the bound is not opened at all.
+        limits.maxBytes = 1024;
+        QVERIFY(!SheetReader::open(data("supplier.xls"), &why, limits));
+        QCOMPARE(why.kind, SheetFailure::TooLarge);
+    }
+
+    // Cells in any order; a later cell at the same place wins; rows and cells without references follow the
+    // ones before them.
+    void cellPlaces()
+    {
+        const QString path = dir.filePath(QStringLiteral("places.xlsx"));
+        QVERIFY(sheetOf("<row r=\"5\"><c r=\"C5\"><v>53</v></c></row>"
+                        "<row r=\"2\"><c r=\"B2\"><v>1</v></c><c><v>2</v></c><c r=\"B2\"><v>22</v></c></row>"
+                        "<row><c><v>31</v></c><c r=\"E3\" t=\"inlineStr\"><is><t>e</t></is></c><c/><c><v>37</v></c></row>")(path));
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->rowCount(), 5);
+        QCOMPARE(sheet->columnCount(), 7);
+        QCOMPARE(sheet->cell(2, 2), QStringLiteral("22"));
+        QCOMPARE(sheet->cell(2, 3), QStringLiteral("2"));
+        QCOMPARE(sheet->cell(3, 1), QStringLiteral("31"));
+        QCOMPARE(sheet->cell(3, 5), QStringLiteral("e"));
+        QCOMPARE(sheet->cell(3, 6), QString());
+        QCOMPARE(sheet->cell(3, 7), QStringLiteral("37"));
+        QCOMPARE(sheet->cell(5, 3), QStringLiteral("53"));
+        QCOMPARE(sheet->cell(4, 1), QString());
+        QCOMPARE(sheet->cell(0, 0), QString());
+    }
+
+    // The .xls reader runs apart: whatever happens to it, the station gets a refusal, within the time bound.
+    void xlsHelperFaults_data()
+    {
+        QTest::addColumn<QByteArray>("helper");  // a stand-in for the helper program; empty: none installed
+        QTest::addColumn<int>("kind");
+        QTest::newRow("crashes") << QByteArray("kill -SEGV $$") << int(SheetFailure::Damaged);
+        QTest::newRow("hangs") << QByteArray("exec sleep 30") << int(SheetFailure::Damaged);
+        QTest::newRow("writes garbage") << QByteArray("exec cat /dev/zero") << int(SheetFailure::Damaged);
+        QTest::newRow("never stops writing cells")
+            << QByteArray("printf KXL1; while :; do printf 'I\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'; done")
+            << int(SheetFailure::TooLarge);
+        QTest::newRow("not installed") << QByteArray() << int(SheetFailure::NoReader);
+    }
+    void xlsHelperFaults()
+    {
+        QFETCH(QByteArray, helper);
+        QFETCH(int, kind);
+        SheetReader::setXlsHelper(helper.isEmpty() ? dir.filePath(QStringLiteral("no-such-helper"))
+                                                   : script(QStringLiteral("helper.sh"), helper));
+        SheetLimits limits;
+        limits.maxBytes = 64 * 1024;
+        limits.xlsTimeoutMs = 1500;
+        SheetFailure why;
+        QElapsedTimer t;
+        t.start();
+        const bool read = bool(SheetReader::open(data("supplier.xls"), &why, limits));
+        SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+        QVERIFY(!read);
+        QCOMPARE(int(why.kind), kind);
+        QCOMPARE(why.message, messageOf(SheetFailure::Kind(kind)));
+        QVERIFY(t.elapsed() < 15000);
+    }
+
+    // The .xls on which freexl reads outside its buffers: read or refused by the helper, never the station's fault.
+    void xlsThatUpsetsFreexl()
+    {
+        SheetFailure why;
+        auto sheet = SheetReader::open(data("freexl-iconv-overread.xls"), &why);
+        if (!sheet)
+            QCOMPARE(why.message, messageOf(why.kind));
+        QVERIFY(sheet || why.kind != SheetFailure::None);
     }
 
     void serialDates_data()

@@ -7,6 +7,7 @@
 #include "common/OpenFileDialog.h"
 #include "common/Paths.h"
 #include "platform/Database.h"
+#include "platform/SheetReader.h"
 #include "platform/Spreadsheet.h"
 #include "purchase/PurchaseSheetImport.h"
 #include "purchase/UDDI_Info.h"
@@ -110,6 +111,7 @@ class TestSheetImport : public QObject {
 
 private Q_SLOTS:
     void initTestCase_data() { TestSupport::addEngineRows(); }
+    void initTestCase() { SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread")); }
     void init()
     {
         KALVOR_TEST_INIT();
@@ -290,6 +292,85 @@ private Q_SLOTS:
         QVERIFY(screen->Gauge1->isHidden());
     }
 
+    // A good sheet with an empty supplier, slaughterhouse, processing plant or origin cell: the line is written with
+    // '' there (the supplier's own sheet, then the same cells emptied one at a time).
+    void emptyNameCells_data()
+    {
+        QTest::addColumn<QChar>("col");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("processing plant, supplier's sheet") << QChar() << "gakong_nm";
+        QTest::newRow("supplier name") << QChar('C') << "buy_cust_nm";
+        QTest::newRow("slaughterhouse") << QChar('M') << "butcher_nm";
+        QTest::newRow("processing plant") << QChar('N') << "gakong_nm";
+        QTest::newRow("origin") << QChar('R') << "wonsan";
+    }
+    void emptyNameCells()
+    {
+        QFETCH(QChar, col);
+        QFETCH(QString, column);
+        startService();
+        QString path = QStringLiteral(KALVOR_SOURCE_DIR "/tests/purchase/data/empty-gakong-N.xlsx");
+        if (!col.isNull()) {
+            SheetRow row = goodRow("B1", "002012345678", "20090601");
+            row['L'] = "비고";
+            row.remove(col);
+            path = sheet({row});
+        }
+        QVERIFY(ImportPurchaseExcel(screen->host, path));
+        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("엑셀파일 읽기가 완료 되었습니다."));
+        QCOMPARE(TestSupport::rows("SELECT " + column + ", rmk FROM plnt105 WHERE buy_no = 1000"), QStringList{"|Y"});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105 WHERE " + column + " IS NULL").toInt(), 0);
+    }
+
+    // The gauge follows the rows as they are read and checked, from the first row on, before any animal is asked.
+    void gaugeMovesWhileReading()
+    {
+        startService();
+        QList<SheetRow> rows;
+        for (int i = 0; i < 60; ++i)
+            rows << goodRow(QStringLiteral("B%1").arg(i), QStringLiteral("0020123456%1").arg(i, 2, 10, QLatin1Char('0')));
+        const QString path = sheet(rows);
+        QList<QPair<int, int>> seen;  // value, maximum
+        connect(screen->Gauge1, &QProgressBar::valueChanged, screen.get(),
+                [&](int v) { seen << qMakePair(v, screen->Gauge1->maximum()); });
+        QVERIFY(ImportPurchaseExcel(screen->host, path));
+        const auto reading = std::find_if(seen.cbegin(), seen.cend(), [](const auto &p) { return p.second != 61; });
+        QVERIFY(reading != seen.cend());
+        const QList<QPair<int, int>> whileReading(seen.cbegin(), reading);
+        QVERIFY(whileReading.contains(qMakePair(2, 61)));
+        QVERIFY(whileReading.contains(qMakePair(50, 61)));
+        QCOMPARE(service.calls().size(), 60);
+    }
+
+    // Files that cannot be read say what is wrong with them; the bound of Kalvor.ini [Excel] 최대크기 holds.
+    void unreadableFiles()
+    {
+        startService();
+        QTemporaryDir prog;
+        SetProgramDir(prog.path());
+        QList<SheetRow> rows;
+        for (int i = 0; i < 2500; ++i)
+            rows << goodRow(QStringLiteral("B%1").arg(i), QStringLiteral("0020123%1").arg(i, 5, 10, QLatin1Char('0')),
+                            "20090601");
+        const QString big = sheet(rows, "big.xlsx");
+        TestSupport::writeFile(prog.filePath("Kalvor.ini"), "[Excel]\n최대크기=1\n");
+        QVERIFY(!ImportPurchaseExcel(screen->host, big));
+        QCOMPARE(DialogScript::shownLines(),
+                 QStringList({"엑셀파일이 너무 커서 읽을 수 없습니다.",
+                              "한 파일에서 읽을 수 있는 양은 1MB입니다. (Kalvor.ini [Excel] 최대크기)"}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
+        DialogScript::clearShown();
+        TestSupport::writeFile(prog.filePath("Kalvor.ini"), "[Excel]\n최대크기=2\n");
+        QVERIFY(ImportPurchaseExcel(screen->host, big));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105 WHERE buy_no = 1000").toInt(), 2500);
+        SetProgramDir(QString());
+
+        DialogScript::clearShown();
+        QVERIFY(!ImportPurchaseExcel(screen->host, QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/protected.xlsx")));
+        QCOMPARE(DialogScript::shownLines(),
+                 QStringList({"암호로 보호된 엑셀파일입니다.", "암호를 풀어 저장한 뒤 다시 열어 주십시오."}));
+    }
+
     // A database failure while writing rolls the whole sheet back and says so.
     void databaseFailureRollsBack()
     {
@@ -395,8 +476,8 @@ private Q_SLOTS:
         DialogScript::answer(dir.filePath("broken.xls"));
         DialogScript::answer("1");
         ExcelOpenDialogue(screen->host);
-        QCOMPARE(DialogScript::shownLines().value(4), QStringLiteral("excel이 설치되어 있지 않습니다!!!"));
-        QVERIFY(!DialogScript::shownLines().value(5).isEmpty());
+        QCOMPARE(DialogScript::shownLines().value(4), QStringLiteral("엑셀파일이 아닙니다."));
+        QCOMPARE(DialogScript::shownLines().value(5), QStringLiteral("엑셀 통합문서(.xlsx 또는 .xls)를 골라 주십시오."));
         QVERIFY(screen->supplier.isEmpty());
 
         // Yes: imported, the folder kept, the tag-reset button back, the focus on the barcode field.

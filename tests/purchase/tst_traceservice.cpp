@@ -78,6 +78,38 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 30000);  // never a frozen station
     }
 
+    // An answer longer than the bound is refused as it comes, whether its length is announced or not; one within
+    // the bound is read.
+    void answerSizeBound_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("maxKB");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("3 MB with its length") << "!big3000000" << 1024 << false;
+        QTest::newRow("3 MB without a length") << "!bigstream3000000" << 1024 << false;
+        QTest::newRow("50 KB under a 40 KB bound") << "!big50000" << 40 << false;
+        QTest::newRow("50 KB under the default bound") << "!bigstream50000" << 1024 << true;
+    }
+    void answerSizeBound()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, maxKB);
+        QFETCH(bool, accepted);
+        QVERIFY2(service.start({{"410002012345678", mode}}), qPrintable(service.error()));
+        TraceServiceSettings s = settings(20000);
+        s.maxAnswerKB = maxKB;
+        UDDI_InfoSoap soap(s);
+        const TraceAnswer a = soap.GetAnimalInfoWait(QStringLiteral("410002012345678"));
+        QCOMPARE(a.ok, accepted);
+        if (accepted) {
+            QVERIFY(a.result.startsWith(QStringLiteral("0|Y|xxx")));
+            QCOMPARE(RegistrationMark(a.result, nullptr), QStringLiteral("Y"));
+        } else {
+            QCOMPARE(a.error, QStringLiteral("이력제 서비스의 응답이 너무 큽니다. (%1KB 초과, Kalvor.ini [이력제서비스] 최대응답)")
+                                  .arg(maxKB));
+        }
+    }
+
     void incompleteSettingsNeverCall()
     {
         QVERIFY(service.start());
@@ -168,7 +200,7 @@ private Q_SLOTS:
         QFile f(dir.filePath(QStringLiteral("Kalvor.ini")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[이력제서비스]\n주소=https://trace.example.kr\nNAMESPACE=http://ns.example/\nID=abcd\n"
-                "PASSWORD=pw\nTIMEOUT=abc\n동시조회=3\n");
+                "PASSWORD=pw\nTIMEOUT=abc\n동시조회=3\n최대응답=64\n");
         f.close();
         const TraceServiceSettings s = TraceServiceSettings::fromIni();
         SetProgramDir(QString());
@@ -178,6 +210,7 @@ private Q_SLOTS:
         QCOMPARE(s.passwd, QStringLiteral("pw"));
         QCOMPARE(s.timeoutMs, 10000);
         QCOMPARE(s.parallel, 3);
+        QCOMPARE(s.maxAnswerKB, 64);
         QVERIFY(s.missing().isEmpty());
     }
 };

@@ -7,7 +7,9 @@
 // --answers: lines "<eatTagNo15><TAB><answer>"; numbers not listed get --default (default "0|Y|"). An answer
 // (or --fault, for every call) may name a fault instead: "!500" HTTP 500 with an HTML page, "!fault" a SOAP
 // fault (HTTP 500), "!malformed" a body that is no XML, "!noresult" a SOAP body without GetAnimalInfoResult,
-// "!slow" no answer for 60 s, "!close" the connection closed without an answer.
+// "!slow" no answer for 60 s, "!close" the connection closed without an answer, "!big<N>" a good answer whose
+// result ("0|Y|" then 'x's) makes a body of N bytes, "!bigstream<N>" the same without Content-Length, ended by
+// closing the connection.
 // --delay: every answer is sent MS milliseconds late (the calls are handled side by side).
 // --account: a call with another id or password gets a SOAP fault "login failed".
 // --ns: the namespace the operation must be in (default http://tempuri.org/); SOAPAction must be the
@@ -86,11 +88,24 @@ QByteArray soapFault(const QString &text)
                         + "</faultstring></soap:Fault>");
 }
 
-QByteArray httpResponse(int status, const QByteArray &type, const QByteArray &body)
+QByteArray httpResponse(int status, const QByteArray &type, const QByteArray &body, bool withLength = true)
 {
     const QByteArray reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : "Internal Server Error";
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + type
-           + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray length = withLength ? "\r\nContent-Length: " + QByteArray::number(body.size())
+                                         : QByteArray("\r\nConnection: close");
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + type + length
+           + "\r\n\r\n" + body;
+}
+
+// A good answer whose body is `size` bytes long (at least the envelope's own length).
+QByteArray bigAnswer(qsizetype size)
+{
+    const QByteArray head = soapEnvelope("<GetAnimalInfoResponse xmlns=\"" + xmlEscape(cfg.ns)
+                                         + "\"><GetAnimalInfoResult>0|Y|");
+    const QByteArray tail = "</GetAnimalInfoResult></GetAnimalInfoResponse></soap:Body></soap:Envelope>";
+    const QByteArray open = head.left(head.indexOf("</soap:Body>"));
+    const QByteArray filler(qMax<qsizetype>(0, size - open.size() - tail.size()), 'x');
+    return open + filler + tail;
 }
 
 void logCall(const QByteArray &path, const QByteArray &action, const QByteArray &type, const Call &c)
@@ -171,6 +186,10 @@ private:
         else if (answer == QLatin1String("!noresult"))
             response = httpResponse(200, "text/xml; charset=utf-8",
                                     soapEnvelope("<GetAnimalInfoResponse xmlns=\"" + xmlEscape(cfg.ns) + "\"/>"));
+        else if (answer.startsWith(QLatin1String("!bigstream")))
+            response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(10).toLongLong()), false);
+        else if (answer.startsWith(QLatin1String("!big")))
+            response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(4).toLongLong()));
         else if (answer == QLatin1String("!slow"))
             return;  // never answered; the client gives up
         else if (answer == QLatin1String("!close")) {
@@ -187,6 +206,10 @@ private:
             if (!sock)
                 return;
             sock->write(response);
+            if (response.contains("\r\nConnection: close\r\n")) {
+                sock->disconnectFromHost();
+                return;
+            }
             m_busy = false;
             if (!m_buf.isEmpty())
                 readMore();

@@ -1,0 +1,414 @@
+// Peak memory and time of the station reading files and answers it cannot trust: supplier sheets that are huge,
+// packed, wide or broken, and an oversized traceability answer. Each case runs in a child process of its own
+// (this program again, with --read FILE or --trace URL), which reports its own peak RSS (VmHWM).
+//
+//   bench_hostileinput [--keep DIR] [--only NAME]
+//
+// The workbooks are built here (some take a few seconds to write); --keep keeps them in DIR between runs.
+#include "GeneratedXlsx.h"
+#include "TraceServiceDouble.h"
+#include "platform/SheetReader.h"
+#include "purchase/UDDI_Info.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+extern char **environ;
+
+namespace {
+using GeneratedXlsx::Pieces;
+
+bool writeWorkbook(const QString &path, const Pieces &rows, const QByteArray &sharedStrings = {})
+{
+    QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+    if (!sharedStrings.isEmpty())
+        parts << GeneratedXlsx::text("xl/sharedStrings.xml", sharedStrings);
+    return GeneratedXlsx::write(path, parts << GeneratedXlsx::sheet(rows));
+}
+
+// A good supplier sheet of `rows` data rows (libxlsxwriter, as the tests write them).
+bool writeSupplierSheet(const QString &path, int rows)
+{
+    lxw_workbook_options opt = {};
+    opt.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(path).constData(), &opt);
+    lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+    for (int c = 0; c < 20; ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), QStringLiteral("제목%1").arg(c).toUtf8().constData(), nullptr);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray box = QStringLiteral("BOX%1").arg(r, 7, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray animal = QStringLiteral("00%1").arg(2012340000 + r).toUtf8();
+        const char *texts[] = {box.constData(), nullptr, "한솔축산", "01", nullptr, "213101", "1+", "A", "1",
+                               nullptr, animal.constData(), nullptr, "협동도축장", "새뫼가공", "20240102", "1",
+                               nullptr, "국내산", nullptr, nullptr};
+        for (int c = 0; c < 20; ++c)
+            if (texts[c])
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), texts[c], nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 9, 20 + r % 7 * 0.35, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 16, 10, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 18, 15000, nullptr);
+        worksheet_write_number(ws, lxw_row_t(r), 19, 320250, nullptr);
+    }
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+QByteArray colName(int col)
+{
+    QByteArray s;
+    for (; col > 0; col = (col - 1) / 26)
+        s.prepend(char('A' + (col - 1) % 26));
+    return s;
+}
+
+struct Case {
+    const char *name;
+    const char *what;
+    std::function<bool(const QString &path)> build;
+    const char *file;
+};
+
+const QList<Case> &cases()
+{
+    static const QList<Case> list = {
+        {"supplier-500", "a good supplier sheet, 500 rows x 20 columns",
+         [](const QString &p) { return writeSupplierSheet(p, 500); }, "supplier-500.xlsx"},
+        {"supplier-20000", "a good supplier sheet, 20,000 rows x 20 columns",
+         [](const QString &p) { return writeSupplierSheet(p, 20000); }, "supplier-20000.xlsx"},
+        {"rows-1000000-narrow", "1,000,000 rows of one number cell (A), with references",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 for (qint64 r = n * 1000 + 1; r <= n * 1000 + 1000; ++r)
+                     out += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>"
+                            + QByteArray::number(r % 997) + "</v></c></row>";
+                 return n + 1 < 1000;
+             });
+         },
+         "rows-1000000-narrow.xlsx"},
+        {"rows-1000000-supplier", "1,000,000 rows x 20 columns of shared strings and numbers, as a spreadsheet "
+                                  "program writes them",
+         [](const QString &p) {
+             QByteArray sst = "<sst>";
+             for (const char *t : {"BOX", "한솔축산", "01", "213101", "1+", "A", "1", "002012345678", "협동도축장",
+                                   "새뫼가공", "20240102", "국내산"})
+                 sst += QByteArray("<si><t>") + t + "</t></si>";
+             sst += "</sst>";
+             return writeWorkbook(
+                 p,
+                 [](QByteArray &out, qint64 n) {
+                     static const int kind[20] = {0, -1, 1, 2, -1, 3, 4, 5, 6, 100, 7, -1, 8, 9, 10, 6, 101, 11,
+                                                  102, 103};
+                     for (qint64 r = n * 1000 + 1; r <= n * 1000 + 1000; ++r) {
+                         const QByteArray rn = QByteArray::number(r);
+                         out += "<row r=\"" + rn + "\" spans=\"1:20\">";
+                         for (int c = 0; c < 20; ++c) {
+                             if (kind[c] < 0)
+                                 continue;
+                             const QByteArray ref = colName(c + 1) + rn;
+                             if (kind[c] < 100)
+                                 out += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(kind[c]) + "</v></c>";
+                             else
+                                 out += "<c r=\"" + ref + "\"><v>" + QByteArray::number(15000 + r % 13) + "</v></c>";
+                         }
+                         out += "</row>";
+                     }
+                     return n + 1 < 1000;
+                 },
+                 sst);
+         },
+         "rows-1000000-supplier.xlsx"},
+        {"rows-1000000-minimal", "1,000,000 rows of one cell, no references (26 MB of XML, within the bound)",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 out = QByteArray("<row><c><v>1</v></c></row>").repeated(1000);
+                 return n + 1 < 1000;
+             });
+         },
+         "rows-1000000-minimal.xlsx"},
+        {"cells-minimal", "20,000 rows of 100 one-digit cells, as densely as XML allows (30 MB, within the bound)",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 static const QByteArray row = "<row>" + QByteArray("<c><v>1</v></c>").repeated(100) + "</row>";
+                 out = row.repeated(100);
+                 return n + 1 < 200;
+             });
+         },
+         "cells-minimal.xlsx"},
+        {"cells-minimal-reversed", "the same from the last row to the first (cells to be sorted)",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 for (qint64 r = 20000 - n * 100; r > 20000 - (n + 1) * 100; --r) {
+                     const QByteArray rn = QByteArray::number(r);
+                     out += "<row r=\"" + rn + "\">" + QByteArray("<c><v>1</v></c>").repeated(100) + "</row>";
+                 }
+                 return n + 1 < 200;
+             });
+         },
+         "cells-minimal-reversed.xlsx"},
+        {"shared-strings-minimal", "30 MB of empty shared strings (6,000,000 of them)",
+         [](const QString &p) {
+             QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+             parts << GeneratedXlsx::Part{"xl/sharedStrings.xml", [](QByteArray &out, qint64 n) {
+                                              out = n == 0   ? QByteArray("<sst>")
+                                                    : n <= 60 ? QByteArray("<si/>").repeated(100000)
+                                                              : QByteArray("</sst>");
+                                              return n <= 60;
+                                          }};
+             return GeneratedXlsx::write(p, parts << GeneratedXlsx::sheet([](QByteArray &out, qint64) {
+                        out = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+                        return false;
+                    }));
+         },
+         "shared-minimal.xlsx"},
+        {"zip-bomb-wide-rows", "a ~1 MB file whose sheet inflates to 500 MB of rows of eight cells",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 static const QByteArray row = "<row>" + QByteArray("<c><v>1</v></c>").repeated(8) + "</row>";
+                 out = row.repeated(4000);
+                 return (n + 1) * out.size() < 500'000'000;
+             });
+         },
+         "zip-bomb-wide-rows.xlsx"},
+        {"zip-360000-parts", "an archive of 360,000 empty parts (30 MB)",
+         [](const QString &p) {
+             QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+             for (int i = 0; i < 360000; ++i)
+                 parts << GeneratedXlsx::text(QByteArray::number(i, 16), {});
+             return GeneratedXlsx::write(p, parts);
+         },
+         "parts.xlsx"},
+        {"zip-bomb", "a ~1 MB file whose sheet inflates to 500 MB of one-cell rows",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 static const QByteArray row = "<row><c><v>1</v></c></row>";
+                 out.reserve(row.size() * 10000);
+                 for (int i = 0; i < 10000; ++i)
+                     out += row;
+                 return (n + 1) * row.size() * 10000 < 500'000'000;
+             });
+         },
+         "zip-bomb.xlsx"},
+        {"wide-2000-rows-at-XFD", "2,000 rows, each one cell at column XFD",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 for (qint64 r = n * 100 + 1; r <= n * 100 + 100; ++r)
+                     out += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"XFD" + QByteArray::number(r)
+                            + "\"><v>1</v></c></row>";
+                 return n + 1 < 20;
+             });
+         },
+         "wide.xlsx"},
+        {"one-cell-30MB", "one inline-string cell of 30 MB of text",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 if (n == 0)
+                     out = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>";
+                 else if (n <= 30)
+                     out = QByteArray(1 << 20, 'x');
+                 else
+                     out = "</t></is></c></row>";
+                 return n < 31;
+             });
+         },
+         "one-cell.xlsx"},
+        {"deep-nesting", "a cell holding 5,000,000 nested elements",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 if (n == 0)
+                     out = "<row r=\"1\"><c r=\"A1\">";
+                 else if (n <= 50)
+                     out = QByteArray("<a>").repeated(100000);
+                 else if (n <= 100)
+                     out = QByteArray("</a>").repeated(100000);
+                 else
+                     out = "</c></row>";
+                 return n < 101;
+             });
+         },
+         "deep.xlsx"},
+        {"row-2000000000", "a row numbered 2,000,000,000 and a cell without a reference",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64) {
+                 out = "<row r=\"2000000000\"><c><v>1</v></c></row>";
+                 return false;
+             });
+         },
+         "row-2e9.xlsx"},
+    };
+    return list;
+}
+
+// ---- the measurement --------------------------------------------------------------------------------------------
+
+struct Run {
+    double seconds = 0;     // wall clock
+    double cpuSeconds = 0;  // user and system
+    long peakKiB = 0;       // the child's own high-water mark (VmHWM: what it held after its start)
+    QString outcome;
+};
+
+// The process's peak resident memory in KiB. getrusage's figure of a child counts the parent's pages at the
+// moment it was started; /proc's high-water mark counts only its own.
+long ownPeakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+Run measure(const QStringList &args)
+{
+    QList<QByteArray> storage;
+    std::vector<char *> argv;
+    storage << QFile::encodeName(QCoreApplication::applicationFilePath());
+    for (const QString &a : args)
+        storage << a.toUtf8();
+    for (QByteArray &s : storage)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int pipeFd[2];
+    Run run;
+    if (pipe(pipeFd) != 0)
+        return run;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipeFd[1], 1);
+    posix_spawn_file_actions_addclose(&fa, pipeFd[0]);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+        run.outcome = QStringLiteral("cannot start");
+        return run;
+    }
+    close(pipeFd[1]);
+    QByteArray out;
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;)
+        out.append(buf, n);
+    close(pipeFd[0]);
+    int status = 0;
+    struct rusage ru = {};
+    wait4(pid, &status, 0, &ru);
+    run.seconds = t.nsecsElapsed() / 1e9;
+    run.cpuSeconds = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    run.outcome = QString::fromUtf8(out).trimmed();
+    // The child's last line is its peak.
+    const qsizetype last = run.outcome.lastIndexOf(QLatin1String("\npeak "));
+    if (last >= 0) {
+        run.peakKiB = run.outcome.mid(last + 6).toLong();
+        run.outcome.truncate(last);
+    } else {
+        run.peakKiB = ru.ru_maxrss;  // it ended before reporting: getrusage's figure, an upper bound
+    }
+    if (WIFSIGNALED(status))
+        run.outcome = QStringLiteral("killed by signal %1 (%2)").arg(WTERMSIG(status)).arg(run.outcome.right(60));
+    posix_spawn_file_actions_destroy(&fa);
+    return run;
+}
+
+void report(const char *name, const QString &size, const Run &r)
+{
+    std::printf("%-24s %10s %8.2f s %8.2f s %8.1f MiB  %s\n", name, qPrintable(size), r.seconds, r.cpuSeconds,
+                r.peakKiB / 1024.0, qPrintable(r.outcome.left(110)));
+    std::fflush(stdout);
+}
+
+int readOne(const QString &path)
+{
+    SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+    SheetFailure why;
+    const auto sheet = SheetReader::open(path, &why);
+    if (!sheet) {
+        std::printf("refused: %s\npeak %ld\n", qPrintable(why.text()), ownPeakKiB());
+        return 0;
+    }
+    std::printf("read: %d rows, %d columns\npeak %ld\n", sheet->rowCount(), sheet->columnCount(), ownPeakKiB());
+    return 0;
+}
+
+int traceOne(const QString &url)
+{
+    TraceServiceSettings s;
+    s.url = url;
+    s.ns = QStringLiteral("http://tempuri.org/");
+    s.id = QStringLiteral("abcd");
+    s.passwd = QStringLiteral("secretx");
+    s.timeoutMs = 60000;
+    UDDI_InfoSoap soap(s);
+    const TraceAnswer a = soap.GetAnimalInfoWait(QStringLiteral("410002012345678"));
+    if (a.ok)
+        std::printf("accepted: %lld characters\n", qint64(a.result.size()));
+    else
+        std::printf("refused: %s\n", qPrintable(a.error));
+    std::printf("peak %ld\n", ownPeakKiB());
+    return 0;
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--read"))
+        return readOne(args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("--trace"))
+        return traceOne(args[2]);
+
+    QTemporaryDir tmp;
+    QString dir = tmp.path();
+    QString only;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--keep"))
+            dir = args[i + 1];
+        else if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+    }
+    QDir().mkpath(dir);
+    std::printf("%-24s %10s %10s %10s %12s  %s\n", "case", "file", "wall", "cpu", "peak RSS", "outcome");
+    for (const Case &c : cases()) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
+        const QString path = QDir(dir).filePath(QString::fromLatin1(c.file));
+        if (!QFileInfo::exists(path) && !c.build(path)) {
+            std::printf("%-24s cannot be written\n", c.name);
+            continue;
+        }
+        const qint64 bytes = QFileInfo(path).size();
+        const QString size = bytes >= 1 << 20 ? QStringLiteral("%1 MiB").arg(bytes / 1048576.0, 0, 'f', 1)
+                                              : QStringLiteral("%1 KiB").arg(bytes / 1024.0, 0, 'f', 1);
+        report(c.name, size, measure({QStringLiteral("--read"), path}));
+    }
+    const QString committed = QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/supplier.xls");
+    if (only.isEmpty() || only == QLatin1String("supplier-xls"))
+        report("supplier-xls", QStringLiteral("%1 KiB").arg(QFileInfo(committed).size() / 1024.0, 0, 'f', 1),
+               measure({QStringLiteral("--read"), committed}));
+
+    // The traceability answer: 50 MB with its length announced, and 50 MB streamed without one.
+    if (only.isEmpty() || only.startsWith(QLatin1String("trace"))) {
+        TraceServiceDouble service;
+        for (const char *mode : {"!big50000000", "!bigstream50000000", "0|Y|"}) {
+            if (!service.start({}, {QStringLiteral("--default"), QString::fromLatin1(mode)})) {
+                std::printf("traceservice double: %s\n", qPrintable(service.error()));
+                return 1;
+            }
+            const QString name = QStringLiteral("trace-%1").arg(QString::fromLatin1(mode).remove(QLatin1Char('!')));
+            report(qPrintable(name), QStringLiteral("answer"), measure({QStringLiteral("--trace"), service.url()}));
+            service.stop();
+        }
+    }
+    return 0;
+}

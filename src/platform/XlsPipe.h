@@ -1,0 +1,19 @@
+#pragma once
+// What the .xls helper (kalvor-xlsread) writes on its standard output, read back by SheetReader. Plain C++: the
+// helper links freexl and nothing of Qt. Numbers are in the byte order of the machine (both ends run on it).
+//
+//   "KXL1"                                    once, first
+//   'I' u32 sheets, u32 rows, u32 columns     the workbook's sheet count and the first sheet's used range
+//   'T' u32 row, u16 col, u32 n, n bytes      a text cell (UTF-8), row and col 1-based
+//   'N' u32 row, u16 col, f64 value           a number cell
+//   'E'                                       the end: every cell was written
+//   'F' i32 code                              the file could not be read (a freexl code or one below)
+#include <cstdint>
+
+namespace XlsPipe {
+inline constexpr char Magic[4] = {'K', 'X', 'L', '1'};
+inline constexpr char Info = 'I', Text = 'T', Number = 'N', End = 'E', Failed = 'F';
+// Failure codes of the helper's own, beside freexl's (which are negative).
+inline constexpr int32_t Password = 1001;   // the workbook is protected by a password
+inline constexpr int32_t BadUsage = 1002;   // no file named
+}
