@@ -157,14 +157,10 @@ bool FormatLabelWeight(const QString &weight, QString *out)
         *out = weight;
         return true;
     }
-    if (!Weight::parse(weight))
+    // Digits past the gram are dropped, never rounded up ("12.3996" prints 12.3).
+    const std::optional<Weight> w = Weight::parseTaken(weight);
+    if (!w)
         return false;
-    // Cut the text after its third decimal first: the parse would round the fourth ("12.3996" must print 12.3).
-    QString cut = weight.trimmed();
-    const qsizetype dot = cut.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && cut.size() - dot - 1 > 3)
-        cut.truncate(dot + 4);
-    const std::optional<Weight> w = Weight::parse(cut);
     *out = w->cutTo100g().toString(1).rightJustified(5, QLatin1Char(' '));
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-std::optional<Weight> Weight::parse(QStringView text)
+std::optional<Weight> Weight::parseText(QStringView text, bool roundPastGram)
 {
     QStringView t = text.trimmed();
     if (t.isEmpty())
@@ -38,7 +38,7 @@ std::optional<Weight> Weight::parse(QStringView text)
             frac = frac * 10 + d;
             ++fracDigits;
         } else if (fracDigits == 3) {
-            roundUp = d >= 5;
+            roundUp = roundPastGram && d >= 5;
             ++fracDigits;
         }
     }
@@ -77,4 +77,10 @@ QString Weight::toString(int decimals) const
         s += QLatin1Char('.') + QString::number(f).rightJustified(decimals, QLatin1Char('0'));
     }
     return neg ? QLatin1Char('-') + s : s;
+}
+
+QString Weight::toExactString(int minDecimals) const
+{
+    const int needed = m_grams % 10 ? 3 : m_grams % 100 ? 2 : m_grams % 1000 ? 1 : 0;
+    return toString(qMax(qBound(0, minDecimals, 3), needed));
 }

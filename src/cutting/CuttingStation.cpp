@@ -711,7 +711,9 @@ void TfrmCuttingStation::btnSavePrintClick()
         focusGrid();
         return;
     }
-    if (TraceUse == QLatin1String("Y") && !byProduct() && weight > numberOr0(SubMealPanel->toolTip()) &&
+    // The field holds the weight as taken; the window, the stock, the row and the barcode use it cut to 0.01 kg.
+    const Weight cut = weight.cutTo10g();
+    if (TraceUse == QLatin1String("Y") && !byProduct() && cut > numberOr0(SubMealPanel->toolTip()) &&
         (Station == CutStation::Imported || (Order.item_cd.mid(1, 1) != QLatin1String("4") && !governmentPurchase()))) {
         ShowMsg(QStringLiteral("스캔한 중량이 부족합니다! "), Qt::red, QStringLiteral("창고에서 더 가져오십시오."));
         focusGrid();
@@ -722,7 +724,7 @@ void TfrmCuttingStation::btnSavePrintClick()
     btnSavePrint->setEnabled(false);
 
     const Info100 listed = Orders[row];
-    if (udPieceSave(weight.cutTo10g())) {
+    if (udPieceSave(cut)) {
         udLabelPrint();
         setOrderState(listed.weg_item, listed.work_qty);
         // The selected order keeps its label trace names across the reloads.
@@ -961,8 +963,8 @@ void TfrmCuttingStation::btWtClick()
 {
     const QString r = RunKeypad(this);
     if (!r.isEmpty() && r != QLatin1String("Cancel")) {
-        if (const auto w = Weight::parse(r.trimmed()))
-            edtWt->setText(w->roundTo10g().toString(2));
+        if (const auto w = Weight::parseTaken(r.trimmed()))
+            edtWt->setText(w->toExactString());
     }
     focusGrid();
 }
@@ -980,7 +982,7 @@ void TfrmCuttingStation::btnPrnCntClick()
 void TfrmCuttingStation::scaleWeight(Weight w)
 {
     if (!byProduct() || rib())
-        edtWt->setText(w.toString(2));
+        edtWt->setText(w.toExactString());
 }
 
 void TfrmCuttingStation::SpeedButton2Click() { Scale->WtPortSetting(); }

@@ -64,17 +64,19 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         out.colour2 = c2;
         return out;
     };
-    if (in.weight <= Weight())
+    // The one cut value: the window, the stock taken, the row and the barcode never exceed what was weighed.
+    const Weight weight = in.weight.cutTo10g();
+    if (weight <= Weight())
         return refuse(QStringLiteral("중량이 0입니다!"), Qt::red);
     const bool byProduct = !in.byProductCd.trimmed().isEmpty();
     QString item;
     const bool ribEnds = in.station == CutStation::Rib && in.byProductNm.contains(QStringLiteral("마구리"));
     if (byProduct) {
         item = in.byProductCd.trimmed();
-        if (ribEnds && (in.weight < in.base || in.weight > in.base + in.tolerance))
+        if (ribEnds && (weight < in.base || weight > in.base + in.tolerance))
             return refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red);
     } else {
-        if (in.weight < in.base || in.weight > in.base + in.tolerance)
+        if (weight < in.base || weight > in.base + in.tolerance)
             return refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red);
         item = in.outputItemCd.trimmed();
     }
@@ -107,12 +109,12 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         if (!SumWorkQty(tx.db(), ctx.coop, in.orderMpYmd, in.chopNo, in.chopSeq, &cut, &err, PieceKind(in.station)))
             return dbError(QStringLiteral("0003"));
         const bool scraps = in.station == CutStation::Domestic && byProduct && in.byProductNm.contains(QStringLiteral("잡육"));
-        if (in.weight + cut > in.ordered && !scraps)
+        if (weight + cut > in.ordered && !scraps)
             return refuse(QStringLiteral("작업지시중량을 초과하였습니다."), Qt::black, QStringLiteral("확인바랍니다."));
     }
 
     // Traceability: a regular piece is cut only from input stock, oldest first, and weighs what it took.
-    Weight saved = in.weight.cutTo10g();
+    Weight saved = weight;
     QString lot = imported ? in.lastConsumedClassCd.trimmed() : QString();
     Consumption taken;
     std::optional<StockScope> stock;
@@ -127,7 +129,7 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         stock = in.consumeFrom;
     }
     if (stock) {
-        switch (ConsumeStock(tx, *stock, in.weight, ctx.userId, &taken, &err)) {
+        switch (ConsumeStock(tx, *stock, weight, ctx.userId, &taken, &err)) {
         case ConsumeStatus::Done:
             break;
         case ConsumeStatus::NoStock:
@@ -300,8 +302,8 @@ PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copi
     v.IceName = ice == QLatin1String("1") ? QStringLiteral("냉장") : QStringLiteral("냉동");
     const QString pumCd = q.value(4).toString();
     const QString itemCd = q.value(5).toString();
-    v.Weight = Weight::fromDb(q.value(6)).toString(2);
-    v.WeightSmall = Weight::fromDb(q.value(7)).toString(2);
+    v.Weight = Weight::fromDb(q.value(6)).toExactString();
+    v.WeightSmall = Weight::fromDb(q.value(7)).toExactString();
     v.MakeDate = q.value(8).toString();
     q.finish();
 

@@ -24,7 +24,7 @@ struct ImportPieceInput {
     QString orderClassCd;    // the order's import distribution identification number
     QString pumCd, grade;    // the order's species and grade
     Weight base, tolerance;  // the weight window: base .. base + tolerance
-    Weight weight;           // the weight field
+    Weight weight;           // the weight field as taken; the save cuts it to 0.01 kg
     int screenMode = 1;      // 1: kind '06', else '08'
     int workl1 = 0, workl2 = 0;
     QString workl3;

@@ -29,7 +29,8 @@ QString weightPart(Weight w)
     const qint64 kg = FloatIntPart(w);
     if (kg > 999 || kg < 0)
         return QString();
-    const qint64 tenths = (w.roundTo10g().grams() / 100) % 10;
+    // Tenths cut, never rounded up.
+    const qint64 tenths = (w.cutTo100g().grams() / 100) % 10;
     return QStringLiteral("%1%2").arg(kg, 3, 10, QLatin1Char('0')).arg(tenths);
 }
 }
@@ -289,13 +290,13 @@ void TfrmInsertEdit::btnSaveClick()
     }
     const QVariantList r = found.first();
     const QString barcode = r.at(0).toString();
-    // A weight that is no number or not above 0 is refused; the screen stays open.
-    const std::optional<Weight> parsed = Weight::parse(Wet_Panel->text().trimmed());
-    if (!parsed || parsed->grams() <= 0) {
+    // The weight as typed, cut to 0.01 kg. One that is no number or not above 0 is refused; the screen stays open.
+    const std::optional<Weight> parsed = Weight::parseTaken(Wet_Panel->text().trimmed());
+    const Weight w = parsed ? parsed->cutTo10g() : Weight();
+    if (w.grams() <= 0) {
         say(QStringLiteral("중량이 0입니다! "), QStringLiteral("중량"));
         return;
     }
-    const Weight w = parsed->roundTo10g();
     const QString itemCd = ItemCd_Panel->toolTip();
     const QString corrected = CorrectedBarcode(barcode, itemCd, w);
     if (corrected.isEmpty()) {

@@ -51,8 +51,8 @@ QLabel *panel(QWidget *owner, const char *name, int width)
     return l;
 }
 
-// "##,###0.#0": thousands separators, two decimals.
-QString weightCaption(Weight w) { return QLocale(QLocale::English).toString(w.roundTo10g().kg(), 'f', 2); }
+// "##,###0.#0": thousands separators, two decimals; the weight cut to 0.01 kg, as the save stores it.
+QString weightCaption(Weight w) { return QLocale(QLocale::English).toString(w.cutTo10g().kg(), 'f', 2); }
 
 bool keypadText(QWidget *owner, QString &out)
 {
@@ -287,7 +287,7 @@ void TfrmRibSubMeal::btWtClick()
     QString t;
     if (!keypadText(this, t))
         return;
-    const auto w = Weight::parse(t.trimmed());
+    const auto w = Weight::parseTaken(t.trimmed());
     setWeight(weightCaption(w ? *w : Weight()), t);
 }
 
@@ -334,8 +334,8 @@ void TfrmRibSubMeal::btnSavePrintClick()
 {
     if (!lineMatches())
         return;
-    const auto parsed = Weight::parse(edtWt->toolTip().trimmed());
-    const Weight weight = parsed ? parsed->roundTo10g() : Weight();
+    const auto parsed = Weight::parseTaken(edtWt->toolTip().trimmed());
+    const Weight weight = parsed ? parsed->cutTo10g() : Weight();
     const RibSurplus::SaveResult r = RibSurplus::Save(Rows[Rgrd->currentRow()], weight, workYmd(), screenMode);
     switch (r.kind) {
     case RibSurplus::SaveResult::Saved: {
@@ -418,7 +418,7 @@ void TfrmRibSubMeal::NotificationHandler(const QByteArray &frame)
 {
     const SurplusFrame s = ScaleFrameSurplus(frame);
     if (s.kind == SurplusFrame::Taken)
-        setWeight(weightCaption(s.weight), s.weight.toString(2));
+        setWeight(weightCaption(s.weight), s.weight.toExactString());
     else if (s.kind == SurplusFrame::Failed)
         setWeight(QStringLiteral("0.00"), QStringLiteral("0"));
 }

@@ -293,8 +293,8 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
     const QString pumCd = q.value(3).toString();
     l.Gubun = q.value(4).toString().trimmed();
     const Weight qty = Weight::fromDb(q.value(5));
-    l.Weight = qty.toString(2);
-    l.WeightSmall = qty.toString(2);
+    l.Weight = qty.toExactString();
+    l.WeightSmall = l.Weight;
     l.MakeDate = q.value(6).toString();
     const QString itemCd = q.value(8).toString();
     l.ClassCd = q.value(9).toString();

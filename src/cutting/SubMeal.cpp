@@ -576,11 +576,11 @@ void TfrmSubMeal::SpeedButton1Click()
 
 void TfrmSubMeal::setWeight(const QString &text)
 {
-    // A keypad weight is rounded to 0.01 kg once, when taken.
-    const auto w = Weight::parse(text.trimmed());
-    const Weight taken = w ? w->roundTo10g() : Weight();
-    edtWt->setText(thousands(taken.toString(2)));
-    edtWt->setToolTip(w ? taken.toString(2) : QStringLiteral("0"));
+    // The hint keeps the weight as taken; the caption shows it cut to 0.01 kg, as the save stores it.
+    const auto w = Weight::parseTaken(text.trimmed());
+    const Weight taken = w ? *w : Weight();
+    edtWt->setText(thousands(taken.cutTo10g().toString(2)));
+    edtWt->setToolTip(w ? taken.toExactString() : QStringLiteral("0"));
 }
 
 void TfrmSubMeal::btWtClick()
@@ -651,8 +651,8 @@ void TfrmSubMeal::btnSavePrintClick()
     case TagUse::Free:
         break;
     }
-    const auto w = Weight::parse(edtWt->toolTip().trimmed());
-    const Weight weight = w ? *w : Weight();
+    const auto w = Weight::parseTaken(edtWt->toolTip().trimmed());
+    const Weight weight = w ? w->cutTo10g() : Weight();
     if (weight <= Weight::fromGrams(100)) {
         ShowMsg(QStringLiteral("저울에 대상물품을 올리십시오!!"), Qt::black);
         TagNo_Edit->clear();
@@ -695,10 +695,11 @@ void TfrmSubMeal::RgrdDblClick()
     const QString r = RunKeypad(this);
     if (r.isEmpty() || r == QLatin1String("Cancel"))
         return;
-    const auto w = Weight::parse(r.trimmed());
-    if (!w || *w <= Weight())
+    const auto w = Weight::parseTaken(r.trimmed());
+    const Weight remaining = w ? w->cutTo10g() : Weight();
+    if (remaining <= Weight())
         return;
-    const SurplusOutcome out = ReopenStockRow(Db::connection(), stock, w->roundTo10g());
+    const SurplusOutcome out = ReopenStockRow(Db::connection(), stock, remaining);
     if (!out.ok)
         ShowMsg(out.line1, Qt::black, out.line2);
     DispPlnt111();
@@ -716,8 +717,8 @@ void TfrmSubMeal::NotificationHandler(const QByteArray &frame)
     const SurplusFrame s = ScaleFrameSurplus(frame);
     if (s.kind != SurplusFrame::Taken)
         return;
-    edtWt->setText(thousands(s.weight.toString(2)));
-    edtWt->setToolTip(s.weight.toString(2));
+    edtWt->setText(thousands(s.weight.cutTo10g().toString(2)));
+    edtWt->setToolTip(s.weight.toExactString());
 }
 
 void TfrmSubMeal::ComPortTAGRxChar()

@@ -237,7 +237,10 @@ void TfrmCowFoot::showEvent(QShowEvent *e)
 
 QString TfrmCowFoot::workYmd() const { return edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")); }
 
-Weight TfrmCowFoot::weight() const { return Weight::parse(edtWt->text().trimmed()).value_or(Weight()); }
+Weight TfrmCowFoot::weight() const
+{
+    return Weight::parseTaken(edtWt->text().trimmed()).value_or(Weight()).cutTo10g();
+}
 
 void TfrmCowFoot::FormShow()
 {
@@ -318,9 +321,9 @@ void TfrmCowFoot::btWtClick()
     const QString r = RunKeypad(this);
     if (r.isEmpty() || r == QLatin1String("Cancel"))
         return;
-    // The weight is taken to 0.01 kg; a text that is no number leaves the field as it was.
-    if (const std::optional<Weight> w = Weight::parse(r.trimmed()))
-        edtWt->setText(w->roundTo10g().toString(2));
+    // The weight is kept cut to 0.01 kg; a text that is no number leaves the field as it was.
+    if (const std::optional<Weight> w = Weight::parseTaken(r.trimmed()))
+        edtWt->setText(w->cutTo10g().toString(2));
 }
 
 void TfrmCowFoot::btnPrnCntClick()
@@ -460,8 +463,8 @@ void TfrmCowFoot::PrintFootLabel()
     v.Barcode = q.value("barcode").toString().trimmed();
     v.PartName = n.value(0).toString();
     v.ItemName = q.value("item_nm").toString();
-    v.Weight = qty.toString(2);
-    v.WeightSmall = qty.toString(2);
+    v.Weight = qty.toExactString();
+    v.WeightSmall = v.Weight;
     v.Origin = itemCd.mid(1, 1) == QLatin1String("4") ? QStringLiteral("수입육") : QStringLiteral("국내산");
     v.MakeDate = q.value("bal_ymd").toString();
     v.IceName = ice == QLatin1String("1") ? QStringLiteral("냉장") : ice == QLatin1String("2") ? QStringLiteral("냉동") : QString();

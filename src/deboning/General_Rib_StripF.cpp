@@ -430,11 +430,11 @@ void TfrmGeneral_Rib_StripF::btWtClick()
     const QString r = RunKeypad(this);
     if (r.isEmpty() || r == QLatin1String("Cancel"))
         return;
-    const auto w = Weight::parse(r);
+    const auto w = Weight::parseTaken(r);
     if (!w)
         return;
     const auto tare = Weight::parse(PeeWet_Panel->text());
-    edtWt->setText((w->roundTo10g() - (tare ? *tare : Weight())).toString(2));
+    edtWt->setText((*w - (tare ? *tare : Weight())).cutTo10g().toString(2));
 }
 
 void TfrmGeneral_Rib_StripF::btnPrnCntClick()
@@ -478,7 +478,7 @@ void TfrmGeneral_Rib_StripF::btnSavePrintClick()
     in.billNo = intOf(edtBillNo->text(), 0);
     in.itemCd = edtItemCd->text();
     in.itemName = edtItemNm->text();
-    in.weight = typed->roundTo10g();
+    in.weight = typed->cutTo10g();
     in.iceCd = IceCd;
     in.generalChk = General_Chk->isChecked();
     const PartContext ctx{Coop, WorkLine, UserId, LotMidGrade, LoadedOrder};

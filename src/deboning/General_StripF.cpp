@@ -538,7 +538,7 @@ void TfrmGeneral_StripF::btnSavePrintClick()
         ShowMsg(QStringLiteral("생산량을 완료 하였습니다."), Qt::red, QStringLiteral("더 이상 생산 할 수 없습니다."), Qt::black);
         return;
     }
-    const Weight w = typed->roundTo10g();
+    const Weight w = typed->cutTo10g();
     if (ComPortWt->Connected())
         ComPortWt->Close();
     btnSavePrint->setEnabled(false);
@@ -578,11 +578,11 @@ void TfrmGeneral_StripF::btWtClick()
     const QString r = RunKeypad(this);
     if (r.isEmpty() || r == QLatin1String("Cancel"))
         return;
-    const auto w = Weight::parse(r);
+    const auto w = Weight::parseTaken(r);
     if (!w)
         return;
     const auto tare = Weight::parse(PeeWet_Panel->text());
-    edtWt->setText((w->roundTo10g() - (tare ? *tare : Weight())).toString(2));
+    edtWt->setText((*w - (tare ? *tare : Weight())).cutTo10g().toString(2));
 }
 
 void TfrmGeneral_StripF::btnPrnCntClick()

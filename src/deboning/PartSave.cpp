@@ -86,13 +86,9 @@ BarcodeResult ProductBarcode(const QString &workYmd, int seq, const QString &wor
         r.line2 = QStringLiteral("중량");
         return r;
     }
-    // Hundredths, nearest with halves to even; the tenths digit is its second-to-last digit.
-    qint64 h = g / 10;
-    const qint64 rest = g % 10;
-    if (rest > 5 || (rest == 5 && (h % 2) == 1))
-        ++h;
-    const QString hs = QString::number(h);
-    const QChar tenths = hs.size() >= 2 ? hs.at(hs.size() - 2) : QLatin1Char('0');
+    // The tenths digit of the weight cut to 0.1 kg, so the barcode never states more than was weighed (12.996 kg
+    // gives 12.9, not 13.0 or 12.0).
+    const QChar tenths = QLatin1Char(char('0' + (g / 100) % 10));
     r.barcode = b + whole + tenths;
     return r;
 }
@@ -161,6 +157,8 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
     PartSaveOutcome out;
     const TCurrentOrder &o = ctx.order;
     const bool military = in.station == PartStation::Military;
+    // The row and the barcode carry the one cut value.
+    const Weight weight = in.weight.cutTo10g();
     QString barcode;
     if (military) {
         if (seq > 9999) {
@@ -173,7 +171,7 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
         const BarcodeResult b = ProductBarcode(in.workYmd, seq, ctx.workLine,
                                                in.station == PartStation::Rib ? QStringLiteral("01")
                                                                               : QStringLiteral("02"),
-                                               in.itemCd, in.weight);
+                                               in.itemCd, weight);
         if (!b.ok()) {
             out.line1 = b.line1;
             out.line2 = b.line2;
@@ -209,7 +207,7 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
     q.bind(QStringLiteral(":meat_no"), military ? 0 : o.meat_no);
     q.bind(QStringLiteral(":pum_cd"), o.pum_cd);
     q.bind(QStringLiteral(":grade"), o.grade);
-    q.bind(QStringLiteral(":qty_item"), in.weight.dbValue());
+    q.bind(QStringLiteral(":qty_item"), weight.dbValue());
     q.bind(QStringLiteral(":ice_cd"), in.iceCd);
     q.bind(QStringLiteral(":bal_ymd"), in.station == PartStation::General ? in.workYmd : o.mp_ymd);
     q.bind(QStringLiteral(":limit_day"), limitDay);

@@ -45,7 +45,7 @@ struct PartInput {
     int billNo = 0;        // the order-number field (edtBillNo)
     QString itemCd;        // as shown
     QString itemName;
-    Weight weight;         // as taken (rounded to 0.01 kg when taken)
+    Weight weight;         // as taken; saved and barcoded cut to 0.01 kg
     QString tagNo;         // military: the crate's TAG number
     QString iceCd = QStringLiteral("1");  // storage kind: '1' chilled, '2' frozen
     bool boneDown = false;   // general: the 뼈 category button is down

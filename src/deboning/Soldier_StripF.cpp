@@ -201,8 +201,10 @@ void TfrmSoldier_StripF::showEvent(QShowEvent *e)
 
 QString TfrmSoldier_StripF::workYmd() const { return edtMpDt->date().toString(QStringLiteral("yyyyMMdd")); }
 
-void TfrmSoldier_StripF::setWeight(Weight w)
+void TfrmSoldier_StripF::setWeight(Weight taken)
 {
+    // The field holds what is saved: the weight cut to 0.01 kg.
+    const Weight w = taken.cutTo10g();
     edtWt->setText(w.toString(2));
     edtWt_Panel->setText(thousands(w.toString(2)));
 }
@@ -292,8 +294,8 @@ void TfrmSoldier_StripF::btWtClick()
     const QString r = RunKeypad(this);
     if (r.isEmpty() || r == QLatin1String("Cancel"))
         return;
-    if (const auto w = Weight::parse(r))
-        setWeight(w->roundTo10g());
+    if (const auto w = Weight::parseTaken(r))
+        setWeight(*w);
 }
 
 bool TfrmSoldier_StripF::CheckTagInUse(const QString &tagNo)
@@ -393,7 +395,7 @@ void TfrmSoldier_StripF::btnSavePrintClick()
         return;
     }
 
-    const Weight w = typed->roundTo10g();
+    const Weight w = typed->cutTo10g();
     if (ComPortWt->Connected())
         ComPortWt->Close();
     btnSavePrint->setEnabled(false);

@@ -9,19 +9,6 @@
 #include <QLineEdit>
 
 namespace {
-// The value text cut (not rounded) after its third decimal, so that the one rounding to 0.01 kg that follows
-// sees the digits as the scale sent them ("12.3449" stays below 12.345).
-std::optional<Weight> parseValue(const QString &value)
-{
-    if (!Weight::parse(value))
-        return std::nullopt;
-    QString v = value.trimmed();
-    const qsizetype dot = v.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && v.size() - dot - 1 > 3)
-        v.truncate(dot + 4);
-    return Weight::parse(v);
-}
-
 // State, kind and length tests shared by both rules; the weight from characters 10-17.
 std::optional<Weight> readFields(const QString &text)
 {
@@ -33,7 +20,7 @@ std::optional<Weight> readFields(const QString &text)
         return std::nullopt;
     if (text.size() != 22)
         return std::nullopt;
-    const auto value = parseValue(text.mid(10, 7));
+    const auto value = Weight::parseTaken(text.mid(10, 7));
     if (!value)
         return std::nullopt;
     const QChar sign = text.at(9);
@@ -54,10 +41,7 @@ std::optional<Weight> ScaleFrame(const QByteArray &frame)
     const QString text = QString::fromLatin1(zero >= 0 ? frame.left(zero) : frame);
     if (!text.contains(QLatin1String("\r\n")) || !text.contains(QLatin1String("kg")))
         return std::nullopt;
-    const auto w = readFields(text);
-    if (!w)
-        return std::nullopt;
-    return w->roundTo10g();
+    return readFields(text);
 }
 
 SurplusFrame ScaleFrameSurplus(const QByteArray &frame)
@@ -78,7 +62,7 @@ SurplusFrame ScaleFrameSurplus(const QByteArray &frame)
     }
     r.kind = SurplusFrame::Taken;
     r.text = text.mid(9, 8);
-    r.weight = w->roundTo10g();
+    r.weight = *w;
     return r;
 }
 
@@ -157,12 +141,13 @@ void TStationScale::NotificationHandler(const QByteArray &frame)
     const auto w = ScaleFrame(frame);
     if (!w)
         return;
-    Weight shown = *w;
+    Weight taken = *w;
     if (mode == Net) {
-        const auto tare = PeeWet_Panel ? parseValue(PeeWet_Panel->text()) : std::nullopt;
-        shown = *w - (tare ? tare->roundTo10g() : Weight());
+        const auto tare = PeeWet_Panel ? Weight::parse(PeeWet_Panel->text()) : std::nullopt;
+        taken = *w - (tare ? *tare : Weight());
     }
-    m_last = shown;
-    edtWt->setText(shown.toString(2));
-    Q_EMIT weightTaken(shown);
+    m_last = taken;
+    // The field holds what is saved: the weight cut to 0.01 kg.
+    edtWt->setText(taken.cutTo10g().toString(2));
+    Q_EMIT weightTaken(taken);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Station devices: the scale port and its frames. A weight taken from the scale is rounded to 0.01 kg once.
+// Station devices: the scale port and its frames. A frame's weight is kept as the scale sent it, to the gram
+// (digits past the gram dropped); the screens cut it where they take it.
 #include "common/Weight.h"
 
 #include <QByteArray>
@@ -61,10 +62,11 @@ public:
     void WtPortSetting();
     void ComPortWtRxChar(qint64 count);
     void NotificationHandler(const QByteArray &frame);
-    // The last weight taken from the scale (rounded to 0.01 kg).
+    // The last weight taken from the scale, to the gram (net of the tare on a net-weight station).
     std::optional<Weight> lastWeight() const { return m_last; }
 
 Q_SIGNALS:
+    // The weight as taken, to the gram; edtWt shows it cut to 0.01 kg.
     void weightTaken(Weight w);
 
 private:

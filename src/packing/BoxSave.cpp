@@ -258,8 +258,8 @@ BoxLabel BoxLabelData(QSqlDatabase db, PackStation station, const SelectedBox &b
         v.ItemName = q.value(1).toString();
         itemCd = q.value(2).toString().trimmed();
         v.IceName = q.value(3).toString().trimmed() == QLatin1String("1") ? QStringLiteral("냉장") : QStringLiteral("냉동");
-        v.Weight = Weight::fromDb(q.value(4)).toString(2);
-        v.WeightSmall = Weight::fromDb(q.value(5)).toString(2);
+        v.Weight = Weight::fromDb(q.value(4)).toExactString();
+        v.WeightSmall = Weight::fromDb(q.value(5)).toExactString();
         gubun = q.value(6).toString().trimmed();
         v.MakeDate = q.value(7).toString().trimmed();
         pumCd = q.value(8).toString();

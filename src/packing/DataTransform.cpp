@@ -764,8 +764,8 @@ void TfrmDataTransform::Panel2Click()
 {
     const QString result = RunKeypad(this);
     if (!result.isEmpty() && result != QLatin1String("Cancel")) {
-        if (const std::optional<Weight> w = Weight::parse(result))
-            edtWt->setText(weightText(*w));
+        if (const std::optional<Weight> w = Weight::parseTaken(result))
+            edtWt->setText(weightText(w->cutTo10g()));
     }
     focusBarcode();
 }

@@ -90,7 +90,7 @@ QString MixedCountryText(const QString &firstNation, const QString &nation)
 
 std::optional<QString> ManualCartonCode(const QString &templ, Weight weight, const QString &runningNo)
 {
-    const qint64 hundredths = weight.roundTo10g().grams() / 10;
+    const qint64 hundredths = weight.cutTo10g().grams() / 10;
     if (hundredths < 0 || hundredths > 999999)
         return std::nullopt;
     return copy(templ, 1, 20).trimmed() + QStringLiteral("%1").arg(hundredths, 6, 10, QLatin1Char('0')) +

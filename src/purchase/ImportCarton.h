@@ -46,7 +46,7 @@ std::optional<CartonFields> CutCarton(const QString &text, const CartonLayouts &
 // The refusal of a carton of another country than the lot's first one.
 QString MixedCountryText(const QString &firstNation, const QString &nation);
 
-// The carton text of a keypad weight: characters 1-20 of the template (trimmed), the weight in hundredths as six
-// digits, characters 27-41 of the template, then the running number (empty when none). nullopt when the weight
-// does not fit six digits.
+// The carton text of a keypad weight: characters 1-20 of the template (trimmed), the weight in hundredths (cut,
+// never rounded up) as six digits, characters 27-41 of the template, then the running number (empty when none).
+// nullopt when the weight does not fit six digits.
 std::optional<QString> ManualCartonCode(const QString &templ, Weight weight, const QString &runningNo);

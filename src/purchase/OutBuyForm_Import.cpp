@@ -562,9 +562,10 @@ bool TfrmOutBuyForm_Import::ScanImportCarton(const QString &text)
     row.workNo = work_no_panel->text().toInt();
     const QString typed = Wet_Panel->text().trimmed();
     if (!typed.isEmpty()) {
-        // The weight as typed, not read back through the country's divisor.
-        const auto w = Weight::parse(typed);
-        row.weight = w ? w->roundTo10g() : Weight();
+        // The weight as typed, cut to 0.01 kg as the carton code carries it (not read back through the country's
+        // divisor).
+        const auto w = Weight::parseTaken(typed);
+        row.weight = w ? w->cutTo10g() : Weight();
         row.rmk = ManualWeightMark;
     }
     const StoreResult r = StoreCarton(workYmd(), row);
@@ -669,7 +670,7 @@ void TfrmOutBuyForm_Import::Panel17Click()
     int row = Rgrd->currentRow();
     if (row < 0 || row >= Cartons.size())
         row = int(Cartons.size()) - 1;
-    const auto w = Weight::parse(typed.trimmed());
+    const auto w = Weight::parseTaken(typed.trimmed());
     const auto code = ManualCartonCode(Cartons[row].barcode, w ? *w : Weight(), *running);
     if (!code) {
         Wet_Panel->clear();

@@ -35,6 +35,31 @@ private Q_SLOTS:
             QCOMPARE(w->grams(), grams);
     }
 
+    // A weight as taken from a scale or keypad: digits past the gram are dropped, never rounded up.
+    void parseTaken_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("grams");
+        QTest::newRow("grams kept") << "5.037" << true << qint64(5037);
+        QTest::newRow("fourth decimal dropped") << "12.9965" << true << qint64(12996);
+        QTest::newRow("many nines stay below") << "4.99999999999999" << true << qint64(4999);
+        QTest::newRow("negative toward zero") << "-0.5009" << true << qint64(-500);
+        QTest::newRow("scale field") << "+012.50" << true << qint64(12500);
+        QTest::newRow("letters") << "12kg" << false << qint64(0);
+        QTest::newRow("empty") << "" << false << qint64(0);
+    }
+    void parseTaken()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, grams);
+        const auto w = Weight::parseTaken(text);
+        QCOMPARE(w.has_value(), ok);
+        if (ok)
+            QCOMPARE(w->grams(), grams);
+    }
+
     void operations_data()
     {
         QTest::addColumn<qint64>("grams");
@@ -76,6 +101,26 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(QString, text);
         QCOMPARE(Weight::fromGrams(grams).toString(decimals), text);
+    }
+
+    // The exact text of a weight as taken: two decimals, three when the grams need them; nothing rounded.
+    void exactText_data()
+    {
+        QTest::addColumn<qint64>("grams");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << qint64(5000) << "5.00";
+        QTest::newRow("hundredths") << qint64(5040) << "5.04";
+        QTest::newRow("grams") << qint64(5037) << "5.037";
+        QTest::newRow("just under") << qint64(4995) << "4.995";
+        QTest::newRow("negative") << qint64(-1235) << "-1.235";
+        QTest::newRow("zero") << qint64(0) << "0.00";
+    }
+    void exactText()
+    {
+        QFETCH(qint64, grams);
+        QFETCH(QString, text);
+        QCOMPARE(Weight::fromGrams(grams).toExactString(), text);
+        QCOMPARE(Weight::parse(text)->grams(), grams);
     }
 
     void fromDatabaseValues()

@@ -87,21 +87,35 @@ private Q_SLOTS:
         SetProgramDir(QString());
     }
 
-    // A correction rewrites item, barcode tail and both weights of the one piece, and leaves the rest.
+    // A correction rewrites item, barcode tail and both weights of the one piece, and leaves the rest. The typed
+    // weight is cut to 0.01 kg, never rounded up, and the barcode states no more than that.
+    void correction_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("barcodeWeight");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("3.456") << "3.456" << "0034" << "3.45";
+        QTest::newRow("5.299") << "5.299" << "0052" << "5.29";
+        QTest::newRow("past the gram") << "9.99999" << "0099" << "9.99";
+    }
     void correction()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, barcodeWeight);
+        QFETCH(QString, kept);
         auto f = open();
         QCOMPARE(f->WorkLine_Panel->text(), QStringLiteral("1"));
         QVERIFY(!f->btnSave->isEnabled());
         chooseItem(f.get(), "500002");
         QCOMPARE(f->ItemCd_Panel->text(), QStringLiteral("한우중등심"));
-        typeWeight(f.get(), "3.456");
+        typeWeight(f.get(), typed);
         QTest::mouseClick(f->btnSave, Qt::LeftButton);
         QCOMPARE(DialogScript::shownLines().filter("자료").size(), 0);
         QVERIFY(!f->isVisible());
         QCOMPARE(TestSupport::rows("SELECT item_cd, barcode, work_qty, real_work_qty, rmk, mod_id, trans_yn, pack_yn, "
                                    "box_barcode, lot_ymd_no, workl1, workl2 FROM plnt121 WHERE chop_seq1 = 12"),
-                 QStringList{"500002|24010200123106500002" "0034|3.46|3.46|임의수정|1001|Y|Y|BOX1|LOT1|2|3"});
+                 QStringList{"500002|24010200123106500002" + barcodeWeight + "|" + kept + "|" + kept
+                             + "|임의수정|1001|Y|Y|BOX1|LOT1|2|3"});
     }
 
     // An addition: the next piece number of the line and date (cancelled rows count), the kind and date of the
@@ -145,6 +159,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("stays");
         QTest::newRow("not a number") << "abc" << false << QStringList{"중량이 0입니다! ", "중량"} << true;
         QTest::newRow("zero") << "0" << false << QStringList{"중량이 0입니다! ", "중량"} << true;
+        QTest::newRow("under 0.01 kg") << "0.009" << false << QStringList{"중량이 0입니다! ", "중량"} << true;
         QTest::newRow("1000 kg") << "1000" << false << QStringList{"중량이 999kg이상입니다.", "중량"} << true;
         QTest::newRow("piece cancelled") << "2" << true << QStringList{"자료가 존재하지 않습니다.", ""} << false;
     }

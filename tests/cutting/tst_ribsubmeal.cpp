@@ -159,6 +159,9 @@ private Q_SLOTS:
         QTest::newRow("nothing weighed") << "" << "" << QStringList{"저울에 대상물품을 올리십시오!!", ""};
         QTest::newRow("0.11 kg") << "0.11" << "0001" << QStringList{};
         QTest::newRow("12.34 kg") << "12.34" << "0123" << QStringList{};
+        // Weights to the gram are cut to 0.01 kg, never rounded up.
+        QTest::newRow("0.109 kg is 0.10 kg") << "0.109" << "" << QStringList{"저울에 대상물품을 올리십시오!!", ""};
+        QTest::newRow("12.999 kg stays below 13") << "12.999" << "0129" << QStringList{};
         QTest::newRow("1000 kg") << "1000" << "" << QStringList{"중량이 999kg이상입니다.", "중량"};
     }
     void weightAndBarcodeLimits()
@@ -178,6 +181,9 @@ private Q_SLOTS:
         } else {
             QCOMPARE(TestSupport::scalar("SELECT barcode FROM plnt110 WHERE rmk = '잉여처리'").toString().right(4),
                      digits);
+            // Stored cut to 0.01 kg: never more than was weighed.
+            const Weight stored = Weight::fromDb(TestSupport::scalar("SELECT qty_item FROM plnt110 WHERE rmk = '잉여처리'"));
+            QCOMPARE(stored.grams(), Weight::parse(weight)->cutTo10g().grams());
         }
     }
 
@@ -329,6 +335,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QString>("shown");
         QTest::newRow("ST GS") << QByteArray("ST,GS,   +0012.34 kg\r\n") << "12.34";
+        QTest::newRow("grams cut, never rounded up") << QByteArray("ST,GS,   +012.999 kg\r\n") << "12.99";
         QTest::newRow("other head") << QByteArray("XX,GS,   +0012.34 kg\r\n") << "0.00";
         QTest::newRow("23 bytes") << QByteArray("ST,GS,   +0012.34 kg \r\n") << "9.00";
     }

@@ -1,6 +1,7 @@
 // The imported cutting station driven through its widgets on both engines over real ports: an order taken,
 // lot TAGs read and typed in as input stock, pieces saved oldest first across two stock rows with their
 // consumption record and label job, the order state, and the refusals.
+#include "LabelWeights.h"
 #include "PtyPair.h"
 #include "XlsxReadBack.h"
 #include "TestSupport.h"
@@ -230,6 +231,70 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shownLines(), (QStringList{"재료가 없습니다.", "부족분을 입고해 주십시오."}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 2);
         QCOMPARE(stock(), (QStringList{"1|" + TagA + "|0|Y", "2|" + TagB + "|1|N"}));
+        f->close();
+    }
+
+    // A weight taken to the gram (scale or keypad) is cut to 0.01 kg once: the window (5.00 to 5.30 here), the
+    // stock taken, the stored weight, the barcode and the label all use that value, never more than was weighed.
+    void takenWeightsAreCut_data()
+    {
+        QTest::addColumn<bool>("fromScale");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("saved");  // empty: refused by the window
+        QTest::addColumn<QString>("barcodeWeight");
+        QTest::newRow("keypad 4.995 under 5.00") << false << "4.995" << "4.995" << "" << "";
+        QTest::newRow("scale 4.995 under 5.00") << true << "004.995" << "4.995" << "" << "";
+        QTest::newRow("keypad 5.299") << false << "5.299" << "5.299" << "5.29" << "0052";
+        QTest::newRow("scale 5.037") << true << "005.037" << "5.037" << "5.03" << "0050";
+        QTest::newRow("keypad past the gram, top of the window") << false << "5.3049" << "5.304" << "5.30" << "0053";
+    }
+    void takenWeightsAreCut()
+    {
+        QFETCH(bool, fromScale);
+        QFETCH(QString, taken);
+        QFETCH(QString, shown);
+        QFETCH(QString, saved);
+        QFETCH(QString, barcodeWeight);
+        QVERIFY(TestSupport::exec("UPDATE plntcomm SET nm_head_l = '0.30' WHERE ds_head = '92'"));
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd(), QStringLiteral("/nonexistent/reader"));
+        RfidUse = "N";
+        auto f = open();
+        QVERIFY(f->ComPortWt->Connected());
+        f->TagNo_Panel->setText(TagB);
+        QTest::keyClick(f->TagNo_Panel, Qt::Key_Return);
+        QCOMPARE(f->SubMealPanel->text(), QStringLiteral("20.00"));
+        QCOMPARE(f->pnBaseWt->text(), QStringLiteral(" 5.00"));
+        QCOMPARE(f->pnBaseWt_Over->text(), QStringLiteral("0.30"));
+        if (fromScale) {
+            QVERIFY(scale.write(scaleFrame(qPrintable(taken))));
+        } else {
+            DialogScript::answer(taken);
+            QTest::mouseClick(f->btWt, Qt::LeftButton);
+        }
+        QTRY_COMPARE(f->edtWt->text(), shown);
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        if (saved.isEmpty()) {
+            QCOMPARE(DialogScript::shownLines(), (QStringList{"중량이 모자라거나 초과하였습니다!!", ""}));
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+            QCOMPARE(stock(), QStringList{"1|" + TagB + "|20|N"});
+            return;
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(Weight::fromDb(TestSupport::scalar("SELECT real_work_qty FROM plnt121")).toExactString(), saved);
+        const QString barcode = TestSupport::scalar("SELECT barcode FROM plnt121").toString();
+        QCOMPARE(barcode.right(4), barcodeWeight);
+        const Weight left = Weight::fromGrams(20000) - *Weight::parse(saved);
+        QCOMPARE(stock(), QStringList{"1|" + TagB + "|" + left.toExactString(0) + "|N"});
+        QCOMPARE(Weight::fromDb(TestSupport::scalar("SELECT SUM(qty_use) FROM plnt111_use")).toExactString(), saved);
+        // The label: the nominal weight large, the weighed one small, neither above what was weighed.
+        const TestSupport::LabelWeights l = TestSupport::labelWeights(readFile(printerFile()), {"  5.0", saved});
+        QVERIFY(l.ok);
+        QCOMPARE(l.large, QStringLiteral("  5.0"));
+        QCOMPARE(l.small, saved);
         f->close();
     }
 

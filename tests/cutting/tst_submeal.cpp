@@ -152,6 +152,8 @@ private Q_SLOTS:
             << "31" << "1859000000003" << "1" << QStringList{"아직 잉여처리가 않되어 있는 TAG입니다.", ""}
             << "1859000000003";
         QTest::newRow("0.1 kg") << "31" << Tag << "0.1" << QStringList{"저울에 대상물품을 올리십시오!!", ""} << "";
+        QTest::newRow("0.109 kg is 0.10 kg") << "31" << Tag << "0.109" << QStringList{"저울에 대상물품을 올리십시오!!", ""}
+                                             << "";
     }
     void saveChecksInOrder()
     {
@@ -183,8 +185,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("record");
         QTest::newRow("imported stock, 0.11 kg")
             << 0 << "0.11" << "20240102|7|1|3|1859000012345|23|31|0.11|2|Y|N|잉여처리|IMP123|20231230";
-        QTest::newRow("domestic stock, keypad weight rounded once")
-            << 1 << "2.345" << "20240102|7|1|3|1859000012345|13|31|2.35|2|Y|N|잉여처리|IMP123|20231230";
+        QTest::newRow("domestic stock, keypad weight cut, never rounded up")
+            << 1 << "2.349" << "20240102|7|1|3|1859000012345|13|31|2.34|2|Y|N|잉여처리|IMP123|20231230";
     }
     void saveWritesRecordAndClosesRow()
     {
@@ -289,7 +291,7 @@ private Q_SLOTS:
             QCOMPARE(stockRow(2), QStringLiteral("0|Y|N|개별완료|0"));
         }
         DialogScript::answer("secret");
-        DialogScript::answer("1.5");
+        DialogScript::answer("1.5049");  // cut to 1.50, never rounded up
         doubleClickRow(office->Rgrd, 0);
         QCOMPARE(stockRow(2), QStringLiteral("1.5|N|N|개별완료|1"));
         QCOMPARE(column(office->Rgrd, TfrmSubMeal::C_Tag), QStringList{"1859000000004"});
@@ -307,9 +309,13 @@ private Q_SLOTS:
         auto f = open();
         QVERIFY(DialogScript::shownLines().isEmpty());
         QVERIFY(f->ComPortWt->Connected());
+        // The hint keeps the weight as weighed; the caption shows it cut to 0.01 kg.
+        QVERIFY(pty.write("ST,GS,   +012.349 kg\r\n"));
+        QTRY_COMPARE(f->edtWt->toolTip(), QStringLiteral("12.349"));
+        QCOMPARE(f->edtWt->text(), QStringLiteral("12.34"));
         QVERIFY(pty.write("ST,GS,   +0012.34 kg\r\n"));
-        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("12.34"));
-        QCOMPARE(f->edtWt->toolTip(), QStringLiteral("12.34"));
+        QTRY_COMPARE(f->edtWt->toolTip(), QStringLiteral("12.34"));
+        QCOMPARE(f->edtWt->text(), QStringLiteral("12.34"));
         f->TagNo_Edit->setText(Tag);
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QCOMPARE(records().section('|', 7, 7), QStringLiteral("12.34"));

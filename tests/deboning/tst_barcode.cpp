@@ -24,7 +24,11 @@ private Q_SLOTS:
         QTest::newRow("line 5 padded") << 1 << "5" << "1" << "080305000105021120110010";
         QTest::newRow("line 100 refused") << 1 << "100" << "1" << "작업번호가 2자리가 넘습니다.";
         QTest::newRow("line not a number refused") << 1 << "A1" << "1" << "작업라인 설정이 숫자가 아닙니다.";
-        QTest::newRow("13.00 after rounding when taken") << 1 << "22" << "13.00" << "080305000122021120110130";
+        QTest::newRow("13.00") << 1 << "22" << "13.00" << "080305000122021120110130";
+        // Grams never carry into the tenths: the barcode states no more than was weighed.
+        QTest::newRow("5.299 kg cut") << 1 << "22" << "5.299" << "080305000122021120110052";
+        QTest::newRow("12.996 kg cut") << 1 << "22" << "12.996" << "080305000122021120110129";
+        QTest::newRow("999.999 kg passes") << 1 << "22" << "999.999" << "080305000122021120119999";
     }
     void productBarcode()
     {

@@ -1,5 +1,6 @@
 // The foot-product screen driven through its widgets on both engines: the latest deboning order line, the item
 // cells, the keypad weight, the kind-16 row and its label job in the printer file, and the refusals.
+#include "LabelWeights.h"
 #include "TestSupport.h"
 #include "ZplImage.h"
 #include "common/CurrentOrder.h"
@@ -135,6 +136,40 @@ private Q_SLOTS:
         QCOMPARE(CurrentOrder.mp_ymd, QStringLiteral("20200101"));
         QCOMPARE(CurrentOrder.mp_no, 77);
         QCOMPARE(CurrentOrder.class_cd, QStringLiteral("410099999999"));
+    }
+
+    // A keypad weight is cut to 0.01 kg, never rounded up: the field, the row, the barcode and both label weights
+    // state no more than was weighed.
+    void keypadWeightIsCut_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("barcodeWeight");
+        QTest::addColumn<QString>("large");
+        QTest::newRow("12.999 stays below 13") << "12.999" << "12.99" << "0129" << " 12.9";
+        QTest::newRow("5.299") << "5.299" << "5.29" << "0052" << "  5.2";
+        QTest::newRow("past the gram") << "0.99999" << "0.99" << "0009" << "  0.9";
+    }
+    void keypadWeightIsCut()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, barcodeWeight);
+        QFETCH(QString, large);
+        order(ago(1), 1, 1);
+        auto f = open();
+        DialogScript::answer(typed);
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        QCOMPARE(f->edtWt->text(), kept);
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(Weight::fromDb(TestSupport::scalar("SELECT qty_item FROM plnt110")).toExactString(), kept);
+        QCOMPARE(TestSupport::scalar("SELECT barcode FROM plnt110").toString().right(4), barcodeWeight);
+        const TestSupport::LabelWeights l = TestSupport::labelWeights(readFile(printerFile()), {kept, large});
+        QVERIFY(l.ok);
+        QCOMPARE(l.large, large);
+        QCOMPARE(l.small, kept);
     }
 
     // The checks before a save, in their order; nothing is stored.

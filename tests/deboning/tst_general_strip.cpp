@@ -1,6 +1,7 @@
 // The general deboning station driven through its widgets on both engines: the carcass from a real tag reader
 // port or from the picker, the category and item buttons, the weight from a real scale port less the tare,
 // "저장/라벨지" (the stored part and the label job in the printer file) and "TAG 작업완료".
+#include "LabelWeights.h"
 #include "PtyPair.h"
 #include "StripScreens.h"
 #include "TestSupport.h"
@@ -443,6 +444,52 @@ private Q_SLOTS:
         DialogScript::answer("3");
         QTest::mouseClick(f->btnPrnCnt, Qt::LeftButton);
         QCOMPARE(f->edtPrnCnt->text(), QStringLiteral("3"));
+    }
+
+    // A weight taken to the gram (scale or keypad, less the tare of 0.50) is cut to 0.01 kg, never rounded up: the
+    // field, the stored weight, the barcode and the label all state no more than was weighed.
+    void takenWeightsAreCut_data()
+    {
+        QTest::addColumn<bool>("fromScale");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("barcodeWeight");
+        QTest::addColumn<QString>("large");
+        QTest::newRow("scale, grams") << true << "005.799" << "5.29" << "0052" << "  5.2";
+        QTest::newRow("scale, 12.996 net") << true << "013.496" << "12.99" << "0129" << " 12.9";
+        QTest::newRow("keypad, grams") << false << "5.799" << "5.29" << "0052" << "  5.2";
+        QTest::newRow("keypad, past the gram") << false << "13.49999" << "12.99" << "0129" << " 12.9";
+    }
+    void takenWeightsAreCut()
+    {
+        QFETCH(bool, fromScale);
+        QFETCH(QString, taken);
+        QFETCH(QString, field);
+        QFETCH(QString, barcodeWeight);
+        QFETCH(QString, large);
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd(), QStringLiteral("/nonexistent/reader"));
+        auto f = open();
+        QVERIFY(f->ComPortWt->Connected());
+        typeTag(f.get(), Tag1);
+        QCOMPARE(f->PeeWet_Panel->text(), QStringLiteral(" 0.50"));
+        if (fromScale) {
+            QVERIFY(scale.write(scaleFrame(qPrintable(taken))));
+        } else {
+            DialogScript::answer(taken);
+            QTest::mouseClick(f->btWt, Qt::LeftButton);
+        }
+        QTRY_COMPARE(f->edtWt->text(), field);
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(Weight::fromDb(part("qty_item", 1)).toExactString(), field);
+        QCOMPARE(part("barcode", 1).toString().right(4), barcodeWeight);
+        const TestSupport::LabelWeights l = TestSupport::labelWeights(readFile(printerFile()), {field, large});
+        QVERIFY(l.ok);
+        QCOMPARE(l.large, large);
+        QCOMPARE(l.small, field);
     }
 
     // The station saves under the line it loaded, whatever another screen puts into CurrentOrder.

@@ -175,16 +175,17 @@ private Q_SLOTS:
         QCOMPARE(count(), 2);
     }
 
-    void weightRoundedOnceWhenTaken()
+    // A weight taken to the gram is stored and barcoded cut to 0.01 kg: never more than was weighed.
+    void weightCutWhenSaved()
     {
         const auto w = ScaleFrame("ST,GS,   +012.996 kg\r\n");
         QVERIFY(w);
         PartInput in = general();
         in.weight = *w;
         QVERIFY(Data_Insert(in));
-        const QVariantMap r = row("080305000122021120110130");
+        const QVariantMap r = row("080305000122021120110129");
         QVERIFY(!r.isEmpty());
-        QCOMPARE(Weight::fromDb(r.value("qty_item")).toString(3), QStringLiteral("13.000"));
+        QCOMPARE(Weight::fromDb(r.value("qty_item")).toString(3), QStringLiteral("12.990"));
     }
 
     void shelfLifeMissing()

@@ -302,6 +302,14 @@ private Q_SLOTS:
         typeTag(f.get(), QStringLiteral("1859000000099"));
         QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("TAG 자료가 존재하지 않습니다. -- [0001]"));
         QCOMPARE(f->pnMeatNo->text(), QStringLiteral("300"));
+        // A keypad weight to the gram, less the tare, is cut to 0.01 kg: the field, the row and the barcode agree.
+        keypadWeight(f.get(), "5.799");
+        QCOMPARE(f->edtWt->text(), QStringLiteral("5.29"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(Weight::fromDb(part("qty_item", 1)).toExactString(), QStringLiteral("5.29"));
+        QCOMPARE(part("barcode", 1).toString().right(4), QStringLiteral("0052"));
     }
 
     // The trade and the storage kind choose the items; the trade follows the touched item.

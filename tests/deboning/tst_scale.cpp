@@ -42,9 +42,10 @@ private Q_SLOTS:
         QTest::newRow("net taken") << frame("ST", "NT", '+', "0005.20") << "5.20";
         QTest::newRow("negative") << frame("ST", "GS", '-', "0001.50") << "-1.50";
         QTest::newRow("blank sign") << frame("ST", "GS", ' ', "0001.50") << "1.50";
-        QTest::newRow("rounded to 0.01 kg once") << frame("ST", "GS", '+', "012.996") << "13.00";
-        QTest::newRow("half rounds up") << frame("ST", "GS", '+', "012.345") << "12.35";
-        QTest::newRow("four decimals rounded once") << frame("ST", "GS", '+', "12.3449") << "12.34";
+        QTest::newRow("kept to the gram") << frame("ST", "GS", '+', "012.996") << "12.996";
+        QTest::newRow("no rounding") << frame("ST", "GS", '+', "012.345") << "12.345";
+        QTest::newRow("past the gram dropped") << frame("ST", "GS", '+', "12.3449") << "12.344";
+        QTest::newRow("past the gram never rounds up") << frame("ST", "GS", '+', "4.99999") << "4.999";
         QTest::newRow("other state") << frame("OL", "GS", '+', "0012.34") << "";
         QTest::newRow("other kind") << frame("ST", "TR", '+', "0012.34") << "";
         QTest::newRow("no kg") << frame("ST", "GS", '+', "0012.34", " KG\r\n") << "";
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, weight);
         const auto w = ScaleFrame(bytes);
-        QCOMPARE(w ? w->toString(2) : QString(), weight);
+        QCOMPARE(w ? w->toExactString() : QString(), weight);
     }
 
     void surplusFrames_data()
@@ -67,8 +68,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("weight");
         QTest::newRow("taken") << frame("ST", "GS", '+', "0012.34") << int(SurplusFrame::Taken) << "12.34";
-        QTest::newRow("four decimals rounded once")
-            << frame("ST", "GS", '+', "12.3449") << int(SurplusFrame::Taken) << "12.34";
+        QTest::newRow("kept to the gram, past it dropped")
+            << frame("ST", "GS", '+', "12.3449") << int(SurplusFrame::Taken) << "12.344";
         QTest::newRow("kg and CR LF not tested")
             << frame("US", "NT", '+', "0012.34", "xxxxx") << int(SurplusFrame::Taken) << "12.34";
         QTest::newRow("wrong state shows zero") << frame("OL", "GS", '+', "0012.34") << int(SurplusFrame::Failed) << "";
@@ -85,7 +86,7 @@ private Q_SLOTS:
         const SurplusFrame f = ScaleFrameSurplus(bytes);
         QCOMPARE(int(f.kind), kind);
         if (kind == SurplusFrame::Taken)
-            QCOMPARE(f.weight.toString(2), weight);
+            QCOMPARE(f.weight.toExactString(), weight);
     }
 
     void assembly()
@@ -143,10 +144,12 @@ private Q_SLOTS:
         QTRY_COMPARE(edtWt.text(), QStringLiteral("11.84"));
         QVERIFY(pty.write(frame("US", "NT", '+', "0020.00")));
         QTRY_COMPARE(edtWt.text(), QStringLiteral("19.50"));
-        // The tare, too, is rounded to 0.01 kg once.
-        tare.setText(QStringLiteral("0.5049"));
-        QVERIFY(pty.write(frame("ST", "GS", '+', "0020.10")));
-        QTRY_COMPARE(edtWt.text(), QStringLiteral("19.60"));
+        // The net weight is cut to 0.01 kg, never rounded up; the signal carries it to the gram.
+        QList<qint64> taken;
+        connect(&scale, &TStationScale::weightTaken, this, [&taken](Weight w) { taken << w.grams(); });
+        QVERIFY(pty.write(frame("ST", "GS", '+', "020.996")));
+        QTRY_COMPARE(edtWt.text(), QStringLiteral("20.49"));
+        QCOMPARE(taken, QList<qint64>{20496});
     }
 
     void vanishedDeviceClosesThePort()

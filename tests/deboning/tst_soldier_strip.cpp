@@ -321,11 +321,17 @@ private Q_SLOTS:
         // 중등 parts carry the LOT with the mid-grade digit.
         clickCell(f->SRg, 0, 3);
         QCOMPARE(f->edtItemNm->text(), QStringLiteral("중등육"));
-        QVERIFY(scale.write(scaleFrame("0010.00")));
+        // A weight to the gram is cut to 0.01 kg, never rounded up.
+        QVERIFY(scale.write(scaleFrame("010.009")));
         QTRY_COMPARE(f->edtWt->text(), QStringLiteral("10.00"));
         save(f.get());
         QCOMPARE(part("class_cd", 11).toString(), QStringLiteral("240102000140"));
+        QCOMPARE(Weight::fromDb(part("qty_item", 11)).toExactString(), QStringLiteral("10.00"));
         QCOMPARE(f->work_qty_Panel->text(), QStringLiteral("1,244.56"));
+        DialogScript::answer(QStringLiteral("2.3456"));
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        QCOMPARE(f->edtWt->text(), QStringLiteral("2.34"));
+        QCOMPARE(f->edtWt_Panel->text(), QStringLiteral("2.34"));
     }
 
     // A typed TAG passes the same reuse check and is completed to 13 characters.

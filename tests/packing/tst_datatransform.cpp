@@ -468,6 +468,10 @@ private Q_SLOTS:
         DialogScript::answer(QStringLiteral("9.5"));
         QTest::mouseClick(f->Panel2, Qt::LeftButton);
         QCOMPARE(f->edtWt->text(), QStringLiteral("  9.50"));
+        // Shown cut to 0.01 kg, never rounded up.
+        DialogScript::answer(QStringLiteral("9.999"));
+        QTest::mouseClick(f->Panel2, Qt::LeftButton);
+        QCOMPARE(f->edtWt->text(), QStringLiteral("  9.99"));
         f->btnSavePrint->click();
         QCOMPARE(rowsOf("SELECT qty_item FROM plnt200"), QStringLiteral("13.5"));
         DialogScript::answer(QStringLiteral("2"));

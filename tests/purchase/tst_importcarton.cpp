@@ -170,6 +170,8 @@ private Q_SLOTS:
             << QStringLiteral("0109312345A1234     999999") << "0.5" << "1"
             << QStringLiteral("0109312345A1234") + "000050" + "1";
         QTest::newRow("largest weight") << x << "9999.99" << "" << x.left(20) + "999999" + x.mid(26, 15);
+        QTest::newRow("grams cut, never rounded up") << x << "12.349" << "" << x.left(20) + "001234" + x.mid(26, 15);
+        QTest::newRow("grams under the largest fit") << x << "9999.999" << "" << x.left(20) + "999999" + x.mid(26, 15);
     }
     void manualCartonCode()
     {

@@ -350,6 +350,21 @@ private Q_SLOTS:
         QCOMPARE(f->edtTotWt->text(), QStringLiteral("1309.18"));
     }
 
+    // A keypad weight to the gram is cut to 0.01 kg, never rounded up: the carton code and the stored weight agree.
+    void keypadWeightIsCut()
+    {
+        auto f = open();
+        lot(f.get(), Lot);
+        scan(f.get(), au("012345", 42));
+        DialogScript::answer("5.299");
+        QTest::mouseClick(f->Panel17, Qt::LeftButton);
+        QCOMPARE(f->Cartons.size(), 2);
+        QCOMPARE(f->Cartons[1].barcode.mid(20, 6), QStringLiteral("000529"));
+        QCOMPARE(f->Cartons[1].weight.toExactString(), QStringLiteral("5.29"));
+        QCOMPARE(TestSupport::rows("SELECT weg_item, rmk FROM plnt106 ORDER BY buy_no"),
+                 (QStringList{"1234.5|", "5.29|임의중량"}));
+    }
+
     // --- TAG issue -------------------------------------------------------------------------------------------
 
     void issueTag()
