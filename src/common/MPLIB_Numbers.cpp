@@ -3,14 +3,14 @@
 #include "common/MPLIB_Routines.h"
 #include "platform/Database.h"
 
-#include <QSqlQuery>
 #include <QVariantMap>
 #include <algorithm>
 #include <limits>
 
 namespace {
 // Largest stored value plus one (1 without rows), or nullopt when the transaction is not active or the
-// lock or the statement fails.
+// lock or the statement fails. A lock the save took already (with its others, in one statement) is not asked
+// for again.
 std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QString &scope, const QString &sql,
                               const QVariantMap &values, QString *error)
 {
@@ -18,14 +18,9 @@ std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QSt
         error->clear();
     if (!tx.active() || !tx.lockScope(table, scope, error))
         return std::nullopt;
-    QSqlQuery q(tx.db());
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
+    Db::Statement q(tx.db(), sql);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        Db::bind(q, QLatin1Char(':') + it.key(), it.value());
+        q.bind(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
