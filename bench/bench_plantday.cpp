@@ -537,10 +537,15 @@ void countRoundTrips(const QString &day)
     for (int i = 0; i < 6; ++i)
         cut(i % 2 == 0);
     QStringList boxes;
-    auto box = [&] {
-        BoxSaveInput in{PackStation::Military, day, {}, Plant, line, UserId};
+    // The pieces of two boxes as the packing screen looked them up when they were scanned.
+    QList<QList<PackRow>> scanned;
+    for (int b = 0; b < 2; ++b) {
+        scanned << QList<PackRow>();
         for (int p = 0; p < PiecesPerBox && !pieces.isEmpty(); ++p)
-            in.rows << LookupUnpackedPiece(db, PackStation::Military, Plant, pieces.takeFirst(), false).row;
+            scanned.last() << LookupUnpackedPiece(db, PackStation::Military, Plant, pieces.takeFirst(), false).row;
+    }
+    auto box = [&] {
+        BoxSaveInput in{PackStation::Military, day, scanned.takeFirst(), Plant, line, UserId};
         const BoxSaveOutcome out = SaveBox(in, db);
         if (!out.ok) {
             std::fprintf(stderr, "box: %s %s\n", qPrintable(out.line1), qPrintable(out.line2));
