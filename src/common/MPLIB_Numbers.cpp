@@ -3,14 +3,14 @@
 #include "common/MPLIB_Routines.h"
 #include "platform/Database.h"
 
-#include <QSqlQuery>
 #include <QVariantMap>
 #include <algorithm>
 #include <limits>
 
 namespace {
 // Largest stored value plus one (1 without rows), or nullopt when the transaction is not active or the
-// lock or the statement fails.
+// lock or the statement fails. A lock the save took already (with its others, in one statement) is not asked
+// for again.
 std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QString &scope, const QString &sql,
                               const QVariantMap &values, QString *error)
 {
@@ -18,14 +18,9 @@ std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QSt
         error->clear();
     if (!tx.active() || !tx.lockScope(table, scope, error))
         return std::nullopt;
-    QSqlQuery q(tx.db());
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return std::nullopt;
-    }
+    Db::Statement q(tx.db(), sql);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        Db::bind(q, QLatin1Char(':') + it.key(), it.value());
+        q.bind(QLatin1Char(':') + it.key(), it.value());
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -82,25 +77,34 @@ std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const 
                       error);
 }
 
-std::optional<int> GetNextSaleNo(DbTransaction &tx, const QString &saleYmd, QString *error)
+DbLock ShipNumbersLock(const QString &coop, const QString &saleYmd)
 {
-    return nextNumber(tx, QStringLiteral("plnt140"), Coop + QLatin1Char('|') + saleYmd,
-                      QStringLiteral("SELECT COALESCE(MAX(sale_no), 0) FROM plnt140 "
-                                     "WHERE coop = :coop AND sale_ymd = :sale_ymd"),
-                      {{QStringLiteral("coop"), Coop}, {QStringLiteral("sale_ymd"), saleYmd}}, error);
+    return DbLock{QStringLiteral("plnt140"), coop + QLatin1Char('|') + saleYmd, false};
 }
 
-std::optional<int> GetNextShipWorkNo(DbTransaction &tx, const QString &saleYmd, QString *error)
+DbLock SlipNoLock(const QString &slipYmd)
 {
-    return nextNumber(tx, QStringLiteral("plnt140"), Coop + QLatin1Char('|') + saleYmd,
-                      QStringLiteral("SELECT COALESCE(MAX(work_no), 0) FROM plnt140 "
-                                     "WHERE coop = :coop AND sale_ymd = :sale_ymd"),
-                      {{QStringLiteral("coop"), Coop}, {QStringLiteral("sale_ymd"), saleYmd}}, error);
+    return DbLock{QStringLiteral("plnt200.slip_no"), Coop + QLatin1Char('|') + slipYmd, false};
+}
+
+DbLock PackSeqLock(const QString &packYmd, int packNo)
+{
+    return DbLock{QStringLiteral("plnt122.pack_seq"), QStringList{Coop, packYmd, QString::number(packNo)}.join('|'),
+                  false};
+}
+
+DbLock MpSeq2Lock(const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1)
+{
+    return DbLock{QStringLiteral("plnt110.mp_seq2"),
+                  QStringList{Coop, mpYmd, QString::number(mpNo), QString::number(mpSeq), QString::number(mpSeq1)}
+                      .join('|'),
+                  false};
 }
 
 std::optional<int> GetNextSlipNo(DbTransaction &tx, const QString &slipYmd, QString *error)
 {
-    return nextNumber(tx, QStringLiteral("plnt200.slip_no"), Coop + QLatin1Char('|') + slipYmd,
+    const DbLock lock = SlipNoLock(slipYmd);
+    return nextNumber(tx, lock.table, lock.scope,
                       QStringLiteral("SELECT COALESCE(MAX(slip_no), 0) FROM plnt200 "
                                      "WHERE coop = :coop AND slip_ymd = :slip_ymd"),
                       {{QStringLiteral("coop"), Coop}, {QStringLiteral("slip_ymd"), slipYmd}}, error);
@@ -108,8 +112,8 @@ std::optional<int> GetNextSlipNo(DbTransaction &tx, const QString &slipYmd, QStr
 
 std::optional<int> GetNextPackSeq(DbTransaction &tx, const QString &packYmd, int packNo, QString *error)
 {
-    const QString scope = QStringList{Coop, packYmd, QString::number(packNo)}.join('|');
-    return nextNumber(tx, QStringLiteral("plnt122.pack_seq"), scope,
+    const DbLock lock = PackSeqLock(packYmd, packNo);
+    return nextNumber(tx, lock.table, lock.scope,
                       QStringLiteral("SELECT COALESCE(MAX(pack_seq), 0) FROM plnt122 "
                                      "WHERE coop = :coop AND pack_ymd = :pack_ymd AND pack_no = :pack_no"),
                       {{QStringLiteral("coop"), Coop},
@@ -121,9 +125,8 @@ std::optional<int> GetNextPackSeq(DbTransaction &tx, const QString &packYmd, int
 std::optional<int> GetNextMpSeq2(DbTransaction &tx, const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1,
                                  QString *error)
 {
-    const QString scope =
-        QStringList{Coop, mpYmd, QString::number(mpNo), QString::number(mpSeq), QString::number(mpSeq1)}.join('|');
-    return nextNumber(tx, QStringLiteral("plnt110.mp_seq2"), scope,
+    const DbLock lock = MpSeq2Lock(mpYmd, mpNo, mpSeq, mpSeq1);
+    return nextNumber(tx, lock.table, lock.scope,
                       QStringLiteral("SELECT COALESCE(MAX(mp_seq2), 0) FROM plnt110 "
                                      "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no "
                                      "AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1"),

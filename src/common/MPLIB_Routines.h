@@ -10,6 +10,7 @@
 #include <optional>
 
 class DbTransaction;
+struct DbLock;
 
 // --- Dates and texts ---------------------------------------------------------------------------------
 // "YYYYMMDD" -> "YYYY-MM-DD" (pieces of a shorter text as far as they go; "" stays "").
@@ -70,11 +71,14 @@ std::optional<int> GetNextPackSeq(DbTransaction &tx, const QString &packYmd, int
 std::optional<int> GetNextMpSeq2(DbTransaction &tx, const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1,
                                  QString *error = nullptr);
 
-// Next shipment number of the shipping date, both trades and cancelled rows counted; 1 for the first.
-std::optional<int> GetNextSaleNo(DbTransaction &tx, const QString &saleYmd, QString *error = nullptr);
-// Next shipping work number of the date (both trades, cancelled rows counted); 1 for the first. Same lock as
-// GetNextSaleNo, so a batch's first booking and another station's never take one number.
-std::optional<int> GetNextShipWorkNo(DbTransaction &tx, const QString &saleYmd, QString *error = nullptr);
+// The lock of a shipping date's numbers: the shipment number and the shipping work number (both trades, cancelled
+// rows counted; 1 for the first), so a batch's first booking and another station's never take one number.
+DbLock ShipNumbersLock(const QString &coop, const QString &saleYmd);
+// The locks of the return slip number and of the numbers a return gives the goods taken back (a box's next version,
+// a part's next copy), for a save that takes them in one statement: the slip's first.
+DbLock SlipNoLock(const QString &slipYmd);
+DbLock PackSeqLock(const QString &packYmd, int packNo);
+DbLock MpSeq2Lock(const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1);
 
 // --- Trace names -------------------------------------------------------------------------------------
 // Slaughterhouse, processing-plant and buyer names of an order line; all empty when there is none or on failure.

@@ -5,7 +5,6 @@
 #include "common/MPLIB_Routines.h"
 #include "platform/Database.h"
 
-#include <QSqlQuery>
 
 bool PurchasedCutItem(const QString &itemCd)
 {
@@ -20,15 +19,14 @@ void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm
     butcherNm.clear();
     gakongNm.clear();
     buyCustNm.clear();
-    QSqlQuery q(Db::connection());
-    q.prepare(QStringLiteral("SELECT READCUST(butcher_nm, '1'), READCUST(butcher_nm, '2'), "
-                             "READCUST(buy_cust_nm, '1'), READCUST(buy_cust_nm, '2'), gakong_nm FROM plnt100 "
-                             "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq "
-                             "ORDER BY bill_gbn LIMIT 1"));
-    Db::bind(q, QStringLiteral(":coop"), Coop);
-    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd);
-    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
-    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
+    Db::Statement q(Db::connection(), QStringLiteral(
+        "SELECT READCUST(butcher_nm, '1'), READCUST(butcher_nm, '2'), READCUST(buy_cust_nm, '1'),"
+        " READCUST(buy_cust_nm, '2'), gakong_nm FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+        " AND mp_seq = :mp_seq ORDER BY bill_gbn LIMIT 1"));
+    q.bind(QStringLiteral(":coop"), Coop);
+    q.bind(QStringLiteral(":mp_ymd"), mpYmd);
+    q.bind(QStringLiteral(":mp_no"), mpNo);
+    q.bind(QStringLiteral(":mp_seq"), mpSeq);
     if (!q.exec() || !q.next())
         return;
     const QString butcher1 = q.value(0).toString();
@@ -41,14 +39,13 @@ void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm
 TraceSource GetOrderTraceSource(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, QString &custCd,
                                 QString &itemCd, Weight &weight)
 {
-    QSqlQuery q(Db::connection());
-    q.prepare(QStringLiteral("SELECT product, item_cd, cust_cd, weg_item FROM plnt100 "
-                             "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq "
-                             "AND bill_gbn = '1'"));
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd);
-    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
-    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
+    Db::Statement q(Db::connection(), QStringLiteral(
+        "SELECT product, item_cd, cust_cd, weg_item FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+        " AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1'"));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":mp_ymd"), mpYmd);
+    q.bind(QStringLiteral(":mp_no"), mpNo);
+    q.bind(QStringLiteral(":mp_seq"), mpSeq);
     if (!q.exec()) {
         ShowMsg(DbErrorLine(QStringLiteral("0009")), Qt::black, Db::failureText(q.lastError()), Qt::black);
         return TraceSource::DbError;
@@ -74,38 +71,21 @@ void GetLabelTraceByBuy(const QString &buyYmdLimit, const QString &custCd, const
                         TraceNameList &list)
 {
     list.clear();
-    const QSqlDatabase db = Db::connection();
-    // The latest earlier batch of the supplier and item whose total is the weight, compared in grams.
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT buy_ymd, buy_no, cust_cd, work_no, item_cd FROM plnt105 "
-        "WHERE coop = :coop AND item_cd = :item_cd AND cust_cd = :cust_cd AND buy_ymd < :buy_ymd AND bill_gbn = '1' "
-        "GROUP BY buy_ymd, buy_no, cust_cd, work_no, item_cd "
-        "HAVING CAST(ROUND(SUM(weg_item) * 1000) AS BIGINT) = :grams "
-        "ORDER BY buy_ymd DESC, buy_no, work_no LIMIT 1"));
-    Db::bind(q, QStringLiteral(":coop"), Coop);
-    Db::bind(q, QStringLiteral(":item_cd"), itemCd);
-    Db::bind(q, QStringLiteral(":cust_cd"), custCd);
-    Db::bind(q, QStringLiteral(":buy_ymd"), buyYmdLimit);
-    Db::bind(q, QStringLiteral(":grams"), weight.grams());
-    if (!q.exec()) {
-        ShowMsg(DbErrorLine(QStringLiteral("0003")), Qt::black, Db::failureText(q.lastError()), Qt::black);
-        return;
-    }
-    if (!q.next())
-        return;
-    QSqlQuery n(db);
-    n.prepare(QStringLiteral(
-        "SELECT butcher_nm FROM plnt105 "
-        "WHERE coop = :coop AND buy_ymd = :buy_ymd AND buy_no = :buy_no AND work_no = :work_no "
-        "AND cust_cd = :cust_cd AND item_cd = :item_cd "
-        "GROUP BY butcher_nm, cust_cd ORDER BY MIN(buy_seq), butcher_nm"));
-    Db::bind(n, QStringLiteral(":coop"), Coop);
-    Db::bind(n, QStringLiteral(":buy_ymd"), q.value(0));
-    Db::bind(n, QStringLiteral(":buy_no"), q.value(1));
-    Db::bind(n, QStringLiteral(":cust_cd"), q.value(2));
-    Db::bind(n, QStringLiteral(":work_no"), q.value(3));
-    Db::bind(n, QStringLiteral(":item_cd"), q.value(4));
+    // The latest earlier batch of the supplier and item whose total is the weight (compared in grams), and its
+    // slaughterhouse names, in one statement.
+    Db::Statement n(Db::connection(), QStringLiteral(
+        "SELECT n.butcher_nm FROM plnt105 n JOIN (SELECT buy_ymd, buy_no, cust_cd, work_no, item_cd FROM plnt105"
+        " WHERE coop = :coop AND item_cd = :item_cd AND cust_cd = :cust_cd AND buy_ymd < :buy_ymd AND bill_gbn = '1'"
+        " GROUP BY buy_ymd, buy_no, cust_cd, work_no, item_cd"
+        " HAVING CAST(ROUND(SUM(weg_item) * 1000) AS BIGINT) = :grams"
+        " ORDER BY buy_ymd DESC, buy_no, work_no LIMIT 1) b ON n.buy_ymd = b.buy_ymd AND n.buy_no = b.buy_no"
+        " AND n.work_no = b.work_no AND n.cust_cd = b.cust_cd AND n.item_cd = b.item_cd"
+        " WHERE n.coop = :coop GROUP BY n.butcher_nm, n.cust_cd ORDER BY MIN(n.buy_seq), n.butcher_nm"));
+    n.bind(QStringLiteral(":coop"), Coop);
+    n.bind(QStringLiteral(":item_cd"), itemCd);
+    n.bind(QStringLiteral(":cust_cd"), custCd);
+    n.bind(QStringLiteral(":buy_ymd"), buyYmdLimit);
+    n.bind(QStringLiteral(":grams"), weight.grams());
     if (!n.exec()) {
         ShowMsg(DbErrorLine(QStringLiteral("0003")), Qt::black, Db::failureText(n.lastError()), Qt::black);
         return;

@@ -190,18 +190,29 @@ bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, con
 bool SumWorkQty(QSqlDatabase db, const QString &coop, const QString &chopYmd, int chopNo, int chopSeq, Weight *sum,
                 QString *error, const QString &kind)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COALESCE(SUM(work_qty), 0) FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
-                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND bar_gubun = :kind AND bill_gbn = '1'"));
-    Db::bind(q, QStringLiteral(":kind"), kind);
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":chop_ymd"), chopYmd);
-    Db::bind(q, QStringLiteral(":chop_no"), chopNo);
-    Db::bind(q, QStringLiteral(":chop_seq"), chopSeq);
-    if (!q.exec() || !q.next())
-        return failed(q, error);
+    Db::Statement q(db, QStringLiteral("SELECT COALESCE(SUM(work_qty), 0) FROM plnt121_sum WHERE coop = :coop"
+                                       " AND chop_ymd = :chop_ymd AND chop_no = :chop_no AND chop_seq = :chop_seq"
+                                       " AND bar_gubun = :kind"));
+    q.bind(QStringLiteral(":kind"), kind);
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":chop_ymd"), chopYmd);
+    q.bind(QStringLiteral(":chop_no"), chopNo);
+    q.bind(QStringLiteral(":chop_seq"), chopSeq);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
     *sum = Weight::fromDb(q.value(0));
     return true;
+}
+
+DbLock LineTotalLock(const QString &coop, const QString &chopYmd, int chopNo, int chopSeq)
+{
+    return DbLock{QStringLiteral("plnt121_sum"),
+                  QStringList{coop.trimmed(), chopYmd.trimmed(), QString::number(chopNo), QString::number(chopSeq)}
+                      .join(QLatin1Char('|')),
+                  false};
 }
 
 bool LoadBoxWeightSteps(QSqlDatabase db, const QString &pumCd, BoxSteps *steps, bool *found, QString *error)
@@ -324,23 +335,31 @@ bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &ch
     return true;
 }
 
-bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, bool *exists,
-                   QString *error)
+DbLock OrderLineLock(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode)
+{
+    return DbLock{QStringLiteral("plnt100.order"),
+                  QStringList{coop.trimmed(), mpYmd.trimmed(), QString::number(mpNo), QString::number(mpSeq)}
+                      .join(QLatin1Char('|')),
+                  mode == OrderLock::Shared};
+}
+
+bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode,
+                   bool *exists, QString *error)
 {
     *exists = false;
-    const QString scope = QStringList{coop.trimmed(), mpYmd.trimmed(), QString::number(mpNo), QString::number(mpSeq)}
-                              .join(QLatin1Char('|'));
-    if (!tx.active() || !tx.lockScope(QStringLiteral("plnt100.order"), scope, error))
+    if (!tx.active() || !tx.lockScopes({OrderLineLock(coop, mpYmd, mpNo, mpSeq, mode)}, error))
         return false;
-    QSqlQuery q(tx.db());
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
-                             " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
-    Db::bind(q, QStringLiteral(":coop"), coop.trimmed());
-    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd.trimmed());
-    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
-    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
-    if (!q.exec() || !q.next())
-        return failed(q, error);
+    Db::Statement q(tx.db(), QStringLiteral("SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                                            " AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1'"));
+    q.bind(QStringLiteral(":coop"), coop.trimmed());
+    q.bind(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    q.bind(QStringLiteral(":mp_no"), mpNo);
+    q.bind(QStringLiteral(":mp_seq"), mpSeq);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
     *exists = q.value(0).toInt() > 0;
     return true;
 }
@@ -353,7 +372,7 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     if (!tx.begin(error))
         return false;
     bool exists = false;
-    if (!LockOrderLine(tx, coop, mpYmd, mpNo, mpSeq, &exists, error))
+    if (!LockOrderLine(tx, coop, mpYmd, mpNo, mpSeq, OrderLock::Exclusive, &exists, error))
         return false;
     QSqlQuery c(db);
     c.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE coop = :coop AND chop_ymd = :mp_ymd AND chop_no = :mp_no"

@@ -11,6 +11,7 @@
 #include <optional>
 
 class DbTransaction;
+struct DbLock;
 
 enum class CutStation { Imported, Domestic, Rib };
 
@@ -56,9 +57,13 @@ QString RibOutputItemFor(const QString &orderItemNm, const QList<ItemMapping> &m
 bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, const QString &ymd, bool importWork,
                    QList<Info100> *orders, QString *error);
 
-// Sum of work_qty of the order line's valid pieces of the kind ('06' unless given).
+// Sum of work_qty of the order line's valid pieces of the kind ('06' unless given): the line's running total
+// (plnt121_sum), one row however many pieces the line holds.
 bool SumWorkQty(QSqlDatabase db, const QString &coop, const QString &chopYmd, int chopNo, int chopSeq, Weight *sum,
                 QString *error, const QString &kind = QStringLiteral("06"));
+// The lock a piece save holds from its ordered-weight check to its commit: stations cutting one order line check
+// and add their pieces one after the other.
+DbLock LineTotalLock(const QString &coop, const QString &chopYmd, int chopNo, int chopSeq);
 
 // The four box-weight steps of a species (plntcomm head '90'), each with its used flag.
 struct BoxSteps {
@@ -89,13 +94,16 @@ bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &ch
                          int workLine, int *w1, int *w2, QString *error);
 
 // Deletes a valid order line without output (office terminal). The test for cut pieces and the delete run in
-// one transaction under the order's lock, which the piece save also takes: a piece saved meanwhile keeps
-// its order (*deleted false).
+// one transaction under the order's lock taken exclusively; piece saves hold it shared (they do not wait for each
+// other): a piece saved meanwhile keeps its order (*deleted false).
 bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, bool *deleted,
                      QString *error);
+// The order line's lock: shared for the piece saves, exclusive for the delete.
+enum class OrderLock { Shared, Exclusive };
+DbLock OrderLineLock(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode);
 // Takes the order line's lock inside tx and tells whether the valid order still exists.
-bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, bool *exists,
-                   QString *error);
+bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode,
+                   bool *exists, QString *error);
 
 // A work line text as a number (0 when it is not one).
 int WorkLineNumber(const QString &workLine);

@@ -9,38 +9,102 @@
 #include <limits>
 
 namespace {
-int shelfLifeDays(QSqlDatabase db, const QString &iceCd, bool *ok, QString *error)
+QString text(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+
+int shelfLifeDaysOf(const QVariant &v)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"));
-    Db::bind(q, QStringLiteral(":cd"), iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02"));
-    *ok = q.exec();
-    if (!*ok) {
-        *error = Db::errorText(q.lastError());
-        return 0;
-    }
-    if (!q.next())
-        return 0;
     bool num = false;
-    const int days = q.value(0).toString().trimmed().toInt(&num);
+    const int days = v.toString().trimmed().toInt(&num);
     return num ? days : 0;
 }
 
-QString text(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
+// What a piece save reads before it takes any lock: whether its order line is there, the storage kind's shelf-life
+// days and the worked weight of the order line (its refusals come in this order; the save checks the line again
+// under its locks).
+struct Before {
+    bool orderExists = false;
+    int limitDay = 0;
+    Weight worked;
+};
+bool readBefore(QSqlDatabase db, const ImportPieceInput &in, const ImportPieceContext &ctx, Before *b, QString *error)
+{
+    Db::Statement q(db, QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+        " AND mp_seq = :mp_seq AND bill_gbn = '1'),"
+        " (SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :ice),"
+        " (SELECT COALESCE(SUM(work_qty), 0) FROM plnt121_sum WHERE coop = :coop AND chop_ymd = :sum_ymd"
+        " AND chop_no = :mp_no AND chop_seq = :mp_seq AND bar_gubun = :kind)"));
+    q.bind(QStringLiteral(":coop"), text(ctx.coop.trimmed()));
+    q.bind(QStringLiteral(":mp_ymd"), text(in.chopYmd.trimmed()));
+    q.bind(QStringLiteral(":mp_no"), in.chopNo);
+    q.bind(QStringLiteral(":mp_seq"), in.chopSeq);
+    q.bind(QStringLiteral(":ice"), in.iceCd == QLatin1String("1") ? QStringLiteral("01") : QStringLiteral("02"));
+    q.bind(QStringLiteral(":sum_ymd"), text(in.orderMpYmd));
+    q.bind(QStringLiteral(":kind"), PieceKind(in.station));
+    if (!q.exec() || !q.next()) {
+        *error = Db::failureText(q.lastError());
+        return false;
+    }
+    b->orderExists = q.value(0).toInt() > 0;
+    b->limitDay = shelfLifeDaysOf(q.value(1));
+    b->worked = Weight::fromDb(q.value(2));
+    return true;
+}
+
+// What the save reads under its locks: the next piece number of plant, date and line, whether the order line is
+// still there and its worked weight now.
+struct UnderLock {
+    std::optional<int> seq;
+    bool orderExists = false;
+    Weight worked;
+};
+bool readUnderLock(QSqlDatabase db, const ImportPieceInput &in, const ImportPieceContext &ctx, int line,
+                   UnderLock *u, QString *error)
+{
+    Db::Statement q(db, QStringLiteral(
+        "SELECT COALESCE(MAX(chop_seq1), 0),"
+        " (SELECT COUNT(*) FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+        " AND mp_seq = :mp_seq AND bill_gbn = '1'),"
+        " (SELECT COALESCE(SUM(work_qty), 0) FROM plnt121_sum WHERE coop = :coop AND chop_ymd = :sum_ymd"
+        " AND chop_no = :mp_no AND chop_seq = :mp_seq AND bar_gubun = :kind)"
+        " FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd AND work_line = :work_line"));
+    q.bind(QStringLiteral(":coop"), text(ctx.coop.trimmed()));
+    q.bind(QStringLiteral(":mp_ymd"), text(in.chopYmd.trimmed()));
+    q.bind(QStringLiteral(":mp_no"), in.chopNo);
+    q.bind(QStringLiteral(":mp_seq"), in.chopSeq);
+    q.bind(QStringLiteral(":sum_ymd"), text(in.orderMpYmd));
+    q.bind(QStringLiteral(":kind"), PieceKind(in.station));
+    q.bind(QStringLiteral(":chop_ymd"), text(in.chopYmd));
+    q.bind(QStringLiteral(":work_line"), line);
+    if (!q.exec() || !q.next()) {
+        *error = Db::failureText(q.lastError());
+        return false;
+    }
+    const qlonglong n = q.value(0).toLongLong();
+    if (n >= 0 && n < std::numeric_limits<int>::max())
+        u->seq = int(n + 1);
+    u->orderExists = q.value(1).toInt() > 0;
+    u->worked = Weight::fromDb(q.value(2));
+    return true;
+}
+}
+
+DbLock ChopSeq1Lock(const QString &coop, const QString &chopYmd, int workLine)
+{
+    return DbLock{QStringLiteral("plnt121.chop_seq1"),
+                  QStringList{coop, chopYmd, QString::number(workLine)}.join(QLatin1Char('|')), false};
 }
 
 std::optional<int> NextChopSeq1(DbTransaction &tx, const QString &coop, const QString &chopYmd, int workLine,
                                 QString *error)
 {
-    const QString scope = QStringList{coop, chopYmd, QString::number(workLine)}.join(QLatin1Char('|'));
-    if (!tx.active() || !tx.lockScope(QStringLiteral("plnt121.chop_seq1"), scope, error))
+    if (!tx.active() || !tx.lockScopes({ChopSeq1Lock(coop, chopYmd, workLine)}, error))
         return std::nullopt;
-    QSqlQuery q(tx.db());
-    q.prepare(QStringLiteral("SELECT COALESCE(MAX(chop_seq1), 0) FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
-                             " AND work_line = :work_line"));
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":chop_ymd"), chopYmd);
-    Db::bind(q, QStringLiteral(":work_line"), workLine);
+    Db::Statement q(tx.db(), QStringLiteral("SELECT COALESCE(MAX(chop_seq1), 0) FROM plnt121 WHERE coop = :coop"
+                                            " AND chop_ymd = :chop_ymd AND work_line = :work_line"));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":chop_ymd"), chopYmd);
+    q.bind(QStringLiteral(":work_line"), workLine);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -85,33 +149,29 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
                       QStringLiteral("품코드매칭을 먼저 하십시오."), Qt::red);
 
     const int line = WorkLineNumber(ctx.workLine);
+    const bool imported = in.station == CutStation::Imported;
+    // The order's ordered weight bounds its pieces ("잡육" by-products of the domestic line excepted).
+    const bool exemptScraps =
+        in.station == CutStation::Domestic && byProduct && in.byProductNm.contains(QStringLiteral("잡육"));
+    const bool boundByOrder = !imported && !exemptScraps;
     DbTransaction tx(db);
     QString err;
     auto dbError = [&](const QString &code, const QString &table = QString()) {
         return refuse(DbErrorLine(code, table), Qt::black, err);
     };
+    const QString noOrder1 = QStringLiteral("작업지시를 알수 없는 품목입니다.");
+    const QString noOrder2 = QStringLiteral("사무실에 문의 하십시오.");
+    const QString overOrder1 = QStringLiteral("작업지시중량을 초과하였습니다.");
+    const QString overOrder2 = QStringLiteral("확인바랍니다.");
     if (!tx.begin(&err))
         return dbError(QStringLiteral("0007"));
-    // The order's lock keeps an office delete from leaving this piece without its order.
-    bool orderExists = false;
-    if (!LockOrderLine(tx, ctx.coop, in.chopYmd, in.chopNo, in.chopSeq, &orderExists, &err))
+    Before before;
+    if (!readBefore(db, in, ctx, &before, &err))
         return dbError(QStringLiteral("0007"));
-    if (!orderExists)
-        return refuse(QStringLiteral("작업지시를 알수 없는 품목입니다."), Qt::black, QStringLiteral("사무실에 문의 하십시오."));
-    const auto seq = NextChopSeq1(tx, ctx.coop, in.chopYmd, line, &err);
-    if (!seq)
-        return dbError(QStringLiteral("0004"));
-
-    const bool imported = in.station == CutStation::Imported;
-    if (!imported) {
-        // The order's ordered weight bounds its pieces ("잡육" by-products of the domestic line excepted).
-        Weight cut;
-        if (!SumWorkQty(tx.db(), ctx.coop, in.orderMpYmd, in.chopNo, in.chopSeq, &cut, &err, PieceKind(in.station)))
-            return dbError(QStringLiteral("0003"));
-        const bool scraps = in.station == CutStation::Domestic && byProduct && in.byProductNm.contains(QStringLiteral("잡육"));
-        if (weight + cut > in.ordered && !scraps)
-            return refuse(QStringLiteral("작업지시중량을 초과하였습니다."), Qt::black, QStringLiteral("확인바랍니다."));
-    }
+    if (!before.orderExists)
+        return refuse(noOrder1, Qt::black, noOrder2);
+    if (boundByOrder && weight + before.worked > in.ordered)
+        return refuse(overOrder1, Qt::black, overOrder2);
 
     // Traceability: a regular piece is cut only from input stock, oldest first, and weighs what it took.
     Weight saved = weight;
@@ -195,14 +255,7 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     if (startYmd.isEmpty())
         startYmd = in.chopYmd;
 
-    const QString kind = in.station == CutStation::Rib || in.screenMode != 1 ? QStringLiteral("08") : QStringLiteral("06");
-    const BarcodeResult bar = ProductBarcode(in.chopYmd, *seq, QString::number(line), kind, item, saved);
-    if (!bar.ok())
-        return refuse(bar.line1, Qt::black, bar.line2);
-    bool ok = false;
-    const int limitDay = shelfLifeDays(db, in.iceCd, &ok, &err);
-    if (!ok)
-        return dbError(QStringLiteral("0007"));
+    const int limitDay = before.limitDay;
     QDate start = QDate::fromString(startYmd, QStringLiteral("yyyyMMdd"));
     if (!start.isValid())
         start = QDate::fromString(in.chopYmd, QStringLiteral("yyyyMMdd"));
@@ -210,8 +263,28 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
                                  .addDays(limitDay - 1)
                                  .toString(QStringLiteral("yyyyMMdd"));
 
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
+    // Last the locks, in the order every piece save takes them: the order line (shared: the office's delete keeps
+    // out, other stations cutting the line do not wait), its worked weight (domestic and rib), the piece number.
+    QList<DbLock> locks{OrderLineLock(ctx.coop, in.chopYmd, in.chopNo, in.chopSeq, OrderLock::Shared)};
+    if (boundByOrder)
+        locks << LineTotalLock(ctx.coop, in.orderMpYmd, in.chopNo, in.chopSeq);
+    locks << ChopSeq1Lock(ctx.coop, in.chopYmd, line);
+    if (!tx.lockScopes(locks, &err))
+        return dbError(QStringLiteral("0007"));
+    UnderLock now;
+    if (!readUnderLock(db, in, ctx, line, &now, &err) || !now.seq)
+        return dbError(QStringLiteral("0004"));
+    if (!now.orderExists)
+        return refuse(noOrder1, Qt::black, noOrder2);
+    if (boundByOrder && weight + now.worked > in.ordered)
+        return refuse(overOrder1, Qt::black, overOrder2);
+    const int seq = *now.seq;
+    const QString kind = in.station == CutStation::Rib || in.screenMode != 1 ? QStringLiteral("08") : QStringLiteral("06");
+    const BarcodeResult bar = ProductBarcode(in.chopYmd, seq, QString::number(line), kind, item, saved);
+    if (!bar.ok())
+        return refuse(bar.line1, Qt::black, bar.line2);
+
+    Db::Statement q(db, QStringLiteral(
         "INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, gubun, bill_gbn, barcode,"
         " box_barcode, bar_gubun, pum_cd, item_cd, grade, sex, work_qty, real_work_qty, ice_cd, limit_day, limit_ymd,"
         " lot_ymd_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, pack_yn, delivery_yn, trans_yn, rmk, user_id,"
@@ -223,7 +296,7 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     Db::bind(q, QStringLiteral(":chop_ymd"), text(in.chopYmd));
     Db::bind(q, QStringLiteral(":chop_no"), in.chopNo);
     Db::bind(q, QStringLiteral(":chop_seq"), in.chopSeq);
-    Db::bind(q, QStringLiteral(":chop_seq1"), *seq);
+    Db::bind(q, QStringLiteral(":chop_seq1"), seq);
     Db::bind(q, QStringLiteral(":work_line"), line);
     Db::bind(q, QStringLiteral(":barcode"), bar.barcode);
     Db::bind(q, QStringLiteral(":bar_gubun"), kind);
@@ -251,10 +324,10 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
         err = Db::errorText(q.lastError());
         return dbError(QStringLiteral("0005"), QStringLiteral("Apput113"));
     }
-    const LastCutPiece piece{ctx.coop,  in.chopYmd, bar.barcode, in.chopNo, in.chopSeq, *seq, line,
+    const LastCutPiece piece{ctx.coop,  in.chopYmd, bar.barcode, in.chopNo, in.chopSeq, seq, line,
                              in.workl1, in.workl2,  in.workl3};
     if (!taken.empty() &&
-        !RecordConsumption(db, PieceKey{ctx.coop, in.chopYmd, line, *seq}, taken, ctx.userId, &err))
+        !RecordConsumption(db, PieceKey{ctx.coop, in.chopYmd, line, seq}, taken, ctx.userId, &err))
         return dbError(QStringLiteral("0007"));
     if (!tx.commit(&err))
         return dbError(QStringLiteral("0007"));
@@ -265,94 +338,86 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     return out;
 }
 
-PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copies)
+namespace {
+// The label of a saved piece in one statement: the piece read back, its species' label name (head '10' of the
+// first order of the species that has one, else head '09' of the species' first order) and its item's
+// product-code kind. *itemCd, *gubun and *lot get the piece's item_cd, gubun and lot_ymd_no as stored.
+PieceLabel readPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copies, QString *itemCd, QString *gubun,
+                          QString *lot)
 {
     PieceLabel out;
-    auto dbError = [&out](const QSqlQuery &q) {
+    Db::Statement q(db, QStringLiteral(
+        "SELECT p.barcode, p.lot_ymd_no, COALESCE(READITEM(p.item_cd), ''), p.ice_cd, p.pum_cd, p.item_cd,"
+        " p.work_qty, p.real_work_qty, p.chop_ymd, p.gubun,"
+        " COALESCE((SELECT COALESCE(READPUM('10', o.pum_cd1), '') FROM plnt100 o WHERE o.coop = p.coop"
+        "   AND o.bill_gbn = '1' AND o.pum_cd = p.pum_cd AND o.pum_cd1 <> '' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"
+        "   LIMIT 1),"
+        "  (SELECT COALESCE(READPUM('09', o.pum_cd), '') FROM plnt100 o WHERE o.coop = p.coop AND o.bill_gbn = '1'"
+        "   AND o.pum_cd = p.pum_cd ORDER BY o.mp_ymd, o.mp_no, o.mp_seq LIMIT 1)),"
+        " (SELECT d.dae_gubun FROM plntdaecd d WHERE d.item_cd = p.item_cd ORDER BY d.dae_cd, d.dae_no LIMIT 1)"
+        " FROM plnt121 p WHERE p.coop = :coop AND p.chop_ymd = :chop_ymd AND p.chop_no = :chop_no"
+        " AND p.chop_seq = :chop_seq AND p.chop_seq1 = :chop_seq1 AND p.barcode = :barcode AND p.bill_gbn = '1'"
+        " AND p.work_line = :work_line"));
+    q.bind(QStringLiteral(":coop"), text(piece.coop));
+    q.bind(QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
+    q.bind(QStringLiteral(":chop_no"), piece.chopNo);
+    q.bind(QStringLiteral(":chop_seq"), piece.chopSeq);
+    q.bind(QStringLiteral(":chop_seq1"), piece.chopSeq1);
+    q.bind(QStringLiteral(":barcode"), text(piece.barcode.trimmed()));
+    q.bind(QStringLiteral(":work_line"), piece.workLine);
+    if (!q.exec()) {
         out.status = PieceLabel::DbError;
         out.line1 = DbErrorLine(QStringLiteral("0009"));
         out.line2 = Db::errorText(q.lastError());
         return out;
-    };
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT barcode, lot_ymd_no, COALESCE(READITEM(item_cd), ''), ice_cd, pum_cd, item_cd,"
-                             " work_qty, real_work_qty, chop_ymd FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
-                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
-                             " AND barcode = :barcode AND bill_gbn = '1' AND work_line = :work_line"));
-    Db::bind(q, QStringLiteral(":coop"), text(piece.coop));
-    Db::bind(q, QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
-    Db::bind(q, QStringLiteral(":chop_no"), piece.chopNo);
-    Db::bind(q, QStringLiteral(":chop_seq"), piece.chopSeq);
-    Db::bind(q, QStringLiteral(":chop_seq1"), piece.chopSeq1);
-    Db::bind(q, QStringLiteral(":barcode"), text(piece.barcode.trimmed()));
-    Db::bind(q, QStringLiteral(":work_line"), piece.workLine);
-    if (!q.exec())
-        return dbError(q);
+    }
     if (!q.next()) {
         out.status = PieceLabel::NotFound;
         out.line1 = QStringLiteral("인쇄정보가 없습니다.[PLNT110]");
         out.line2 = QStringLiteral("사무실에 문의 하십시오.");
         return out;
     }
+    if (q.value(10).isNull()) {
+        out.status = PieceLabel::NoSpecies;
+        out.line1 = QStringLiteral("인쇄정보가 없습니다.[PLNT100]");
+        out.line2 = QStringLiteral("사무실에 문의 하십시오.");
+        return out;
+    }
     LabelValues &v = out.values;
     v.Barcode = q.value(0).toString().trimmed();
-    v.ClassCd = q.value(1).toString().trimmed();
+    *lot = q.value(1).toString();
+    v.ClassCd = lot->trimmed();
     v.ItemName = q.value(2).toString();
     const QString ice = q.value(3).toString().trimmed();
     v.IceName = ice == QLatin1String("1") ? QStringLiteral("냉장") : QStringLiteral("냉동");
-    const QString pumCd = q.value(4).toString();
-    const QString itemCd = q.value(5).toString();
+    *itemCd = q.value(5).toString();
     v.Weight = Weight::fromDb(q.value(6)).toExactString();
     v.WeightSmall = Weight::fromDb(q.value(7)).toExactString();
     v.MakeDate = q.value(8).toString();
-    q.finish();
-
-    QSqlQuery p(db);
-    p.prepare(QStringLiteral("SELECT COALESCE(READPUM('10', pum_cd1), '') FROM plnt100 WHERE coop = :coop"
-                             " AND bill_gbn = '1' AND pum_cd = :pum_cd AND pum_cd1 <> ''"
-                             " ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
-    Db::bind(p, QStringLiteral(":coop"), text(piece.coop));
-    Db::bind(p, QStringLiteral(":pum_cd"), text(pumCd));
-    if (!p.exec())
-        return dbError(p);
-    if (p.next()) {
-        v.PartName = p.value(0).toString();
-    } else {
-        p.finish();
-        p.prepare(QStringLiteral("SELECT COALESCE(READPUM('09', pum_cd), '') FROM plnt100 WHERE coop = :coop"
-                                 " AND bill_gbn = '1' AND pum_cd = :pum_cd ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"));
-        Db::bind(p, QStringLiteral(":coop"), text(piece.coop));
-        Db::bind(p, QStringLiteral(":pum_cd"), text(pumCd));
-        if (!p.exec())
-            return dbError(p);
-        if (!p.next()) {
-            out.status = PieceLabel::NoSpecies;
-            out.line1 = QStringLiteral("인쇄정보가 없습니다.[PLNT100]");
-            out.line2 = QStringLiteral("사무실에 문의 하십시오.");
-            return out;
-        }
-        v.PartName = p.value(0).toString();
-    }
-    QSqlQuery d(db);
-    d.prepare(QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item_cd ORDER BY dae_cd, dae_no LIMIT 1"));
-    Db::bind(d, QStringLiteral(":item_cd"), text(itemCd));
-    if (!d.exec())
-        return dbError(d);
-    if (d.next())
-        v.DaeGubun = d.value(0).toString();
+    *gubun = q.value(9).toString().trimmed();
+    v.PartName = q.value(10).toString();
+    if (!q.value(11).isNull())
+        v.DaeGubun = q.value(11).toString();
 
     v.LabelNo = QStringLiteral("%1-%2%3-%4")
                     .arg(piece.workLine, 2, 10, QLatin1Char('0'))
                     .arg(piece.workl1, 2, 10, QLatin1Char('0'))
                     .arg(piece.workl3)
                     .arg(piece.workl2);
-    v.Origin = itemCd.mid(1, 1) == QLatin1String("4") ? QStringLiteral("수입육") : QStringLiteral("국내산");
+    v.Origin = itemCd->mid(1, 1) == QLatin1String("4") ? QStringLiteral("수입육") : QStringLiteral("국내산");
     v.Barcode2.clear();
     v.Gubun = QStringLiteral("2");
     v.TraceNames.clear();
     v.Copies = copies;
     out.status = PieceLabel::Ok;
     return out;
+}
+}
+
+PieceLabel ImportPieceLabel(QSqlDatabase db, const LastCutPiece &piece, int copies)
+{
+    QString itemCd, gubun, lot;
+    return readPieceLabel(db, piece, copies, &itemCd, &gubun, &lot);
 }
 
 bool GovernmentPurchaseItem(const QString &itemCd)
@@ -402,29 +467,11 @@ void PurchaseTraceNames(OrderTraceCache *order, TraceNameList *names, const QStr
 PieceLabel StationPieceLabel(QSqlDatabase db, CutStation station, const LastCutPiece &piece, int copies,
                              OrderTraceCache *order)
 {
-    PieceLabel out = ImportPieceLabel(db, piece, copies);
+    QString itemCd, gubun, lot;
+    PieceLabel out = readPieceLabel(db, piece, copies, &itemCd, &gubun, &lot);
     if (out.status != PieceLabel::Ok)
         return out;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT item_cd, gubun, lot_ymd_no FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
-                             " AND chop_no = :chop_no AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1"
-                             " AND work_line = :work_line AND bill_gbn = '1'"));
-    Db::bind(q, QStringLiteral(":coop"), text(piece.coop));
-    Db::bind(q, QStringLiteral(":chop_ymd"), text(piece.chopYmd.trimmed()));
-    Db::bind(q, QStringLiteral(":chop_no"), piece.chopNo);
-    Db::bind(q, QStringLiteral(":chop_seq"), piece.chopSeq);
-    Db::bind(q, QStringLiteral(":chop_seq1"), piece.chopSeq1);
-    Db::bind(q, QStringLiteral(":work_line"), piece.workLine);
-    if (!q.exec() || !q.next()) {
-        out.status = PieceLabel::DbError;
-        out.line1 = DbErrorLine(QStringLiteral("0009"));
-        out.line2 = Db::errorText(q.lastError());
-        return out;
-    }
-    const QString itemCd = q.value(0).toString().trimmed();
-    const QString gubun = q.value(1).toString().trimmed();
-    const QString lot = q.value(2).toString();
-    q.finish();
+    itemCd = itemCd.trimmed();
     LabelValues &v = out.values;
     const QString zeros = QStringLiteral("000000000000");
     v.TraceNames.clear();

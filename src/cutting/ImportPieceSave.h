@@ -13,6 +13,7 @@
 #include <optional>
 
 class DbTransaction;
+struct DbLock;
 
 // What the screen passes to the save (its fields at the moment of saving).
 struct ImportPieceInput {
@@ -66,6 +67,8 @@ struct ImportPieceOutcome {
     Consumption taken;     // the stock rows drawn on (traceability pieces)
 };
 
+// The lock of the piece numbers of plant, date and line.
+DbLock ChopSeq1Lock(const QString &coop, const QString &chopYmd, int workLine);
 // Next piece number of plant, date and line (every row counts), read under the lock of its scope inside tx.
 std::optional<int> NextChopSeq1(DbTransaction &tx, const QString &coop, const QString &chopYmd, int workLine,
                                 QString *error);

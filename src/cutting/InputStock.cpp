@@ -142,42 +142,49 @@ ConsumeStatus ConsumeStock(DbTransaction &tx, const StockScope &scope, Weight we
         sql += QStringLiteral(" AND work_line = :work_line");
         v.insert(QStringLiteral("work_line"), *scope.workLine);
     }
-    sql += QStringLiteral(" ORDER BY in_ymd, in_no, work_line");
+    // The oldest rows, a few at a time: a piece seldom needs more than one or two.
+    sql += QStringLiteral(" ORDER BY in_ymd, in_no, work_line LIMIT 8");
 
     Weight rest = weight;
     int rereads = 0;
     while (rest > Weight()) {
-        QSqlQuery q(tx.db());
-        if (!run(q, sql, v, error))
-            return ConsumeStatus::Failed;
         QList<Info111> open;
-        while (q.next())
-            open << readStockRow(q);
-        q.finish();
+        {
+            Db::Statement q(tx.db(), sql, QSql::HighPrecision);
+            for (auto it = v.cbegin(); it != v.cend(); ++it)
+                q.bind(QLatin1Char(':') + it.key(), it.value());
+            if (!q.exec()) {
+                if (error)
+                    *error = Db::failureText(q.lastError());
+                return ConsumeStatus::Failed;
+            }
+            while (q.next())
+                open << readStockRow(q.query());
+        }
         if (open.isEmpty())
             return got.empty() ? ConsumeStatus::NoStock : ConsumeStatus::Short;
         bool changedMeanwhile = false;
         for (Info111 row : open) {
             const Weight take = rest >= row.qty_use ? row.qty_use : rest;
             const Weight left = row.qty_use - take;
-            QSqlQuery u(tx.db());
             // The row is taken only while it still holds what was read for it.
-            if (!run(u,
-                     QStringLiteral("UPDATE plnt111 SET qty_use = :left, work_yn = :work_yn, trans_yn = 'N',"
-                                    " mod_id = :user_id, mod_dt = sysdate()"
-                                    " WHERE coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no"
-                                    " AND work_line = :work_line AND bill_gbn = '1' AND work_yn = 'N'"
-                                    " AND qty_use = :read"),
-                     {{QStringLiteral("left"), left.dbValue()},
-                      {QStringLiteral("work_yn"), left.isZero() ? QStringLiteral("Y") : QStringLiteral("N")},
-                      {QStringLiteral("user_id"), userId},
-                      {QStringLiteral("coop"), row.coop},
-                      {QStringLiteral("in_ymd"), row.in_ymd},
-                      {QStringLiteral("in_no"), row.in_no},
-                      {QStringLiteral("work_line"), row.work_line},
-                      {QStringLiteral("read"), row.qty_use.dbValue()}},
-                     error))
+            Db::Statement u(tx.db(), QStringLiteral(
+                "UPDATE plnt111 SET qty_use = :left, work_yn = :work_yn, trans_yn = 'N', mod_id = :user_id,"
+                " mod_dt = sysdate() WHERE coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no"
+                " AND work_line = :work_line AND bill_gbn = '1' AND work_yn = 'N' AND qty_use = :read"));
+            u.bind(QStringLiteral(":left"), left.dbValue());
+            u.bind(QStringLiteral(":work_yn"), left.isZero() ? QStringLiteral("Y") : QStringLiteral("N"));
+            u.bind(QStringLiteral(":user_id"), userId);
+            u.bind(QStringLiteral(":coop"), row.coop);
+            u.bind(QStringLiteral(":in_ymd"), row.in_ymd);
+            u.bind(QStringLiteral(":in_no"), row.in_no);
+            u.bind(QStringLiteral(":work_line"), row.work_line);
+            u.bind(QStringLiteral(":read"), row.qty_use.dbValue());
+            if (!u.exec()) {
+                if (error)
+                    *error = Db::failureText(u.lastError());
                 return ConsumeStatus::Failed;
+            }
             if (u.numRowsAffected() != 1) {
                 changedMeanwhile = true;
                 break;
@@ -202,27 +209,35 @@ ConsumeStatus ConsumeStock(DbTransaction &tx, const StockScope &scope, Weight we
 bool RecordConsumption(QSqlDatabase db, const PieceKey &piece, const Consumption &taken, const QString &userId,
                        QString *error)
 {
-    int seq = 0;
-    for (const Info111 &r : taken.rows) {
-        QSqlQuery q(db);
-        if (!run(q,
-                 QStringLiteral("INSERT INTO plnt111_use (coop, chop_ymd, work_line, chop_seq1, use_seq, in_ymd, in_no,"
-                                " in_line, qty_use, class_cd, user_id, work_dt) VALUES (:coop, :chop_ymd, :work_line,"
-                                " :chop_seq1, :use_seq, :in_ymd, :in_no, :in_line, :qty_use, :class_cd, :user_id,"
-                                " sysdate())"),
-                 {{QStringLiteral("coop"), piece.coop},
-                  {QStringLiteral("chop_ymd"), piece.chopYmd},
-                  {QStringLiteral("work_line"), piece.workLine},
-                  {QStringLiteral("chop_seq1"), piece.chopSeq1},
-                  {QStringLiteral("use_seq"), ++seq},
-                  {QStringLiteral("in_ymd"), r.in_ymd},
-                  {QStringLiteral("in_no"), r.in_no},
-                  {QStringLiteral("in_line"), r.work_line},
-                  {QStringLiteral("qty_use"), r.taken.dbValue()},
-                  {QStringLiteral("class_cd"), r.class_cd},
-                  {QStringLiteral("user_id"), userId}},
-                 error))
-            return false;
+    if (taken.rows.isEmpty())
+        return true;
+    // One statement for all rows taken.
+    QStringList rows;
+    for (int i = 0; i < taken.rows.size(); ++i)
+        rows << QStringLiteral("(:coop, :chop_ymd, :work_line, :chop_seq1, %1, :in_ymd%1, :in_no%1, :in_line%1,"
+                               " :qty_use%1, :class_cd%1, :user_id, sysdate())")
+                    .arg(i + 1);
+    Db::Statement q(db, QStringLiteral("INSERT INTO plnt111_use (coop, chop_ymd, work_line, chop_seq1, use_seq, in_ymd,"
+                                       " in_no, in_line, qty_use, class_cd, user_id, work_dt) VALUES ") +
+                            rows.join(QStringLiteral(", ")));
+    q.bind(QStringLiteral(":coop"), piece.coop);
+    q.bind(QStringLiteral(":chop_ymd"), piece.chopYmd);
+    q.bind(QStringLiteral(":work_line"), piece.workLine);
+    q.bind(QStringLiteral(":chop_seq1"), piece.chopSeq1);
+    q.bind(QStringLiteral(":user_id"), userId);
+    for (int i = 0; i < taken.rows.size(); ++i) {
+        const Info111 &r = taken.rows[i];
+        const QString n = QString::number(i + 1);
+        q.bind(QStringLiteral(":in_ymd") + n, r.in_ymd);
+        q.bind(QStringLiteral(":in_no") + n, r.in_no);
+        q.bind(QStringLiteral(":in_line") + n, r.work_line);
+        q.bind(QStringLiteral(":qty_use") + n, r.taken.dbValue());
+        q.bind(QStringLiteral(":class_cd") + n, r.class_cd);
+    }
+    if (!q.exec()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "cutting/InsertEdit.h"
+#include "cutting/ImportPieceSave.h"
 #include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
@@ -329,12 +330,11 @@ void TfrmInsertEdit::btnSaveClick()
         return;
     }
 
-    // Addition: the piece number is read and the row written in one transaction under the number's lock.
+    // Addition: the piece number is read and the row written in one transaction under the number's lock, the one
+    // the stations' piece saves take.
     DbTransaction tx;
     QString error;
-    if (!tx.begin(&error)
-        || !tx.lockScope(QStringLiteral("plnt121"), Coop + QLatin1Char('|') + ChopYmd + QLatin1Char('|')
-                                                          + QString::number(ChopLine), &error)) {
+    if (!tx.begin(&error) || !tx.lockScopes({ChopSeq1Lock(Coop, ChopYmd, ChopLine)}, &error)) {
         say(MsgDb9, error);
         return;
     }

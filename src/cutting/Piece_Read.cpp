@@ -161,6 +161,29 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
         if (s.value(0).toInt() > 0)
             return refused(shippedLine, notDeletable);
     }
+    // A piece packed, shipped or cancelled meanwhile is refused before anything is given back.
+    {
+        QSqlQuery s(db);
+        s.prepare(QStringLiteral("SELECT bill_gbn, pack_yn, delivery_yn FROM plnt121 WHERE ") + PieceKeySql);
+        bindKey(s, piece);
+        if (!s.exec())
+            return failed(Db::failureText(s.lastError()));
+        if (!s.next() || s.value(0).toString() != QLatin1String("1"))
+            return refused(QStringLiteral("이미 취소된 품목입니다."), notDeletable);
+        if (s.value(2).toString() == QLatin1String("Y"))
+            return refused(shippedLine, notDeletable);
+        if (s.value(1).toString() != QLatin1String("N"))
+            return refused(packedLine, unpackFirst);
+    }
+    // The stock rows first, then the piece (its line's worked weight): the order a piece save takes them in, so a
+    // cancel and a save on one line never wait for each other in a circle.
+    PieceKey key;
+    key.coop = piece.coop;
+    key.chopYmd = piece.chop_ymd;
+    key.workLine = piece.work_line;
+    key.chopSeq1 = piece.chop_seq1;
+    if (!GiveBackConsumption(tx, key, userId, nullptr, &err))
+        return failed(err);
     // Only the valid, unpacked, unshipped piece that was listed is cancelled.
     QSqlQuery u(db);
     u.prepare(QStringLiteral("UPDATE plnt121 SET bill_gbn = '2', trans_yn = 'N', mod_id = :user_id, mod_dt = sysdate()"
@@ -182,13 +205,6 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
         }
         return refused(QStringLiteral("이미 취소된 품목입니다."), notDeletable);
     }
-    PieceKey key;
-    key.coop = piece.coop;
-    key.chopYmd = piece.chop_ymd;
-    key.workLine = piece.work_line;
-    key.chopSeq1 = piece.chop_seq1;
-    if (!GiveBackConsumption(tx, key, userId, nullptr, &err))
-        return failed(err);
     if (!tx.commit(&err))
         return failed(err);
     out.status = CutCancelOutcome::Cancelled;

@@ -79,6 +79,73 @@ void bindBoxKey(Db::Statement &q, const SelectedBox &box, const QString &kind)
 }
 }
 
+namespace {
+// Marks the box's pieces packed into it, in one statement, each only while it is still unpacked. Answers a null
+// text when every piece was marked, else the barcode of the first piece that was not (taken meanwhile, or listed
+// twice); *error gets the engine's text when a statement failed.
+QString markPacked(QSqlDatabase db, const BoxSaveInput &in, const QString &boxBarcode, QString *error)
+{
+    error->clear();
+    QStringList keys;
+    for (int i = 0; i < in.rows.size(); ++i)
+        keys << QStringLiteral("(coop = :coop%1 AND barcode = :barcode%1 AND chop_ymd = :chop_ymd%1 AND chop_no = :chop_no%1"
+                               " AND chop_seq = :chop_seq%1 AND chop_seq1 = :chop_seq1%1 AND work_line = :work_line%1)")
+                    .arg(i);
+    const QString which = QStringLiteral(" AND bill_gbn = '1' AND bar_gubun IN (:k1, :k2) AND (") +
+                          keys.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    auto bindKeys = [&](Db::Statement &q) {
+        for (int i = 0; i < in.rows.size(); ++i) {
+            const PackRow &r = in.rows[i];
+            const QString n = QString::number(i);
+            q.bind(QStringLiteral(":coop") + n, r.coop);
+            q.bind(QStringLiteral(":barcode") + n, r.barcode);
+            q.bind(QStringLiteral(":chop_ymd") + n, r.chopYmd);
+            q.bind(QStringLiteral(":chop_no") + n, r.chopNo);
+            q.bind(QStringLiteral(":chop_seq") + n, r.chopSeq);
+            q.bind(QStringLiteral(":chop_seq1") + n, r.chopSeq1);
+            q.bind(QStringLiteral(":work_line") + n, lineNumber(r.workLine));
+        }
+        BindPieceKinds(q, in.station);
+    };
+    {
+        Db::Statement u(db, QStringLiteral("UPDATE plnt121 SET pack_yn = 'Y', box_barcode = :box_barcode, mod_id = :mod_id,"
+                                           " mod_dt = sysdate() WHERE pack_yn = 'N'") + which);
+        u.bind(QStringLiteral(":box_barcode"), boxBarcode);
+        u.bind(QStringLiteral(":mod_id"), in.userId);
+        bindKeys(u);
+        if (!u.exec()) {
+            *error = Db::failureText(u.lastError());
+            return QString();
+        }
+        if (u.numRowsAffected() == in.rows.size())
+            return QString();
+    }
+    // Which one was not: the first listed piece that is not in this box now (the whole save rolls back).
+    Db::Statement q(db, QStringLiteral("SELECT coop, barcode, chop_ymd, chop_no, chop_seq, chop_seq1, work_line FROM plnt121"
+                                       " WHERE box_barcode = :box_barcode") + which);
+    q.bind(QStringLiteral(":box_barcode"), boxBarcode);
+    bindKeys(q);
+    if (!q.exec()) {
+        *error = Db::failureText(q.lastError());
+        return QString();
+    }
+    QStringList marked;
+    while (q.next())
+        marked << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                              q.value(6).toString()}
+                      .join(QLatin1Char('|'));
+    for (const PackRow &r : in.rows) {
+        const QString key = QStringList{r.coop, r.barcode, r.chopYmd, QString::number(r.chopNo), QString::number(r.chopSeq),
+                                        QString::number(r.chopSeq1), QString::number(lineNumber(r.workLine))}
+                                .join(QLatin1Char('|'));
+        if (!marked.removeOne(key))
+            return r.barcode.isNull() ? QStringLiteral("") : r.barcode;
+    }
+    return QStringLiteral("");
+}
+}
+
 QString BoxWeightWindowMessage(Weight total)
 {
     if (total < Weight::fromGrams(15000))
@@ -148,7 +215,8 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
         }
     }
 
-    // The box number, read under the lock of the pack date: never 0, never the number of another station's box.
+    // Last the box number, read under the lock of the pack date (never 0, never the number of another station's
+    // box), the pieces marked and the box written: the lock is held only for those few statements.
     const std::optional<int> packNo = GetNextPackNo(tx, in.packYmd, &err);
     if (!packNo)
         return refuse(DbErrorLine(QStringLiteral("0004")), err);
@@ -169,22 +237,11 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("자료가 없습니다."), first.barcode);
     } else {
-        for (const PackRow &r : in.rows) {
-            Db::Statement u(db, QStringLiteral(
-                "UPDATE plnt121 SET pack_yn = 'Y', box_barcode = :box_barcode, mod_id = :mod_id, mod_dt = sysdate()"
-                " WHERE coop = :coop AND barcode = :barcode AND chop_ymd = :chop_ymd AND chop_no = :chop_no"
-                " AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1 AND work_line = :work_line AND pack_yn = 'N'"
-                " AND bill_gbn = '1' AND bar_gubun IN (:k1, :k2)"));
-            u.bind(QStringLiteral(":box_barcode"), box.boxBarcode);
-            u.bind(QStringLiteral(":mod_id"), in.userId);
-            bindRowKey(u, r.coop, r, QStringLiteral("chop"));
-            u.bind(QStringLiteral(":work_line"), lineNumber(r.workLine));
-            BindPieceKinds(u, in.station);
-            if (!u.exec())
-                return refuse.dbError(u);
-            if (u.numRowsAffected() != 1)
-                return refuse(QStringLiteral("자료가 없습니다."), r.barcode);
-        }
+        const QString missing = markPacked(db, in, box.boxBarcode, &err);
+        if (!err.isEmpty())
+            return refuse(DbErrorLine(QStringLiteral("0005"), Plnt122), err);
+        if (!missing.isNull())
+            return refuse(QStringLiteral("자료가 없습니다."), missing);
     }
 
     Db::Statement ins(db, QStringLiteral(
@@ -244,11 +301,20 @@ BoxLabel BoxLabelData(QSqlDatabase db, PackStation station, const SelectedBox &b
     LabelValues &v = out.values;
     QString itemCd, pumCd, lot, gubun;
     {
+        // One statement: the box, its species' label name (head '10' of the first order of the species that has
+        // one, else head '09' of the species' first order) and its item's product-code kind.
         Db::Statement q(db, QStringLiteral(
-            "SELECT box_barcode, COALESCE(READITEM(item_cd), ''), item_cd, ice_cd, work_qty, real_work_qty, gubun,"
-            " butcher_ymd, pum_cd, lot_ymd_no FROM plnt122 WHERE coop = :coop AND pack_ymd = :pack_ymd"
-            " AND pack_no = :pack_no AND box_barcode = :box_barcode AND bar_gubun = :kind AND bill_gbn = '1'"
-            " ORDER BY pack_seq DESC LIMIT 1"));
+            "SELECT b.box_barcode, COALESCE(READITEM(b.item_cd), ''), b.item_cd, b.ice_cd, b.work_qty, b.real_work_qty,"
+            " b.gubun, b.butcher_ymd, b.pum_cd, b.lot_ymd_no,"
+            " COALESCE((SELECT COALESCE(READPUM('10', o.pum_cd1), '') FROM plnt100 o WHERE o.coop = b.coop"
+            "   AND o.bill_gbn = '1' AND o.pum_cd = b.pum_cd AND o.pum_cd1 <> '' ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"
+            "   LIMIT 1),"
+            "  (SELECT COALESCE(READPUM('09', o.pum_cd), '') FROM plnt100 o WHERE o.coop = b.coop AND o.bill_gbn = '1'"
+            "   AND o.pum_cd = b.pum_cd ORDER BY o.mp_ymd, o.mp_no, o.mp_seq LIMIT 1)),"
+            " (SELECT d.dae_gubun FROM plntdaecd d WHERE d.item_cd = TRIM(b.item_cd) ORDER BY d.dae_cd, d.dae_no LIMIT 1)"
+            " FROM plnt122 b WHERE b.coop = :coop AND b.pack_ymd = :pack_ymd AND b.pack_no = :pack_no"
+            " AND b.box_barcode = :box_barcode AND b.bar_gubun = :kind AND b.bill_gbn = '1'"
+            " ORDER BY b.pack_seq DESC LIMIT 1"));
         bindBoxKey(q, box, BoxKind(station));
         if (!q.exec())
             return dbError(q);
@@ -264,36 +330,11 @@ BoxLabel BoxLabelData(QSqlDatabase db, PackStation station, const SelectedBox &b
         v.MakeDate = q.value(7).toString().trimmed();
         pumCd = q.value(8).toString();
         lot = q.value(9).toString();
-    }
-    // The part name: the sub-part's name where the item has one, else the part's own name.
-    static const QString partNameSql[2] = {
-        QStringLiteral("SELECT COALESCE(READPUM('10', pum_cd1), '') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-                       " AND pum_cd = :pum_cd AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
-        QStringLiteral("SELECT COALESCE(READPUM('09', pum_cd), '') FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-                       " AND pum_cd = :pum_cd ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1")};
-    bool partNamed = false;
-    for (const QString &sql : partNameSql) {
-        Db::Statement p(db, sql);
-        p.bind(QStringLiteral(":coop"), box.coop);
-        p.bind(QStringLiteral(":pum_cd"), pumCd);
-        if (!p.exec())
-            return dbError(p);
-        if (p.next()) {
-            v.PartName = p.value(0).toString();
-            partNamed = true;
-            break;
-        }
-    }
-    if (!partNamed)
-        return noLabel(QStringLiteral("인쇄정보가 없습니다.[PLNT100]"), ask);
-    {
-        Db::Statement d(db, QStringLiteral(
-            "SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item_cd ORDER BY dae_cd, dae_no LIMIT 1"));
-        d.bind(QStringLiteral(":item_cd"), itemCd);
-        if (!d.exec())
-            return dbError(d);
-        if (d.next())
-            v.DaeGubun = d.value(0).toString();
+        if (q.value(10).isNull())
+            return noLabel(QStringLiteral("인쇄정보가 없습니다.[PLNT100]"), ask);
+        v.PartName = q.value(10).toString();
+        if (!q.value(11).isNull())
+            v.DaeGubun = q.value(11).toString();
     }
     v.LabelNo = twoDigits(lineNumber(workLine)) + QLatin1Char('-') + twoDigits(box.packNo);
     v.Origin = itemCd.mid(1, 1) == QLatin1String("4") ? QStringLiteral("수입육") : QStringLiteral("국내산");

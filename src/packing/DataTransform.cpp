@@ -26,6 +26,8 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 using ReturnRows::CheckLine;
 using ReturnRows::LookupErrorLine;
@@ -199,32 +201,49 @@ struct Step {
     {
         return ReturnRows::answer(*out, ReturnSave::DbError, line1, text);
     }
-    ReturnSave &failed(const QString &line1, const QSqlQuery &q) { return failed(line1, Db::failureText(q.lastError())); }
+    ReturnSave &failed(const QString &line1, const Db::Statement &q)
+    {
+        return failed(line1, Db::failureText(q.lastError()));
+    }
     ReturnSave &refused(const QString &line1, const QString &line2 = CheckLine)
     {
         return ReturnRows::answer(*out, ReturnSave::Refused, line1, line2);
     }
     // A change that must reach exactly `rows` rows; false with the answer set when it failed or missed.
-    bool changed(QSqlQuery &q, int rows, const QString &errorLine, const QString &line1,
+    bool changed(Db::Statement &q, int rows, const QString &errorLine, const QString &line1,
                  const QString &line2 = CheckLine)
     {
-        return ReturnRows::changed(q, rows, *out, errorLine, line1, line2);
+        if (!q.exec()) {
+            failed(errorLine, q);
+            return false;
+        }
+        if (q.numRowsAffected() != rows) {
+            refused(line1, line2);
+            return false;
+        }
+        return true;
     }
+};
+
+// A statement of the save, prepared once per connection, reading numbers exactly.
+struct Saving : Db::Statement {
+    Saving(QSqlDatabase db, const QString &sql) : Db::Statement(db, sql, QSql::HighPrecision) {}
+    void set(const char *name, const QVariant &v) { bind(QLatin1Char(':') + QLatin1String(name), v); }
 };
 
 // The shipment becomes returned: exactly the one valid, not yet returned row.
 bool markShipmentReturned(QSqlDatabase db, const ReturnItem &it, const QString &coop, const QString &userId,
                           QString *failure, bool *changed)
 {
-    QSqlQuery u = prepared(db, QStringLiteral(
+    Saving u(db, QStringLiteral(
         "UPDATE plnt140 SET send_back = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE coop = :coop"
         " AND sale_ymd = :sale_ymd AND sale_no = :sale_no AND barcode = :barcode AND bill_gbn = '1'"
         " AND send_back = 'N'"));
-    Db::bind(u, QStringLiteral(":user_id"), userId);
-    Db::bind(u, QStringLiteral(":coop"), coop);
-    Db::bind(u, QStringLiteral(":sale_ymd"), it.sale_ymd);
-    Db::bind(u, QStringLiteral(":sale_no"), it.sale_no);
-    Db::bind(u, QStringLiteral(":barcode"), it.barcode);
+    u.set("user_id", userId);
+    u.set("coop", coop);
+    u.set("sale_ymd", it.sale_ymd);
+    u.set("sale_no", it.sale_no);
+    u.set("barcode", it.barcode);
     if (!u.exec()) {
         *failure = Db::failureText(u.lastError());
         return false;
@@ -237,7 +256,7 @@ bool insertSlip(QSqlDatabase db, ReturnKind kind, const ReturnItem &it, const QS
                 const QString &outCustCd, const QString &slipYmd, int slipNo, QString *failure)
 {
     const bool military = kind == ReturnKind::Military;
-    QSqlQuery q = prepared(db, QStringLiteral(
+    Saving q(db, QStringLiteral(
         "INSERT INTO plnt200 (coop, slip_ymd, slip_no, slip_gubun, bill_gbn, barcode, sale_ymd, sale_no, item_cd,"
         " qty_item, mp_seq, mp_seq1, gubun, trans_yn, section_yn, out_cust_cd, brand, class_cd, lot_ymd_no, mp_ymd,"
         " mp_no, butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, ice_cd, limit_day, limit_ymd, pack_ymd, pack_no,"
@@ -245,41 +264,64 @@ bool insertSlip(QSqlDatabase db, ReturnKind kind, const ReturnItem &it, const QS
         " :sale_no, :item_cd, :qty_item, :mp_seq, :mp_seq1, :gubun, 'N', 'N', :out_cust_cd, :brand, :class_cd,"
         " :lot_ymd_no, :mp_ymd, :mp_no, :butcher_nm, :gakong_nm, :buy_cust_nm, :butcher_ymd, :ice_cd, :limit_day,"
         " :limit_ymd, :pack_ymd, :pack_no, :pack_seq, :rmk, :user_id, sysdate())"));
-    auto bind = [&q](const char *name, const QVariant &v) { Db::bind(q, QLatin1Char(':') + QLatin1String(name), v); };
-    bind("coop", coop);
-    bind("slip_ymd", slipYmd);
-    bind("slip_no", slipNo);
-    bind("barcode", it.barcode);
-    bind("sale_ymd", military ? it.sale_ymd : it.mp_ymd);
-    bind("sale_no", military ? it.sale_no : it.mp_no);
-    bind("item_cd", it.item_cd);
-    bind("qty_item", it.qty_item.dbValue());
-    bind("mp_seq", military ? 1 : it.mp_seq);
-    bind("mp_seq1", military ? 1 : it.mp_seq1);
-    bind("gubun", military ? QStringLiteral("2") : QStringLiteral("1"));
-    bind("out_cust_cd", military ? outCustCd : it.cust_cd);
-    bind("brand", military ? it.brand : QString());
-    bind("class_cd", it.class_cd);
-    bind("lot_ymd_no", it.lot_ymd_no);
-    bind("mp_ymd", it.mp_ymd);
-    bind("mp_no", it.mp_no);
-    bind("butcher_nm", it.butcher_nm);
-    bind("gakong_nm", it.gakong_nm);
-    bind("buy_cust_nm", it.buy_cust_nm);
-    bind("butcher_ymd", it.butcher_ymd);
-    bind("ice_cd", it.ice_cd);
-    bind("limit_day", it.limit_day);
-    bind("limit_ymd", it.limit_ymd);
-    bind("pack_ymd", military ? it.pack_ymd : it.mp_ymd);
-    bind("pack_no", military ? it.pack_no : it.mp_no);
-    bind("pack_seq", military ? it.pack_seq : it.mp_seq);
-    bind("rmk", ReturnRemark);
-    bind("user_id", userId);
+    q.set("coop", coop);
+    q.set("slip_ymd", slipYmd);
+    q.set("slip_no", slipNo);
+    q.set("barcode", it.barcode);
+    q.set("sale_ymd", military ? it.sale_ymd : it.mp_ymd);
+    q.set("sale_no", military ? it.sale_no : it.mp_no);
+    q.set("item_cd", it.item_cd);
+    q.set("qty_item", it.qty_item.dbValue());
+    q.set("mp_seq", military ? 1 : it.mp_seq);
+    q.set("mp_seq1", military ? 1 : it.mp_seq1);
+    q.set("gubun", military ? QStringLiteral("2") : QStringLiteral("1"));
+    q.set("out_cust_cd", military ? outCustCd : it.cust_cd);
+    q.set("brand", military ? it.brand : QString());
+    q.set("class_cd", it.class_cd);
+    q.set("lot_ymd_no", it.lot_ymd_no);
+    q.set("mp_ymd", it.mp_ymd);
+    q.set("mp_no", it.mp_no);
+    q.set("butcher_nm", it.butcher_nm);
+    q.set("gakong_nm", it.gakong_nm);
+    q.set("buy_cust_nm", it.buy_cust_nm);
+    q.set("butcher_ymd", it.butcher_ymd);
+    q.set("ice_cd", it.ice_cd);
+    q.set("limit_day", it.limit_day);
+    q.set("limit_ymd", it.limit_ymd);
+    q.set("pack_ymd", military ? it.pack_ymd : it.mp_ymd);
+    q.set("pack_no", military ? it.pack_no : it.mp_no);
+    q.set("pack_seq", military ? it.pack_seq : it.mp_seq);
+    q.set("rmk", ReturnRemark);
+    q.set("user_id", userId);
     if (!q.exec()) {
         *failure = Db::failureText(q.lastError());
         return false;
     }
     return true;
+}
+
+// The next number of one scope under the lock the save holds already: largest stored plus one, nullopt on failure.
+std::optional<int> nextUnderLock(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *failure)
+{
+    Saving q(db, sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec() || !q.next()) {
+        *failure = Db::failureText(q.lastError());
+        return std::nullopt;
+    }
+    const qlonglong n = q.value(0).toLongLong();
+    if (n < 0 || n >= std::numeric_limits<int>::max() - 1)
+        return std::nullopt;
+    return int(n + 1);
+}
+
+// The slip number, under the slip's lock (taken with the save's other lock, slip first).
+std::optional<int> nextSlipNo(QSqlDatabase db, const QString &coop, const QString &slipYmd, QString *failure)
+{
+    return nextUnderLock(db, QStringLiteral("SELECT COALESCE(MAX(slip_no), 0) FROM plnt200 WHERE coop = :coop"
+                                            " AND slip_ymd = :slip_ymd"),
+                         {{QStringLiteral("coop"), coop}, {QStringLiteral("slip_ymd"), slipYmd}}, failure);
 }
 
 const QString BoxColumns = QStringLiteral(
@@ -293,17 +335,17 @@ const QString DeliveredPieces = QStringLiteral(
     "coop = :coop AND box_barcode = :barcode AND pack_yn = 'Y' AND delivery_yn = 'Y' AND bill_gbn = '1'"
     " AND bar_gubun IN ('05', '06', '08')");
 
-void bindHeldBox(QSqlQuery &q, const ReturnItem &it, const QString &coop)
+void bindHeldBox(Saving &q, const ReturnItem &it, const QString &coop)
 {
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":pack_ymd"), it.pack_ymd);
-    Db::bind(q, QStringLiteral(":pack_no"), it.pack_no);
-    Db::bind(q, QStringLiteral(":pack_seq"), it.pack_seq);
-    Db::bind(q, QStringLiteral(":barcode"), it.barcode);
+    q.set("coop", coop);
+    q.set("pack_ymd", it.pack_ymd);
+    q.set("pack_no", it.pack_no);
+    q.set("pack_seq", it.pack_seq);
+    q.set("barcode", it.barcode);
 }
 
 void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, const QString &userId,
-                  const QString &outCustCd, ReturnSave &out)
+                  const QString &outCustCd, const QString &slipYmd, ReturnSave &out)
 {
     Step s{&out};
     QSqlDatabase db = tx.db();
@@ -314,54 +356,67 @@ void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, 
     if (!changed)
         return void(s.refused(NotShipped));
 
-    // The shipped box version gets a new version in stock.
-    QSqlQuery b = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt122 WHERE ") + HeldBoxKey);
-    bindHeldBox(b, it, coop);
-    if (!b.exec() || !b.next())
-        return void(s.failed(LookupErrorLine, b));
-    if (b.value(0).toInt() != 1)
-        return void(s.refused(NoBox));
-    QString err;
-    const std::optional<int> seq = GetNextPackSeq(tx, it.pack_ymd, it.pack_no, &err);
-    if (!seq)
-        return void(s.failed(LookupErrorLine, err));
-    QSqlQuery c = prepared(db, QStringLiteral("INSERT INTO plnt122 (") + BoxColumns +
-                                   QStringLiteral(", pack_seq, out_yn, rmk, mod_id, mod_dt, send_back) SELECT ") +
-                                   BoxColumns +
-                                   QStringLiteral(", :new_seq, 'N', :rmk, :user_id, sysdate(), 'Y' FROM plnt122 WHERE ") +
-                                   HeldBoxKey);
-    Db::bind(c, QStringLiteral(":new_seq"), *seq);
-    Db::bind(c, QStringLiteral(":rmk"), ReturnRemark);
-    Db::bind(c, QStringLiteral(":user_id"), userId);
-    bindHeldBox(c, it, coop);
-    if (!s.changed(c, 1, LookupErrorLine, NoBox))
-        return;
-
-    QSqlQuery o = prepared(db, QStringLiteral("UPDATE plnt122 SET bill_gbn = '2', send_back = 'Y', out_yn = 'N',"
-                                              " mod_id = :user_id, mod_dt = sysdate() WHERE ") + HeldBoxKey);
-    Db::bind(o, QStringLiteral(":user_id"), userId);
-    bindHeldBox(o, it, coop);
-    if (!s.changed(o, 1, LookupErrorLine, NoBox))
-        return;
-
+    // The shipped box version and its delivered pieces, read in one statement.
+    int pieces = 0;
+    {
+        Saving n(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM plnt122 WHERE ") + HeldBoxKey +
+                         QStringLiteral("), (SELECT COUNT(*) FROM plnt121 WHERE ") + DeliveredPieces + QLatin1Char(')'));
+        bindHeldBox(n, it, coop);
+        if (!n.exec() || !n.next())
+            return void(s.failed(LookupErrorLine, n));
+        if (n.value(0).toInt() != 1)
+            return void(s.refused(NoBox));
+        pieces = n.value(1).toInt();
+        if (pieces < 1)
+            return void(s.refused(NoPiece));
+    }
     // Every delivered piece of the box comes back, whatever order line it was cut for.
-    QSqlQuery n = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE ") + DeliveredPieces);
-    ReturnRows::bindCode(n, coop, it.barcode);
-    if (!n.exec() || !n.next())
-        return void(s.failed(LookupErrorLine, n));
-    const int pieces = n.value(0).toInt();
-    if (pieces < 1)
-        return void(s.refused(NoPiece));
-    QSqlQuery p = prepared(db, QStringLiteral("UPDATE plnt121 SET send_back = 'Y', pack_ymd = :pack_ymd,"
-                                              " delivery_yn = 'N', mod_id = :user_id, mod_dt = sysdate() WHERE ") +
-                                   DeliveredPieces);
-    Db::bind(p, QStringLiteral(":pack_ymd"), it.pack_ymd);
-    Db::bind(p, QStringLiteral(":user_id"), userId);
-    ReturnRows::bindCode(p, coop, it.barcode);
-    if (!s.changed(p, pieces, LookupErrorLine, NoPiece))
-        return;
+    {
+        Saving p(db, QStringLiteral("UPDATE plnt121 SET send_back = 'Y', pack_ymd = :pack_ymd, delivery_yn = 'N',"
+                                    " mod_id = :user_id, mod_dt = sysdate() WHERE ") + DeliveredPieces);
+        p.set("pack_ymd", it.pack_ymd);
+        p.set("user_id", userId);
+        p.set("coop", coop);
+        p.set("barcode", it.barcode);
+        if (!s.changed(p, pieces, LookupErrorLine, NoPiece))
+            return;
+    }
 
-    if (!insertSlip(db, ReturnKind::Military, it, coop, userId, outCustCd, out.slip_ymd, out.slip_no, &bad))
+    // Last the numbers, under their locks (the slip's first): the slip and the box's new version in stock.
+    if (!tx.lockScopes({SlipNoLock(slipYmd), PackSeqLock(it.pack_ymd, it.pack_no)}, &bad))
+        return void(s.failed(SaveErrorLine, bad));
+    const std::optional<int> slipNo = nextSlipNo(db, coop, slipYmd, &bad);
+    if (!slipNo)
+        return void(s.failed(SaveErrorLine, bad));
+    out.slip_no = *slipNo;
+    const std::optional<int> seq = nextUnderLock(
+        db, QStringLiteral("SELECT COALESCE(MAX(pack_seq), 0) FROM plnt122 WHERE coop = :coop AND pack_ymd = :pack_ymd"
+                           " AND pack_no = :pack_no"),
+        {{QStringLiteral("coop"), coop}, {QStringLiteral("pack_ymd"), it.pack_ymd}, {QStringLiteral("pack_no"), it.pack_no}},
+        &bad);
+    if (!seq)
+        return void(s.failed(LookupErrorLine, bad));
+    {
+        Saving c(db, QStringLiteral("INSERT INTO plnt122 (") + BoxColumns +
+                         QStringLiteral(", pack_seq, out_yn, rmk, mod_id, mod_dt, send_back) SELECT ") + BoxColumns +
+                         QStringLiteral(", :new_seq, 'N', :rmk, :user_id, sysdate(), 'Y' FROM plnt122 WHERE ") +
+                         HeldBoxKey);
+        c.set("new_seq", *seq);
+        c.set("rmk", ReturnRemark);
+        c.set("user_id", userId);
+        bindHeldBox(c, it, coop);
+        if (!s.changed(c, 1, LookupErrorLine, NoBox))
+            return;
+    }
+    {
+        Saving o(db, QStringLiteral("UPDATE plnt122 SET bill_gbn = '2', send_back = 'Y', out_yn = 'N',"
+                                    " mod_id = :user_id, mod_dt = sysdate() WHERE ") + HeldBoxKey);
+        o.set("user_id", userId);
+        bindHeldBox(o, it, coop);
+        if (!s.changed(o, 1, LookupErrorLine, NoBox))
+            return;
+    }
+    if (!insertSlip(db, ReturnKind::Military, it, coop, userId, outCustCd, slipYmd, out.slip_no, &bad))
         return void(s.failed(LookupErrorLine, bad));
     out.status = ReturnSave::Saved;
 }
@@ -374,18 +429,19 @@ const QString PartColumns = QStringLiteral(
     "coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, item_cd, work_line, bar_gubun, meat_no, pum_cd, grade,"
     " qty_item, ice_cd, bal_ymd, limit_day, limit_ymd, class_cd, bal_yn, trans_yn, user_id, work_dt");
 
-void bindHeldPart(QSqlQuery &q, const ReturnItem &it, const QString &coop)
+void bindHeldPart(Saving &q, const ReturnItem &it, const QString &coop)
 {
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":mp_ymd"), it.mp_ymd);
-    Db::bind(q, QStringLiteral(":mp_no"), it.mp_no);
-    Db::bind(q, QStringLiteral(":mp_seq"), it.mp_seq);
-    Db::bind(q, QStringLiteral(":mp_seq1"), it.mp_seq1);
-    Db::bind(q, QStringLiteral(":mp_seq2"), it.mp_seq2);
-    Db::bind(q, QStringLiteral(":barcode"), it.barcode);
+    q.set("coop", coop);
+    q.set("mp_ymd", it.mp_ymd);
+    q.set("mp_no", it.mp_no);
+    q.set("mp_seq", it.mp_seq);
+    q.set("mp_seq1", it.mp_seq1);
+    q.set("mp_seq2", it.mp_seq2);
+    q.set("barcode", it.barcode);
 }
 
-void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, const QString &userId, ReturnSave &out)
+void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, const QString &userId,
+                 const QString &slipYmd, ReturnSave &out)
 {
     Step s{&out};
     QSqlDatabase db = tx.db();
@@ -399,34 +455,46 @@ void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, c
     if (!changed)
         return void(s.refused(NotShipped));
 
-    // The shipped part row gets an open copy; the copy and the row are both marked returned.
-    QString err;
-    const std::optional<int> seq2 = GetNextMpSeq2(tx, it.mp_ymd, it.mp_no, it.mp_seq, it.mp_seq1, &err);
+    // Last the numbers, under their locks (the slip's first): the slip and the part's open copy.
+    if (!tx.lockScopes({SlipNoLock(slipYmd), MpSeq2Lock(it.mp_ymd, it.mp_no, it.mp_seq, it.mp_seq1)}, &bad))
+        return void(s.failed(SaveErrorLine, bad));
+    const std::optional<int> slipNo = nextSlipNo(db, coop, slipYmd, &bad);
+    if (!slipNo)
+        return void(s.failed(SaveErrorLine, bad));
+    out.slip_no = *slipNo;
+    const std::optional<int> seq2 = nextUnderLock(
+        db, QStringLiteral("SELECT COALESCE(MAX(mp_seq2), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                           " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1"),
+        {{QStringLiteral("coop"), coop}, {QStringLiteral("mp_ymd"), it.mp_ymd}, {QStringLiteral("mp_no"), it.mp_no},
+         {QStringLiteral("mp_seq"), it.mp_seq}, {QStringLiteral("mp_seq1"), it.mp_seq1}},
+        &bad);
     if (!seq2)
-        return void(s.failed(insertError, err));
-    QSqlQuery c = prepared(db, QStringLiteral("INSERT INTO plnt110 (") + PartColumns +
-                                   QStringLiteral(", mp_seq2, barcode, bill_gbn, work_yn, rmk, mod_id, mod_dt, send_back)"
-                                                  " SELECT ") +
-                                   PartColumns +
-                                   QStringLiteral(", :new_seq2, :new_barcode, '1', 'N', :rmk, :user_id, sysdate(), 'Y'"
-                                                  " FROM plnt110 WHERE ") +
-                                   HeldPartKey);
-    Db::bind(c, QStringLiteral(":new_seq2"), *seq2);
-    Db::bind(c, QStringLiteral(":new_barcode"), it.barcode);
-    Db::bind(c, QStringLiteral(":rmk"), ReturnRemark);
-    Db::bind(c, QStringLiteral(":user_id"), userId);
-    bindHeldPart(c, it, coop);
-    if (!s.changed(c, 1, insertError, NoGeneralPart, TryMilitary))
-        return;
-
-    QSqlQuery u = prepared(db, QStringLiteral("UPDATE plnt110 SET send_back = 'Y', mod_id = :user_id,"
-                                              " mod_dt = sysdate() WHERE ") + HeldPartKey);
-    Db::bind(u, QStringLiteral(":user_id"), userId);
-    bindHeldPart(u, it, coop);
-    if (!s.changed(u, 1, updateError, NoGeneralPart, TryMilitary))
-        return;
-
-    if (!insertSlip(db, ReturnKind::General, it, coop, userId, QString(), out.slip_ymd, out.slip_no, &bad))
+        return void(s.failed(insertError, bad));
+    // The shipped part row gets an open copy; the copy and the row are both marked returned.
+    {
+        Saving c(db, QStringLiteral("INSERT INTO plnt110 (") + PartColumns +
+                         QStringLiteral(", mp_seq2, barcode, bill_gbn, work_yn, rmk, mod_id, mod_dt, send_back) SELECT ") +
+                         PartColumns +
+                         QStringLiteral(", :new_seq2, :new_barcode, '1', 'N', :rmk, :user_id, sysdate(), 'Y'"
+                                        " FROM plnt110 WHERE ") +
+                         HeldPartKey);
+        c.set("new_seq2", *seq2);
+        c.set("new_barcode", it.barcode);
+        c.set("rmk", ReturnRemark);
+        c.set("user_id", userId);
+        bindHeldPart(c, it, coop);
+        if (!s.changed(c, 1, insertError, NoGeneralPart, TryMilitary))
+            return;
+    }
+    {
+        Saving u(db, QStringLiteral("UPDATE plnt110 SET send_back = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE ") +
+                         HeldPartKey);
+        u.set("user_id", userId);
+        bindHeldPart(u, it, coop);
+        if (!s.changed(u, 1, updateError, NoGeneralPart, TryMilitary))
+            return;
+    }
+    if (!insertSlip(db, ReturnKind::General, it, coop, userId, QString(), slipYmd, out.slip_no, &bad))
         return void(s.failed(QStringLiteral("PLNT200 작성중 오류발생."), bad));
     out.status = ReturnSave::Saved;
 }
@@ -447,14 +515,10 @@ ReturnSave SaveReturn(QSqlDatabase db, ReturnKind kind, const ReturnItem &item, 
     QString err;
     if (!tx.begin(&err))
         return s.failed(SaveErrorLine, err);
-    const std::optional<int> no = GetNextSlipNo(tx, slipYmd, &err);
-    if (!no)
-        return s.failed(SaveErrorLine, err);
-    out.slip_no = *no;
     if (kind == ReturnKind::Military)
-        saveMilitary(tx, item, coop, userId, outCustCd, out);
+        saveMilitary(tx, item, coop, userId, outCustCd, slipYmd, out);
     else
-        saveGeneral(tx, item, coop, userId, out);
+        saveGeneral(tx, item, coop, userId, slipYmd, out);
     if (out.status != ReturnSave::Saved)
         return out;  // rolled back with the transaction
     if (!tx.commit(&err))

@@ -72,11 +72,10 @@ Result committed(DbTransaction &tx, Result r, typename Result::Status done)
 std::optional<int> largest(QSqlDatabase db, const char *column, const QString &coop, const QString &inveYmd,
                            QString *error)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM plnt150 WHERE coop = :coop AND inve_ymd = :inve_ymd")
-                  .arg(QLatin1String(column)));
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":inve_ymd"), inveYmd);
+    Db::Statement q(db, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM plnt150 WHERE coop = :coop AND inve_ymd = :inve_ymd")
+                            .arg(QLatin1String(column)));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":inve_ymd"), inveYmd);
     if (!q.exec() || !q.next()) {
         *error = Db::failureText(q.lastError());
         return std::nullopt;
@@ -139,26 +138,29 @@ CountResult SaveCount(QSqlDatabase db, const Goods &goods, const CountRequest &r
     DbTransaction tx(db);
     if (!tx.begin(&r.engineText))
         return with(r, CountResult::BeginFailed);
-    // Row and work numbers of the date and the barcode check are serialised by this lock.
+    // Row and work numbers of the date and the barcode check are serialised by this lock; the goods were read
+    // before the save, so the lock is held only for one read, the row and the commit.
     if (!tx.lockScope(QStringLiteral("plnt150"), lockScope(request.coop, request.inveYmd), &r.engineText))
         return with(r, CountResult::NumberFailed);
-    const auto counted = IsCounted(db, request.coop, request.inveYmd, goods.barcode, &r.engineText);
-    if (!counted)
-        return with(r, CountResult::CheckFailed);
-    if (*counted)
+    Db::Statement q(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM plnt150 WHERE coop = :coop AND inve_ymd = :inve_ymd"
+                                       " AND barcode = :barcode AND bill_gbn = '1'), COALESCE(MAX(work_no), 0),"
+                                       " COALESCE(MAX(inve_no), 0) FROM plnt150 WHERE coop = :coop"
+                                       " AND inve_ymd = :inve_ymd"));
+    q.bind(QStringLiteral(":coop"), request.coop);
+    q.bind(QStringLiteral(":inve_ymd"), request.inveYmd);
+    q.bind(QStringLiteral(":barcode"), goods.barcode);
+    if (!q.exec() || !q.next())
+        return failed(r, CountResult::CheckFailed, q);
+    if (q.value(0).toInt() > 0)
         return with(r, CountResult::AlreadyCounted);
     r.workNo = request.workNo;
     if (request.freshNumber || r.workNo <= 0) {
-        const auto next = NextWorkNo(db, request.coop, request.inveYmd, &r.engineText);
-        if (!next)
-            return with(r, CountResult::NumberFailed);
-        if (*next != r.workNo)
-            r.workNo = *next;  // another station took the number shown
+        const int next = q.value(1).toInt() + 1;
+        if (next != r.workNo)
+            r.workNo = next;  // another station took the number shown
     }
-    const auto last = largest(db, "inve_no", request.coop, request.inveYmd, &r.engineText);
-    if (!last)
-        return with(r, CountResult::NumberFailed);
-    r.inveNo = *last + 1;
+    r.inveNo = q.value(2).toInt() + 1;
+    q.query().finish();
 
     Db::Statement ins(db, QStringLiteral("INSERT INTO plnt150 (coop, inve_ymd, inve_no, work_no, bill_gbn, gubun, "
                                          "barcode, out_yn, item_cd, pum_cd, grade, ice_cd, qty_item, class_cd, rmk, "

@@ -337,38 +337,55 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
     DbTransaction tx(db);
     if (!tx.begin(&err))
         return refused(out, DbErrorLine(QStringLiteral("0007")), err);
-    // A new batch takes the next free number under the same lock as the shipment number, so two batches never
-    // share one; a number that could not be read (or none shown) refuses the scan.
-    if (req.newBatch || req.workNo <= 0) {
-        const std::optional<int> w = GetNextShipWorkNo(tx, req.saleYmd, &err);
-        if (!w)
-            return refused(out, TagReadError, err);
-        out.workNo = *w;
-        out.workNoRead = true;
-    }
-    const std::optional<int> saleNo = GetNextSaleNo(tx, req.saleYmd, &err);
-    if (!saleNo)
-        return refused(out, DbErrorLine(QStringLiteral("0004")), err);
-
+    const bool newBatch = req.newBatch || req.workNo <= 0;
+    // Refused once the box was read: a new batch shows the next free number (as a booking would take it).
+    auto refusedAfterRead = [&](const QString &line1, const QString &line2 = QString()) {
+        if (newBatch && !out.workNoRead) {
+            QString ignored;
+            if (const std::optional<int> w = ReadNextShipWorkNo(db, ctx.coop, req.saleYmd, &ignored)) {
+                out.workNo = *w;
+                out.workNoRead = true;
+            }
+        }
+        return refused(out, line1, line2);
+    };
     if (military) {
         const int found = readBox(db, ctx, req.barcode, g, &err);
         if (found < 0)
-            return refused(out, DbErrorLine(QStringLiteral("0007")), err);
+            return refusedAfterRead(DbErrorLine(QStringLiteral("0007")), err);
         if (found == 0)
-            return refused(out, QStringLiteral("자료가 없습니다."));
+            return refusedAfterRead(QStringLiteral("자료가 없습니다."));
         if (g.shipped == QLatin1String("Y"))
-            return refused(out, alreadyShipped);
+            return refusedAfterRead(alreadyShipped);
     }
-    if (!insertSale(db, ctx, req, *saleNo, out.workNo, g, &err)) {
+    // The shipped mark before the numbers' lock: it needs no number, and another station that booked the goods
+    // meanwhile leaves nothing to mark.
+    const int marked = markShipped(db, ctx, req.barcode, g, &err);
+    if (marked < 0)
+        return refusedAfterRead(military ? QStringLiteral("plnt121, plnt122에 Update중 문제발생.") : TagReadError, err);
+    if (marked == 0)
+        return refusedAfterRead(alreadyShipped);  // another station booked it meanwhile
+
+    // Last the numbers of the date, under one lock: the shipment number and, for a new batch, the next free work
+    // number (two batches never share one); a number that could not be read refuses the scan.
+    if (!tx.lockScopes({ShipNumbersLock(ctx.coop, req.saleYmd)}, &err))
+        return refused(out, DbErrorLine(QStringLiteral("0004")), err);
+    Db::Statement n(db, QStringLiteral("SELECT COALESCE(MAX(sale_no), 0), COALESCE(MAX(work_no), 0) FROM plnt140"
+                                       " WHERE coop = :coop AND sale_ymd = :sale_ymd"));
+    n.bind(QStringLiteral(":coop"), ctx.coop).bind(QStringLiteral(":sale_ymd"), req.saleYmd);
+    if (!n.exec() || !n.next())
+        return refused(out, newBatch ? TagReadError : DbErrorLine(QStringLiteral("0004")), Db::errorText(n.lastError()));
+    const int saleNo = n.value(0).toInt() + 1;
+    if (newBatch) {
+        out.workNo = n.value(1).toInt() + 1;
+        out.workNoRead = true;
+    }
+    n.query().finish();
+    if (!insertSale(db, ctx, req, saleNo, out.workNo, g, &err)) {
         if (military)
             return refused(out, DbErrorLine(QStringLiteral("0007")), err);
         return refused(out, DbErrorLine(QStringLiteral("0005"), QStringLiteral("Plnt122")), err);
     }
-    const int marked = markShipped(db, ctx, req.barcode, g, &err);
-    if (marked < 0)
-        return refused(out, military ? QStringLiteral("plnt121, plnt122에 Update중 문제발생.") : TagReadError, err);
-    if (marked == 0)
-        return refused(out, alreadyShipped);  // another station booked it meanwhile
     if (!tx.commit(&err))
         return refused(out, DbErrorLine(QStringLiteral("0007")), err);
 
@@ -385,10 +402,10 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
     r.custCd = req.custCd;
     r.itemCd = g.itemCd;
     r.transYn = QStringLiteral("N");
-    r.saleNo = *saleNo;
+    r.saleNo = saleNo;
     r.workNo = out.workNo;
     r.weight = g.weight;
-    r.saleNos = {*saleNo};
+    r.saleNos = {saleNo};
     return out;
 }
 

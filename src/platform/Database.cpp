@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
@@ -197,6 +198,23 @@ QString Db::errorText(const QSqlError &e)
     return t;
 }
 
+namespace {
+// A CREATE TRIGGER statement whose BEGIN ... END body is not closed yet: its semicolons end the body's statements,
+// not the trigger.
+bool insideTriggerBody(const QString &statement)
+{
+    QString text;
+    for (const QString &line : statement.split(QLatin1Char('\n')))
+        if (!line.trimmed().startsWith(QLatin1String("--")))
+            text += line + QLatin1Char(' ');
+    static const QRegularExpression trigger(QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression begin(QStringLiteral("\\bBEGIN\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return trigger.match(text).hasMatch() && begin.match(text).hasMatch() && !end.match(text).hasMatch();
+}
+}
+
 QStringList Db::splitStatements(const QString &script)
 {
     QStringList out;
@@ -248,7 +266,7 @@ QStringList Db::splitStatements(const QString &script)
                 continue;
             }
         }
-        if (c == QLatin1Char(';')) {
+        if (c == QLatin1Char(';') && !insideTriggerBody(cur)) {
             if (!cur.trimmed().isEmpty())
                 out << cur.trimmed();
             cur.clear();
@@ -386,20 +404,48 @@ bool DbTransaction::begin(QString *error)
             *error = Db::errorText(m_db.lastError());
     }
     m_active = ok;
+    m_held.clear();
     return ok;
 }
 
 bool DbTransaction::lockScope(const QString &table, const QString &scope, QString *error)
 {
+    return lockScopes({DbLock{table, scope, false}}, error);
+}
+
+bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
+{
+    if (!m_active) {
+        if (error)
+            *error = QStringLiteral("no transaction");
+        return false;
+    }
     if (m_db.driverName() != QLatin1String("QPSQL"))
         return true;
-    Db::Statement q(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:k))"));
-    q.bind(QStringLiteral(":k"), table + QLatin1Char('|') + scope);
+    // One statement whose columns take the locks left to right.
+    QStringList calls, keys;
+    for (const DbLock &l : locks) {
+        const QString key = l.table + QLatin1Char('|') + l.scope;
+        const QString held = (l.shared ? QStringLiteral("S|") : QStringLiteral("X|")) + key;
+        if (m_held.contains(QStringLiteral("X|") + key) || (l.shared && m_held.contains(held)) || keys.contains(key))
+            continue;
+        calls << (l.shared ? QStringLiteral("pg_advisory_xact_lock_shared(hashtext(:k%1))")
+                           : QStringLiteral("pg_advisory_xact_lock(hashtext(:k%1))"))
+                     .arg(keys.size());
+        keys << key;
+    }
+    if (keys.isEmpty())
+        return true;
+    Db::Statement q(m_db, QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")));
+    for (int i = 0; i < keys.size(); ++i)
+        q.bind(QStringLiteral(":k%1").arg(i), keys[i]);
     if (!q.exec()) {
         if (error)
             *error = Db::errorText(q.lastError());
         return false;
     }
+    for (const DbLock &l : locks)
+        m_held.insert((l.shared ? QStringLiteral("S|") : QStringLiteral("X|")) + l.table + QLatin1Char('|') + l.scope);
     return true;
 }
 
@@ -418,8 +464,10 @@ bool DbTransaction::commit(QString *error)
         if (!ok && error)
             *error = Db::errorText(m_db.lastError());
     }
-    if (ok)
+    if (ok) {
         m_active = false;
+        m_held.clear();
+    }
     return ok;
 }
 
@@ -432,6 +480,7 @@ void DbTransaction::rollback()
     else
         m_db.rollback();
     m_active = false;
+    m_held.clear();
 }
 
 // ---- Values and kept statements ----

@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QString>
 #include <QSqlQuery>
+#include <QList>
+#include <QSet>
 #include <QVariant>
 #include <memory>
 
@@ -101,6 +103,13 @@ private:
 };
 }
 
+// A lock on a scope (a running number's, or what a save must keep still) until the transaction ends. Shared
+// locks of one scope do not wait for each other; an exclusive one waits for all others.
+struct DbLock {
+    QString table, scope;
+    bool shared = false;
+};
+
 // One transaction on the program's connection. SQLite begins IMMEDIATE (the write lock is taken at once),
 // so a running number read inside it cannot be read by another writer before commit. Rolls back when
 // destroyed uncommitted.
@@ -115,6 +124,10 @@ public:
     // Serialises the running numbers of one scope until the transaction ends (PostgreSQL advisory lock;
     // on SQLite the IMMEDIATE transaction already holds the database's write lock).
     bool lockScope(const QString &table, const QString &scope, QString *error = nullptr);
+    // Takes the locks in the order given, in one statement (one round trip); a lock the transaction holds already
+    // is not asked for again. A save takes its locks last, right before the reads and writes that need them, and
+    // every save takes the scopes it shares with another in the same order.
+    bool lockScopes(const QList<DbLock> &locks, QString *error = nullptr);
     bool commit(QString *error = nullptr);
     void rollback();
     bool active() const { return m_active; }
@@ -123,4 +136,5 @@ public:
 private:
     QSqlDatabase m_db;
     bool m_active = false;
+    QSet<QString> m_held;  // keys of the locks taken (shared ones marked)
 };

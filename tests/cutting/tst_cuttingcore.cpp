@@ -12,12 +12,40 @@
 #include <QThread>
 #include <QtTest>
 
+#include <barrier>
+#include <thread>
+
 Q_DECLARE_METATYPE(CutStation)
 
 namespace {
 const QString Day = QStringLiteral("20240105");
 
 Weight kg(const QString &s) { return *Weight::parse(s); }
+
+// A piece of 5.04 kg on the order line (7, seq) of the day, cut on the line without stock; domestic pieces count
+// against the ordered weight.
+ImportPieceInput cutPiece(CutStation station, int seq, const QString &ordered = QStringLiteral("100"))
+{
+    ImportPieceInput in;
+    in.station = station;
+    in.chopYmd = Day;
+    in.orderMpYmd = Day;
+    in.chopNo = 7;
+    in.chopSeq = seq;
+    in.outputItemCd = QStringLiteral("214001");
+    in.orderItemCd = QStringLiteral("113001");
+    in.pumCd = QStringLiteral("01");
+    in.base = kg("5");
+    in.tolerance = kg("0.2");
+    in.weight = kg("5.04");
+    in.ordered = kg(ordered);
+    return in;
+}
+
+ImportPieceContext cutContext(const QString &line)
+{
+    return ImportPieceContext{QStringLiteral("1859"), line, QStringLiteral("1001"), false};
+}
 }
 
 class TestCuttingCore : public QObject {
@@ -245,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(tx.begin());
         bool exists = false;
         QString err;
-        QVERIFY(LockOrderLine(tx, "1859", Day, 7, 1, &exists, &err));
+        QVERIFY(LockOrderLine(tx, "1859", Day, 7, 1, OrderLock::Shared, &exists, &err));
         QVERIFY(exists);
         QSqlQuery piece(station);
         piece.prepare(QStringLiteral("INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line,"
@@ -275,6 +303,135 @@ private Q_SLOTS:
         QVERIFY(!deleted);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt100").toInt(), 1);
     }
+    // Stations cutting one order line save their pieces side by side: a save in progress on another station holds
+    // the order only shared. The office's delete still waits for it.
+    void piecesOfOneOrderLineDoNotWaitForEachOther()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("one station per SQLite file");
+        openDb();
+        QVERIFY(TestSupport::exec("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, product, pum_cd, item_cd,"
+                                  " item_nm) VALUES ('1859', :d, 7, 1, '1', '02', '01', '113001', '한우 우둔')",
+                                  {{"d", Day}}));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '02', '365')"));
+        QSqlDatabase other = db->openSecond(QStringLiteral("station2"));
+        DbTransaction held(other);
+        QVERIFY(held.begin());
+        bool exists = false;
+        QString err;
+        QVERIFY(LockOrderLine(held, "1859", Day, 7, 1, OrderLock::Shared, &exists, &err));
+        QVERIFY(exists);
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = '300ms'")));
+        for (CutStation station : {CutStation::Imported, CutStation::Domestic}) {
+            const ImportPieceOutcome out = SaveImportPiece(cutPiece(station, 1), cutContext("31"), Db::connection());
+            QVERIFY2(out.ok, qPrintable(out.line1 + " " + out.line2));
+        }
+        bool deleted = true;
+        QVERIFY(!DeleteOrderLine(Db::connection(), "1859", Day, 7, 1, &deleted, &err));
+        QVERIFY(!deleted);
+        held.rollback();
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 2);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt100").toInt(), 1);
+    }
+
+    // Two stations cut pieces for the same order lines at the same moment, each line ordered for one piece only:
+    // the ordered-weight check and the piece that follows it are one step per line, so each line gets one piece.
+    void stationsCuttingOneLineNeverPassItsOrderedWeight()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("stations share a database on PostgreSQL");
+        openDb();
+        constexpr int Lines = 12;
+        for (int seq = 1; seq <= Lines; ++seq)
+            QVERIFY(TestSupport::exec("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, product, pum_cd,"
+                                      " item_cd, item_nm, weg_item) VALUES ('1859', :d, 7, :s, '1', '02', '01', '113001',"
+                                      " '한우 우둔', 5.1)",
+                                      {{"d", Day}, {"s", seq}}));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '02', '365')"));
+        std::barrier together(2);
+        QStringList failures[2];
+        int saved[2] = {0, 0};
+        auto station = [&](int n) {
+            const QString error = TestSupport::onOwnConnection(QStringLiteral("cut%1").arg(n), [&](QSqlDatabase &c) {
+                for (int seq = 1; seq <= Lines; ++seq) {
+                    together.arrive_and_wait();
+                    const ImportPieceOutcome out =
+                        SaveImportPiece(cutPiece(CutStation::Domestic, seq, "5.1"), cutContext(n ? "32" : "31"), c);
+                    if (out.ok)
+                        ++saved[n];
+                    else if (out.line1 != QStringLiteral("작업지시중량을 초과하였습니다."))
+                        failures[n] << out.line1 + " " + out.line2;
+                }
+            });
+            if (!error.isEmpty())
+                failures[n] << error;
+        };
+        std::thread a(station, 0), b(station, 1);
+        a.join();
+        b.join();
+        QCOMPARE(failures[0], QStringList());
+        QCOMPARE(failures[1], QStringList());
+        QCOMPARE(saved[0] + saved[1], Lines);
+        QCOMPARE(TestSupport::rows("SELECT chop_seq FROM plnt121 GROUP BY chop_seq HAVING COUNT(*) > 1"), QStringList());
+    }
+
+    // The worked weight of an order line follows every change of its pieces: added, cancelled, weighed again,
+    // moved to another line or kind, deleted.
+    void workedWeightFollowsEveryChange()
+    {
+        openDb();
+        auto worked = [](int seq, const char *kind = "06") {
+            Weight w;
+            QString err;
+            if (!SumWorkQty(Db::connection(), "1859", Day, 7, seq, &w, &err, QString::fromLatin1(kind)))
+                return QStringLiteral("ERROR ") + err;
+            return w.toString(3);
+        };
+        auto piece = [](int seq, int seq1, const char *kind, const char *qty, const char *bill = "1") {
+            return TestSupport::exec("INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line,"
+                                     " bill_gbn, bar_gubun, work_qty) VALUES ('1859', :d, 7, :line, :piece, 31, :b, :k, :q)",
+                                     {{"d", Day}, {"line", seq}, {"piece", seq1}, {"b", bill}, {"k", kind}, {"q", qty}});
+        };
+        QCOMPARE(worked(1), QStringLiteral("0.000"));
+        QVERIFY(piece(1, 1, "06", "5.04"));
+        QVERIFY(piece(1, 2, "06", "4.96"));
+        QVERIFY(piece(1, 3, "08", "7"));
+        QVERIFY(piece(1, 4, "06", "3", "2"));
+        QCOMPARE(worked(1), QStringLiteral("10.000"));
+        QCOMPARE(worked(1, "08"), QStringLiteral("7.000"));
+        QVERIFY(TestSupport::exec("UPDATE plnt121 SET bill_gbn = '2' WHERE chop_seq1 = 1"));
+        QCOMPARE(worked(1), QStringLiteral("4.960"));
+        QVERIFY(TestSupport::exec("UPDATE plnt121 SET work_qty = 5.5 WHERE chop_seq1 = 2"));
+        QCOMPARE(worked(1), QStringLiteral("5.500"));
+        QVERIFY(TestSupport::exec("UPDATE plnt121 SET bill_gbn = '1' WHERE chop_seq1 = 4"));
+        QCOMPARE(worked(1), QStringLiteral("8.500"));
+        QVERIFY(TestSupport::exec("UPDATE plnt121 SET chop_seq = 2 WHERE chop_seq1 = 2"));
+        QCOMPARE(worked(1), QStringLiteral("3.000"));
+        QCOMPARE(worked(2), QStringLiteral("5.500"));
+        QVERIFY(TestSupport::exec("UPDATE plnt121 SET bar_gubun = '08' WHERE chop_seq1 = 4"));
+        QCOMPARE(worked(1), QStringLiteral("0.000"));
+        QCOMPARE(worked(1, "08"), QStringLiteral("10.000"));
+        // Changes of other columns leave it alone; a delete takes the piece out.
+        QVERIFY(TestSupport::exec("UPDATE plnt121 SET pack_yn = 'Y', box_barcode = 'B1', delivery_yn = 'Y'"));
+        QVERIFY(TestSupport::exec("DELETE FROM plnt121 WHERE chop_seq1 = 3"));
+        QCOMPARE(worked(1, "08"), QStringLiteral("3.000"));
+        QCOMPARE(worked(2), QStringLiteral("5.500"));
+        // A station's save counts its pieces in the line's weight (the base weight of each place).
+        QVERIFY(TestSupport::exec("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, product, pum_cd,"
+                                  " item_cd) VALUES ('1859', :d, 7, 2, '1', '02', '01', '113001')",
+                                  {{"d", Day}}));
+        const ImportPieceOutcome out = SaveImportPiece(cutPiece(CutStation::Domestic, 2, "10.6"), cutContext("32"),
+                                                       Db::connection());
+        QVERIFY2(out.ok, qPrintable(out.line1));
+        QCOMPARE(worked(2), QStringLiteral("10.500"));
+        const ImportPieceOutcome over = SaveImportPiece(cutPiece(CutStation::Domestic, 2, "15.5"), cutContext("32"),
+                                                        Db::connection());
+        QCOMPARE(over.line1, QStringLiteral("작업지시중량을 초과하였습니다."));
+    }
+
     void cleanup() { db.reset(); }
 };
 

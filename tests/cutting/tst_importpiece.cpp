@@ -291,6 +291,29 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT qty_use, work_yn FROM plnt111"), QStringList{"9|N"});
     }
 
+    // A piece is checked and its stock taken before the piece number is locked: while another station holds the
+    // line's numbers, a piece without stock is refused at once; one with stock waits for its number only.
+    void aRefusedPieceNeverWaitsForThePieceNumber()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("stations share a PostgreSQL database");
+        QSqlDatabase other = db->openSecond(QStringLiteral("other_station"));
+        DbTransaction held(other);
+        QVERIFY(held.begin());
+        QVERIFY(held.lockScopes({ChopSeq1Lock("1859", Day, 31)}));
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = '300ms'")));
+        const ImportPieceOutcome refused = SaveImportPiece(piece("5"), context(true), Db::connection());
+        stockRow(1, "9", "LOT-A");
+        const ImportPieceOutcome waited = SaveImportPiece(piece("5"), context(true), Db::connection());
+        held.rollback();
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QCOMPARE(refused.line1, QStringLiteral("재료가 없습니다."));
+        QCOMPARE(waited.line1, QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]"));
+        QCOMPARE(TestSupport::rows("SELECT qty_use, work_yn FROM plnt111"), QStringList{"9|N"});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+    }
+
     void label()
     {
         QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, ds_apply)"

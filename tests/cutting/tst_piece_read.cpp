@@ -16,7 +16,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <thread>
 
 using TestSupport::column;
 using TestSupport::clickRow;
@@ -258,6 +261,55 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shownLines().value(2), QStringLiteral("자료등록 오류입니다! 확인하세요 -- [0031]"));
         QCOMPARE(pieceState(1), QStringLiteral("1|Y|"));
         QCOMPARE(stockRows(), QStringLiteral("1|0|Y 2|8|N 3|0|Y"));
+    }
+
+    // A cancel gives back to the stock rows before it cancels the piece, the order a piece save takes its stock rows
+    // and its line in: a cancel waiting for a row another station is cutting from never holds what that save needs.
+    void aCancelWaitsForASaveWithoutDeadlock()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("stations share a database on PostgreSQL");
+        consume7kg();
+        CutRecordQuery query{"1859", Day, "31", 1, 1, 1, false};
+        QList<CutPieceRow> rows;
+        QString err;
+        QVERIFY(LoadCutRecords(Db::connection(), query, &rows, &err));
+        QVERIFY(!rows.isEmpty() && rows.first().chop_seq1 == 1);
+        // Another station is cutting a piece of the same order line from stock row 2.
+        QSqlDatabase other = db->openSecond(QStringLiteral("station2"));
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("SET lock_timeout = '5s'")));
+        DbTransaction cutting(other);
+        QVERIFY(cutting.begin());
+        StockScope scope{"1859", Day, {"22"}, "93", {}, {}, {}, {}};
+        Consumption taken;
+        QCOMPARE(int(ConsumeStock(cutting, scope, *Weight::parse(u"3"), "1002", &taken, &err)), int(ConsumeStatus::Done));
+        CutCancelOutcome cancelled;
+        std::thread office([&] {
+            TestSupport::onOwnConnection(QStringLiteral("office"), [&](QSqlDatabase &c) {
+                cancelled = CancelCutPiece(c, rows.first(), "1001");
+            });
+        });
+        bool waiting = false;
+        for (int i = 0; i < 200 && !waiting; ++i) {
+            waiting = TestSupport::scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").toInt() > 0;
+            if (!waiting)
+                QTest::qWait(50);
+        }
+        QSqlQuery add(other);
+        add.prepare(QStringLiteral("INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, bill_gbn,"
+                                   " bar_gubun, work_qty) VALUES ('1859', :ymd, 1, 1, 9, 32, '1', '06', 3)"));
+        add.bindValue(QStringLiteral(":ymd"), QString::fromLatin1(Day));
+        const bool added = add.exec();
+        const QString addError = add.lastError().text();
+        const bool committed = added && cutting.commit();
+        office.join();
+        QVERIFY(waiting);
+        QVERIFY2(added, qPrintable(addError));
+        QVERIFY(committed);
+        QCOMPARE(int(cancelled.status), int(CutCancelOutcome::Cancelled));
+        QCOMPARE(pieceState(1), QStringLiteral("2|N|1001"));
+        QCOMPARE(stockRows(), QStringLiteral("1|5|N 2|7|N 3|0|Y"));
     }
 
     void reprint()

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QSqlQuery>
 #include <QtTest>
 #include <thread>
 
@@ -370,6 +371,33 @@ private Q_SLOTS:
                      QStringLiteral("1|2 2|1"));
             QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE send_back = 'Y'").toInt(), 3);
         }
+    }
+
+    // A return is checked before the numbers are locked: while another station holds the day's slip numbers, a box
+    // returned meanwhile is refused at once; one still shipped waits for its number only.
+    void aRefusedReturnNeverWaitsForTheSlipNumber()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("the stations share a PostgreSQL database");
+        const ReturnLookup look = LookupReturn(Db::connection(), ReturnKind::Military, Coop, BoxA);
+        QCOMPARE(int(look.status), int(ReturnLookup::Found));
+        QSqlDatabase other = station->db().openSecond(QStringLiteral("other_station"));
+        DbTransaction held(other);
+        QVERIFY(held.begin());
+        QVERIFY(held.lockScopes({SlipNoLock(today())}));
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = '300ms'")));
+        const ReturnSave waited = SaveReturn(Db::connection(), ReturnKind::Military, look.item, "1859", "1001", "C0001",
+                                             today());
+        QVERIFY(TestSupport::exec("UPDATE plnt140 SET send_back = 'Y' WHERE barcode = :b", {{"b", BoxA}}));
+        const ReturnSave refused = SaveReturn(Db::connection(), ReturnKind::Military, look.item, "1859", "1001",
+                                              "C0001", today());
+        held.rollback();
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QCOMPARE(int(waited.status), int(ReturnSave::DbError));
+        QCOMPARE(int(refused.status), int(ReturnSave::Refused));
+        QCOMPARE(refused.line1, QStringLiteral("출고된 자료가 아닙니다."));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt200").toInt(), 0);
     }
 
     // The returns list: the day's slips with their total, the breakdown of a returned box, the refusals.

@@ -6,6 +6,7 @@
 #include "app/MainF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "common/ScanEntry.h"
 #include "common/TouchPanel.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
 #include <thread>
@@ -491,6 +493,32 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), int(boxes.size()));
         QCOMPARE(count("SELECT COUNT(DISTINCT barcode) FROM plnt140"), int(boxes.size()));
         QCOMPARE(count("SELECT COUNT(*) FROM plnt122 WHERE out_yn = 'Y'"), int(boxes.size()));
+    }
+
+    // A scan is checked before the date's numbers are locked: while another station holds them, a box shipped
+    // already is refused at once and a box in stock waits for its number only.
+    void aRefusedScanNeverWaitsForTheNumbers()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("stations share a PostgreSQL database");
+        const QString shipped = addBox({.packNo = 1, .pieces = 1});
+        const QString inStock = addBox({.packNo = 2, .pieces = 1});
+        QVERIFY(TestSupport::exec("UPDATE plnt122 SET out_yn = 'Y' WHERE box_barcode = :b", {{"b", shipped}}));
+        const ShipContext ctx = ShipContext::current(ShipTrade::Military);
+        QSqlDatabase other = station->db().openSecond(QStringLiteral("other_station"));
+        DbTransaction held(other);
+        QVERIFY(held.begin());
+        QVERIFY(held.lockScopes({ShipNumbersLock(Coop, Today)}));
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = '300ms'")));
+        const BookOutcome refused = BookShipment(Db::connection(), ctx, {Today, shipped, "C01", "가나마트", 1, false});
+        const BookOutcome waited = BookShipment(Db::connection(), ctx, {Today, inStock, "C01", "가나마트", 1, false});
+        held.rollback();
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QCOMPARE(refused.line1, QStringLiteral("이미 출고한 자료입니다."));
+        QCOMPARE(waited.line1, QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"));
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt122 WHERE out_yn = 'Y'"), 1);
+        QVERIFY(BookShipment(Db::connection(), ctx, {Today, inStock, "C01", "가나마트", 1, false}).ok);
     }
 
     // Two stations on one date: shipment numbers and a new batch's work number are never shared.

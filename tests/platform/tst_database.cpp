@@ -279,6 +279,8 @@ private Q_SLOTS:
         QTest::newRow("quoted semicolon") << "INSERT INTO a VALUES (';');" << 1;
         QTest::newRow("dollar body") << "CREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$ LANGUAGE sql;\nSELECT 1;" << 2;
         QTest::newRow("comment") << "-- a; b\nSELECT 1;\n-- trailing\n" << 1;
+        QTest::newRow("trigger body") << "CREATE TRIGGER t AFTER INSERT ON a\nBEGIN\n  UPDATE b SET y = 1;\n"
+                                         "  INSERT INTO b VALUES (2);\nEND;\nSELECT 1;" << 2;
     }
     void splitStatements()
     {

@@ -1,0 +1,642 @@
+// A plant day on one shared PostgreSQL server run with durable settings (fsync and synchronous_commit on): station
+// processes at once, each taking its share of the carcasses through the program's own save routines, in the order
+// the plant works them:
+//   4 deboned parts per carcass (the general deboning station's save);
+//   12 cut pieces: 6 on the imported line, taken oldest first from the day's imported stock that every station
+//     shares, and 6 on the domestic line from the station's own line stock, against order lines two stations share
+//     (the ordered-weight check);
+//   4 boxes of 3 pieces (the military packing save), each label read after its save;
+//   the boxes shipped (the military shipping booking; every 20th box stays in stock);
+//   a return of a shipped box every 10th carcass, and one box counted per carcass (the stock count).
+// The day runs with 1 station and with N (default 8), one day each on the same database, and prints each save kind's
+// p50/p99, the saves per second and the day's wall time of both, their ratios, and the load average. Then it counts
+// each save's round trips (its label's reads included) from the client's protocol trace.
+//
+//   bench_plantday [--stations N] [--carcasses C]      PostgreSQL: KALVOR_BENCH_DURABLE_PG_PORT (127.0.0.1, postgres)
+//
+// scripts/bench starts a server of its own with durable settings for it.
+#include "BenchDb.h"
+#include "common/DMF.h"
+#include "common/Dialogs.h"
+#include "cutting/ImportPieceSave.h"
+#include "deboning/PartLabel.h"
+#include "deboning/PartSave.h"
+#include "packing/BoxSave.h"
+#include "packing/DataTransform.h"
+#include "packing/InventoryCount.h"
+#include "packing/PackScan.h"
+#include "packing/WholeSaleBook.h"
+#include "platform/Database.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+const QString Plant = QStringLiteral("1859");
+const QString DayDatabase = QStringLiteral("kalvor_plantday");
+const QString Customer = QStringLiteral("C01");
+const QString CustomerName = QStringLiteral("가나마트");
+const QStringList Kinds = {QStringLiteral("part"),     QStringLiteral("cut_import"), QStringLiteral("cut_domestic"),
+                           QStringLiteral("box"),      QStringLiteral("shipment"),   QStringLiteral("return"),
+                           QStringLiteral("count")};
+constexpr int PiecesPerCarcass = 12;
+constexpr int BoxesPerCarcass = 4;
+constexpr int PiecesPerBox = 3;
+constexpr int DomesticLines = 4;  // domestic order lines; stations i and i + 4 cut the same one
+
+QString port() { return qEnvironmentVariable("KALVOR_BENCH_DURABLE_PG_PORT"); }
+int lineOf(int station) { return 31 + station; }
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+bool openExisting()
+{
+    DbSettings s;
+    s.name = QStringLiteral("127.0.0.1:%1/%2").arg(port(), DayDatabase);
+    s.alias = QStringLiteral("PG");
+    s.user = QStringLiteral("postgres");
+    QString err;
+    if (!Db::open(s, &err)) {
+        std::fprintf(stderr, "open: %s\n", qPrintable(err));
+        return false;
+    }
+    return true;
+}
+
+// ---- What a station does ----------------------------------------------------------------------------------------
+
+struct Sample {
+    QString kind;
+    double ms;
+    bool ok;
+};
+
+class Station {
+public:
+    Station(int index, const QString &day) : m_index(index), m_day(day), m_line(QString::number(lineOf(index))) {}
+
+    std::vector<Sample> samples;
+    QStringList failures;
+
+    bool carcass(int k)
+    {
+        QSqlDatabase db = Db::connection();
+        // Deboned parts.
+        for (int p = 0; p < 4; ++p) {
+            PartInput in;
+            in.station = PartStation::General;
+            in.workYmd = m_day;
+            in.billNo = 1 + k / 100;
+            in.itemCd = QStringLiteral("110100");
+            in.itemName = QStringLiteral("안심");
+            in.weight = Weight::fromGrams(12000 + 10 * p + k % 7);
+            PartContext ctx;
+            ctx.coop = Plant;
+            ctx.workLine = QString::number(21 + m_index);
+            ctx.userId = QStringLiteral("D%1").arg(m_index);
+            ctx.order.mp_ymd = m_day;
+            ctx.order.mp_no = 1 + k / 100;
+            ctx.order.mp_seq = 1 + k % 100;
+            ctx.order.meat_no = 1000 + k;
+            ctx.order.pum_cd = QStringLiteral("01");
+            ctx.order.grade = QStringLiteral("11");
+            ctx.order.class_cd = QStringLiteral("0020%1").arg(1000000 + k);
+            LastSavedPart last;
+            PartSaveOutcome out;
+            time(QStringLiteral("part"), [&] { out = SavePart(in, ctx, db, &last); return out.ok; }, [&] {
+                return out.line1 + QLatin1Char(' ') + out.line2;
+            });
+            if (out.ok)
+                ReadPartLabel(last, PartLabelCaller::General, ctx.workLine, QString(), 1);
+        }
+        // Cut pieces.
+        QStringList pieces;
+        for (int j = 0; j < PiecesPerCarcass; ++j) {
+            const bool imported = j % 2 == 0;
+            ImportPieceInput in = imported ? importedPiece() : domesticPiece();
+            const ImportPieceContext ctx{Plant, m_line, QStringLiteral("C%1").arg(m_index), true};
+            ImportPieceOutcome out;
+            time(imported ? QStringLiteral("cut_import") : QStringLiteral("cut_domestic"),
+                 [&] { out = SaveImportPiece(in, ctx, db); return out.ok; },
+                 [&] { return out.line1 + QLatin1Char(' ') + out.line2; });
+            if (!out.ok)
+                continue;
+            pieces << out.piece.barcode;
+            if (imported)
+                ImportPieceLabel(db, out.piece, 1);
+            else
+                StationPieceLabel(db, CutStation::Domestic, out.piece, 1);
+        }
+        // Boxes of three pieces, shipped but every 20th.
+        for (int b = 0; b < BoxesPerCarcass && (b + 1) * PiecesPerBox <= pieces.size(); ++b) {
+            BoxSaveInput in;
+            in.station = PackStation::Military;
+            in.packYmd = m_day;
+            in.coop = Plant;
+            in.workLine = m_line;
+            in.userId = QStringLiteral("P%1").arg(m_index);
+            for (int p = 0; p < PiecesPerBox; ++p) {
+                const PieceLookup l = LookupUnpackedPiece(db, PackStation::Military, Plant,
+                                                          pieces[b * PiecesPerBox + p], false);
+                if (l.status == LookupStatus::Found)
+                    in.rows << l.row;
+            }
+            BoxSaveOutcome box;
+            time(QStringLiteral("box"), [&] { box = SaveBox(in, db); return box.ok; },
+                 [&] { return box.line1 + QLatin1Char(' ') + box.line2; });
+            if (!box.ok)
+                continue;
+            BoxLabelData(db, PackStation::Military, box.box, m_line, 1);
+            const bool ship = (k * BoxesPerCarcass + b) % 20 != 19;
+            bool shipped = false;
+            if (ship) {
+                BookRequest req;
+                req.saleYmd = m_day;
+                req.barcode = box.box.boxBarcode;
+                req.custCd = Customer;
+                req.custNm = CustomerName;
+                req.workNo = m_workNo;
+                req.newBatch = m_workNo == 0;
+                BookOutcome out;
+                time(QStringLiteral("shipment"),
+                     [&] { out = BookShipment(db, ShipContext{Plant, in.userId, ShipTrade::Military}, req); return out.ok; },
+                     [&] { return out.line1 + QLatin1Char(' ') + out.line2; });
+                if (out.ok)
+                    m_workNo = out.workNo;
+                shipped = out.ok;
+            }
+            if (shipped && b == 0 && k % 10 == 9) {
+                const ReturnLookup l = LookupReturn(db, ReturnKind::Military, Plant, box.box.boxBarcode);
+                ReturnSave r;
+                time(QStringLiteral("return"),
+                     [&] {
+                         if (l.status != ReturnLookup::Found) {
+                             r.line1 = l.line1;
+                             r.line2 = l.line2;
+                             return false;
+                         }
+                         r = SaveReturn(db, ReturnKind::Military, l.item, Plant, in.userId, l.item.cust_cd, m_day);
+                         return r.status == ReturnSave::Saved;
+                     },
+                     [&] { return r.line1 + QLatin1Char(' ') + r.line2; });
+            }
+            if (b == BoxesPerCarcass - 1) {
+                InventoryCount::Goods goods;
+                QString err;
+                if (InventoryCount::FindBox(db, Plant, box.box.boxBarcode, &goods, &err) != InventoryCount::Found::Yes) {
+                    failures << QStringLiteral("count lookup: ") + err;
+                    continue;
+                }
+                InventoryCount::CountRequest req{Plant, m_day, in.userId, m_countNo, m_countNo == 0};
+                InventoryCount::CountResult r;
+                time(QStringLiteral("count"),
+                     [&] { r = InventoryCount::SaveCount(db, goods, req); return r.status == InventoryCount::CountResult::Saved; },
+                     [&] { return QStringLiteral("count %1 %2").arg(int(r.status)).arg(r.engineText); });
+                if (r.status == InventoryCount::CountResult::Saved)
+                    m_countNo = r.workNo;
+            }
+        }
+        return true;
+    }
+
+    ImportPieceInput importedPiece() const
+    {
+        ImportPieceInput in;
+        in.chopYmd = m_day;
+        in.chopNo = 7;
+        in.chopSeq = 1;
+        in.orderItemCd = QStringLiteral("143142");
+        in.outputItemCd = QStringLiteral("214001");
+        in.orderClassCd = QStringLiteral("ORDER-CLASS");
+        in.pumCd = QStringLiteral("04");
+        in.base = Weight::fromGrams(5000);
+        in.tolerance = Weight::fromGrams(200);
+        in.weight = Weight::fromGrams(5040);
+        in.workl1 = 1;
+        in.workl2 = 1;
+        in.workl3 = QStringLiteral("D");
+        return in;
+    }
+
+    ImportPieceInput domesticPiece() const
+    {
+        ImportPieceInput in = importedPiece();
+        in.station = CutStation::Domestic;
+        in.chopSeq = 2 + m_index % DomesticLines;
+        in.orderItemCd = QStringLiteral("113001");
+        in.pumCd = QStringLiteral("01");
+        in.orderMpYmd = m_day;
+        in.ordered = Weight::fromGrams(100000000000LL);
+        StockScope scope;
+        scope.coop = Plant;
+        scope.inYmd = m_day;
+        scope.barGubun = {QStringLiteral("05"), QStringLiteral("06")};
+        scope.pumCd = QStringLiteral("01");
+        scope.iceCd = QStringLiteral("2");
+        scope.itemCd = QStringLiteral("113001");
+        scope.workLine = lineOf(m_index);
+        in.consumeFrom = scope;
+        return in;
+    }
+
+private:
+    void time(const QString &kind, const std::function<bool()> &save, const std::function<QString()> &why)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = save();
+        const auto t1 = std::chrono::steady_clock::now();
+        samples.push_back({kind, std::chrono::duration<double, std::milli>(t1 - t0).count(), ok});
+        if (!ok && failures.size() < 20)
+            failures << kind + QStringLiteral(": ") + why();
+    }
+
+    int m_index;
+    QString m_day, m_line;
+    int m_workNo = 0, m_countNo = 0;
+};
+
+int stationMain(int index, int count, const QString &day, int carcasses, const QString &outPath)
+{
+    if (!openExisting())
+        return 2;
+    Coop = Plant;
+    UserId = QStringLiteral("100%1").arg(index);
+    WorkLine = QString::number(lineOf(index));
+    Station st(index, day);
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    for (int k = index; k < carcasses; k += count)
+        st.carcass(k);
+    QFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return 3;
+    QTextStream s(&out);
+    for (const Sample &x : st.samples)
+        s << x.kind << ' ' << QString::number(x.ms, 'f', 4) << ' ' << (x.ok ? 1 : 0) << '\n';
+    for (const QString &f : st.failures)
+        s << "# " << f << '\n';
+    Db::close();
+    return 0;
+}
+
+// ---- The day's database -------------------------------------------------------------------------------------------
+
+bool seedMasters()
+{
+    using BenchDb::exec;
+    return exec(QStringLiteral("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l, nm_head_s) VALUES ('91', '01', '10', ''),"
+                               " ('91', '02', '365', ''), ('09', '01', '한우', '한우'), ('09', '04', '수입', '수입'),"
+                               " ('10', 'S1', '수입소', '수입소'), ('60', '11', '1+', '1+')")) &&
+           exec(QStringLiteral("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, ds_apply) VALUES"
+                               " ('1', '214001', '우둔', '수입우둔(중등)', 'Y'), ('1', '110100', '안심', '안심', 'Y')")) &&
+           exec(QStringLiteral("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES ('143142', '1',"
+                               " '214001', '2'), ('113001', '1', '214001', '2')")) &&
+           exec(QStringLiteral("INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES (:c, '1', :n), (:c, '2', :n)"),
+                {{QStringLiteral("c"), Customer}, {QStringLiteral("n"), CustomerName}});
+}
+
+// The day's cutting orders and input stock: imported stock every station takes from, domestic stock per line.
+bool seedDay(const QString &day, int stations, int carcasses)
+{
+    using BenchDb::exec;
+    if (!exec(QStringLiteral("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, item_cd,"
+                             " item_nm, product, weg_item, brand) VALUES ('1859', :d, 7, 1, '1', '04', 'S1', '143142',"
+                             " '수입 우둔(중등)', '02', 100000000, 'B1')"),
+              {{QStringLiteral("d"), day}}))
+        return false;
+    for (int l = 0; l < DomesticLines; ++l)
+        if (!exec(QStringLiteral("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, item_cd,"
+                                 " item_nm, product, weg_item, brand) VALUES ('1859', :d, 7, :s, '1', '01', '',"
+                                 " '113001', '한우 우둔(중등)', '02', 100000000, 'B1')"),
+                  {{QStringLiteral("d"), day}, {QStringLiteral("s"), 2 + l}}))
+            return false;
+    // 20 kg rows; a piece takes 5.04 kg (now and then from two rows).
+    const int importRows = carcasses * PiecesPerCarcass / 2 * 504 / 2000 + 10;
+    const int perLine = (carcasses + stations - 1) / stations * PiecesPerCarcass / 2 * 504 / 2000 + 10;
+    if (!exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, bill_gbn, bar_gubun, item_cd,"
+                             " barcode, pum_cd, qty_item, qty_use, ice_cd, class_cd, work_yn, trans_yn)"
+                             " SELECT '1859', :d, i, 30, '2', '1', '22', '143142', '1859' || (100000000 + i), '93', 20,"
+                             " 20, '2', 'LOT-IMPORT', 'N', 'N' FROM generate_series(1, :n) AS g(i)"),
+              {{QStringLiteral("d"), day}, {QStringLiteral("n"), importRows}}))
+        return false;
+    for (int s = 0; s < stations; ++s)
+        if (!exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, bill_gbn, bar_gubun,"
+                                 " item_cd, barcode, pum_cd, grade, qty_item, qty_use, ice_cd, class_cd, butcher_nm,"
+                                 " gakong_nm, buy_cust_nm, work_yn, trans_yn)"
+                                 " SELECT '1859', :d, :base + i, :line, '2', '1', '06', '113001', '1859' || (200000000 + :base + i),"
+                                 " '01', '11', 20, 20, '2', 'LOT2030010100' || :line, '새뫼도축장', '새뫼가공소', '한울축산',"
+                                 " 'N', 'N' FROM generate_series(1, :n) AS g(i)"),
+                  {{QStringLiteral("d"), day},
+                   {QStringLiteral("base"), 100000 * (s + 1)},
+                   {QStringLiteral("line"), lineOf(s)},
+                   {QStringLiteral("n"), perLine}}))
+            return false;
+    return exec(QStringLiteral("ANALYZE"));
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+struct DayResult {
+    int stations = 0;
+    double wallS = 0;
+    int saves = 0, failed = 0;
+    QMap<QString, std::vector<double>> ms;
+    QString loadBefore, loadAfter;
+    double savesPerSecond() const { return wallS > 0 ? saves / wallS : 0; }
+};
+
+bool runDay(const QString &program, int stations, const QString &day, int carcasses, DayResult *result)
+{
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int i = 0; i < stations; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, {QStringLiteral("--station"), QString::number(i), QStringLiteral("--stations"),
+                           QString::number(stations), QStringLiteral("--day"), day, QStringLiteral("--carcasses"),
+                           QString::number(carcasses), QStringLiteral("--out"),
+                           dir.filePath(QStringLiteral("station%1.txt").arg(i))});
+        procs.push_back(std::move(p));
+    }
+    for (auto &p : procs) {
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(60000)) {
+                std::fprintf(stderr, "a station did not start\n");
+                return false;
+            }
+        p->readLine();
+    }
+    result->stations = stations;
+    result->loadBefore = loadAverage();
+    QElapsedTimer wall;
+    wall.start();
+    for (auto &p : procs) {
+        p->write("go\n");
+        p->waitForBytesWritten();
+    }
+    for (auto &p : procs)
+        p->waitForFinished(-1);
+    result->wallS = double(wall.nsecsElapsed()) / 1e9;
+    result->loadAfter = loadAverage();
+    for (int i = 0; i < stations; ++i) {
+        QFile f(dir.filePath(QStringLiteral("station%1.txt").arg(i)));
+        if (procs[size_t(i)]->exitCode() != 0 || !f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "station %d failed (exit %d)\n", i, procs[size_t(i)]->exitCode());
+            return false;
+        }
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("# ")) {
+                std::fprintf(stderr, "station %d: %s\n", i, line.constData() + 2);
+                continue;
+            }
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 3)
+                continue;
+            ++result->saves;
+            if (parts[2] != "1")
+                ++result->failed;
+            result->ms[QString::fromLatin1(parts[0])].push_back(parts[1].toDouble());
+        }
+    }
+    return true;
+}
+
+void printDays(const DayResult &one, const DayResult &many)
+{
+    std::printf("\n%-13s %8s %9s %9s %8s %9s %9s %8s %10s\n", "save", "count", "p50 ms", "p99 ms", "count", "p50 ms",
+                "p99 ms", "p99 x", "");
+    std::printf("%-13s %28s %28s\n", "", qPrintable(QStringLiteral("1 station")),
+                qPrintable(QStringLiteral("%1 stations").arg(many.stations)));
+    for (const QString &k : Kinds) {
+        const std::vector<double> a = one.ms.value(k), b = many.ms.value(k);
+        const double p99a = percentile(a, 0.99), p99b = percentile(b, 0.99);
+        std::printf("%-13s %8zu %9.2f %9.2f %8zu %9.2f %9.2f %8.2f\n", qPrintable(k), a.size(), percentile(a, 0.5), p99a,
+                    b.size(), percentile(b, 0.5), p99b, p99a > 0 ? p99b / p99a : 0.0);
+    }
+    for (const DayResult *d : {&one, &many})
+        std::printf("%d station(s): %d saves (%d refused or failed) in %.1f s: %.0f saves/s; load average %s -> %s\n",
+                    d->stations, d->saves, d->failed, d->wallS, d->savesPerSecond(), qPrintable(d->loadBefore),
+                    qPrintable(d->loadAfter));
+    std::printf("%d stations / 1 station: %.2fx the saves per second\n", many.stations,
+                one.savesPerSecond() > 0 ? many.savesPerSecond() / one.savesPerSecond() : 0.0);
+}
+
+// ---- Round trips --------------------------------------------------------------------------------------------------
+
+PGconn *pgConnection()
+{
+    const QVariant h = Db::connection().driver()->handle();
+    if (!h.isValid())
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.data());
+}
+
+// The client's messages that wait for the server while work runs (Sync ends an extended-protocol exchange, Query
+// is a simple one); -1 when work failed.
+int roundTrips(const QString &file, const std::function<bool()> &work)
+{
+    PGconn *conn = pgConnection();
+    FILE *f = conn ? std::fopen(QFile::encodeName(file).constData(), "w") : nullptr;
+    if (!f)
+        return -1;
+    PQtrace(conn, f);
+    PQsetTraceFlags(conn, PQTRACE_SUPPRESS_TIMESTAMPS);
+    const bool ok = work();
+    PQuntrace(conn);
+    std::fclose(f);
+    if (!ok)
+        return -1;
+    QFile t(file);
+    t.open(QIODevice::ReadOnly);
+    int trips = 0;
+    for (const QByteArray &line : t.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() >= 3 && parts[0] == "F" && (parts[2].startsWith("Sync") || parts[2].startsWith("Query")))
+            ++trips;
+    }
+    return trips;
+}
+
+void countRoundTrips(const QString &day)
+{
+    QTemporaryDir dir;
+    Coop = Plant;
+    UserId = QStringLiteral("1000");
+    WorkLine = QString::number(lineOf(0));
+    Station st(0, day);
+    QSqlDatabase db = Db::connection();
+    std::printf("\nRound trips of one save (its label's reads included), first on the connection / later:\n");
+    auto report = [&](const char *name, const std::function<bool()> &work) {
+        const int cold = roundTrips(dir.filePath(QStringLiteral("cold")), work);
+        const int warm = roundTrips(dir.filePath(QStringLiteral("warm")), work);
+        std::printf("  %-34s %3d / %3d%s\n", name, cold, warm, warm > 12 ? "   (over 12)" : "");
+    };
+    const QString line = QString::number(lineOf(0));
+    auto part = [&] {
+        PartInput in;
+        in.workYmd = day;
+        in.billNo = 1;
+        in.itemCd = QStringLiteral("110100");
+        in.itemName = QStringLiteral("안심");
+        in.weight = Weight::fromGrams(12340);
+        PartContext ctx{Plant, QStringLiteral("21"), UserId, QString(), TCurrentOrder()};
+        ctx.order.mp_ymd = day;
+        ctx.order.mp_no = 1;
+        ctx.order.mp_seq = 1;
+        ctx.order.pum_cd = QStringLiteral("01");
+        LastSavedPart last;
+        return SavePart(in, ctx, db, &last).ok &&
+               ReadPartLabel(last, PartLabelCaller::General, QStringLiteral("21"), QString(), 1).ok;
+    };
+    QStringList pieces;
+    auto cut = [&](bool imported) {
+        const ImportPieceInput in = imported ? st.importedPiece() : st.domesticPiece();
+        const ImportPieceOutcome out = SaveImportPiece(in, ImportPieceContext{Plant, line, UserId, true}, db);
+        if (!out.ok) {
+            std::fprintf(stderr, "cut: %s %s\n", qPrintable(out.line1), qPrintable(out.line2));
+            return false;
+        }
+        pieces << out.piece.barcode;
+        const PieceLabel l = imported ? ImportPieceLabel(db, out.piece, 1)
+                                      : StationPieceLabel(db, CutStation::Domestic, out.piece, 1);
+        return l.status == PieceLabel::Ok;
+    };
+    report("part save + label", part);
+    report("imported cut piece + label", [&] { return cut(true); });
+    report("domestic cut piece + label", [&] { return cut(false); });
+    for (int i = 0; i < 6; ++i)
+        cut(i % 2 == 0);
+    QStringList boxes;
+    // The pieces of two boxes as the packing screen looked them up when they were scanned.
+    QList<QList<PackRow>> scanned;
+    for (int b = 0; b < 2; ++b) {
+        scanned << QList<PackRow>();
+        for (int p = 0; p < PiecesPerBox && !pieces.isEmpty(); ++p)
+            scanned.last() << LookupUnpackedPiece(db, PackStation::Military, Plant, pieces.takeFirst(), false).row;
+    }
+    auto box = [&] {
+        BoxSaveInput in{PackStation::Military, day, scanned.takeFirst(), Plant, line, UserId};
+        const BoxSaveOutcome out = SaveBox(in, db);
+        if (!out.ok) {
+            std::fprintf(stderr, "box: %s %s\n", qPrintable(out.line1), qPrintable(out.line2));
+            return false;
+        }
+        boxes << out.box.boxBarcode;
+        return BoxLabelData(db, PackStation::Military, out.box, line, 1).status == BoxLabel::Ok;
+    };
+    report("box save (3 pieces) + label", box);
+    int workNo = 0;
+    QStringList shipped;
+    auto ship = [&] {
+        BookRequest req{day, boxes.takeFirst(), Customer, CustomerName, workNo, workNo == 0};
+        const BookOutcome out = BookShipment(db, ShipContext{Plant, UserId, ShipTrade::Military}, req);
+        workNo = out.workNo;
+        if (!out.ok)
+            std::fprintf(stderr, "ship: %s %s\n", qPrintable(out.line1), qPrintable(out.line2));
+        shipped << req.barcode;
+        return out.ok;
+    };
+    report("shipping booking", ship);
+    int countNo = 0;
+    int counted = 0;
+    report("stock count", [&] {
+        InventoryCount::Goods g;
+        QString err;
+        if (InventoryCount::FindBox(db, Plant, shipped.at(counted++), &g, &err) != InventoryCount::Found::Yes)
+            return false;
+        const auto r = InventoryCount::SaveCount(db, g, {Plant, day, UserId, countNo, countNo == 0});
+        countNo = r.workNo;
+        return r.status == InventoryCount::CountResult::Saved;
+    });
+    std::vector<ReturnLookup> lookups;
+    for (const QString &b : shipped)
+        lookups.push_back(LookupReturn(db, ReturnKind::Military, Plant, b));
+    size_t next = 0;
+    report("return (its save)", [&] {
+        const ReturnLookup &l = lookups.at(next++);
+        const ReturnSave r = SaveReturn(db, ReturnKind::Military, l.item, Plant, UserId, l.item.cust_cd, day);
+        if (r.status != ReturnSave::Saved)
+            std::fprintf(stderr, "return: %s %s\n", qPrintable(r.line1), qPrintable(r.line2));
+        return r.status == ReturnSave::Saved;
+    });
+}
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ResetSharedState();
+    DialogScript::start();
+    const QStringList args = app.arguments();
+    auto option = [&](const QString &name, const QString &fallback) {
+        const qsizetype i = args.indexOf(name);
+        return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
+    };
+    const int carcasses = option(QStringLiteral("--carcasses"), QStringLiteral("200")).toInt();
+    if (args.contains(QStringLiteral("--station")))
+        return stationMain(option(QStringLiteral("--station"), QStringLiteral("0")).toInt(),
+                           option(QStringLiteral("--stations"), QStringLiteral("1")).toInt(),
+                           option(QStringLiteral("--day"), QString()), carcasses, option(QStringLiteral("--out"), QString()));
+
+    const int stations = option(QStringLiteral("--stations"), QStringLiteral("8")).toInt();
+    if (port().isEmpty()) {
+        std::printf("bench_plantday: KALVOR_BENCH_DURABLE_PG_PORT names no PostgreSQL server; skipped\n");
+        return 0;
+    }
+    if (!BenchDb::openFresh(true, port(), DayDatabase, QString()) || !seedMasters())
+        return 1;
+    QSqlQuery q(Db::connection());
+    QStringList settings;
+    for (const char *s : {"fsync", "synchronous_commit", "full_page_writes"}) {
+        q.exec(QStringLiteral("SHOW %1").arg(QLatin1String(s)));
+        settings << QStringLiteral("%1=%2").arg(QLatin1String(s), q.next() ? q.value(0).toString() : QStringLiteral("?"));
+    }
+    std::printf("plant day: %d carcasses (%d parts, %d cut pieces, %d boxes); PostgreSQL %s\n", carcasses,
+                carcasses * 4, carcasses * PiecesPerCarcass, carcasses * BoxesPerCarcass, qPrintable(settings.join(' ')));
+
+    DayResult one, many;
+    const QString program = QCoreApplication::applicationFilePath();
+    if (!seedDay(QStringLiteral("20300101"), 1, carcasses) ||
+        !runDay(program, 1, QStringLiteral("20300101"), carcasses, &one))
+        return 1;
+    if (!seedDay(QStringLiteral("20300102"), stations, carcasses) ||
+        !runDay(program, stations, QStringLiteral("20300102"), carcasses, &many))
+        return 1;
+    printDays(one, many);
+    if (!seedDay(QStringLiteral("20300103"), 1, 10))
+        return 1;
+    countRoundTrips(QStringLiteral("20300103"));
+    Db::close();
+    return 0;
+}
