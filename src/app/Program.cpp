@@ -3,6 +3,7 @@
 #include "common/DMF.h"
 #include "common/OfficePassword.h"
 #include "common/InputBoxF.h"
+#include "common/MPLIB.h"
 #include "common/ScreenFit.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
@@ -185,6 +186,7 @@ int RunProgram(QApplication &app)
     app.setApplicationName(QStringLiteral("산업용PC"));
 
     MPDM = new TMPDM(&app);
+    InstallDatabaseWait();
     frmMain = new TfrmMain;
     InputBoxForm = new TInputBoxForm;
     ScreenFit::showMaximized(frmMain);

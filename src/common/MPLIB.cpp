@@ -54,6 +54,14 @@ void ShowDbError(const QString &code, const QString &engineText, const QString &
     ShowMsg(DbErrorLine(code, table), Qt::black, engineText, Qt::black);
 }
 
+void InstallDatabaseWait()
+{
+    Db::setDatabaseWait([](const QString &) {
+        ShowMsg(QStringLiteral("데이터베이스 연결이 끊겼습니다."), Qt::red,
+                QStringLiteral("저장되었는지 확인합니다. 연결이 돌아오면 확인을 누르십시오."), Qt::black);
+    });
+}
+
 bool InputQuery(const QString &title, const QString &prompt, QString &value, bool masked)
 {
     TInputQueryDlg dlg(title, prompt, masked, QApplication::activeWindow());

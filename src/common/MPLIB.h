@@ -22,6 +22,9 @@ bool AskYesNo(const QString &line1, const QString &line2 = QString(), const QCol
 QString DbErrorLine(const QString &code, const QString &table = QString());
 void ShowDbError(const QString &code, const QSqlError &error, const QString &table = QString());
 void ShowDbError(const QString &code, const QString &engineText, const QString &table = QString());
+// While a save whose answer was lost waits for the database to answer again, the operator is told so and starts
+// each next try with OK (the program sets it up at start).
+void InstallDatabaseWait();
 
 // A plain input box; masked boxes show what is typed as dots. False when cancelled.
 bool InputQuery(const QString &title, const QString &prompt, QString &value, bool masked = false);

@@ -313,6 +313,16 @@ std::optional<int> NextInNo(DbTransaction &tx, const QString &coop, const QStrin
     return int(n + 1);
 }
 
+SavedRowCheck StockRowCheck(const Info111 &row)
+{
+    return SavedRowCheck{QStringLiteral("SELECT 1 FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
+                                        " AND in_no = :in_no AND barcode = :barcode AND bill_gbn = '1'"),
+                         {{QStringLiteral("coop"), row.coop},
+                          {QStringLiteral("in_ymd"), row.in_ymd},
+                          {QStringLiteral("in_no"), row.in_no},
+                          {QStringLiteral("barcode"), row.barcode}}};
+}
+
 bool InsertStockRow(DbTransaction &tx, Info111 *row, const QString &workLine, const QString &userId, QString *error)
 {
     const auto inNo = NextInNo(tx, row->coop, row->in_ymd, error);
@@ -490,7 +500,7 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
         return dbError();
     if (mark.numRowsAffected() < 1)
         return refuse(QStringLiteral("이미 사용한 TAG입니다."), QStringLiteral("[군납세절(수입)] 용으로 사용했습니다."));
-    if (!tx.commit(&err))
+    if (!tx.commit(StockRowCheck(row), &err))
         return dbError();
     out.status = TagRegistration::Registered;
     out.row = row;
@@ -833,7 +843,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
     if (mark.numRowsAffected() < 1)
         return refuse(ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."),
                       QStringLiteral("[") + rmk + QStringLiteral("] 용으로 사용했습니다."));
-    if (!tx.commit(&err))
+    if (!tx.commit(StockRowCheck(row), &err))
         return dbError();
     out.status = TagRegistration::Registered;
     out.row = row;

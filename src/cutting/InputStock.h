@@ -14,6 +14,7 @@
 #include <optional>
 
 class DbTransaction;
+struct SavedRowCheck;
 
 // One input-stock row as read, with the weight a piece took from it.
 struct Info111 {
@@ -95,6 +96,8 @@ std::optional<int> NextInNo(DbTransaction &tx, const QString &coop, const QStrin
 // in_no is taken with NextInNo and written back into *row.
 bool InsertStockRow(DbTransaction &tx, Info111 *row, const QString &workLine, const QString &userId,
                     QString *error);
+// The valid stock row InsertStockRow wrote, looked up after a commit whose answer was lost.
+SavedRowCheck StockRowCheck(const Info111 &row);
 
 // What the imported station's registration of a TAG number answers.
 struct TagRegistration {

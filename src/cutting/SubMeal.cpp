@@ -10,6 +10,7 @@
 #include "common/Paths.h"
 #include "common/RfidTag.h"
 #include "common/TagReuse.h"
+#include "deboning/PartSave.h"
 #include "deboning/StationDevices.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
@@ -256,7 +257,7 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     Db::bind(i, QStringLiteral(":user_id"), ctx.userId);
     if (!exec(i, &err))
         return failed(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), err);
-    if (!tx.commit(&err))
+    if (!tx.commit(PartRowCheck(ctx.coop, stock.mp_ymd, stock.mp_no, stock.mp_seq, seq1, tag), &err))
         return failed(dbError, err);
     out.ok = true;
     out.mpSeq1 = seq1;

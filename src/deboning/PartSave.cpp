@@ -228,6 +228,20 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
 }
 }
 
+SavedRowCheck PartRowCheck(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1,
+                           const QString &barcode)
+{
+    return SavedRowCheck{
+        QStringLiteral("SELECT 1 FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                       " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND barcode = :barcode AND bill_gbn = '1'"),
+        {{QStringLiteral("coop"), coop},
+         {QStringLiteral("mp_ymd"), mpYmd},
+         {QStringLiteral("mp_no"), mpNo},
+         {QStringLiteral("mp_seq"), mpSeq},
+         {QStringLiteral("mp_seq1"), mpSeq1},
+         {QStringLiteral("barcode"), barcode}}};
+}
+
 PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDatabase db, LastSavedPart *last)
 {
     PartSaveOutcome out;
@@ -287,7 +301,8 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
     PartSaveOutcome ins = insertPart(in, ctx, seq, limitDay, db, last);
     if (!ins.ok)
         return ins;  // rolled back when tx goes out of scope
-    if (!tx.commit(&err)) {
+    if (!tx.commit(PartRowCheck(ctx.coop, ctx.order.mp_ymd, ctx.order.mp_no, ctx.order.mp_seq, ins.seq, ins.barcode),
+                   &err)) {
         ins.ok = false;
         ins.line1 = DbErrorLine(QStringLiteral("0007"));
         ins.line2 = err;

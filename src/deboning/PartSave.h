@@ -79,6 +79,11 @@ int udGetBillSeq(const QString &coop, const QString &ymd);
 // The sequence read without messages; -1 when the statement failed (*error gets the engine's text).
 int ReadPartSequence(QSqlDatabase db, const QString &coop, const QString &ymd, QString *error);
 
+// The valid plnt110 row of that key and barcode: what a part save (or any save that writes one part row) looks up
+// after a commit whose answer was lost.
+SavedRowCheck PartRowCheck(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1,
+                           const QString &barcode);
+
 // The checks, the transaction and the insert, without any dialog (callable from any thread with its own db).
 PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDatabase db, LastSavedPart *last);
 // Builds the row inside an open transaction and inserts it with the given sequence.

@@ -11,8 +11,10 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 QString g_openError;
@@ -94,6 +96,56 @@ QSqlDatabase rawConnection()
     if (QSqlDatabase::contains(Db::ConnectionName))
         return QSqlDatabase::database(Db::ConnectionName, false);
     return {};
+}
+
+Db::CommitFault g_commitFault = Db::CommitFault::None;
+std::function<void(const QString &)> g_databaseWait;
+
+// Closes a connection whose server went away; the program's connection opens again on its next use.
+void dropConnection(QSqlDatabase &db)
+{
+    Db::forgetStatements(db.connectionName());
+    db.close();
+}
+
+bool answers(QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1"));
+}
+
+// Opens a closed connection again: the program's with the last settings, any other with its own; both set up as
+// at their first open.
+bool reopen(QSqlDatabase &db, QString *why)
+{
+    if (db.isOpen())
+        return true;
+    if (db.connectionName() == QLatin1String(Db::ConnectionName)) {
+        Db::connection();
+        if (!db.isOpen())
+            *why = g_openError;
+        return db.isOpen();
+    }
+    Db::forgetStatements(db.connectionName());
+    if (!db.open()) {
+        *why = Db::errorText(db.lastError());
+        return false;
+    }
+    if (!afterOpen(db, why)) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+void waitForDatabase(const QString &why)
+{
+    if (g_databaseWait)
+        g_databaseWait(why);
+    else
+        QThread::msleep(1000);
 }
 }
 
@@ -449,26 +501,89 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
     return true;
 }
 
-bool DbTransaction::commit(QString *error)
+bool DbTransaction::commit(QString *error) { return commitOnce(error); }
+
+bool DbTransaction::commit(const SavedRowCheck &saved, QString *error)
 {
+    if (commitOnce(error))
+        return true;
+    if (!m_answerLost || !findSaved(saved, error))
+        return false;
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool DbTransaction::commitOnce(QString *error)
+{
+    m_answerLost = false;
     if (!m_active)
         return false;
-    bool ok;
-    if (m_db.driverName() == QLatin1String("QSQLITE")) {
-        QSqlQuery q(m_db);
-        ok = q.exec(QStringLiteral("COMMIT"));
-        if (!ok && error)
-            *error = Db::errorText(q.lastError());
-    } else {
-        ok = m_db.commit();
-        if (!ok && error)
-            *error = Db::errorText(m_db.lastError());
+    const Db::CommitFault fault = std::exchange(g_commitFault, Db::CommitFault::None);
+    bool ok = false;
+    QString why;
+    if (fault != Db::CommitFault::LostBeforeCommit) {
+        if (m_db.driverName() == QLatin1String("QSQLITE")) {
+            QSqlQuery q(m_db);
+            ok = q.exec(QStringLiteral("COMMIT"));
+            if (!ok)
+                why = Db::errorText(q.lastError());
+        } else {
+            ok = m_db.commit();
+            if (!ok)
+                why = Db::errorText(m_db.lastError());
+        }
+    }
+    if (fault != Db::CommitFault::None && (ok || fault == Db::CommitFault::LostBeforeCommit)) {
+        // The seam: the connection drops here, before the answer is read (an open transaction ends with it).
+        dropConnection(m_db);
+        ok = false;
+        why = QStringLiteral("connection to the database lost at commit");
     }
     if (ok) {
         m_active = false;
         m_held.clear();
+        return true;
     }
-    return ok;
+    m_held.clear();
+    if (!answers(m_db)) {
+        // The connection went away: the commit may or may not have landed; this side's transaction is over.
+        m_answerLost = true;
+        m_active = false;
+        dropConnection(m_db);
+    } else if (m_db.driverName() == QLatin1String("QPSQL")) {
+        m_active = false;  // a refused COMMIT ends the transaction there (an SQLite one may still be open)
+    }
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool DbTransaction::findSaved(const SavedRowCheck &saved, QString *error)
+{
+    for (;;) {
+        QString why;
+        if (reopen(m_db, &why)) {
+            {
+                QSqlQuery q(m_db);
+                if (q.prepare(saved.sql)) {
+                    for (auto it = saved.values.cbegin(); it != saved.values.cend(); ++it)
+                        Db::bind(q, it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(),
+                                 it.value());
+                    if (q.exec()) {
+                        const bool stored = q.next();
+                        if (!stored && error)
+                            *error = Db::notSavedText();
+                        return stored;
+                    }
+                }
+                why = Db::errorText(q.lastError());
+            }
+            if (!answers(m_db))
+                dropConnection(m_db);
+        }
+        waitForDatabase(why);
+    }
 }
 
 void DbTransaction::rollback()
@@ -482,6 +597,14 @@ void DbTransaction::rollback()
     m_active = false;
     m_held.clear();
 }
+
+QString Db::notSavedText() { return QStringLiteral("데이터베이스 연결이 끊겨 저장되지 않았습니다. 다시 하십시오."); }
+
+void Db::setDatabaseWait(std::function<void(const QString &why)> wait) { g_databaseWait = std::move(wait); }
+
+void Db::armCommitFault(CommitFault fault) { g_commitFault = fault; }
+
+Db::CommitFault Db::armedCommitFault() { return g_commitFault; }
 
 // ---- Values and kept statements ----
 

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QSet>
 #include <QVariant>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 
 struct DbSettings {
@@ -63,7 +65,28 @@ void bind(Statement &q, const QString &placeholder, const QVariant &value);
 // that closes or removes another connection it used with Statement calls it first.
 void forgetStatements(const QString &connectionName);
 void forgetAllStatements();
+
+// What a save tells when its commit's answer was lost and its rows are not stored.
+QString notSavedText();
+// Run between tries while a save whose commit's answer was lost waits for the database to answer again; it returns
+// when the next try may start. The program asks the operator; without one set, it waits a second. Empty: the default.
+void setDatabaseWait(std::function<void(const QString &why)> wait);
+
+// Test seam for the commit step: the next commit of a DbTransaction meets the fault. AnswerLost: the commit goes
+// through, then the connection drops before its answer arrives. LostBeforeCommit: the connection drops before the
+// commit reaches the database (nothing is stored).
+enum class CommitFault { None, AnswerLost, LostBeforeCommit };
+void armCommitFault(CommitFault fault);
+// The fault still armed (None once a commit met it).
+CommitFault armedCommitFault();
 }
+
+// A row a save wrote, found by the key it wrote: sql selects it, values holds the named values (names without ':').
+// After a commit whose answer was lost, the save is stored exactly when sql finds a row.
+struct SavedRowCheck {
+    QString sql;
+    QVariantMap values;
+};
 
 // A statement prepared once per connection and kept for reuse: the first use prepares it, later uses with the same
 // SQL text on the same connection only bind and execute (on PostgreSQL one round trip instead of three). Values are
@@ -129,12 +152,23 @@ public:
     // every save takes the scopes it shares with another in the same order.
     bool lockScopes(const QList<DbLock> &locks, QString *error = nullptr);
     bool commit(QString *error = nullptr);
+    // The commit of a save whose rows `saved` finds. When the connection goes away during the commit, the answer is
+    // lost and the rows may be stored: once the database answers again (the connection reopened with the last
+    // settings, the database wait run between tries) `saved` looks them up. True when the save is stored, its answer
+    // lost or not; false with *error saying why (Db::notSavedText() when the lookup found nothing).
+    bool commit(const SavedRowCheck &saved, QString *error = nullptr);
+    // The last commit failed because the connection went away (the connection is closed and reopens on next use).
+    bool answerLost() const { return m_answerLost; }
     void rollback();
     bool active() const { return m_active; }
     QSqlDatabase db() const { return m_db; }
 
 private:
+    bool commitOnce(QString *error);
+    bool findSaved(const SavedRowCheck &saved, QString *error);
+
     QSqlDatabase m_db;
     bool m_active = false;
     QSet<QString> m_held;  // keys of the locks taken (shared ones marked)
+    bool m_answerLost = false;
 };

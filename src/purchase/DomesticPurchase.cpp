@@ -1,6 +1,7 @@
 #include "purchase/DomesticPurchase.h"
 #include "common/DMF.h"
 #include "common/MPLIB_Routines.h"
+#include "deboning/PartSave.h"
 #include "platform/Database.h"
 #include "purchase/PurchaseSql.h"
 
@@ -302,7 +303,7 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
             return r;
         }
     }
-    if (!tx.commit(&r.engineText)) {
+    if (!tx.commit(PartRowCheck(Coop, workYmd, first.buyNo, first.buySeq, *seq1, tag), &r.engineText)) {
         r.kind = TagIssueResult::Failed;
         return r;
     }

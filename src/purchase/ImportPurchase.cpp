@@ -1,5 +1,6 @@
 #include "purchase/ImportPurchase.h"
 #include "common/DMF.h"
+#include "deboning/PartSave.h"
 #include "platform/Database.h"
 #include "purchase/PurchaseSql.h"
 
@@ -157,7 +158,13 @@ StoreResult StoreCarton(const QString &ymd, ImportCartonRow &row)
               {QStringLiteral("user"), UserId}},
              &r.engineText))
         return r;
-    if (!tx.commit(&r.engineText))
+    const SavedRowCheck saved{QStringLiteral("SELECT 1 FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd"
+                                             " AND buy_no = :no AND barcode = :code AND bill_gbn = '1'"),
+                              {{QStringLiteral("coop"), Coop},
+                               {QStringLiteral("ymd"), ymd},
+                               {QStringLiteral("no"), *maxNo + 1},
+                               {QStringLiteral("code"), text(row.barcode)}}};
+    if (!tx.commit(saved, &r.engineText))
         return r;
     row.buyNo = *maxNo + 1;
     row.workNo = workNo;
@@ -256,7 +263,7 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
             return r;
         }
     }
-    if (!tx.commit(&r.engineText)) {
+    if (!tx.commit(PartRowCheck(Coop, ymd, 5000, r.mpSeq, 1, tag), &r.engineText)) {
         r.kind = TagIssueResult::Failed;
         return r;
     }

@@ -1,8 +1,10 @@
 // The imported cutting station's rules on both engines without a window: output items, production order,
-// the piece save with its weight window, consumption, number, barcode and row, and the label data.
+// the piece save with its weight window, consumption, number, barcode and row, a piece whose answer was lost, and the
+// label data.
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/MPLIB.h"
 #include "cutting/CuttingOrders.h"
 #include "cutting/ImportPieceSave.h"
 #include "platform/Database.h"
@@ -212,6 +214,34 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT item_cd, work_qty, real_work_qty, lot_ymd_no FROM plnt121 WHERE chop_seq1 = 2"),
                  QStringList{"514001|1.5|1.5|LOT-A"});
         QCOMPARE(TestSupport::scalar("SELECT SUM(qty_use) FROM plnt111").toString(), QStringLiteral("17.96"));
+    }
+
+    // A piece whose commit's answer was lost finds out by its row whether it was stored, with what it took from the
+    // stock: stored, it is saved as usual; not stored, it says so, the stock is whole and the piece saves again with
+    // the same number.
+    void aPieceWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aPieceWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        stockRow(1, "20", "LOT-A");
+        lost.arm();
+        ImportPieceOutcome out = SaveImportPiece(piece("5.04"), context(true), Db::connection());
+        QVERIFY(lost.happened());
+        QCOMPARE(out.ok, lost.landed());
+        if (!out.ok) {
+            QCOMPARE(out.line1, DbErrorLine("0007"));
+            QCOMPARE(out.line2, Db::notSavedText());
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 0);
+            QCOMPARE(TestSupport::rows("SELECT qty_use FROM plnt111"), QStringList{"20"});
+            out = SaveImportPiece(piece("5.04"), context(true), Db::connection());
+            QVERIFY2(out.ok, qPrintable(out.line1 + out.line2));
+        }
+        QCOMPARE(out.piece.chopSeq1, 1);
+        QCOMPARE(TestSupport::rows("SELECT chop_seq1, barcode, real_work_qty FROM plnt121"),
+                 QStringList{"1|" + out.piece.barcode + "|5.04"});
+        QCOMPARE(TestSupport::rows("SELECT qty_use FROM plnt111"), QStringList{"14.96"});
+        QCOMPARE(TestSupport::rows("SELECT chop_seq1, qty_use FROM plnt111_use"), QStringList{"1|5.04"});
     }
 
     // Refusals of a traceability piece: nothing stored, the stock untouched.

@@ -1,5 +1,5 @@
 // Input stock of the cutting lines on both engines: oldest-first consumption with its record, the open-stock
-// sums, the imported TAG registration and its refusals, and two stations taking from one row at once.
+// sums, the imported TAG registration, its refusals and its lost answer, and two stations taking from one row at once.
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -292,6 +292,30 @@ private Q_SLOTS:
         } else {
             QCOMPARE(count, QString::number(before));
         }
+    }
+
+    // A registration whose commit's answer was lost finds out by its stock row whether it was stored: stored, the
+    // TAG is registered; not stored, it says so, the record stays unused and the TAG registers at the next reading.
+    void registrationWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void registrationWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        const QString tag = QStringLiteral("1859000000101");
+        tagRecord(tag, "21", "93", "LOT-X", "12.5");
+        lost.arm();
+        TagRegistration r = RegisterImportTag(Db::connection(), tagContext(), tag);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QVERIFY(r.status == TagRegistration::DbError);
+            QCOMPARE(r.line2, Db::notSavedText());
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111").toInt(), 0);
+            QCOMPARE(TestSupport::rows("SELECT work_yn FROM plnt110"), QStringList{"N"});
+            r = RegisterImportTag(Db::connection(), tagContext(), tag);
+        }
+        QVERIFY2(r.status == TagRegistration::Registered, qPrintable(r.line1 + QLatin1Char('/') + r.line2));
+        QCOMPARE(r.row.in_no, 1);
+        QCOMPARE(TestSupport::rows("SELECT in_no, barcode, qty_use FROM plnt111"), QStringList{"1|" + tag + "|12.5"});
+        QCOMPARE(TestSupport::rows("SELECT work_yn FROM plnt110"), QStringList{"Y"});
     }
 
     void registrationOffOrEmpty()

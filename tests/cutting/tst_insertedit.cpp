@@ -1,6 +1,6 @@
 // The cut-record correction screen driven through its widgets on both engines: a correction keeps the piece's
-// key and barcode head, an addition takes the next piece number and the production-order position, and the
-// refusals leave the database as it was.
+// key and barcode head, an addition takes the next piece number and the production-order position (also when its
+// commit's answer was lost), and the refusals leave the database as it was.
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -148,6 +148,34 @@ private Q_SLOTS:
                                    "FROM plnt121 WHERE chop_seq1 = 15"),
                  QStringList{"5|1|31|240102001531" "06" + item + "0123||06|" + item + "|12.37|N|N|임의추가|LOT1|20240131|"
                              + position});
+    }
+
+    // An addition whose commit's answer was lost finds out by its row whether it was stored: stored, the screen
+    // closes as after a save; not stored, it says so and stays, and the next press adds the piece with that number.
+    void anAdditionWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void anAdditionWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        auto f = open();
+        QTest::mouseClick(f->RadioButton2, Qt::LeftButton, {}, QPoint(8, f->RadioButton2->height() / 2));
+        typeWeight(f.get(), "12.37");
+        DialogScript::clearShown();
+        lost.arm();
+        QTest::mouseClick(f->btnSave, Qt::LeftButton);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(DialogScript::shownLines(),
+                     (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0009]", Db::notSavedText()}));
+            QVERIFY(f->isVisible());
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE chop_seq1 = 15").toInt(), 0);
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSave, Qt::LeftButton);
+        }
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QVERIFY(!f->isVisible());
+        QCOMPARE(f->ChopSeq1, 15);
+        QCOMPARE(TestSupport::rows("SELECT barcode, rmk FROM plnt121 WHERE chop_seq1 = 15"),
+                 QStringList{"240102001531" "06" "500001" "0123|임의추가"});
     }
 
     // Refusals: a weight that is no number or not above 0, 1000 kg; a piece no longer valid closes the screen.

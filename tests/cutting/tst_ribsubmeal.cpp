@@ -1,11 +1,13 @@
 // The rib surplus screen on both engines: what is left of a stock row weighed and saved as a labelled surplus
 // part (the row closed in the same transaction), the weight and barcode limits, the line filter, the close
-// without a part, the surplus view, the scale frames, and two stations closing the same row.
+// without a part, the surplus view, the scale frames, a save whose answer was lost, and two stations closing the same
+// row.
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/LabelConfig.h"
 #include "common/LabelPrint.h"
+#include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "app/MainF.h"
 #include "cutting/RibSubMeal.h"
@@ -148,6 +150,37 @@ private Q_SLOTS:
         const LabelJob job = BuildLabelJob(v, LabelInfo, LabelStation::current());
         QVERIFY2(job.ok, qPrintable(job.error1));
         QCOMPARE(readFile(printerFile()).trimmed(), job.job.trimmed());
+    }
+
+    // A surplus save whose commit's answer was lost finds out by its part whether it was stored: stored, the label is
+    // printed and the row leaves the list as after a save; not stored, the station says so, the stock row stays open
+    // and the next press saves the part with that number.
+    void aSaveWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aSaveWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        auto f = open();
+        typeWeight(f.get(), "7.34");
+        DialogScript::clearShown();
+        lost.arm();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(DialogScript::shownLines(), (QStringList{DbErrorLine("0007"), Db::notSavedText()}));
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE rmk = '잉여처리'").toInt(), 0);
+            QCOMPARE(TestSupport::rows("SELECT qty_use, work_yn FROM plnt111"), QStringList{"7.5|N"});
+            QVERIFY(readFile(printerFile()).isEmpty());
+            QCOMPARE(f->Rows.size(), 1);
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        const QString barcode = Today.mid(2) + "0007" "10" "15" "201001" "007" "3";
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, barcode FROM plnt110 WHERE rmk = '잉여처리'"),
+                 QStringList{"7|" + barcode});
+        QCOMPARE(TestSupport::rows("SELECT qty_use, work_yn FROM plnt111"), QStringList{"0|Y"});
+        QVERIFY(readFile(printerFile()).contains(barcode));
+        QCOMPARE(f->Rows.size(), 0);
     }
 
     void weightAndBarcodeLimits_data()

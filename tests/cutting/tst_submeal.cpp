@@ -1,6 +1,7 @@
 // The surplus screen driven through its widgets on both engines: the stock and record lists, the save with its
 // checks in order (line, TAG, TAG in use or not checkable, weight) and what it writes, "완료", the office reopen behind the password,
-// a save of a row closed meanwhile, and two stations racing for one stock row on PostgreSQL.
+// a save of a row closed meanwhile, a save whose answer was lost, and two stations racing for one stock row on
+// PostgreSQL.
 #include "PtyPair.h"
 #include "TestSupport.h"
 #include "app/ScreenRegistry.h"
@@ -220,6 +221,40 @@ private Q_SLOTS:
         DialogScript::clearShown();
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("사용하고 있는 TAG입니다."));
+    }
+
+    // A save whose commit's answer was lost finds out by its record whether it was stored: stored, the screen goes on
+    // as after a save; not stored, it says so, the stock row stays open and is saved at the next try.
+    void aSaveWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aSaveWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        auto f = open();
+        DialogScript::answer("0.11");
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        f->TagNo_Edit->setText(Tag);
+        clickRow(f->Rgrd, 0);
+        DialogScript::clearShown();
+        lost.arm();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(DialogScript::shownLines(),
+                     (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0007]", Db::notSavedText()}));
+            QCOMPARE(records(), QString());
+            QCOMPARE(stockRow(1), QStringLiteral("4.5|N|Y||0"));
+            QCOMPARE(column(f->Rgrd, TfrmSubMeal::C_Tag).size(), 2);
+            DialogScript::answer("0.11");
+            QTest::mouseClick(f->btWt, Qt::LeftButton);
+            f->TagNo_Edit->setText(Tag);
+            clickRow(f->Rgrd, 0);
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(records(), QStringLiteral("20240102|7|1|3|1859000012345|23|31|0.11|2|Y|N|잉여처리|IMP123|20231230"));
+        QCOMPARE(stockRow(1), QStringLiteral("0|Y|N||0"));
+        QCOMPARE(f->TagNo_Edit->text(), QString());
     }
 
     // A TAG that cannot be checked is refused before the save: one message, nothing written, the TAG kept.

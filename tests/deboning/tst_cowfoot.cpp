@@ -1,5 +1,6 @@
 // The foot-product screen driven through its widgets on both engines: the latest deboning order line, the item
-// cells, the keypad weight, the kind-16 row and its label job in the printer file, and the refusals.
+// cells, the keypad weight, the kind-16 row and its label job in the printer file, the refusals, and a save whose
+// answer was lost.
 #include "LabelWeights.h"
 #include "TestSupport.h"
 #include "ZplImage.h"
@@ -170,6 +171,39 @@ private Q_SLOTS:
         QVERIFY(l.ok);
         QCOMPARE(l.large, large);
         QCOMPARE(l.small, kept);
+    }
+
+    // A save whose commit's answer was lost finds out by its row whether the product was stored: stored, the label is
+    // printed as after a save; not stored, the station says so and the next press saves it with the same sequence.
+    void aSaveWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aSaveWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        order(ago(1), 3, 1);
+        auto f = open();
+        DialogScript::answer("12.37");
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        DialogScript::clearShown();
+        lost.arm();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(DialogScript::shownLines(),
+                     (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0007]", Db::notSavedText()}));
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(), 0);
+            QVERIFY(readFile(printerFile()).isEmpty());
+            DialogScript::answer("12.37");
+            QTest::mouseClick(f->btWt, Qt::LeftButton);
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        const QString bar = today().mid(2) + "0001" + "22" + "01" + "160001" + "012" + "3";
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, barcode FROM plnt110"), QStringList{"1|" + bar});
+        const Zpl::Job job = Zpl::parse(readFile(printerFile()).trimmed());
+        QVERIFY2(job.ok, qPrintable(job.error));
+        QCOMPARE(job.barcodes.value(0).data, bar);
+        QCOMPARE(f->edtBillSeq1->text(), QStringLiteral("2"));
     }
 
     // The checks before a save, in their order; nothing is stored.

@@ -334,6 +334,35 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT tag_no) FROM plnt101").toInt(), tags);
     }
 
+    // A binding whose commit's answer was lost finds out by its row whether it was stored: stored, the tag is bound;
+    // not stored, the station is told so and the same tag binds at the next reading.
+    void aBindingWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aBindingWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        WorkOrderRow o;
+        o.coop = "1859";
+        o.mp_ymd = "20240102";
+        o.mp_no = 1;
+        o.mp_seq = 1;
+        o.meat_no = 300;
+        const QString tag = "185900000010";
+        QString err;
+        lost.arm();
+        const BindResult r = BindTagToOrder(o, tag, "1001", &err);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QVERIFY(r == BindResult::Failed);
+            QCOMPARE(err, Db::notSavedText());
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt101").toInt(), 0);
+            QVERIFY(BindTagToOrder(o, tag, "1001", &err) == BindResult::Bound);
+        } else {
+            QVERIFY2(r == BindResult::Bound, qPrintable(err));
+        }
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, tag_no, work_yn, bill_gbn FROM plnt101"),
+                 QStringList{"1|" + tag + "|N|1"});
+    }
+
     void gridLayout()
     {
         {

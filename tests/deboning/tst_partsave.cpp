@@ -1,7 +1,9 @@
-// The deboned-part save on both engines: the row, the sequence, the refusals, and two stations at once.
+// The deboned-part save on both engines: the row, the sequence, the refusals, a save whose answer was lost, and two
+// stations at once.
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/MPLIB.h"
 #include "deboning/PartSave.h"
 #include "deboning/StationDevices.h"
 #include "platform/Database.h"
@@ -298,6 +300,29 @@ private Q_SLOTS:
         QVERIFY(!lines.value(1).isEmpty());
         QCOMPARE(lines.value(2), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"));
         QCOMPARE(count(), 0);
+    }
+
+    // A save whose commit's answer was lost finds out by its row whether the part was stored: stored, it is saved
+    // with its sequence; not stored, the station says so and the next save takes the same sequence.
+    void aSaveWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aSaveWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        int seq = 0;
+        lost.arm();
+        const bool saved = Data_Insert(general(), nullptr, &seq);
+        QVERIFY(lost.happened());
+        QCOMPARE(saved, lost.landed());
+        if (!saved) {
+            QCOMPARE(DialogScript::shownLines(), (QStringList{DbErrorLine("0007"), Db::notSavedText()}));
+            QCOMPARE(count(), 0);
+            DialogScript::clearShown();
+            QVERIFY(Data_Insert(general(), nullptr, &seq));
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(seq, 1);
+        QCOMPARE(count(), 1);
+        QCOMPARE(row("080305000122021120110123").value("mp_seq1").toInt(), 1);
     }
 
     void insertFailureRollsBack()

@@ -1,6 +1,7 @@
 // The box save on both engines, driven through the packing screens: the box row and its barcode, the marks on its
 // pieces, the weight window, the box label read back from the printer file, reprint, cancel, the frozen rib-end
-// label, a save that cannot finish rolling everything back, and two stations saving at once on PostgreSQL.
+// label, a save that cannot finish rolling everything back, a save whose answer was lost, and two stations saving at
+// once on PostgreSQL.
 #include "PackTestData.h"
 #include "ZplImage.h"
 #include "common/MPLIB.h"
@@ -520,6 +521,45 @@ private Q_SLOTS:
         // The same box saves once the fault is gone.
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QCOMPARE(boxes(), 1);
+    }
+
+    // The commit's answer is lost: once the database answers, the save finds out by its box whether it was stored.
+    // Stored, the screen goes on as after a save (label printed, box listed, the box emptied); not stored, it says so,
+    // nothing is kept and the same box saves at the next press.
+    void aSaveWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aSaveWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        QStringList codes;
+        for (int i = 1; i <= 3; ++i)
+            codes << addPiece({.seq = i, .weight = "5.00"});
+        auto f = openStation(PackStation::Military);
+        for (const QString &c : codes)
+            scan(f.get(), c);
+        DialogScript::clearShown();
+        lost.arm();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(DialogScript::shownLines(), (QStringList{DbErrorLine("0007"), Db::notSavedText()}));
+            QCOMPARE(boxes(), 0);
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE pack_yn = 'Y'").toInt(), 0);
+            QVERIFY(!QFile::exists(printerFile()));
+            QCOMPARE(f->Rows.size(), 3);
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        NO_DIALOGS();
+        const QString box = ymd6() + "0001" "37" "07" "113001" "015" "0";
+        QCOMPARE(TestSupport::rows("SELECT pack_no, box_barcode FROM plnt122"), QStringList{"1|" + box});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE pack_yn = 'Y' AND box_barcode = :b",
+                                     {{"b", box}}).toInt(), 3);
+        const Zpl::Job job = Zpl::parse(takeLabel().trimmed());
+        QVERIFY2(job.ok, qPrintable(job.error));
+        QCOMPARE(job.barcodes.value(0).data, box);
+        QCOMPARE(f->Rows.size(), 0);
+        QCOMPARE(column(f->Rgrd1, 3), QStringList{"1"});
+        QCOMPARE(f->Selected.boxBarcode, box);
     }
 
     void aWorkLineThatIsNoNumberRefusesTheSave()

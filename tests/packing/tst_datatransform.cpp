@@ -1,7 +1,8 @@
 // Returns driven through their widgets on both engines: shipped boxes and parts typed into the intake's barcode
 // field, the rows a return writes (every delivered piece of the box, the box's new version, the part's open copy,
-// the slip), the refusals, a return that finds its rows changed meanwhile (refused, nothing kept), two stations
-// returning one shipment at once; then the returns list and the breakdown of a returned box.
+// the slip), the refusals, a return that finds its rows changed meanwhile (refused, nothing kept), a return whose
+// answer was lost, two stations returning one shipment at once; then the returns list and the breakdown of a
+// returned box.
 #include "TestSupport.h"
 #include "app/MainF.h"
 #include "app/ScreenRegistry.h"
@@ -225,6 +226,36 @@ private Q_SLOTS:
                  QStringLiteral("0|Y|Y 1|Y|Y 2|N|Y"));
         QCOMPARE(rowsOf("SELECT slip_no, out_cust_cd FROM plnt200 WHERE gubun = '1' ORDER BY slip_no"),
                  QStringLiteral("2|C0003 3|C0002"));
+    }
+
+    // A return whose commit's answer was lost finds out by its slip whether it was stored: stored, the screen is
+    // cleared as after a return; not stored, it says so, the box stays shipped and the next press takes it back.
+    void aReturnWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aReturnWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        auto f = open();
+        scan(f.get(), BoxA);
+        DialogScript::clearShown();
+        lost.arm();
+        f->btnSavePrint->click();
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(DialogScript::shownLines(),
+                     (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0007]", Db::notSavedText()}));
+            QCOMPARE(rowsOf("SELECT COUNT(*) FROM plnt200"), QStringLiteral("0"));
+            QCOMPARE(rowsOf("SELECT pack_seq, bill_gbn, out_yn FROM plnt122 WHERE pack_no = 1"), QStringLiteral("1|1|Y"));
+            QCOMPARE(rowsOf("SELECT send_back FROM plnt140 WHERE sale_no = 1"), QStringLiteral("N"));
+            QCOMPARE(shown(f.get()), QStringLiteral("우둔|1등급| 13.50|냉장|가나식품|C0001|1"));
+            DialogScript::clearShown();
+            f->btnSavePrint->click();
+        }
+        QCOMPARE(DialogScript::shown().size(), 0);
+        QCOMPARE(shown(f.get()), QStringLiteral("||0.0||||0"));
+        QCOMPARE(rowsOf("SELECT slip_no, barcode FROM plnt200"), QStringLiteral("1|%1").arg(BoxA));
+        QCOMPARE(rowsOf("SELECT pack_seq, bill_gbn, out_yn FROM plnt122 WHERE pack_no = 1 ORDER BY pack_seq"),
+                 QStringLiteral("1|2|N 2|1|N"));
+        QCOMPARE(rowsOf("SELECT send_back FROM plnt140 WHERE sale_no = 1"), QStringLiteral("Y"));
     }
 
     // What a scan refuses, without a sound; the screen is cleared and "반품입고" stays off.

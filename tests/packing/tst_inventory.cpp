@@ -1,5 +1,6 @@
 // The stock count driven through its widgets on both engines: barcodes typed into the field as a scanner sends them,
-// products and boxes counted under work numbers, the refusals, the summed view, the cancels and the grid copy.
+// products and boxes counted under work numbers, the refusals, a count whose answer was lost, the summed view, the
+// cancels and the grid copy.
 #include "TestSupport.h"
 #include "XlsxReadBack.h"
 #include "app/MainF.h"
@@ -182,6 +183,31 @@ private Q_SLOTS:
         QCOMPARE(column(f->Rgrd, TfrmInventory::C_Weight), (QStringList{"12.3", "1,234.5", "20.5", ""}));
         QCOMPARE(column(f->Rgrd, TfrmInventory::C_Out), (QStringList{"전", "출고후", "전", ""}));
         QCOMPARE(f->Total_Wet_Panel->text(), QStringLiteral("1267.30"));
+    }
+
+    // A count whose commit's answer was lost finds out by its row whether it was stored: stored, the scan is listed
+    // with the OK sound; not stored, the station says so with the error sound and the same scan counts it.
+    void aCountWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aCountWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        addProduct({.barcode = code(1)});
+        auto f = open();
+        lost.arm();
+        scan(f.get(), code(1));
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(lastLines(), (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0007]", Db::notSavedText()}));
+            QCOMPARE(station->errorSounds(), 1);
+            QCOMPARE(countRows(), QStringList());
+            QCOMPARE(column(f->Rgrd, TfrmInventory::C_ItemNm), QStringList{""});
+            DialogScript::clearShown();
+            scan(f.get(), code(1));
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(station->okSounds(), 1);
+        QCOMPARE(TestSupport::rows("SELECT inve_no, work_no, barcode FROM plnt150"), QStringList{"1|1|" + code(1)});
+        QCOMPARE(column(f->Rgrd, TfrmInventory::C_ItemNm), (QStringList{"한우등심", ""}));
     }
 
     void scanRefusals_data()

@@ -1,11 +1,13 @@
 // The semi-product conversion driven through its widgets on both engines: parts typed into the barcode field as a
 // scanner sends them, the scan's refusals, removal scans, the save with its new TAG record, retired parts and
-// history rows, the saves that must write nothing and keep the list, and the rib station taking the new TAG in.
+// history rows, the saves that must write nothing and keep the list, the rib station taking the new TAG in, and saves
+// and registrations whose answer was lost.
 #include "PtyPair.h"
 #include "TestSupport.h"
 #include "app/MainF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "common/ScanEntry.h"
 #include "common/TouchPanel.h"
@@ -552,6 +554,79 @@ private Q_SLOTS:
         QCOMPARE(f->TagNo_Edit->text(), kind == "noTag" ? QString() : NewTag);
         QCOMPARE(f->ItemCd_Panel->toolTip(), QStringLiteral("310001"));
         QVERIFY(f->btnSavePrint->isEnabled());
+    }
+
+    // A conversion whose commit's answer was lost finds out by its new TAG record whether it was stored: stored, the
+    // screen starts over as after a save; not stored, it says so and keeps the list, the TAG and the item, and the
+    // next press converts.
+    void aConversionWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aConversionWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        addPart({.seq1 = 1, .weight = "10.25"});
+        addPart({.seq1 = 2, .weight = "3.5"});
+        auto f = open();
+        general(f.get());
+        scan(f.get(), partBarcode(1));
+        scan(f.get(), partBarcode(2));
+        pickItem(f.get());
+        typeTag(f.get(), "123");
+        DialogScript::clearShown();
+        lost.arm();
+        save(f.get());
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(DialogScript::shownLines(), (QStringList{DbErrorLine("0007"), Db::notSavedText()}));
+            nothingWritten();
+            QCOMPARE(f->Rows.size(), 2);
+            QCOMPARE(f->TagNo_Edit->text(), NewTag);
+            DialogScript::clearShown();
+            save(f.get());
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, bar_gubun FROM plnt110 WHERE barcode = '" + NewTag + "'"),
+                 QStringList{"3|20"});
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt110 WHERE bar_gubun = '19'"), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt1000"), 2);
+        QCOMPARE(f->Rows.size(), 0);
+        QCOMPARE(f->TagNo_Edit->text(), QString());
+    }
+
+    // A registration of the rib station whose commit's answer was lost finds out by its stock row whether it was
+    // stored; not stored, the same TAG registers at the next reading.
+    void aRibRegistrationWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aRibRegistrationWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, item_cd, barcode, pum_cd, grade,"
+            " qty_item, ice_cd, class_cd, bar_gubun, work_yn) VALUES ('1859', :ymd, 7, 1, 6, '1', '310001', :t, '01',"
+            " '11', 13.75, '1', 'LOT2611300001', '20', 'N')",
+            {{"ymd", PartYmd}, {"t", NewTag}}));
+        CutTagContext ctx;
+        ctx.coop = Coop;
+        ctx.workLine = "10";
+        ctx.userId = UserId;
+        ctx.day = Today;
+        ctx.rib = true;
+        ctx.pumCd = "01";
+        ctx.itemCd = "310001";
+        ctx.iceCd = "1";
+        ctx.grade = "11";
+        ctx.itemNm = "군납갈비";
+        lost.arm();
+        TagRegistration r = RegisterCutTag(Db::connection(), ctx, NewTag);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QVERIFY(r.status == TagRegistration::DbError);
+            QCOMPARE(r.line2, Db::notSavedText());
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt111"), 0);
+            QCOMPARE(TestSupport::rows("SELECT work_yn FROM plnt110"), QStringList{"N"});
+            r = RegisterCutTag(Db::connection(), ctx, NewTag);
+        }
+        QVERIFY2(r.status == TagRegistration::Registered, qPrintable(r.line1 + " / " + r.line2));
+        QCOMPARE(TestSupport::rows("SELECT in_no, barcode, qty_use FROM plnt111"), QStringList{"1|" + NewTag + "|13.75"});
+        QCOMPARE(TestSupport::rows("SELECT work_yn, rmk FROM plnt110"), QStringList{"Y|군납갈비세절"});
     }
 
     // A save with an empty list writes nothing and starts the screen over.

@@ -1,6 +1,7 @@
 // The shipping screens driven through their widgets on both engines: boxes and products typed into the barcode field
 // as a scanner sends them, booked to the chosen customer under a work number, the refusals, the list views,
-// cancelling, the pick list's answer reaching its own screen, and two stations shipping one box.
+// cancelling, the pick list's answer reaching its own screen, a booking whose answer was lost, and two stations
+// shipping one box.
 #include "TestSupport.h"
 #include "WholeSaleFixture.h"
 #include "app/MainF.h"
@@ -149,6 +150,37 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM plnt122 WHERE out_yn = 'Y'"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM plnt121 WHERE delivery_yn = 'Y'"), 0);
         QCOMPARE(f->edtBarcd->text(), QString());
+    }
+
+    // A booking whose commit's answer was lost finds out by its shipment row whether it was stored, once the database
+    // answers: stored, the screen goes on as after a booking (OK sound, the box listed); not stored, it says so and
+    // the same scan books the box.
+    void aBookingWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void aBookingWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        const QString box = addBox({});
+        auto f = open<TfrmSoldier_WholeSale>();
+        chooseCustomer(f.get(), "C01");
+        DialogScript::clearShown();
+        lost.arm();
+        scan(f.get(), box);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(lastLines(), (QStringList{DbErrorLine("0007"), Db::notSavedText()}));
+            QCOMPARE(station->okSounds(), 0);
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 0);
+            QCOMPARE(TestSupport::rows("SELECT out_yn FROM plnt122"), QStringList{"N"});
+            QCOMPARE(column(f->Rgrd, TWholeSaleForm::C_Barcode), QStringList{""});
+            DialogScript::clearShown();
+            scan(f.get(), box);
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(station->okSounds(), 1);
+        QCOMPARE(TestSupport::rows("SELECT sale_no, barcode, cust_cd FROM plnt140"), QStringList{"1|" + box + "|C01"});
+        QCOMPARE(TestSupport::rows("SELECT out_yn FROM plnt122"), QStringList{"Y"});
+        QCOMPARE(TestSupport::rows("SELECT DISTINCT delivery_yn FROM plnt121"), QStringList{"Y"});
+        QCOMPARE(column(f->Rgrd, TWholeSaleForm::C_Barcode), (QStringList{box, ""}));
     }
 
     // The latest version of a box not returned is shipped; the box weight is that version's.

@@ -15,6 +15,19 @@ class TestDatabase : public QObject {
     Q_OBJECT
     std::unique_ptr<TestSupport::ScopedDatabase> db;
 
+    // The program's connection to the test server, opened again through a link the test cuts.
+    std::unique_ptr<CuttableLink> linkedConnection()
+    {
+        auto link = std::make_unique<CuttableLink>(qEnvironmentVariable("KALVOR_TEST_PG_HOST"),
+                                                   quint16(qEnvironmentVariableIntValue("KALVOR_TEST_PG_PORT")));
+        QString err;
+        if (!link->ok() || !db->reopenThrough(link->port(), &err)) {
+            qWarning() << "link not opened:" << err;
+            return nullptr;
+        }
+        return link;
+    }
+
 private Q_SLOTS:
     void initTestCase_data() { TestSupport::addEngineRows(); }
     void init()
@@ -133,6 +146,77 @@ private Q_SLOTS:
             QVERIFY2(!other.begin(&err), "an IMMEDIATE transaction waits for the writer");
         }
         QVERIFY(first.commit());
+    }
+
+    // A commit whose connection goes away may have landed: the save looks its row up once the database answers
+    // again and tells what really happened, stored or not.
+    void lostAnswerIsFoundOut_data() { TestSupport::addLostAnswerRows(); }
+    void lostAnswerIsFoundOut()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        QString err;
+        DbTransaction tx;
+        QVERIFY(tx.begin(&err));
+        QVERIFY(tx.lockScope("plntuser", "lost"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('77', 'lost')"));
+        lost.arm();
+        const bool ok = tx.commit(SavedRowCheck{"SELECT 1 FROM plntuser WHERE user_id = :id", {{"id", QString("77")}}},
+                                  &err);
+        QVERIFY(lost.happened());
+        QCOMPARE(ok, lost.landed());
+        QVERIFY(tx.answerLost());
+        QVERIFY(!tx.active());
+        QCOMPARE(err, lost.landed() ? QString() : Db::notSavedText());
+        // The connection answers again, with the row exactly when the save said it was stored.
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_id = '77'").toInt(), ok ? 1 : 0);
+    }
+
+    // A commit the database refuses (the connection still answers) is no lost answer: nothing is looked up, the
+    // engine's reason is told and nothing is stored.
+    void refusedCommitIsNoLostAnswer()
+    {
+        QSqlQuery ddl(db->db());
+        QVERIFY(ddl.exec("CREATE TEMP TABLE lost_parent (id integer PRIMARY KEY)"));
+        QVERIFY(ddl.exec("CREATE TEMP TABLE lost_child (id integer REFERENCES lost_parent (id)"
+                         " DEFERRABLE INITIALLY DEFERRED)"));
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(TestSupport::exec("INSERT INTO lost_child (id) VALUES (1)"));
+            QString err;
+            QVERIFY(!tx.commit(SavedRowCheck{"SELECT 1", {}}, &err));
+            QVERIFY(!tx.answerLost());
+            QVERIFY(!err.isEmpty());
+            QVERIFY(err != Db::notSavedText());
+        }
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM lost_child").toInt(), 0);
+        QVERIFY(ddl.exec("DROP TABLE lost_child"));
+        QVERIFY(ddl.exec("DROP TABLE lost_parent"));
+    }
+
+    // While the server does not answer yet, the program tells the operator and tries again at each OK; the save's
+    // row is looked up once the server answers.
+    void lostAnswerWaitsForTheDatabase()
+    {
+        if (!Db::isPostgres())
+            QSKIP("a link to a database server");
+        std::unique_ptr<CuttableLink> link = linkedConnection();
+        QVERIFY(link);
+        InstallDatabaseWait();
+        link->cutAtNextCommit(CuttableLink::Cut::AfterCommit, 2);
+        DbTransaction tx;
+        QVERIFY(tx.begin());
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('78', 'wait')"));
+        QString err;
+        const bool ok = tx.commit(SavedRowCheck{"SELECT 1 FROM plntuser WHERE user_id = :id", {{"id", QString("78")}}},
+                                  &err);
+        Db::setDatabaseWait({});
+        QVERIFY2(ok, qPrintable(err));
+        const auto shown = DialogScript::shown();
+        QCOMPARE(shown.size(), 2);
+        for (const ShownDialog &d : shown)
+            QCOMPARE(d.lines.value(0), QStringLiteral("데이터베이스 연결이 끊겼습니다."));
+        QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = '78'").toString(), QString("wait"));
     }
 
     void schemaIsAppliedOnce()

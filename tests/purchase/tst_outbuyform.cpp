@@ -1,6 +1,7 @@
 // Domestic purchase receiving driven through its widgets on both engines: supplier boxes typed into the barcode
 // field as a scanner sends them, the scan's refusals, the 50-animal rule, the batch kept across a restart, the TAG
-// issue that cutting stations take in, the TAG list with its cancel and its export.
+// issue that cutting stations take in (also when its commit's answer was lost), the TAG list with its cancel and its
+// export.
 #include "PtyPair.h"
 #include "TestSupport.h"
 #include "TraceServiceDouble.h"
@@ -8,6 +9,7 @@
 #include "app/MainF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "common/ScanEntry.h"
 #include "common/TouchPanel.h"
@@ -564,6 +566,39 @@ private Q_SLOTS:
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         QCOMPARE(lineValue("B011", "work_no"), QStringLiteral("1"));
         QCOMPARE(column(f->Rgrd1, TfrmOutBuyForm::T_Tag), (QStringList{Tag, "1859000000008", ""}));
+    }
+
+    // A TAG issue whose commit's answer was lost finds out by its TAG record whether it was stored: stored, the
+    // batch is done as after an issue; not stored, the station says so, the boxes stay in the batch and the TAG
+    // issues at the next press.
+    void issueWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void issueWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        addLines(1, 2);
+        auto f = open();
+        scan(f.get(), "B001");
+        scan(f.get(), "B002");
+        f->TagNo_Edit->setText(Tag);
+        DialogScript::clearShown();
+        lost.arm();
+        QTest::mouseClick(f->btnTag_Insert, Qt::LeftButton);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(lastLines(), (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0007]", Db::notSavedText()}));
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt110"), 0);
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt105 WHERE work_yn = 'Y' OR tag_no <> ''"), 0);
+            QCOMPARE(f->Boxes.size(), 2);
+            DialogScript::clearShown();
+            f->TagNo_Edit->setText(Tag);
+            QTest::mouseClick(f->btnTag_Insert, Qt::LeftButton);
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT mp_no, mp_seq, mp_seq1, bar_gubun FROM plnt110 WHERE barcode = '" + Tag + "'"),
+                 QStringList{"1000|1|1|05"});
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt105 WHERE work_yn = 'Y' AND tag_no = :t", {{"t", Tag}}), 2);
+        QCOMPARE(f->Boxes.size(), 0);
+        QCOMPARE(column(f->Rgrd1, TfrmOutBuyForm::T_Tag), (QStringList{Tag, ""}));
     }
 
     void issueRefusals_data()

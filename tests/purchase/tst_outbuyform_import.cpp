@@ -1,12 +1,13 @@
 // Imported purchase receiving driven through its widgets on both engines: a distribution number and its GS1-128
 // cartons typed into the fields as a scanner sends them, the refusals, removal, the keypad weight, the open lot
-// brought back, the TAG issue, the TAG list with its cancel and its export.
+// brought back, the TAG issue, saves whose answer was lost, the TAG list with its cancel and its export.
 #include "TestSupport.h"
 #include "XlsxReadBack.h"
 #include "app/MainF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/ExcelOut.h"
+#include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "common/ScanEntry.h"
 #include "common/TouchPanel.h"
@@ -406,6 +407,48 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT mp_seq, pum_cd FROM plnt110 WHERE barcode = '1859000000008'"),
                  (QStringList{"2|94"}));
         QCOMPARE(column(f->Rgrd1, TfrmOutBuyForm_Import::T_WorkNo), (QStringList{"1", "2", ""}));
+    }
+
+    // A carton scan and a TAG issue whose commit's answer was lost find out by their rows whether they were stored:
+    // stored, the screen goes on as after a save; not stored, it says so and the same scan or press saves it.
+    void savesWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void savesWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, station->db());
+        auto f = open();
+        lot(f.get(), Lot);
+        DialogScript::clearShown();
+        lost.arm();
+        scan(f.get(), au("000105", 1));
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(lastLines(), (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0001]", Db::notSavedText()}));
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt106"), 0);
+            QCOMPARE(f->Cartons.size(), 0);
+            DialogScript::clearShown();
+            scan(f.get(), au("000105", 1));
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT buy_no, barcode FROM plnt106"), QStringList{"1|" + au("000105", 1)});
+        QCOMPARE(column(f->Rgrd, TfrmOutBuyForm_Import::C_BuyNo), (QStringList{"1", ""}));
+
+        lost.arm();
+        issue(f.get(), Tag);
+        QVERIFY(lost.happened());
+        if (!lost.landed()) {
+            QCOMPARE(lastLines(), (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0007]", Db::notSavedText()}));
+            QCOMPARE(count("SELECT COUNT(*) FROM plnt110"), 0);
+            QCOMPARE(TestSupport::rows("SELECT tag_no FROM plnt106"), QStringList{""});
+            QCOMPARE(f->Cartons.size(), 1);
+            DialogScript::clearShown();
+            issue(f.get(), Tag);
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT mp_no, mp_seq, mp_seq1 FROM plnt110 WHERE barcode = '" + Tag + "'"),
+                 QStringList{"5000|1|1"});
+        QCOMPARE(TestSupport::rows("SELECT tag_no FROM plnt106"), QStringList{Tag});
+        QCOMPARE(f->Cartons.size(), 0);
+        QCOMPARE(column(f->Rgrd1, TfrmOutBuyForm_Import::T_Tag), (QStringList{Tag, ""}));
     }
 
     void issueRefusals_data()

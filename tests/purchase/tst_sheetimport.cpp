@@ -1,5 +1,6 @@
 // The supplier-sheet import on both engines against the traceability double: lines written, the lookups asked,
-// every refusal leaving the tables as they were, and the "Excel 열기" dialogue as the receiving screen runs it.
+// every refusal leaving the tables as they were, an import whose answer was lost, and the "Excel 열기" dialogue as
+// the receiving screen runs it.
 #include "TestSupport.h"
 #include "TraceServiceDouble.h"
 #include "common/DMF.h"
@@ -392,6 +393,32 @@ private Q_SLOTS:
         QVERIFY2(shown.value(1).contains("no BAD boxes"), qPrintable(shown.value(1)));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
         QCOMPARE(screen->TedtCnt->text(), QStringLiteral("0"));
+    }
+
+    // An import whose commit's answer was lost finds out by its first line whether the sheet was stored: stored, it
+    // is done as after an import; not stored, it says so and the same sheet imports next time.
+    void importWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }
+    void importWhoseAnswerWasLost()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        startService();
+        const QString path = sheet({goodRow("B1", "002012345678"), goodRow("B2", "002012345679")});
+        lost.arm();
+        const bool imported = ImportPurchaseExcel(screen->host, path);
+        QVERIFY(lost.happened());
+        QCOMPARE(imported, lost.landed());
+        if (!imported) {
+            QCOMPARE(DialogScript::shownLines(),
+                     (QStringList{"자료오류!! 전산실로 문의바랍니다! -- [0007]", Db::notSavedText()}));
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
+            QCOMPARE(screen->TedtCnt->text(), QStringLiteral("0"));
+            DialogScript::clearShown();
+            QVERIFY(ImportPurchaseExcel(screen->host, path));
+        }
+        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("엑셀파일 읽기가 완료 되었습니다."));
+        QCOMPARE(TestSupport::rows("SELECT buy_no, buy_seq, barcode FROM plnt105 WHERE buy_no >= 1000 ORDER BY buy_seq"),
+                 QStringList({"1000|8|B1", "1000|9|B2"}));
+        QCOMPARE(screen->TedtCnt->text(), QStringLiteral("2"));
     }
 
     void sheetWithoutLines()

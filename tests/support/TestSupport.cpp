@@ -30,11 +30,11 @@ QString pgDatabaseName()
     return name;
 }
 
-DbSettings pgSettings(const QString &database)
+DbSettings pgSettings(const QString &database, const QString &port = env("KALVOR_TEST_PG_PORT"))
 {
     DbSettings s;
     s.alias = QStringLiteral("PG");
-    s.name = QStringLiteral("%1:%2/%3").arg(env("KALVOR_TEST_PG_HOST"), env("KALVOR_TEST_PG_PORT"), database);
+    s.name = QStringLiteral("%1:%2/%3").arg(env("KALVOR_TEST_PG_HOST"), port, database);
     s.user = env("KALVOR_TEST_PG_USER");
     return s;
 }
@@ -148,6 +148,67 @@ QString TestSupport::ScopedDatabase::iniDatabaseSection() const
         return QStringLiteral("[DATABASE]\nDB NAME=%1\nALIAS=PG\nUSER=%2\nPASS=\n").arg(s.name, s.user);
     }
     return QStringLiteral("[DATABASE]\nDB NAME=%1\nALIAS=SQLITE\n").arg(m_dir.filePath(QStringLiteral("test.db")));
+}
+
+bool TestSupport::ScopedDatabase::reopenThrough(quint16 port, QString *error)
+{
+    if (m_engine != QLatin1String("postgres"))
+        return false;
+    return Db::open(pgSettings(pgDatabaseName(), QString::number(port)), error);
+}
+
+void TestSupport::addLostAnswerRows()
+{
+    QTest::addColumn<LostAt>("lostAt");
+    QTest::newRow("answer lost after the commit") << LostAt::SeamAfterCommit;
+    QTest::newRow("connection lost before the commit") << LostAt::SeamBeforeCommit;
+    QTest::newRow("link cut after the server committed") << LostAt::LinkAfterCommit;
+    QTest::newRow("link cut before the commit reached the server") << LostAt::LinkBeforeCommit;
+}
+
+TestSupport::LostAnswer::LostAnswer(ScopedDatabase &db, LostAt at) : m_db(db), m_at(at)
+{
+    if (at == LostAt::SeamAfterCommit || at == LostAt::SeamBeforeCommit)
+        return;
+    if (m_db.m_engine != QLatin1String("postgres")) {
+        m_skip = QStringLiteral("a link to a database server: PostgreSQL");
+        return;
+    }
+    m_link = std::make_unique<CuttableLink>(env("KALVOR_TEST_PG_HOST"), quint16(env("KALVOR_TEST_PG_PORT").toInt()));
+    if (!m_link->ok())
+        m_error = QStringLiteral("the link does not listen");
+    else if (!m_db.reopenThrough(m_link->port(), &m_error) && m_error.isEmpty())
+        m_error = QStringLiteral("not opened through the link");
+}
+
+TestSupport::LostAnswer::~LostAnswer()
+{
+    Db::armCommitFault(Db::CommitFault::None);
+    if (m_link)
+        m_db.reopenThrough(quint16(env("KALVOR_TEST_PG_PORT").toInt()));
+}
+
+void TestSupport::LostAnswer::arm()
+{
+    switch (m_at) {
+    case LostAt::SeamAfterCommit:
+        Db::armCommitFault(Db::CommitFault::AnswerLost);
+        break;
+    case LostAt::SeamBeforeCommit:
+        Db::armCommitFault(Db::CommitFault::LostBeforeCommit);
+        break;
+    case LostAt::LinkAfterCommit:
+        m_link->cutAtNextCommit(CuttableLink::Cut::AfterCommit);
+        break;
+    case LostAt::LinkBeforeCommit:
+        m_link->cutAtNextCommit(CuttableLink::Cut::BeforeCommit);
+        break;
+    }
+}
+
+bool TestSupport::LostAnswer::happened() const
+{
+    return m_link ? m_link->cutDone() : Db::armedCommitFault() == Db::CommitFault::None;
 }
 
 bool TestSupport::exec(const QString &sql, const QVariantMap &values)

@@ -1,5 +1,7 @@
 #pragma once
 // Shared by the tests: the database on both engines, a temporary station folder, the dialog script.
+#include "CuttableLink.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,13 +33,47 @@ public:
     QSqlDatabase openSecond(const QString &name);
     // The Kalvor.ini [DATABASE] keys that open this database.
     QString iniDatabaseSection() const;
+    // PostgreSQL: opens the program's connection to this database again through another port of 127.0.0.1 (a link
+    // the test controls).
+    bool reopenThrough(quint16 port, QString *error = nullptr);
 
 private:
+    friend class LostAnswer;
     QString m_engine;
     QTemporaryDir m_dir;
     bool m_ok = false;
     QString m_error;
     QStringList m_extra;
+};
+
+// Where the next commit loses its answer: at the seam in the commit step (both engines), or on PostgreSQL on a link
+// to the server cut after the server answered the commit or before the commit reached it. After a cut the commit
+// has landed exactly for the "after" kinds.
+enum class LostAt { SeamAfterCommit, SeamBeforeCommit, LinkAfterCommit, LinkBeforeCommit };
+// In a test's _data(): one row per kind (column "lostAt").
+void addLostAnswerRows();
+
+// The lost answer of one test: the link kinds open the program's connection through a link of their own (and back
+// to the server when done). Arm it just before the save.
+class LostAnswer {
+public:
+    LostAnswer(ScopedDatabase &db, LostAt at);
+    ~LostAnswer();
+    // Why the kind does not apply to this engine (the test skips); empty when it does.
+    QString skipReason() const { return m_skip; }
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    void arm();
+    // The armed fault has met a commit.
+    bool happened() const;
+    // The commit it met has landed.
+    bool landed() const { return m_at == LostAt::SeamAfterCommit || m_at == LostAt::LinkAfterCommit; }
+
+private:
+    ScopedDatabase &m_db;
+    LostAt m_at;
+    QString m_skip, m_error;
+    std::unique_ptr<CuttableLink> m_link;
 };
 
 // Runs a statement with named values; fails the test with the engine's text on error.
@@ -98,6 +134,17 @@ private:
     std::unique_ptr<TfrmMain> m_main;
 };
 }
+
+Q_DECLARE_METATYPE(TestSupport::LostAt)
+
+// In a test whose _data() has the lost-answer rows: `name`, the lost answer of the current row on `database`; the
+// test skips where the kind does not apply to the engine.
+#define KALVOR_LOST_ANSWER(name, database)                                                                       \
+    QFETCH(TestSupport::LostAt, lostAt);                                                                           \
+    TestSupport::LostAnswer name(database, lostAt);                                                                \
+    if (!name.skipReason().isEmpty())                                                                              \
+        QSKIP(qPrintable(name.skipReason()));                                                                      \
+    QVERIFY2(name.ok(), qPrintable(name.error()))
 
 // Every test: dialogs never block (scripted), shared state reset.
 #define KALVOR_TEST_INIT()                                                                                       \
