@@ -337,7 +337,7 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
          {QStringLiteral("chop_ymd"), text(in.chopYmd)},
          {QStringLiteral("chop_no"), in.chopNo},
          {QStringLiteral("chop_seq"), in.chopSeq},
-         {QStringLiteral("chop_seq1"), *seq},
+         {QStringLiteral("chop_seq1"), seq},
          {QStringLiteral("work_line"), line},
          {QStringLiteral("barcode"), bar.barcode}}};
     if (!tx.commit(stored, &err))
