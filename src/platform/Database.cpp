@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QVariant>
+#include <atomic>
 #include <sqlite3.h>
 #include <utility>
 
@@ -69,8 +70,27 @@ void gatherStatistics(QSqlDatabase &db, Statistics when)
     q.exec(when == Statistics::OnOpen ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize"));
 }
 
+// The server session of each PostgreSQL connection, as it was opened: a commit whose answer was lost ends that
+// session before it looks its rows up.
+QMutex g_sessionsMutex;
+QHash<QString, Db::ServerSession> g_sessions;
+
+void recordSession(QSqlDatabase &db)
+{
+    Db::ServerSession s;
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT pid, backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()"))
+            && q.next())
+            s = Db::ServerSession{q.value(0).toInt(), q.value(1).toString()};
+    }
+    QMutexLocker lock(&g_sessionsMutex);
+    g_sessions.insert(db.connectionName(), s);
+}
+
 bool afterOpen(QSqlDatabase &db, QString *error)
 {
+    recordSession(db);
     if (db.driverName() == QLatin1String("QSQLITE")) {
         const QVariant h = db.driver()->handle();
         sqlite3 *handle = h.isValid() ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
@@ -98,7 +118,7 @@ QSqlDatabase rawConnection()
     return {};
 }
 
-Db::CommitFault g_commitFault = Db::CommitFault::None;
+std::atomic<Db::CommitFault> g_commitFault{Db::CommitFault::None};
 std::function<void(const QString &)> g_databaseWait;
 
 // Closes a connection whose server went away; the program's connection opens again on its next use.
@@ -138,6 +158,38 @@ bool reopen(QSqlDatabase &db, QString *why)
         return false;
     }
     return true;
+}
+
+// Ends the server session a lost answer came from (still committing, or holding its transaction and locks for a
+// client that is gone) and waits until it is gone: what a lookup finds after that is final.
+bool endSession(QSqlDatabase &db, const Db::ServerSession &s, QString *why)
+{
+    if (s.pid == 0)
+        return true;
+    const QString where = QStringLiteral(" FROM pg_stat_activity WHERE pid = :pid AND backend_start::text = :start");
+    QSqlQuery end(db);
+    end.prepare(QStringLiteral("SELECT pg_terminate_backend(pid)") + where);
+    Db::bind(end, QStringLiteral(":pid"), s.pid);
+    Db::bind(end, QStringLiteral(":start"), s.start);
+    if (!end.exec()) {
+        *why = Db::errorText(end.lastError());
+        return false;
+    }
+    QSqlQuery left(db);
+    left.prepare(QStringLiteral("SELECT 1") + where);
+    for (int i = 0; i < 250; ++i) {
+        Db::bind(left, QStringLiteral(":pid"), s.pid);
+        Db::bind(left, QStringLiteral(":start"), s.start);
+        if (!left.exec()) {
+            *why = Db::errorText(left.lastError());
+            return false;
+        }
+        if (!left.next())
+            return true;
+        QThread::msleep(20);
+    }
+    *why = QStringLiteral("the session of the lost commit has not ended yet");
+    return false;
 }
 
 void waitForDatabase(const QString &why)
@@ -517,9 +569,11 @@ bool DbTransaction::commit(const SavedRowCheck &saved, QString *error)
 bool DbTransaction::commitOnce(QString *error)
 {
     m_answerLost = false;
+    m_lostSession = {};
     if (!m_active)
         return false;
-    const Db::CommitFault fault = std::exchange(g_commitFault, Db::CommitFault::None);
+    const Db::ServerSession session = Db::serverSession(m_db.connectionName());
+    const Db::CommitFault fault = g_commitFault.exchange(Db::CommitFault::None);
     bool ok = false;
     QString why;
     if (fault != Db::CommitFault::LostBeforeCommit) {
@@ -549,6 +603,7 @@ bool DbTransaction::commitOnce(QString *error)
     if (!answers(m_db)) {
         // The connection went away: the commit may or may not have landed; this side's transaction is over.
         m_answerLost = true;
+        m_lostSession = session;
         m_active = false;
         dropConnection(m_db);
     } else if (m_db.driverName() == QLatin1String("QPSQL")) {
@@ -563,7 +618,8 @@ bool DbTransaction::findSaved(const SavedRowCheck &saved, QString *error)
 {
     for (;;) {
         QString why;
-        if (reopen(m_db, &why)) {
+        if (reopen(m_db, &why) && endSession(m_db, m_lostSession, &why)) {
+            m_lostSession = {};
             {
                 QSqlQuery q(m_db);
                 if (q.prepare(saved.sql)) {
@@ -605,6 +661,12 @@ void Db::setDatabaseWait(std::function<void(const QString &why)> wait) { g_datab
 void Db::armCommitFault(CommitFault fault) { g_commitFault = fault; }
 
 Db::CommitFault Db::armedCommitFault() { return g_commitFault; }
+
+Db::ServerSession Db::serverSession(const QString &connectionName)
+{
+    QMutexLocker lock(&g_sessionsMutex);
+    return g_sessions.value(connectionName);
+}
 
 // ---- Values and kept statements ----
 

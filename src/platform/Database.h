@@ -79,6 +79,13 @@ enum class CommitFault { None, AnswerLost, LostBeforeCommit };
 void armCommitFault(CommitFault fault);
 // The fault still armed (None once a commit met it).
 CommitFault armedCommitFault();
+
+// The PostgreSQL server session a connection was opened with (pid 0: none known, as on SQLite).
+struct ServerSession {
+    int pid = 0;
+    QString start;  // the session's start, which tells it apart from a later one with the same pid
+};
+ServerSession serverSession(const QString &connectionName);
 }
 
 // A row a save wrote, found by the key it wrote: sql selects it, values holds the named values (names without ':').
@@ -154,8 +161,10 @@ public:
     bool commit(QString *error = nullptr);
     // The commit of a save whose rows `saved` finds. When the connection goes away during the commit, the answer is
     // lost and the rows may be stored: once the database answers again (the connection reopened with the last
-    // settings, the database wait run between tries) `saved` looks them up. True when the save is stored, its answer
-    // lost or not; false with *error saying why (Db::notSavedText() when the lookup found nothing).
+    // settings, the database wait run between tries) and the server session of the lost commit has ended (on
+    // PostgreSQL it is ended, so it can neither commit later nor hold its locks), `saved` looks them up. True when
+    // the save is stored, its answer lost or not; false with *error saying why (Db::notSavedText() when the lookup
+    // found nothing).
     bool commit(const SavedRowCheck &saved, QString *error = nullptr);
     // The last commit failed because the connection went away (the connection is closed and reopens on next use).
     bool answerLost() const { return m_answerLost; }
@@ -171,4 +180,5 @@ private:
     bool m_active = false;
     QSet<QString> m_held;  // keys of the locks taken (shared ones marked)
     bool m_answerLost = false;
+    Db::ServerSession m_lostSession;
 };

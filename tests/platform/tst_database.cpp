@@ -37,7 +37,15 @@ private Q_SLOTS:
         db = std::make_unique<TestSupport::ScopedDatabase>(engine);
         QVERIFY2(db->ok(), qPrintable(db->error()));
     }
-    void cleanup() { db.reset(); }
+    void cleanup()
+    {
+        if (db && db->ok() && Db::isPostgres()) {  // the database is kept between tests; a test's link is gone
+            db->reopenThrough(quint16(qEnvironmentVariableIntValue("KALVOR_TEST_PG_PORT")));
+            QSqlQuery(Db::connection()).exec("DROP TABLE IF EXISTS lost_slow");
+            QSqlQuery(Db::connection()).exec("DROP FUNCTION IF EXISTS lost_slow_check()");
+        }
+        db.reset();
+    }
 
     // Every text column is NOT NULL with a text default ('' as a rule) and, on PostgreSQL, ordered by code point.
     void textColumnsFollowTheRules()
@@ -169,6 +177,58 @@ private Q_SLOTS:
         QCOMPARE(err, lost.landed() ? QString() : Db::notSavedText());
         // The connection answers again, with the row exactly when the save said it was stored.
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_id = '77'").toInt(), ok ? 1 : 0);
+    }
+
+    // The network fails between station and server: the server's session goes on, holding its open transaction and
+    // locks, or still committing (a deferred check that takes a while). The lookup ends that session first, so what
+    // it finds is final (nothing lands later) and the session's locks are free for the next try.
+    void lostSessionIsEndedFirst_data()
+    {
+        QTest::addColumn<bool>("commitSent");
+        QTest::newRow("session holds its transaction") << false;
+        QTest::newRow("session still committing") << true;
+    }
+    void lostSessionIsEndedFirst()
+    {
+        QFETCH(bool, commitSent);
+        if (!Db::isPostgres())
+            QSKIP("a link to a database server");
+        auto ddl = [](const char *sql) { return QSqlQuery(Db::connection()).exec(QString::fromLatin1(sql)); };
+        QVERIFY(ddl("CREATE TABLE lost_slow (id integer)"));
+        QVERIFY(ddl("CREATE OR REPLACE FUNCTION lost_slow_check() RETURNS trigger LANGUAGE plpgsql AS"
+                    " $$ BEGIN PERFORM pg_sleep(1.5); RETURN NULL; END $$"));
+        QVERIFY(ddl("CREATE CONSTRAINT TRIGGER lost_slow_check AFTER INSERT ON lost_slow DEFERRABLE INITIALLY"
+                    " DEFERRED FOR EACH ROW EXECUTE FUNCTION lost_slow_check()"));
+        std::unique_ptr<CuttableLink> link = linkedConnection();
+        QVERIFY(link);
+        const Db::ServerSession lostSession = Db::serverSession(Db::ConnectionName);
+        QVERIFY(lostSession.pid > 0);
+        QString err;
+        bool ok = false;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(tx.lockScope("lost_slow", "1"));
+            QVERIFY(TestSupport::exec("INSERT INTO lost_slow (id) VALUES (1)"));
+            link->cutAtNextCommit(commitSent ? CuttableLink::Cut::ClientGoneAfterCommitSent
+                                             : CuttableLink::Cut::ClientGoneBeforeCommit);
+            ok = tx.commit(SavedRowCheck{"SELECT 1 FROM lost_slow WHERE id = 1", {}}, &err);
+            QVERIFY(link->cutDone());
+            QVERIFY(tx.answerLost());
+        }
+        QTest::qWait(2000);  // past the slow check: a session still committing would have landed by now
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM lost_slow").toInt(), ok ? 1 : 0);
+        QCOMPARE(err, ok ? QString() : Db::notSavedText());
+        QVERIFY(ddl("SET lock_timeout = '2s'"));
+        {
+            DbTransaction again;
+            QVERIFY(again.begin());
+            QVERIFY2(again.lockScope("lost_slow", "1", &err), qPrintable(err));
+        }
+        QVERIFY(ddl("SET lock_timeout = 0"));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p", {{"p", lostSession.pid}})
+                     .toInt(),
+                 0);
     }
 
     // A commit the database refuses (the connection still answers) is no lost answer: nothing is looked up, the

@@ -45,19 +45,23 @@ int connectTo(const QString &host, quint16 port)
     return fd;
 }
 
+void closeSocket(int *fd)
+{
+    if (*fd >= 0) {
+        ::shutdown(*fd, SHUT_RDWR);
+        ::close(*fd);
+        *fd = -1;
+    }
+}
+
 struct Pair {
     int client = -1, server = -1;
     QByteArray tail;          // the client's last bytes, for a message split across reads
     bool dropAnswer = false;  // the commit went through: its answer is dropped and the link cut
     void close()
     {
-        for (int *fd : {&client, &server}) {
-            if (*fd >= 0) {
-                ::shutdown(*fd, SHUT_RDWR);
-                ::close(*fd);
-                *fd = -1;
-            }
-        }
+        closeSocket(&client);
+        closeSocket(&server);
     }
 };
 }
@@ -166,19 +170,30 @@ void CuttableLink::run()
                             cutHere(p);
                             continue;
                         }
+                        if (cut == Cut::ClientGoneBeforeCommit) {
+                            closeSocket(&p.client);
+                            m_cutDone = true;
+                            continue;
+                        }
+                        if (cut == Cut::ClientGoneAfterCommitSent) {
+                            closeSocket(&p.client);
+                            m_cutDone = true;
+                        }
                         p.dropAnswer = true;
                     }
                     p.tail = seen.right(CommitMessage.size() - 1);
                 }
                 if (!writeAll(p.server, buf.data(), n))
                     p.close();
+            } else if (p.client < 0) {
+                // The program's side is gone: what the server still sends goes nowhere.
             } else if (p.dropAnswer) {
                 cutHere(p);
             } else if (!writeAll(p.client, buf.data(), n)) {
                 p.close();
             }
         }
-        pairs.remove_if([](const Pair &p) { return p.client < 0; });
+        pairs.remove_if([](const Pair &p) { return p.client < 0 && p.server < 0; });
     }
     for (Pair &p : pairs)
         p.close();

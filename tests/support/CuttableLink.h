@@ -1,7 +1,8 @@
 #pragma once
 // A TCP link between the program and the test PostgreSQL that a test cuts at a commit, as a failing network or a
 // server that goes away would: after the server has committed and answered (the answer never arrives), or before
-// the commit reaches the server.
+// the commit reaches the server. The "client gone" cuts end only the program's side, as a network that fails
+// between them does: the server's session goes on (committing, or holding its open transaction) until it is ended.
 #include <QString>
 
 #include <atomic>
@@ -9,7 +10,7 @@
 
 class CuttableLink {
 public:
-    enum class Cut { None, AfterCommit, BeforeCommit };
+    enum class Cut { None, AfterCommit, BeforeCommit, ClientGoneAfterCommitSent, ClientGoneBeforeCommit };
 
     // Listens on 127.0.0.1 (a port of its own) and links every connection to host:port.
     CuttableLink(const QString &host, quint16 port);
