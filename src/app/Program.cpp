@@ -3,9 +3,12 @@
 #include "common/DMF.h"
 #include "common/OfficePassword.h"
 #include "common/InputBoxF.h"
+#include "common/LabelConfig.h"
 #include "common/MPLIB.h"
+#include "common/Paths.h"
 #include "common/ScreenFit.h"
 #include "platform/Database.h"
+#include "platform/IniFile.h"
 #include "platform/PasswordHash.h"
 
 #include <QApplication>
@@ -140,6 +143,11 @@ int firstUser()
 }
 }
 
+QString UnreadableSettingsFile()
+{
+    return IniFile::firstUnreadable({WorkingIniPath(), ProgramIniPath(), ConfigIniPath()});
+}
+
 bool IsKeypadPassword(const QString &password)
 {
     if (password.isEmpty())
@@ -184,6 +192,18 @@ int RunProgram(QApplication &app)
     InstallKoreanTranslations(app);
     QApplication::setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("산업용PC"));
+    // Settings that exist but cannot be read are not taken as empty: the station would run on other settings
+    // (a new empty database) and its next save of a setting would write over the file.
+    if (const QString unreadable = UnreadableSettingsFile(); !unreadable.isEmpty()) {
+        std::cerr << "Cannot read the settings file " << unreadable.toStdString() << "\n";
+        ShowMsg(QStringLiteral("설정 파일을 읽을 수 없어 프로그램을 시작하지 않습니다."), Qt::red, unreadable, Qt::black);
+        return 1;
+    }
+    // Arguments Qt did not take (its own -platform, -display ...) are no mode of the program.
+    if (app.arguments().size() > 1) {
+        std::cerr << "unknown option: " << app.arguments().at(1).toStdString() << "\n" << UsageText();
+        return 2;
+    }
 
     MPDM = new TMPDM(&app);
     InstallDatabaseWait();
@@ -210,8 +230,17 @@ int RunAdminMode(int argc, char **argv)
         return 0;
     }
     if (mode != QLatin1String("--add-user") && mode != QLatin1String("--first-user")
-        && mode != QLatin1String("--set-office-password"))
-        return -1;
+        && mode != QLatin1String("--set-office-password")) {
+        // Qt's own options (one dash: -platform, -display ...) are left to the GUI; anything else is refused.
+        if (mode.startsWith(QLatin1Char('-')) && !mode.startsWith(QLatin1String("--")))
+            return -1;
+        std::cerr << "unknown option: " << mode.toStdString() << "\n" << UsageText();
+        return 2;
+    }
+    if (const QString unreadable = UnreadableSettingsFile(); !unreadable.isEmpty()) {
+        std::cerr << "Cannot read the settings file " << unreadable.toStdString() << "\n";
+        return 1;
+    }
     TMPDM dm;  // reads Kalvor.ini in the working directory and opens the database
     if (!Db::isOpen()) {
         QString err;

@@ -9,11 +9,15 @@ int RunProgram(QApplication &app);
 
 // "--add-user ID NAME": creates or replaces a user; the password is read from the terminal without echo.
 // "--first-user": when the database has no user yet, asks for the first one on the terminal.
-// "--help": prints the modes. Returns -1 when the arguments name no such mode.
+// "--help": prints the modes. Returns -1 when there is no argument or only Qt's own options (one dash) follow;
+// any other argument is refused with the modes' text (2).
 int RunAdminMode(int argc, char **argv);
 
 // A password the login keypad can type: digits only, not empty.
 bool IsKeypadPassword(const QString &password);
 const char *UsageText();
+// The first settings file the program reads (Kalvor.ini in the working folder and beside the program, CONFIG.INI)
+// that exists but cannot be read, as "path: reason"; empty when all can be read or are missing.
+QString UnreadableSettingsFile();
 // Qt's own dialogs and buttons (Yes/No, OK, Cancel, file dialogs) speak Korean (Debian qt6-translations-l10n).
 void InstallKoreanTranslations(QCoreApplication &app);

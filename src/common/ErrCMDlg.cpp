@@ -142,6 +142,9 @@ void TFErrCMDlg::FormShow()
     }
     Button1->move(0, h + 20);
     Button1->setFocus(Qt::OtherFocusReason);
+    // Every box stands in the middle of the screen, whichever window was active when it was asked for.
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(w / 2, h / 2));
 }
 
 void TFErrCMDlg::showEvent(QShowEvent *e)

@@ -1,6 +1,7 @@
 #include "common/LoginF.h"
 #include "common/DMF.h"
 #include "common/MPLIB.h"
+#include "platform/Database.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,9 +9,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
+// True only when the user table could be read and is empty.
+bool NoUsers()
+{
+    QSqlQuery q(Db::connection());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM plntuser")) && q.next() && q.value(0).toLongLong() == 0;
+}
+
 const QColor kActive(0xFF, 0xFF, 0xFF);
 const QColor kInactive(0xDA, 0xF2, 0xFE);  // light blue
 
@@ -178,6 +187,10 @@ void TfrmLoginF::edtUserPwdClick()
         edtUserName->clear();
         if (!dbError.isEmpty())
             ShowDbError(QStringLiteral("0001"), dbError);
+        else if (NoUsers())
+            // A database without users (a new one, or another than the plant's): say so and name it.
+            ShowMsg(QStringLiteral("데이터베이스에 등록된 사용자가 없습니다."), Qt::red,
+                    QStringLiteral("DB: %1").arg(Db::location()), Qt::black);
         else
             ShowMsg(QStringLiteral("등록된 사용자가 아닙니다. 확인하십시요!"), Qt::black);
     }

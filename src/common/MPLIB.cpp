@@ -28,8 +28,39 @@ QString askBox(const QString &mode, const QString &line1, const QColor &c1, cons
 }
 }
 
+namespace {
+int g_onceDepth = 0;
+QStringList g_shownOnce;
+}
+
+DbFailureShownOnce::DbFailureShownOnce()
+{
+    if (g_onceDepth++ == 0)
+        g_shownOnce.clear();
+}
+
+DbFailureShownOnce::~DbFailureShownOnce()
+{
+    if (--g_onceDepth == 0)
+        g_shownOnce.clear();
+}
+
+bool DbFailureShownOnce::knownFailure() const { return !g_shownOnce.isEmpty(); }
+
 void ShowMsg(const QString &line1, const QColor &colour1, const QString &line2, const QColor &colour2)
 {
+    // An engine's text whose cause is known gets a first line that says it in Korean (with the message's code).
+    const QString headline = Db::failureHeadline(line2);
+    if (!headline.isEmpty()) {
+        if (g_onceDepth > 0) {
+            if (g_shownOnce.contains(headline))
+                return;
+            g_shownOnce << headline;
+        }
+        const qsizetype code = line1.lastIndexOf(QLatin1String(" -- ["));
+        askBox(QStringLiteral("2"), code < 0 ? headline : headline + line1.mid(code), Qt::red, line2, colour2);
+        return;
+    }
     askBox(QStringLiteral("2"), line1, colour1, line2, colour2);
 }
 

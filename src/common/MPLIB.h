@@ -15,6 +15,19 @@ class QWidget;
 // The message box in its OK mode, two lines in their colours.
 void ShowMsg(const QString &line1, const QColor &colour1, const QString &line2 = QString(),
              const QColor &colour2 = Qt::black);
+// While one lives, a database failure of a known cause (server not reachable, database read-only) is shown once:
+// the further steps of one operation (the rows of a settings save, the kinds of a transfer) fail alike and would
+// only repeat the box.
+class DbFailureShownOnce {
+public:
+    DbFailureShownOnce();
+    ~DbFailureShownOnce();
+    DbFailureShownOnce(const DbFailureShownOnce &) = delete;
+    DbFailureShownOnce &operator=(const DbFailureShownOnce &) = delete;
+    // A failure of a known cause was shown (or swallowed) since this object was made.
+    bool knownFailure() const;
+};
+
 // The message box in its Yes/No mode; true only for Yes.
 bool AskYesNo(const QString &line1, const QString &line2 = QString(), const QColor &colour1 = Qt::black,
               const QColor &colour2 = Qt::black);

@@ -245,27 +245,34 @@ void TfrmSetupItem::DispSetupItem()
 
 void TfrmSetupItem::btnSavePrintClick()
 {
+    // A database that cannot be reached or written is told once; the rows after it are not tried.
+    DbFailureShownOnce once;
     const QString none;
     auto steps = [](const std::array<TKgEdit *, 4> &f, int i) { return f[size_t(i)]->valueText(); };
     btnCold->interpretText();
     btnFreeze->interpretText();
-    bool ok = true;
+    struct Row {
+        QString head, code, shortName, longName, r1, r2, r3, r4;
+    };
+    QList<Row> rows;
     const std::pair<QString, const std::array<TKgEdit *, 4> *> boxRows[] = {
         {QStringLiteral("01"), &Cow01}, {QStringLiteral("04"), &Cow04}, {QStringLiteral("05"), &Cow05}};
     const QString boxNames[] = {QStringLiteral("한우세절"), QStringLiteral("수입육세절"), QStringLiteral("갈비세절")};
     for (int r = 0; r < 3; ++r) {
         const auto &f = *boxRows[r].second;
-        ok &= SaveCommCode(SetupCodes::BoxSteps, boxRows[r].first, boxNames[r], none, none, steps(f, 0),
-                           steps(f, 1), steps(f, 2), steps(f, 3));
+        rows << Row{SetupCodes::BoxSteps, boxRows[r].first, boxNames[r], none,
+                    steps(f, 0), steps(f, 1), steps(f, 2), steps(f, 3)};
     }
-    ok &= SaveCommCode(SetupCodes::ShelfDays, QStringLiteral("01"), QStringLiteral("냉장"),
-                       QString::number(btnCold->value()), none, none, none, none, none);
-    ok &= SaveCommCode(SetupCodes::ShelfDays, QStringLiteral("02"), QStringLiteral("냉동"),
-                       QString::number(btnFreeze->value()), none, none, none, none, none);
-    ok &= SaveCommCode(SetupCodes::OverWeight, QStringLiteral("01"), QStringLiteral("초과중량"), edtWt->valueText(),
-                       none, none, none, none, none);
-    ok &= SaveCommCode(SetupCodes::OverWeight, QStringLiteral("02"), QStringLiteral("초과중량"), edtWt1->valueText(),
-                       none, none, none, none, none);
+    rows << Row{SetupCodes::ShelfDays, QStringLiteral("01"), QStringLiteral("냉장"), QString::number(btnCold->value())}
+         << Row{SetupCodes::ShelfDays, QStringLiteral("02"), QStringLiteral("냉동"), QString::number(btnFreeze->value())}
+         << Row{SetupCodes::OverWeight, QStringLiteral("01"), QStringLiteral("초과중량"), edtWt->valueText()}
+         << Row{SetupCodes::OverWeight, QStringLiteral("02"), QStringLiteral("초과중량"), edtWt1->valueText()};
+    bool ok = true;
+    for (const Row &r : rows) {
+        ok &= SaveCommCode(r.head, r.code, r.shortName, r.longName, none, r.r1, r.r2, r.r3, r.r4);
+        if (once.knownFailure())
+            break;
+    }
     // After a failure the screen stays open with what was typed, so the save can be repeated.
     if (ok)
         close();

@@ -8,6 +8,7 @@
 #include "common/GradBtn.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
+#include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
 #include "common/RfidTag.h"
@@ -454,8 +455,10 @@ void TfrmCuttingStation::FormActivate()
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->showMaximized();
     QString tolerance;
-    ReadCommName(QStringLiteral("92"), Mode == 1 && !rib() ? QStringLiteral("01") : QStringLiteral("02"), tolerance);
+    const bool ribTolerance = !(Mode == 1 && !rib());
+    ReadCommName(QStringLiteral("92"), ribTolerance ? QStringLiteral("02") : QStringLiteral("01"), tolerance);
     pnBaseWt_Over->setText(tolerance);
+    ToleranceMissing = tolerance.trimmed().isEmpty() ? ToleranceMissingText(ribTolerance) : QString();
     DispPlnt100();
     if (PinnedRow != -1) {
         selectRow(PinnedRow);
@@ -625,8 +628,10 @@ void TfrmCuttingStation::NextProductionOrder(const QString &item)
     workl1 = p.workl1;
     workl2 = p.workl2;
     workl3 = GradeLetter(byProduct() ? btn05_Item_Nm->text() : cell(Rgrd->currentRow(), cItemNm), Station);
-    if (Product_Count_Chk->isChecked() && !byProduct() && p.base)
+    if (Product_Count_Chk->isChecked() && !byProduct() && p.base) {
         pnBaseWt->setText(baseText(*p.base));
+        BaseMissing = p.base->isZero() ? BoxStepsMissingText(StepKindFor(Station, Order)) : QString();
+    }
 }
 
 void TfrmCuttingStation::CheckMaterialStock()
@@ -768,6 +773,8 @@ bool TfrmCuttingStation::udPieceSave(Weight weight)
     in.grade = Order.grade;
     in.base = numberOr0(pnBaseWt->text());
     in.tolerance = numberOr0(pnBaseWt_Over->text());
+    in.baseMissing = BaseMissing;
+    in.toleranceMissing = ToleranceMissing;
     in.weight = weight;
     in.screenMode = Mode;
     in.workl1 = workl1;
@@ -945,6 +952,7 @@ void TfrmCuttingStation::pnBaseWtClick()
         if (rib() && typed == numberOr0(pnBaseWt->text()))
             RememberedBaseWt = typed;
         pnBaseWt->setText(baseText(typed));
+        BaseMissing.clear();
     }
     focusGrid();
 }

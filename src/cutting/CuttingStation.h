@@ -88,6 +88,8 @@ public:
     Consumption LastConsumption;   // the stock rows of the station's latest consumption
     int Mode = 1;                  // the screen mode the station was opened with
     Weight RememberedBaseWt;       // rib: a base weight the keypad remembered
+    // What a weight-window refusal names when the base weight's box step or the tolerance was never set in 설정.
+    QString BaseMissing, ToleranceMissing;
     QList<Info100> Orders;         // the listed lines, one per grid row
 
     bool canClose() override;

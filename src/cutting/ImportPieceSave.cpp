@@ -1,4 +1,5 @@
 #include "cutting/ImportPieceSave.h"
+#include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "cutting/CuttingOrders.h"
 #include "deboning/PartSave.h"
@@ -135,13 +136,23 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     const bool byProduct = !in.byProductCd.trimmed().isEmpty();
     QString item;
     const bool ribEnds = in.station == CutStation::Rib && in.byProductNm.contains(QStringLiteral("마구리"));
+    // The window's second line names the setting it was taken from when that was never made; a base weight of a
+    // step never set refuses even a weight inside base .. base + tolerance.
+    auto outsideWindow = [&] {
+        const bool baseUnset = in.base.isZero() && !in.baseMissing.isEmpty();
+        if (!baseUnset && weight >= in.base && weight <= in.base + in.tolerance)
+            return false;
+        refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red,
+               baseUnset ? in.baseMissing : in.toleranceMissing);
+        return true;
+    };
     if (byProduct) {
         item = in.byProductCd.trimmed();
-        if (ribEnds && (weight < in.base || weight > in.base + in.tolerance))
-            return refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red);
+        if (ribEnds && outsideWindow())
+            return out;
     } else {
-        if (weight < in.base || weight > in.base + in.tolerance)
-            return refuse(QStringLiteral("중량이 모자라거나 초과하였습니다!!"), Qt::red);
+        if (outsideWindow())
+            return out;
         item = in.outputItemCd.trimmed();
     }
     if (item.isEmpty())
@@ -262,6 +273,9 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     const QString limitYmd = start
                                  .addDays(limitDay - 1)
                                  .toString(QStringLiteral("yyyyMMdd"));
+    const ShelfLifeRefusal shelf = CheckShelfLife(in.iceCd, limitDay, limitYmd, in.chopYmd);
+    if (shelf.refused())
+        return refuse(shelf.line1, Qt::black, shelf.line2);
 
     // Last the locks, in the order every piece save takes them: the order line (shared: the office's delete keeps
     // out, other stations cutting the line do not wait), its worked weight (domestic and rib), the piece number.

@@ -25,6 +25,9 @@ struct ImportPieceInput {
     QString orderClassCd;    // the order's import distribution identification number
     QString pumCd, grade;    // the order's species and grade
     Weight base, tolerance;  // the weight window: base .. base + tolerance
+    // The second line of a window refusal when the base weight's box step or the tolerance was never set in 설정
+    // (empty when it was set, or typed on the station).
+    QString baseMissing, toleranceMissing;
     Weight weight;           // the weight field as taken; the save cuts it to 0.01 kg
     int screenMode = 1;      // 1: kind '06', else '08'
     int workl1 = 0, workl2 = 0;

@@ -3,6 +3,7 @@
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GradBtn.h"
+#include "common/ItemSettings.h"
 #include "common/LabelConfig.h"
 #include "common/LabelPrint.h"
 #include "common/MPLIB.h"
@@ -92,6 +93,13 @@ FootSaveOutcome InsertFootProductRow(const FootSaveInput &in)
         return out;
     }
     const QDate work = QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd"));
+    const QString limitYmd = work.addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
+    const ShelfLifeRefusal shelf = CheckShelfLife(QStringLiteral("2"), limitDay, limitYmd, in.workYmd);
+    if (shelf.refused()) {
+        out.line1 = shelf.line1;
+        out.line2 = shelf.line2;
+        return out;
+    }
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral(
         "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn, item_cd, "
@@ -113,7 +121,7 @@ FootSaveOutcome InsertFootProductRow(const FootSaveInput &in)
     Db::bind(q, QStringLiteral(":qty_item"), in.weight.dbValue());
     Db::bind(q, QStringLiteral(":bal_ymd"), in.workYmd);
     Db::bind(q, QStringLiteral(":limit_day"), limitDay);
-    Db::bind(q, QStringLiteral(":limit_ymd"), work.addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd")));
+    Db::bind(q, QStringLiteral(":limit_ymd"), limitYmd);
     Db::bind(q, QStringLiteral(":class_cd"), QStringLiteral("000000000000"));
     Db::bind(q, QStringLiteral(":user_id"), in.userId);
     if (!q.exec()) {

@@ -1,5 +1,6 @@
 #include "deboning/PartSave.h"
 #include "common/DMF.h"
+#include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/TagReuse.h"
 
@@ -181,6 +182,12 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
     }
     const QString limitYmd =
         QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd")).addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
+    const ShelfLifeRefusal shelf = CheckShelfLife(in.iceCd, limitDay, limitYmd, in.workYmd);
+    if (shelf.refused()) {
+        out.line1 = shelf.line1;
+        out.line2 = shelf.line2;
+        return out;
+    }
     if (last && !military)
         *last = LastSavedPart{ctx.coop, in.workYmd, barcode, o.mp_no, o.mp_seq, seq};
 

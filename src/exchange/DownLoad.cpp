@@ -265,6 +265,8 @@ void TfrmCommDown::FormCreate()
 
 void TfrmCommDown::DataDownLoadClick()
 {
+    // A database that cannot be reached or written is told once, not once for every kind.
+    DbFailureShownOnce once;
     try {
         DataDownLoad->setEnabled(false);
         for (QProgressBar *g : {Gauge1, Gauge2, Gauge3, Gauge4, Gauge5, Gauge6, Gauge7})

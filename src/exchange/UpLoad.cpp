@@ -215,6 +215,8 @@ void TfrmCommUp::FormCreate()
 
 void TfrmCommUp::DataDownLoadClick()
 {
+    // A database that cannot be reached or written is told once, not once for every kind.
+    DbFailureShownOnce once;
     try {
         DataDownLoad->setEnabled(false);
         for (QProgressBar *g : m_gauges)

@@ -1,5 +1,6 @@
 #include "packing/NewDataTransSave.h"
 #include "common/GridCells.h"
+#include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/TagReuse.h"
 #include "deboning/PartSave.h"
@@ -280,6 +281,11 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
 
     if (in.shownSeq > 9999)
         return refuse(QStringLiteral("작업번호가 4자리가 넘습니다."), QStringLiteral("작업번호"));
+    const QDate work = QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd"));
+    const QString limitYmd = work.addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
+    const ShelfLifeRefusal shelf = CheckShelfLife(iceCd, limitDay, limitYmd, in.workYmd);
+    if (shelf.refused())
+        return refuse(shelf.line1, shelf.line2);
 
     // mp_seq1 of the new record: under the lock the part saves of that date take.
     if (!tx.lockScope(QStringLiteral("plnt110"), in.coop + QLatin1Char('|') + first.workYmd, &err))
@@ -292,8 +298,6 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     for (const ConvRow &r : in.rows)
         total += r.weight;
     total = total.roundTo10g();  // the total as the screen shows it
-    const QDate work = QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd"));
-    const QString limitYmd = work.addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
     const QString classCd = outsideFourFive(in.groupKind) ? first.lotText : QStringLiteral("000000000000");
     {
         QSqlQuery q(db);

@@ -14,7 +14,9 @@
 #include <QThread>
 #include <QVariant>
 #include <atomic>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -54,6 +56,18 @@ bool configure(QSqlDatabase &db, const DbSettings &s)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     return true;
+}
+
+// A new database file is created readable by its owner only (SQLite gives its journal files the same mode).
+// An existing file, or one that cannot be created here, is left to the driver.
+void createPrivateFile(const QSqlDatabase &db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return;
+    const QByteArray path = QFile::encodeName(db.databaseName());
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // SQLite plans its statements from the statistics of its tables and indexes; without them (or with those of a
@@ -224,6 +238,7 @@ bool Db::open(const DbSettings &s, QString *error)
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, ConnectionName);
     configure(db, s);
+    createPrivateFile(db);
     QString err;
     if (!db.open())
         err = errorText(db.lastError());
@@ -240,6 +255,7 @@ QSqlDatabase Db::connection()
     QSqlDatabase db = rawConnection();
     if (db.isValid() && !db.isOpen() && g_haveSettings) {
         forgetStatements(QString::fromLatin1(ConnectionName));
+        createPrivateFile(db);
         QString err;
         if (!db.open())
             err = errorText(db.lastError());
@@ -290,6 +306,39 @@ QString Db::failureText(const QSqlError &e)
     if (t.isEmpty() && !isOpen())
         t = QStringLiteral("데이터베이스에 연결되어 있지 않습니다.");
     return t;
+}
+
+QString Db::location()
+{
+    const QSqlDatabase db = rawConnection();
+    if (db.isValid() && db.driverName() == QLatin1String("QPSQL"))
+        return QStringLiteral("PostgreSQL %1:%2/%3").arg(db.hostName()).arg(db.port()).arg(db.databaseName());
+    if (db.isValid())
+        return db.databaseName();
+    return QString();
+}
+
+QString Db::failureHeadline(const QString &engineText)
+{
+    const QString t = engineText.toLower();
+    auto any = [&t](std::initializer_list<const char *> words) {
+        for (const char *w : words)
+            if (t.contains(QLatin1String(w)))
+                return true;
+        return false;
+    };
+    // The drivers' own phrases (SQLite, libpq), never a network library's: other messages carry texts too.
+    if (any({"attempt to write a readonly database", "read-only transaction"}))
+        return QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.");
+    if (any({"unable to open database file", "disk i/o error"}))
+        return QStringLiteral("데이터베이스 파일을 열거나 쓸 수 없습니다.");
+    if (any({"could not connect to server", "connection to server at", "connection to server on socket",
+             "server closed the connection unexpectedly", "no connection to the server",
+             "could not translate host name", "could not send data to server", "could not receive data from server",
+             "terminating connection due to administrator command"}) ||
+        engineText == QStringLiteral("데이터베이스에 연결되어 있지 않습니다."))
+        return QStringLiteral("데이터베이스 서버에 연결할 수 없습니다.");
+    return QString();
 }
 
 QString Db::errorText(const QSqlError &e)

@@ -35,8 +35,14 @@ void close();
 DbEngine engine();
 inline bool isPostgres() { return engine() == DbEngine::PostgreSQL; }
 
+// The database in use as the administrator names it: the SQLite file's full path, or "PostgreSQL host:port/name".
+QString location();
+
 // Why the last statement failed: the engine's text, else why the connection is not open.
 QString failureText(const QSqlError &e);
+// What the operator reads above an engine's text whose cause is known: the server cannot be reached, the
+// database cannot be written or opened. Empty for any other text.
+QString failureHeadline(const QString &engineText);
 // The engine's own text of an error (what the operator sees as the second line of the error box).
 QString errorText(const QSqlError &e);
 

@@ -2,6 +2,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <SimpleIni.h>
 
@@ -10,15 +11,30 @@ struct IniFile::Impl {
     Impl() { ini.SetSpaces(false); }
     bool existed = false;
     bool cp949 = false;
+    QString readError;  // set when the path exists but could not be read
 };
 
 IniFile::IniFile(const QString &path) : d(std::make_unique<Impl>()), m_path(path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.exists())
         return;
-    d->existed = true;
+    if (info.isDir()) {
+        d->readError = QStringLiteral("같은 이름의 폴더가 있습니다.");
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        d->readError = f.error() == QFileDevice::PermissionsError ? QStringLiteral("읽기 권한이 없습니다.")
+                                                                  : f.errorString();
+        return;
+    }
     QByteArray raw = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        d->readError = f.errorString();
+        return;
+    }
+    d->existed = true;
     QByteArray utf8;
     if (TextCodec::isValidUtf8(raw)) {
         utf8 = raw;
@@ -32,6 +48,18 @@ IniFile::IniFile(const QString &path) : d(std::make_unique<Impl>()), m_path(path
 IniFile::~IniFile() = default;
 
 bool IniFile::exists() const { return d->existed; }
+bool IniFile::unreadable() const { return !d->readError.isEmpty(); }
+QString IniFile::readError() const { return d->readError; }
+
+QString IniFile::firstUnreadable(const QStringList &paths)
+{
+    for (const QString &p : paths) {
+        const IniFile ini(p);
+        if (ini.unreadable())
+            return p + QStringLiteral(": ") + ini.readError();
+    }
+    return QString();
+}
 bool IniFile::isCp949() const { return d->cp949; }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
@@ -101,6 +129,9 @@ void IniFile::eraseKey(const QString &section, const QString &key)
 
 bool IniFile::save()
 {
+    // A file whose settings could not be read is never replaced by what little this object holds.
+    if (unreadable())
+        return false;
     std::string out;
     if (d->ini.Save(out, false) < 0)
         return false;
@@ -109,6 +140,9 @@ bool IniFile::save()
         data = TextCodec::utf8ToCp949(data);
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // A new file is readable by its owner only; an existing one keeps its permissions.
+    if (!d->existed && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     f.write(data);
     if (!f.commit())

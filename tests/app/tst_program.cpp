@@ -142,6 +142,63 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
     }
 
+    // An argument that is no mode starts nothing: it is refused with the modes' text (no display needed). Qt's own
+    // options are left to Qt.
+    void unknownOptionIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("long option") << QStringList{"--frist-user"};
+        QTest::newRow("plain word") << QStringList{"station"};
+        QTest::newRow("after a Qt option") << QStringList{"-platform", "offscreen", "-x"};
+    }
+    void unknownOptionIsRefused()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir station, runtime;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(station.path());
+        p.start(program(), args);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.contains("unknown option: " + args.last().toUtf8()), err.constData());
+        QVERIFY2(err.contains("--first-user") && err.contains("--help"), err.constData());
+        QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
+    }
+
+    // A settings file that exists but cannot be read stops the start with a message naming it; nothing is opened
+    // or created, and the file is left as it is. The administrator's modes stop the same way.
+    void unreadableSettingsStopTheStart()
+    {
+        QTemporaryDir station, runtime;
+        QVERIFY(QDir(station.path()).mkdir("Kalvor.ini"));
+        const QString oldCwd = QDir::currentPath();
+        QDir::setCurrent(station.path());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        const int rc = RunProgram(*qApp);
+        qunsetenv("XDG_RUNTIME_DIR");
+        QDir::setCurrent(oldCwd);
+        QCOMPARE(rc, 1);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.value(0), QStringLiteral("설정 파일을 읽을 수 없어 프로그램을 시작하지 않습니다."));
+        QVERIFY2(lines.value(1).startsWith(station.filePath("Kalvor.ini") + ": "), qPrintable(lines.value(1)));
+        QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
+        QVERIFY(QFileInfo(station.filePath("Kalvor.ini")).isDir());
+
+        QProcess p;
+        p.setWorkingDirectory(station.path());
+        p.start(program(), {"--first-user"});
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(p.readAllStandardError().contains(QFile::encodeName(station.filePath("Kalvor.ini"))));
+        QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
+    }
+
     // Qt's own dialogs speak Korean: the standard buttons of a system message box.
     void qtDialogsSpeakKorean_data()
     {

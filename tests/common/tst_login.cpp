@@ -174,11 +174,32 @@ private Q_SLOTS:
         bad.name = "127.0.0.1:1/nowhere";
         Db::open(bad);
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        // One box: its first line says in Korean what is wrong, the driver's text below.
+        QCOMPARE(DialogScript::shown().size(), 1);
         const QStringList lines = DialogScript::shownLines();
-        QCOMPARE(lines.value(0), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0001]"));
-        QVERIFY2(!lines.value(1).isEmpty(), "the database's own text is the second line");
+        QCOMPARE(lines.value(0), QStringLiteral("데이터베이스 서버에 연결할 수 없습니다. -- [0001]"));
+        QVERIFY2(lines.value(1).contains("127.0.0.1"), qPrintable(lines.value(1)));
         QVERIFY(!lines.contains("등록된 사용자가 아닙니다. 확인하십시요!"));
         Db::close();
+    }
+
+    // A database without users (a new file in a folder without Kalvor.ini, another database than the plant's) is
+    // told as such, with the database in use; an unknown user of a database with users is told as before.
+    void databaseWithoutUsersIsNamed()
+    {
+        QVERIFY(TestSupport::exec("DELETE FROM plntuser"));
+        TfrmLoginF f;
+        f.show();
+        type(f, "1001");
+        QTest::mouseClick(f.btnOk, Qt::LeftButton);
+        QFETCH_GLOBAL(QString, engine);
+        const QString where = engine == QLatin1String("sqlite")
+                                  ? db->db().databaseName()
+                                  : QStringLiteral("PostgreSQL %1:%2/%3")
+                                        .arg(db->db().hostName()).arg(db->db().port()).arg(db->db().databaseName());
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{"데이터베이스에 등록된 사용자가 없습니다.", "DB: " + where}));
+        QCOMPARE(f.edtUserName->text(), QString());
     }
 };
 

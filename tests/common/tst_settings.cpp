@@ -3,6 +3,7 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
+#include "common/GridLayout.h"
 #include "common/Paths.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -157,6 +159,74 @@ private Q_SLOTS:
         QString folder = QStringLiteral("kept");
         ReadTextDir(1, folder);
         QCOMPARE(folder, QStringLiteral("kept"));
+    }
+
+    // A settings file that exists but cannot be read (a folder of that name; no read permission) is not taken as
+    // empty: none of the writers (transfer date, text folders, grid widths, a direct save) writes over it.
+    void unreadableFileIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("no read permission") << false;
+    }
+    void unreadableFileIsNeverWrittenOver()
+    {
+        QFETCH(bool, folder);
+        const QString path = prog.filePath("Kalvor.ini");
+        const QByteArray content = "[DATABASE]\nALIAS=PG\nDB NAME=10.1.2.5/kalvor\n";
+        if (folder) {
+            QVERIFY(QDir(prog.path()).mkdir("Kalvor.ini"));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root reads every file");
+            TestSupport::writeFile(path, content);
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        }
+        const IniFile ini(path);
+        QVERIFY(ini.unreadable());
+        QVERIFY(!ini.exists());
+        QVERIFY(!ini.readError().isEmpty());
+        QCOMPARE(IniFile::firstUnreadable({work.filePath("Kalvor.ini"), path}), path + ": " + ini.readError());
+
+        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
+        WriteTextDir(1, QStringLiteral("C:\\x"));
+        GridWidths[0] = 99;
+        SaveGridLayout(1);
+        IniFile direct(path);
+        direct.writeString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("1"));
+        QVERIFY(!direct.save());
+
+        if (folder) {
+            QVERIFY(QFileInfo(path).isDir());
+            QVERIFY(QDir(path).isEmpty());
+            QVERIFY(QDir(prog.path()).rmdir("Kalvor.ini"));
+        } else {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+    }
+
+    // A settings file the program creates holds the database password: readable by its owner only. A file that
+    // was there keeps its permissions.
+    void newFileIsOwnerOnly()
+    {
+        const QString path = prog.filePath("Kalvor.ini");
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("DATABASE"), QStringLiteral("PASS"), QStringLiteral("secret"));
+        QVERIFY(ini.save());
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        const QString kept = prog.filePath("CONFIG.INI");
+        TestSupport::writeFile(kept, "[LPT]\nUSE=LPT1\n");
+        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QVERIFY(QFile::setPermissions(kept, mode));
+        IniFile again(kept);
+        again.writeString(QStringLiteral("LPT"), QStringLiteral("USE"), QStringLiteral("LPT2"));
+        QVERIFY(again.save());
+        QCOMPARE(QFileInfo(kept).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
     }
 
     void readTextDirKinds()

@@ -252,6 +252,29 @@ private Q_SLOTS:
         QVERIFY2(s.open, "the screen stays open with what was typed");
     }
 
+    // A database file the station may not write: one box for the save, saying so in Korean above the engine's
+    // text; the screen stays open with what was typed.
+    void readOnlyDatabase()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("sqlite"))
+            QSKIP("a database file");
+        seed();
+        QVERIFY(db->makeReadOnly());
+        const Shown s = open([](TfrmSetupItem *f) {
+            typeInto(f->btnCold, "9");
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        });
+        QStringList boxes;
+        for (const ShownDialog &d : DialogScript::shown())
+            if (d.kind == "FErrCMDlg")
+                boxes << d.lines.join('|');
+        QCOMPARE(boxes, QStringList{"데이터베이스가 읽기 전용입니다. 저장할 수 없습니다. -- [0003]|"
+                                    "attempt to write a readonly database"});
+        QCOMPARE(commRow("91", "01").section('|', 1, 1), QStringLiteral("3"));
+        QVERIFY(s.open);
+    }
+
     void databaseGone()
     {
         db.reset();
@@ -265,10 +288,10 @@ private Q_SLOTS:
         for (const ShownDialog &d : shown)
             if (d.kind == "FErrCMDlg") {
                 ++errors;
-                QCOMPARE(d.lines.value(0), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0003]"));
+                QCOMPARE(d.lines.value(0), QStringLiteral("데이터베이스 서버에 연결할 수 없습니다. -- [0003]"));
                 QVERIFY(!d.lines.value(1).isEmpty());
             }
-        QCOMPARE(errors, 1 + 7);  // the read, then each row of the save
+        QCOMPARE(errors, 1 + 1);  // the read, then one box for the save (not one per row)
         QVERIFY(s.open);
         QCOMPARE(s.steps.at(0), QStringLiteral("0.0"));
         Db::close();

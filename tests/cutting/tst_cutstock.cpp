@@ -37,9 +37,10 @@ void part(const QString &barcode, int seq, const char *kind, const char *item, c
     QVERIFY(TestSupport::exec(
         "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, item_cd, barcode, pum_cd, qty_item,"
         " ice_cd, limit_day, limit_ymd, class_cd, bar_gubun, work_yn, bal_ymd, grade) VALUES ('1859', '20240102', 5000,"
-        " :seq, 1, '1', :item, :barcode, '01', :q, '2', 365, '20250101', :class, :kind, 'N', '20240101', :grade)",
+        " :seq, 1, '1', :item, :barcode, '01', :q, '2', 365, :limit, :class, :kind, 'N', :bal, :grade)",
         {{"seq", seq}, {"item", item}, {"barcode", barcode}, {"q", qty}, {"class", classCd}, {"kind", kind},
-         {"grade", grade}}));
+         {"grade", grade}, {"bal", QDate::currentDate().addDays(-1).toString("yyyyMMdd")},
+         {"limit", QDate::currentDate().addDays(363).toString("yyyyMMdd")}}));
 }
 
 // What the last label printed: its barcode, its identification text and its trace names (each name box read back
@@ -226,7 +227,7 @@ private Q_SLOTS:
         const QString barcode = today().mid(2) + QStringLiteral("0001" "10" "06" "214001" "005" "0");
         QCOMPARE(TestSupport::rows("SELECT barcode, bar_gubun, item_cd, work_qty, real_work_qty, lot_ymd_no, limit_ymd"
                                    " FROM plnt121"),
-                 QStringList{barcode + "|06|214001|5|5.04|LOT-8|20241230"});
+                 QStringList{barcode + "|06|214001|5|5.04|LOT-8|" + QDate::currentDate().addDays(363).toString("yyyyMMdd")});
         QCOMPARE(stock(), (QStringList{"1|" + tagA + "|06|0|Y|LOT-8", "2|" + tagB + "|06|1.96|N|LOT-8",
                                        "3|" + tagC + "|06|20|N|LOT-8"}));
         QCOMPARE(TestSupport::rows("SELECT chop_seq1, use_seq, in_no, qty_use FROM plnt111_use ORDER BY use_seq"),

@@ -388,6 +388,43 @@ private Q_SLOTS:
         }
     }
 
+    // Values never set in 설정 (box-weight steps, over-weight tolerance, shelf-life days, or none of them on a fresh
+    // database): the save is refused with its first line as before and a second line that names the setting to
+    // make; nothing is saved.
+    void settingsNeverMadeAreNamed_data()
+    {
+        QTest::addColumn<QString>("heads");  // plntcomm heads removed
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QStringList>("lines");
+        const QString window = QStringLiteral("중량이 모자라거나 초과하였습니다!!");
+        QTest::newRow("box-weight steps") << "90" << " 0.00"
+                                          << QStringList{window, "설정에서 한우-세절순서 박스중량을 입력하십시오."};
+        QTest::newRow("tolerance") << "92" << " 5.00" << QStringList{window, "설정에서 초과중량을 입력하십시오."};
+        QTest::newRow("shelf life") << "91" << " 5.00"
+                                    << QStringList{"유통기한이 제조일자보다 앞섭니다.", "설정에서 냉동 유통기한(일)을 입력하십시오."};
+        QTest::newRow("fresh database") << "90,91,92" << " 0.00"
+                                        << QStringList{window, "설정에서 한우-세절순서 박스중량을 입력하십시오."};
+    }
+    void settingsNeverMadeAreNamed()
+    {
+        QFETCH(QString, heads);
+        QFETCH(QString, base);
+        QFETCH(QStringList, lines);
+        devices(QStringLiteral("/nonexistent/scale"));
+        for (const QString &h : heads.split(','))
+            QVERIFY(TestSupport::exec("DELETE FROM plntcomm WHERE ds_head = :h", {{"h", h}}));
+        auto f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(f->pnBaseWt->text(), base);
+        DialogScript::answer(QStringLiteral("5.10"));
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        QCOMPARE(f->edtWt->text(), QStringLiteral("5.10"));
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), lines);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+        f->close();
+    }
+
     // Rib base-weight keypad: typing the weight shown remembers it; a lower weight typed afterwards gives way to
     // the remembered one at the next order selection, once.
     void ribRemembersTheBaseWeight()

@@ -64,7 +64,8 @@ private Q_SLOTS:
         CurrentOrder.grade = "11";
         CurrentOrder.class_cd = "002012345678";
         CurrentOrder.lot_ymd_no = "L20080305001";
-        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '01', '10')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '01', '10'),"
+                                  " ('91', '02', '365')"));
     }
     void cleanup() { db.reset(); }
 
@@ -190,13 +191,44 @@ private Q_SLOTS:
         QCOMPARE(Weight::fromDb(r.value("qty_item")).toString(3), QStringLiteral("12.990"));
     }
 
-    void shelfLifeMissing()
+    // Shelf-life days never set in 설정 (no row, 0, not a number) would date the part out of date the day before it
+    // was made: the save is refused, naming the setting, and nothing is kept. One day ends on the production day.
+    void shelfLifeNotSetRefusesTheSave_data()
     {
+        QTest::addColumn<QString>("ice");
+        QTest::addColumn<QString>("days");  // null: no row
+        QTest::addColumn<QString>("line2");  // empty: saved
+        QTest::newRow("chilled, no row") << "1" << QString() << "설정에서 냉장 유통기한(일)을 입력하십시오.";
+        QTest::newRow("frozen, no row") << "2" << QString() << "설정에서 냉동 유통기한(일)을 입력하십시오.";
+        QTest::newRow("chilled, 0 days") << "1" << "0" << "설정에서 냉장 유통기한(일)을 입력하십시오.";
+        QTest::newRow("frozen, no number") << "2" << "x" << "설정에서 냉동 유통기한(일)을 입력하십시오.";
+        QTest::newRow("frozen, negative") << "2" << "-3" << "설정에서 냉동 유통기한(일)을 입력하십시오.";
+        QTest::newRow("one day") << "2" << "1" << QString();
+    }
+    void shelfLifeNotSetRefusesTheSave()
+    {
+        QFETCH(QString, ice);
+        QFETCH(QString, days);
+        QFETCH(QString, line2);
         QVERIFY(TestSupport::exec("DELETE FROM plntcomm"));
-        QVERIFY(Data_Insert(general()));
-        const QVariantMap r = row("080305000122021120110123");
-        QCOMPARE(r.value("limit_day").toInt(), 0);
-        QCOMPARE(r.value("limit_ymd").toString(), QStringLiteral("20080304"));
+        if (!days.isNull())
+            QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', :cd, :days)",
+                                      {{"cd", ice == "1" ? "01" : "02"}, {"days", days}}));
+        for (PartStation station : {PartStation::General, PartStation::Military}) {
+            DialogScript::clearShown();
+            PartInput in = general();
+            in.station = station;
+            in.iceCd = ice;
+            in.tagNo = "1859000000042";
+            const bool saved = Data_Insert(in);
+            QCOMPARE(saved, line2.isEmpty());
+            if (saved) {
+                QCOMPARE(TestSupport::scalar("SELECT MIN(limit_ymd) FROM plnt110").toString(), QStringLiteral("20080305"));
+                continue;
+            }
+            QCOMPARE(DialogScript::shownLines(), (QStringList{"유통기한이 제조일자보다 앞섭니다.", line2}));
+            QCOMPARE(count(), 0);
+        }
     }
 
     // Values the station never filled (no user logged in, an order without grade or identification) are saved

@@ -149,7 +149,8 @@ private Q_SLOTS:
         item("112001", "안심", "1");
         item("512001", "지방", "5");
         item("512002", "우지", "");
-        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('60', '11', '1+')"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('60', '11', '1+'),"
+                                  " ('91', '02', '365')"));
         order(1, 1, 300, "P", "240102000120");
         order(1, 2, 301, "N", "240102000120");
         order(2, 1, 400, "Y", "");

@@ -573,6 +573,24 @@ private Q_SLOTS:
         QCOMPARE(savedDate(), QStringLiteral("20260315"));
     }
 
+    // A database file the station may not write: every kind fails alike; the operator gets one box, saying so in
+    // Korean above the engine's text, not one per kind.
+    void readOnlyDatabaseOneBox()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("sqlite"))
+            QSKIP("a database file");
+        QVERIFY(startServer());
+        QVERIFY(db->makeReadOnly());
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, AllChecks);
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.",
+                                                          "attempt to write a readonly database"}));
+    }
+
     void closeButton()
     {
         TfrmCommDown f;

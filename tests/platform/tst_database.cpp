@@ -325,6 +325,68 @@ private Q_SLOTS:
         QVERIFY2(err.contains(none.path()), qPrintable(err));
     }
 
+    // A new database file holds the plant's data: readable by the station's user only, its journal too.
+    void newSqliteFileIsOwnerOnly()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("sqlite"))
+            QSKIP("SQLite file");
+        db.reset();
+        QTemporaryDir dir;
+        DbSettings s;
+        s.name = dir.filePath("new.db");
+        QString err;
+        QVERIFY2(Db::open(s, &err), qPrintable(err));
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('1', 'x')"));
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        for (const char *name : {"new.db", "new.db-wal"}) {
+            QVERIFY2(QFile::exists(dir.filePath(name)), name);
+            QCOMPARE(QFileInfo(dir.filePath(name)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                     owner);
+        }
+        Db::close();
+    }
+
+    // The causes the operator is told in Korean above the engine's own text: a server that cannot be reached, a
+    // database that cannot be written; the texts as the drivers give them. Other failures get no such line.
+    void failureHeadlines()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("sqlite"))
+            QSKIP("the drivers' texts are engine-independent here");
+        QString err;
+        {
+            QSqlDatabase down = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("down"));
+            down.setHostName(QStringLiteral("127.0.0.1"));
+            down.setPort(1);
+            down.setDatabaseName(QStringLiteral("kalvor"));
+            QVERIFY(!down.open());
+            err = Db::errorText(down.lastError());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("down"));
+        QCOMPARE(Db::failureHeadline(err), QStringLiteral("데이터베이스 서버에 연결할 수 없습니다."));
+
+        const QString file = db->db().databaseName();
+        {
+            QSqlDatabase ro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ro"));
+            ro.setDatabaseName(file);
+            ro.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QVERIFY(ro.open());
+            QSqlQuery q(ro);
+            QVERIFY(!q.exec(QStringLiteral("INSERT INTO plntuser (user_id, user_nm) VALUES ('1', 'x')")));
+            err = Db::errorText(q.lastError());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ro"));
+        QCOMPARE(Db::failureHeadline(err), QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다."));
+
+        QSqlQuery bad(db->db());
+        QVERIFY(!bad.exec(QStringLiteral("SELECT * FROM no_such_table")));
+        QVERIFY(Db::failureHeadline(Db::errorText(bad.lastError())).isEmpty());
+        // A network library's text in another message (the traceability service, a printer file) is none of them.
+        for (const char *other : {"Connection refused", "Read-only file system", "Host 127.0.0.1 not found"})
+            QVERIFY2(Db::failureHeadline(QString::fromLatin1(other)).isEmpty(), other);
+    }
+
     // A null text goes in as '' (NOT NULL columns take it); an invalid value stays NULL.
     void nullTextIsBoundAsEmpty()
     {

@@ -8,16 +8,19 @@
 #include "platform/PasswordHash.h"
 #include "platform/Sound.h"
 #include "platform/Spreadsheet.h"
+#include "platform/SqliteFunctions.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QUuid>
+#include <sqlite3.h>
 
 namespace {
 QString env(const char *name) { return qEnvironmentVariable(name); }
@@ -139,6 +142,20 @@ QSqlDatabase TestSupport::ScopedDatabase::openSecond(const QString &name)
     d.open();
     m_extra << name;
     return d;
+}
+
+bool TestSupport::ScopedDatabase::makeReadOnly()
+{
+    if (m_engine != QLatin1String("sqlite"))
+        return false;
+    Db::forgetAllStatements();
+    QSqlDatabase d = QSqlDatabase::database(QString::fromLatin1(Db::ConnectionName), false);
+    d.close();
+    d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!d.open())
+        return false;
+    const QVariant h = d.driver()->handle();
+    return SqliteFunctions::registerAll(h.isValid() ? *static_cast<sqlite3 *const *>(h.data()) : nullptr);
 }
 
 QString TestSupport::ScopedDatabase::iniDatabaseSection() const

@@ -31,6 +31,9 @@ public:
     QSqlDatabase db() const;
     // A second connection to the same database (for concurrency tests); closed by the destructor.
     QSqlDatabase openSecond(const QString &name);
+    // SQLite: opens the program's connection again read-only, as a database file the station may not write
+    // (false on PostgreSQL).
+    bool makeReadOnly();
     // The Kalvor.ini [DATABASE] keys that open this database.
     QString iniDatabaseSection() const;
     // PostgreSQL: opens the program's connection to this database again through another port of 127.0.0.1 (a link

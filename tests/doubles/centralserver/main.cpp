@@ -8,6 +8,8 @@
 //                                    "message": "..", "fail": false}, ...]}
 // The first reply whose "when" values all equal occurrence 0 of the request's fields answers; each row gives
 // one occurrence of each of its fields. No matching reply: the service fails without a message.
+// In a text value of a row, "{NAME}" stands for occurrence 0 of the request's field NAME (a reply without a
+// "when" on the date then answers for whatever date is asked: "STR102": "{STR001}").
 // The upload services (CBS135_01, CBS135_02, CBP123_01, CBJ223_01, CBJ135_01, CBJ226_01, CBP229_01, CBS225)
 // accept every request with status "ok" and no fields unless a fixture file of theirs exists.
 // Every request is appended to the log as one JSON line {"service": .., "fields": [[name, value], ...]}
@@ -23,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -76,12 +79,6 @@ QJsonValue firstValue(const QJsonArray &fields, const QString &name)
     return QJsonValue(QJsonValue::Undefined);
 }
 
-// Services that take records and answer nothing but their status.
-const QStringList UploadServices{QStringLiteral("CBS135_01"), QStringLiteral("CBS135_02"),
-                                 QStringLiteral("CBP123_01"), QStringLiteral("CBJ223_01"),
-                                 QStringLiteral("CBJ135_01"), QStringLiteral("CBJ226_01"),
-                                 QStringLiteral("CBP229_01"), QStringLiteral("CBS225")};
-
 QString asText(const QJsonValue &v)
 {
     if (v.isString())
@@ -90,6 +87,27 @@ QString asText(const QJsonValue &v)
         return QString::number(v.toDouble(), 'g', 17);
     return QString();
 }
+
+// A text value with its "{NAME}" marks replaced by the request's fields; other values as they are.
+QJsonValue fillIn(const QJsonValue &v, const QJsonArray &request)
+{
+    if (!v.isString())
+        return v;
+    QString text = v.toString();
+    static const QRegularExpression mark(QStringLiteral("\\{([A-Z]{3}[0-9]{3})\\}"));
+    for (auto m = mark.globalMatch(v.toString()); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        text.replace(found.captured(0), asText(firstValue(request, found.captured(1))));
+    }
+    return text;
+}
+
+// Services that take records and answer nothing but their status.
+const QStringList UploadServices{QStringLiteral("CBS135_01"), QStringLiteral("CBS135_02"),
+                                 QStringLiteral("CBP123_01"), QStringLiteral("CBJ223_01"),
+                                 QStringLiteral("CBJ135_01"), QStringLiteral("CBJ226_01"),
+                                 QStringLiteral("CBP229_01"), QStringLiteral("CBS225")};
+
 
 class Server : public QObject {
 public:
@@ -175,7 +193,7 @@ private:
             for (const QJsonValue &row : r.value(QStringLiteral("rows")).toArray()) {
                 const QJsonObject o = row.toObject();
                 for (auto it = o.begin(); it != o.end(); ++it)
-                    fields.append(QJsonArray{it.key(), it.value()});
+                    fields.append(QJsonArray{it.key(), fillIn(it.value(), request)});
             }
             if (r.contains(QStringLiteral("message")))
                 fields.append(QJsonArray{QStringLiteral("STR200"), r.value(QStringLiteral("message"))});
