@@ -206,6 +206,9 @@ class TestScreenFit : public QObject {
         fit = checkFit(sw->widget(), viewport);
         fit.small = tooSmallForTouch(sw->widget());
         *how = QStringLiteral("MDI %1x%2%3").arg(sw->width()).arg(sw->height()).arg(sw->isMaximized() ? " maximised" : "");
+        // A work screen fills the frame: none opens as a small window with a title bar and tiny window buttons.
+        if (!sw->isMaximized())
+            fit.outside << QStringLiteral("(opened as a window of %1x%2, not maximised)").arg(sw->width()).arg(sw->height());
         // A maximised screen has no title bar of its own inside the main form, nor in a menu bar of the main form.
         const QPoint at = sw->widget()->mapTo(m.mdiArea->viewport(), QPoint(0, 0));
         if (sw->isMaximized() && at != QPoint(0, 0))
