@@ -284,6 +284,10 @@ void TfrmCommDown::DataDownLoadClick()
             break;
         }
 
+        m_missed = false;
+        int chosen = 0;
+        for (QCheckBox *box : {Comm_Chk, Item_Chk, Meat_Chk, Cust_Chk, Dae_Chk, Brand_Chk, MeatIn_Chk})
+            chosen += box->isChecked() ? 1 : 0;
         if (Comm_Chk->isChecked())
             ReceiveCommonCodes();
         if (Item_Chk->isChecked())
@@ -303,6 +307,13 @@ void TfrmCommDown::DataDownLoadClick()
         TMAX->Disconnect();
         IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), MpYmd());
         DataDownLoad->setEnabled(true);
+        // The run ends with a word: complete, or that some of it did not come (each miss was told as it happened).
+        if (chosen == 0)
+            msg(QStringLiteral("받을 자료를 선택하십시오."));
+        else if (m_missed)
+            msg(QStringLiteral("자료받기를 마쳤습니다."), QStringLiteral("받지 못한 자료가 있습니다."));
+        else
+            msg(QStringLiteral("자료받기가 완료되었습니다."));
     } catch (const std::exception &e) {
         TMAX->FreeBuf();
         TMAX->Disconnect();
@@ -311,7 +322,13 @@ void TfrmCommDown::DataDownLoadClick()
     }
 }
 
-bool TfrmCommDown::prepareBuffer() { return PrepareRequestBuffer(TMAX, 4096); }
+bool TfrmCommDown::prepareBuffer()
+{
+    if (PrepareRequestBuffer(TMAX, 4096))
+        return true;
+    m_missed = true;
+    return false;
+}
 
 bool TfrmCommDown::callService(const QString &service)
 {
@@ -325,6 +342,7 @@ bool TfrmCommDown::callService(const QString &service)
 
 void TfrmCommDown::showCallFailure()
 {
+    m_missed = true;
     const QString text = TMAX->GetStr(QStringLiteral("STR200"), 0);
     msg(text.isEmpty() ? QStringLiteral("수신할 자료가 없습니다.") : text);
 }
@@ -357,6 +375,7 @@ bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const
     if (ok)
         ok = tx.commit(&error);
     if (!ok) {
+        m_missed = true;
         tx.rollback();
         TMAX->FreeBuf();
         msg(errorMessage, error);
