@@ -537,6 +537,15 @@ TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
     Cust_Code_Continue->setMinimumHeight(56);
     Cust_Code_Continue->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     Cust_Code_Continue->setEnabled(false);
+    Returned_Panel = new QLabel(this);
+    Returned_Panel->setObjectName(QStringLiteral("Returned_Panel"));
+    Returned_Panel->setWordWrap(true);
+    Returned_Panel->setMinimumHeight(56);
+    {
+        QPalette p = Returned_Panel->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+        Returned_Panel->setPalette(p);
+    }
     btnSavePrint = button("btnSavePrint", QStringLiteral("반품입고"));
     btnCancel = button("btnCancel", QStringLiteral("화면청소"));
     btnSearch = button("btnSearch", QStringLiteral("열람"));
@@ -567,6 +576,7 @@ TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
     grid->addWidget(Cust_Name_Panel, 5, 1, 1, 2);
     grid->addWidget(Cust_Code_Panel, 5, 3);
     grid->addWidget(Cust_Code_Continue, 6, 1);
+    grid->addWidget(Returned_Panel, 7, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     auto *buttons = new QHBoxLayout;
@@ -626,6 +636,7 @@ void TfrmDataTransform::focusBarcode() { edtBarcd->setFocus(); }
 
 void TfrmDataTransform::edtBarcdKeyDown(const QString &text)
 {
+    Returned_Panel->clear();
     if (LookupShippedItem(text.trimmed()))
         btnSavePrint->setEnabled(true);
     else
@@ -708,7 +719,13 @@ void TfrmDataTransform::btnSavePrintClick()
         focusBarcode();
         return;
     }
+    // The screen clears for the next scan and says what it took back.
+    QString what = QStringLiteral("반품입고 되었습니다: %1 %2 kg").arg(Held.item_nm.trimmed(), Held.qty_item.toString(2));
+    if (k == ReturnKind::Military && !Cust_Name_Panel->text().trimmed().isEmpty())
+        what += QStringLiteral(", ") + Cust_Name_Panel->text().trimmed();
+    what += QStringLiteral(" (반품번호 %1)").arg(r.slip_no);
     btnCancelClick();
+    Returned_Panel->setText(what);
     focusBarcode();
 }
 
