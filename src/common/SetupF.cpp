@@ -2,8 +2,9 @@
 #include "common/CalcF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
-#include "common/ScreenFit.h"
 #include "common/Paths.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 
@@ -228,7 +229,7 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
         auto *g = new QGroupBox(title, this);
         auto *lay = new QVBoxLayout(g);
         for (int i = 0; i < 5; ++i) {
-            boxes[size_t(i)] = new QCheckBox(kSwitchCaptions[i], g);
+            boxes[size_t(i)] = new TouchCheckBox(kSwitchCaptions[i], g);
             boxes[size_t(i)]->setObjectName(prefix + QString::number(i + 1));
             lay->addWidget(boxes[size_t(i)]);
         }
@@ -291,13 +292,14 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
     grid->addWidget(gPt, 0, 1);
     grid->addWidget(gGeneral, 0, 2);
     grid->addWidget(gSoldier, 0, 3);
+    // The buttons under the database settings, beside the carton layouts.
     grid->addWidget(gDb, 1, 0, 1, 2);
-    grid->addWidget(gCarton, 1, 2, 1, 2);
+    grid->addWidget(gCarton, 1, 2, 2, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
-    grid->addLayout(buttons, 2, 0, 1, 4);
+    grid->addLayout(buttons, 2, 0, 1, 2, Qt::AlignBottom);
     // Touch-sized check boxes, combo boxes, spin boxes and their arrows.
     ScreenFit::touchSize(this);
 }

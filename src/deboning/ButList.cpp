@@ -1,11 +1,12 @@
 #include "deboning/ButList.h"
-#include "common/TouchWidgets.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 #include "common/Shell.h"
+#include "common/TouchWidgets.h"
 #include "deboning/PartLabel.h"
 #include "platform/Database.h"
 
@@ -234,11 +235,10 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(48);
-    TotalHap = new QCheckBox(QStringLiteral("합산"), this);
+    edtMpYmd->setMinimumHeight(TouchTarget);
+    TotalHap = new TouchCheckBox(QStringLiteral("합산"), this);
     TotalHap->setObjectName(QStringLiteral("TotalHap"));
-    TotalHap->setMinimumHeight(48);
-    TotalHap->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    TotalHap->setMinimumHeight(TouchTarget);
     edtGrdSum = ListGrid::sumLabel(this);
     auto *top = new QHBoxLayout;
     top->addWidget(dateLabel);
@@ -291,6 +291,7 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))
         btnCancel->hide();
     m_layoutReady = true;
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TfrmButList::showEvent(QShowEvent *e)

@@ -1,15 +1,16 @@
 #include "deboning/OrderF.h"
-#include "common/TouchWidgets.h"
-#include "common/GridCells.h"
+#include "common/CalcF.h"
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
-#include "common/CalcF.h"
 #include "common/DMF.h"
+#include "common/GridCells.h"
 #include "common/GridLayout.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
 #include "common/Paths.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "platform/SerialPort.h"
 
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ QPushButton *button(QWidget *owner, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, owner);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(48);
+    b->setMinimumHeight(TouchTarget);
     return b;
 }
 }
@@ -57,7 +58,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(48);
+    edtMpYmd->setMinimumHeight(TouchTarget);
     edtMpYmd->setStyleSheet(QStringLiteral("QDateEdit::drop-down { width: 44px; }"));  // a finger wide
     btnSearch = button(this, "btnSearch", QStringLiteral("새로고침"));
     MeatNo_Panel = new QLabel(this);
@@ -157,6 +158,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
 
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmOrderF::~TfrmOrderF()

@@ -2,6 +2,8 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "common/Weight.h"
 #include "exchange/Atmi.h"
 #include "exchange/CentralConnect.h"
@@ -220,7 +222,7 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : CommTransferDialog(owner)
     auto *grid = new QGridLayout;
     const auto row = [&](int r, const char *chk, const QString &caption, QCheckBox *&box, QLabel *&panel,
                          QProgressBar *&gauge) {
-        TransferDialog::kindRow(this, grid, r, r, QString::fromLatin1(chk), caption, QSize(120, 40), box, panel, gauge);
+        TransferDialog::kindRow(this, grid, r, r, QString::fromLatin1(chk), caption, QSize(140, TouchTarget), box, panel, gauge);
     };
     row(1, "Comm_Chk", QStringLiteral("공통자료"), Comm_Chk, Panel1, Gauge1);
     row(2, "Item_Chk", QStringLiteral("품명"), Item_Chk, Panel2, Gauge2);
@@ -240,6 +242,7 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : CommTransferDialog(owner)
 
     connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommDown::DataDownLoadClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmCommDown::btnCloseClick);
+    ScreenFit::touchSize(this);
     FormCreate();
 }
 

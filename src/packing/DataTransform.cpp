@@ -489,10 +489,9 @@ TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
         return e;
     };
     auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, this);
+        auto *r = new TouchRadioButton(caption, this);
         r->setObjectName(QLatin1String(name));
         r->setMinimumHeight(56);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
         return r;
     };
     auto button = [this](const char *name, const QString &caption) {
@@ -532,10 +531,9 @@ TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
     Cust_Code_Panel->setFrameShape(QFrame::Panel);
     Cust_Code_Panel->setFrameShadow(QFrame::Sunken);
     Cust_Code_Panel->setMinimumSize(130, 56);
-    Cust_Code_Continue = new QCheckBox(QStringLiteral("계속적용"), this);
+    Cust_Code_Continue = new TouchCheckBox(QStringLiteral("계속적용"), this);
     Cust_Code_Continue->setObjectName(QStringLiteral("Cust_Code_Continue"));
     Cust_Code_Continue->setMinimumHeight(56);
-    Cust_Code_Continue->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     Cust_Code_Continue->setEnabled(false);
     Returned_Panel = new QLabel(this);
     Returned_Panel->setObjectName(QStringLiteral("Returned_Panel"));

@@ -51,11 +51,10 @@ TouchPanel *panel(QWidget *owner, const char *name, const QString &caption)
 
 QRadioButton *radio(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *r = new QRadioButton(caption, owner);
+    auto *r = new TouchRadioButton(caption, owner);
     r->setObjectName(QLatin1String(name));
     r->setFocusPolicy(Qt::NoFocus);
     r->setMinimumHeight(H);
-    r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 30px; height: 30px; }"));
     return r;
 }
 
