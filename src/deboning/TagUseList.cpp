@@ -320,11 +320,12 @@ void TfrmTagUseList::applyView()
 {
     const bool carcass = carcassView();
     const QStringList &titles = carcass ? CarcassTitles : CuttingTitles;
+    // Hiding and showing columns resizes them: nothing is stored until the new view has its own widths.
+    LayoutReady = false;
     for (int c = 0; c < MarkColumn; ++c) {
         Rgrd->setHorizontalHeaderItem(c, new QTableWidgetItem(titles.at(c)));
         Rgrd->setColumnHidden(c, carcass && (c == 3 || c == 7 || c == 8));
     }
-    LayoutReady = false;
     LoadGridLayout(carcass ? 16 : 15);
     if (QFileInfo::exists(ProgramIniPath())) {
         if (carcass) {
