@@ -146,8 +146,13 @@ void ScreenFit::touchSize(QWidget *root)
             sheet = checks;
         else if (qobject_cast<QComboBox *>(w))
             sheet = combo;
-        else if (auto *d = qobject_cast<QDateTimeEdit *>(w))
+        else if (auto *d = qobject_cast<QDateTimeEdit *>(w)) {
             sheet = d->calendarPopup() ? date : plainSpin;
+            // The whole date beside the drop-down part.
+            const int dateWidth = d->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16
+                + (d->calendarPopup() ? 48 : 0);
+            d->setMinimumWidth(qMax(d->minimumWidth(), dateWidth));
+        }
         else if (auto *sb = qobject_cast<QAbstractSpinBox *>(w))
             sheet = sb->buttonSymbols() == QAbstractSpinBox::NoButtons ? plainSpin : spin;
         if (sheet.isEmpty() || w->styleSheet().contains(sheet))

@@ -322,6 +322,7 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmPiece_Read::RgrdDblClick);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmPiece_Read::RgrdColumnWidthChange);
 
+    Rgrd->setColumnWidth(8, 50);  // 포장: no stored width
     ListGrid::loadWidths(Rgrd, 11, 7);
     m_layoutReady = true;
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger

@@ -174,6 +174,7 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
 
     // The grid layout of kind 12.
     LayoutReady = false;
+    Rgrd->setColumnWidth(13, 145);  // TAG 번호: no stored width
     if (QFileInfo::exists(ProgramIniPath())) {
         LoadGridLayout(Layout);
         for (int c = 0; c <= 9; ++c)

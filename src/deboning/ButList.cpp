@@ -287,6 +287,9 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmButList::RgrdColumnWidthChange);
 
     // Column widths (grid-layout kind 8); "취소" is not offered on line 23 when the settings say so.
+    // Columns without a stored width: wide enough for their title and a typical value.
+    for (const auto &[c, w] : {std::pair{13, 131}, std::pair{15, 50}, std::pair{16, 68}, std::pair{17, 122}})
+        Rgrd->setColumnWidth(c, w);
     ListGrid::loadWidths(Rgrd, 8, 8);
     if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))
         btnCancel->hide();

@@ -157,6 +157,8 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
 
+    // The screen's size inside the main form, so that the stored splitter position leaves the tag list the rest.
+    resize(1016, 714);
     FormCreate();
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
@@ -171,6 +173,9 @@ void TfrmOrderF::FormCreate()
 {
     Rgrd->setRowCount(0);
     edtMpYmd->setDate(QDate::currentDate());
+    // Columns without a stored width: wide enough for their title and a typical value.
+    Rgrd->setColumnWidth(15, 122);
+    Rgrd->setColumnWidth(16, 122);
     LoadGridLayout(LayoutKind);
     LayoutReady = false;
     // Without Kalvor.ini the grids keep their built-in widths.

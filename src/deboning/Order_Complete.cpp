@@ -259,6 +259,7 @@ void TfrmOrder_Complete::FormCreate()
 {
     LayoutReady = false;
     edtMpYmd->setDate(QDate::currentDate());
+    Rgrd->setColumnWidth(15, 122);  // LOT 번호: no stored width
     LoadGridLayout(LayoutKind);
     // Without Kalvor.ini the grid keeps its built-in widths.
     if (QFileInfo::exists(ProgramIniPath()))

@@ -258,6 +258,9 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
 
     // Column widths: column n keeps its width under key "n".
     LayoutReady = false;
+    // Columns without a stored width: wide enough for their title and a typical value.
+    Rgrd->setColumnWidth(11, 185);
+    Rgrd->setColumnWidth(12, 68);
     LoadGridLayout(LayoutKind);
     if (QFileInfo::exists(ProgramIniPath()))
         for (int c = 0; c < StoredColumns; ++c)

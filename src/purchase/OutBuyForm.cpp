@@ -271,6 +271,7 @@ TfrmOutBuyForm::~TfrmOutBuyForm()
 void TfrmOutBuyForm::FormCreate()
 {
     LayoutReady = false;
+    Rgrd1->setColumnWidth(11, 46);  // 번호: no stored width
     if (QFileInfo::exists(ProgramIniPath())) {
         LoadGridLayout(UpperLayout);
         for (int c = 0; c <= T_Tag; ++c)
