@@ -31,6 +31,7 @@
 #include "packing/TransformList.h"
 #include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -52,6 +53,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
@@ -431,6 +433,33 @@ private Q_SLOTS:
         QVERIFY2(fit.checked > 0, qPrintable(how));
         QVERIFY2(fit.outside.isEmpty(), qPrintable(how + QStringLiteral(": ") + fit.outside.join(QStringLiteral("; "))));
         QVERIFY2(fit.small.isEmpty(), qPrintable(how + QStringLiteral(" too small to touch: ") + fit.small.join(QStringLiteral("; "))));
+    }
+
+    // A gloved touch anywhere on a check box or radio button (above its box, right of its caption) sets it; a plain
+    // check box answers only on its box and caption.
+    void touchBoxesAnswerAnywhere()
+    {
+        QWidget w;
+        w.setFont(StationFont(18));
+        auto *lay = new QVBoxLayout(&w);
+        auto *touchBox = new TouchCheckBox(QStringLiteral("합산"), &w);
+        auto *touchRadio = new TouchRadioButton(QStringLiteral("군납"), &w);
+        auto *plain = new QCheckBox(QStringLiteral("합산"), &w);
+        plain->setObjectName(QStringLiteral("Plain"));
+        for (QWidget *b : std::initializer_list<QWidget *>{touchBox, touchRadio, plain}) {
+            b->setMinimumSize(300, 60);
+            lay->addWidget(b);
+        }
+        ScreenFit::touchSize(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{touchBox, touchRadio, plain})
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, 2));
+        QVERIFY(touchBox->isChecked());
+        QVERIFY(touchRadio->isChecked());
+        QVERIFY(!plain->isChecked());
+        // The screen check names the plain one only.
+        QCOMPARE(tooSmallForTouch(&w), QStringList{QStringLiteral("Plain answers only on its box and caption")});
     }
 
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.
