@@ -471,7 +471,8 @@ void TfrmMain::openScreen(const ScreenEntry &entry)
             sw->setWindowFlag(Qt::FramelessWindowHint, maximised);
     });
     w->setAttribute(Qt::WA_DeleteOnClose);
-    sw->show();
+    // Every work screen fills the frame, so that no screen opens as a small window with a title bar of its own.
+    sw->showMaximized();
     mdiArea->setActiveSubWindow(sw);
 }
 

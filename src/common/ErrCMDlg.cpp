@@ -57,7 +57,7 @@ TFErrCMDlg::TFErrCMDlg(QWidget *owner) : QDialog(owner)
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setFont(buttonFont());
-        b->resize(113, 49);
+        b->resize(120, 56);  // a gloved finger's size; the box keeps its height
         b->move(0, kButtonTop);
         b->setAutoDefault(false);
         b->setDefault(false);

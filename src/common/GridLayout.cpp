@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 struct Kind {
     int kind;
@@ -66,4 +68,23 @@ void SaveGridLayout(int kind)
     if (k->pinned)
         ini.writeInteger(sec, QStringLiteral("NO"), PinnedRow);
     ini.save();
+}
+
+QList<GridLayoutSection> GridLayoutSections()
+{
+    QList<GridLayoutSection> out;
+    for (const Kind &k : Kinds) {
+        const QString sec = QString::fromUtf8(k.section);
+        if (std::any_of(out.cbegin(), out.cend(), [&](const GridLayoutSection &s) { return s.section == sec; }))
+            continue;
+        GridLayoutSection s{sec, {}};
+        for (int i = 0; i <= k.last; ++i)
+            s.keys << QString::number(i);
+        if (k.height)
+            s.keys << QStringLiteral("Height");
+        if (k.pinned)
+            s.keys << QStringLiteral("NO");
+        out << s;
+    }
+    return out;
 }

@@ -27,6 +27,9 @@ TInputQueryDlg::TInputQueryDlg(const QString &title, const QString &prompt, bool
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel = box->addButton(QStringLiteral("취소"), QDialogButtonBox::RejectRole);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton *b : {btnOk, btnCancel})
+        b->setMinimumSize(120, 56);  // a gloved finger's size
+    edtValue->setMinimumHeight(44);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     lay->addWidget(lblPrompt);

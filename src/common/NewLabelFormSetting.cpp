@@ -1,7 +1,9 @@
 #include "common/NewLabelFormSetting.h"
 #include "common/InputBoxF.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -38,17 +40,17 @@ TouchPanel *field(const char *name, const QString &text, QWidget *parent)
     p->setFont(mockFont(18));
     p->setFrameShape(QFrame::Box);
     p->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    p->setMinimumHeight(36);
+    p->setMinimumHeight(TouchTarget);
     p->setStyleSheet(QStringLiteral("TouchPanel { background: #fffbe6; } TouchPanel:hover { background: #ffe9a8; }"));
     return p;
 }
 
-QLabel *fixedText(const QString &text, QWidget *parent, int px = 15)
+QLabel *fixedText(const QString &text, QWidget *parent, int px = SmallestText)
 {
     auto *l = new QLabel(text, parent);
     l->setFont(mockFont(px, false));
     l->setFrameShape(QFrame::Box);
-    l->setMinimumHeight(26);
+    l->setMinimumHeight(24);
     return l;
 }
 }
@@ -60,6 +62,8 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
     setModal(true);
 
     auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(4);
     auto *top = new QHBoxLayout;
     outer->addLayout(top);
 
@@ -129,17 +133,17 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
     names->addWidget(Panel14, 1);
     g->addLayout(names, row++, 0, 1, 3);
     g->addWidget(fixedText(QStringLiteral("제조원 : 새뫼가공사업소"), mock), row++, 0, 1, 3);
-    g->addWidget(fixedText(QStringLiteral("냉동제품은 해동 후 다시 얼리지 마십시오."), mock, 13), row++, 0, 1, 3);
+    g->addWidget(fixedText(QStringLiteral("냉동제품은 해동 후 다시 얼리지 마십시오."), mock), row++, 0, 1, 3);
     g->setRowStretch(row, 1);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 1);
 
+    // The lower barcode, the business number and 종료 share the bottom row, so that the touch-sized fields fit.
+    auto *bottom = new QHBoxLayout;
     Barcode_Up = field("Barcode_Up", QStringLiteral("바코드"), this);
     Barcode_Up->setAlignment(Qt::AlignCenter);
     Barcode_Up->setFixedHeight(52);
-    outer->addWidget(Barcode_Up);
-
-    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Barcode_Up, 1);
     Panel13 = field("Panel13", QStringLiteral("사업자번호"), this);
     bottom->addWidget(Panel13, 1);
     btnClose = new QPushButton(QStringLiteral("종료"), this);
@@ -168,6 +172,7 @@ TfrmNewLabelFormSetting::TfrmNewLabelFormSetting(QWidget *owner) : QDialog(owner
     connect(btnClose, &QPushButton::clicked, this, &TfrmNewLabelFormSetting::btnCloseClick);
     // The whole editor fits a station's 1024x768 screen, also under a window manager's title bar.
     resize(900, 720);
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 bool TfrmNewLabelFormSetting::eventFilter(QObject *watched, QEvent *event)

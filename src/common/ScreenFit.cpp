@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QRadioButton>
 #include <QEvent>
-#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -86,28 +88,79 @@ void ScreenFit::touchMessageBox(QWidget *box)
     QFont f = box->font();
     f.setPixelSize(20);
     box->setFont(f);
-    box->setStyleSheet(box->styleSheet() + QStringLiteral("QPushButton { min-width: 110px; min-height: 48px; }"));
+    // Buttons a gloved finger hits (set on each button: a style sheet on the box would take the font from them).
+    for (QPushButton *b : box->findChildren<QPushButton *>())
+        b->setMinimumSize(120, 56);
 }
 
 void ScreenFit::touchSize(QWidget *root)
 {
-    root->setStyleSheet(root->styleSheet() + QStringLiteral(
-        "QCheckBox { min-height: 44px; spacing: 12px; }"
-        "QCheckBox::indicator { width: 32px; height: 32px; }"
-        "QLineEdit, QAbstractSpinBox { min-height: 44px; }"
-        "QComboBox { min-height: 40px; border: 1px solid #8c8c8c; border-radius: 2px; padding: 0px 6px; "
+    // Every touch target at least 15 mm (50 pixels) each way, for a gloved finger. Each field gets its own style
+    // sheet: a style sheet on the screen itself would take the screen's font from every panel that has a style
+    // sheet of its own.
+    static const QString checks = QStringLiteral(
+        "QCheckBox, QRadioButton { min-height: 50px; spacing: 10px; }"
+        "QCheckBox::indicator, QRadioButton::indicator { width: 40px; height: 40px; }");
+    static const QString combo = QStringLiteral(
+        "QComboBox { min-height: 50px; border: 1px solid #8c8c8c; border-radius: 2px; padding: 0px 6px; "
         "background: white; }"
-        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 44px; "
+        "QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 48px; "
         "border-left: 1px solid #8c8c8c; background: #e8e8e8; }"
         "QComboBox::down-arrow { image: url(:/resources/arrow-down.png); }"
-        "QDateTimeEdit::drop-down { width: 44px; }"
-        "QComboBox QAbstractItemView::item { min-height: 40px; }"
-        // Spin boxes: minus on the left, plus on the right, each a finger wide.
-        "QSpinBox, QDoubleSpinBox { padding-left: 48px; padding-right: 48px; }"
+        "QComboBox QAbstractItemView::item { min-height: 48px; }");
+    // A date field with a calendar opens it from a drop-down part as wide as a combo box's.
+    static const QString date = QStringLiteral(
+        "QDateTimeEdit { min-height: 50px; border: 1px solid #8c8c8c; border-radius: 2px; padding: 0px 6px; "
+        "background: white; }"
+        "QDateTimeEdit:disabled { background: #f0f0f0; }"
+        "QDateTimeEdit::drop-down { subcontrol-origin: padding; subcontrol-position: top right; width: 48px; "
+        "border-left: 1px solid #8c8c8c; background: #e8e8e8; }"
+        "QDateTimeEdit::down-arrow { image: url(:/resources/arrow-down.png); }");
+    // Spin boxes: minus on the left, plus on the right, each a finger wide.
+    static const QString spin = QStringLiteral(
+        "QAbstractSpinBox { min-height: 50px; }"
+        "QSpinBox, QDoubleSpinBox { padding-left: 52px; padding-right: 52px; }"
         "QSpinBox::up-button, QDoubleSpinBox::up-button { subcontrol-origin: border; "
-        "subcontrol-position: center right; width: 44px; height: 42px; }"
+        "subcontrol-position: center right; width: 48px; height: 48px; }"
         "QSpinBox::down-button, QDoubleSpinBox::down-button { subcontrol-origin: border; "
-        "subcontrol-position: center left; width: 44px; height: 42px; }"
-        "QSpinBox[buttonSymbols=\"NoButtons\"], QDoubleSpinBox[buttonSymbols=\"NoButtons\"] "
-        "{ padding-left: 4px; padding-right: 4px; }"));
+        "subcontrol-position: center left; width: 48px; height: 48px; }");
+    static const QString plainSpin = QStringLiteral("QAbstractSpinBox { min-height: 50px; padding-left: 4px; "
+                                                    "padding-right: 4px; }");
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        const bool field = qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)
+            || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractSpinBox *>(w);
+        // A widget with a style sheet of its own keeps the screen's font only when it holds the font itself.
+        // (A font set while the widget has its style sheet does not hold: the sheet is set again after it.)
+        if ((field || !w->styleSheet().isEmpty()) && w->parentWidget() && !w->testAttribute(Qt::WA_SetFont)) {
+            const QString own = w->styleSheet();
+            if (!own.isEmpty())
+                w->setStyleSheet(QString());
+            QFont f = w->parentWidget()->font();
+            f.setResolveMask(QFont::AllPropertiesResolved);
+            w->setFont(f);
+            if (!own.isEmpty())
+                w->setStyleSheet(own);
+        }
+        QString sheet;
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w))
+            sheet = checks;
+        else if (qobject_cast<QComboBox *>(w))
+            sheet = combo;
+        else if (auto *d = qobject_cast<QDateTimeEdit *>(w)) {
+            sheet = d->calendarPopup() ? date : plainSpin;
+            // The whole date beside the drop-down part.
+            const int dateWidth = d->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16
+                + (d->calendarPopup() ? 48 : 0);
+            d->setMinimumWidth(qMax(d->minimumWidth(), dateWidth));
+        }
+        else if (auto *sb = qobject_cast<QAbstractSpinBox *>(w))
+            sheet = sb->buttonSymbols() == QAbstractSpinBox::NoButtons ? plainSpin : spin;
+        if (sheet.isEmpty() || w->styleSheet().contains(sheet))
+            continue;
+        // A field's own declarations (without a selector) become a rule of its class, so that rules can follow.
+        QString own = w->styleSheet().trimmed();
+        if (!own.isEmpty() && !own.contains(QLatin1Char('{')))
+            own = QStringLiteral("%1 { %2 }").arg(QLatin1String(w->metaObject()->className()), own);
+        w->setStyleSheet(own + sheet);
+    }
 }

@@ -16,6 +16,7 @@ void showMaximized(QWidget *w);
 void install();
 // A system message box (or a small dialog) with a readable text and finger-sized buttons.
 void touchMessageBox(QWidget *box);
-// Touch-sized fields: check boxes, combo boxes, date fields and spin boxes with large indicators and arrows.
+// Touch-sized fields for a gloved finger: check boxes and radio buttons, combo boxes, date fields and spin boxes
+// with large indicators and arrows. Call it once the screen has built its fields.
 void touchSize(QWidget *root);
 }

@@ -1,8 +1,10 @@
 #include "common/SetupF.h"
+#include "common/CalcF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
-#include "common/ScreenFit.h"
 #include "common/Paths.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 
@@ -227,7 +229,7 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
         auto *g = new QGroupBox(title, this);
         auto *lay = new QVBoxLayout(g);
         for (int i = 0; i < 5; ++i) {
-            boxes[size_t(i)] = new QCheckBox(kSwitchCaptions[i], g);
+            boxes[size_t(i)] = new TouchCheckBox(kSwitchCaptions[i], g);
             boxes[size_t(i)]->setObjectName(prefix + QString::number(i + 1));
             lay->addWidget(boxes[size_t(i)]);
         }
@@ -264,6 +266,13 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
     N_Butcher_Nm_In = cartonField("N_Butcher_Nm_In", this);
     cartonGroup(QStringLiteral("호 주"), {A_Nation_In, A_Item_Cd_In, A_Weg_Item_In, A_Weg_Div_In, A_Butcher_Nm_In});
     cartonGroup(QStringLiteral("뉴질랜드"), {N_Nation_In, N_Item_Cd_In, N_Weg_Item_In, N_Weg_Div_In, N_Butcher_Nm_In});
+    // A touch-only PC fills the numbers on the touch keypad (a touch lands on the field's text part).
+    for (QSpinBox *sb : {A_Nation_In, A_Item_Cd_In, A_Weg_Item_In, A_Weg_Div_In, A_Butcher_Nm_In, N_Nation_In,
+                         N_Item_Cd_In, N_Weg_Item_In, N_Weg_Div_In, N_Butcher_Nm_In}) {
+        sb->installEventFilter(this);
+        if (auto *text = sb->findChild<QLineEdit *>())
+            text->installEventFilter(this);
+    }
 
     btnSave = new QPushButton(QStringLiteral("저장"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -283,13 +292,14 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
     grid->addWidget(gPt, 0, 1);
     grid->addWidget(gGeneral, 0, 2);
     grid->addWidget(gSoldier, 0, 3);
+    // The buttons under the database settings, beside the carton layouts.
     grid->addWidget(gDb, 1, 0, 1, 2);
-    grid->addWidget(gCarton, 1, 2, 1, 2);
+    grid->addWidget(gCarton, 1, 2, 2, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnSave);
     buttons->addWidget(btnClose);
-    grid->addLayout(buttons, 2, 0, 1, 4);
+    grid->addLayout(buttons, 2, 0, 1, 2, Qt::AlignBottom);
     // Touch-sized check boxes, combo boxes, spin boxes and their arrows.
     ScreenFit::touchSize(this);
 }
@@ -425,6 +435,32 @@ void TfrmSetupF::btnSaveClick()
 }
 
 void TfrmSetupF::btnCloseClick() { close(); }
+
+bool TfrmSetupF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (QObject *o = watched; o && o != this; o = o->parent())
+            if (auto *sb = qobject_cast<QSpinBox *>(o)) {
+                CartonFieldClick(sb);
+                return true;
+            }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmSetupF::CartonFieldClick(QSpinBox *field)
+{
+    const QString r = RunKeypad(this).trimmed();
+    if (r.isEmpty() || r == QLatin1String("Cancel"))
+        return;
+    bool ok = false;
+    const int v = r.toInt(&ok);
+    if (!ok || v < field->minimum() || v > field->maximum()) {
+        ShowMsg(QStringLiteral("자리 값은 정수로 입력하세요."), Qt::red, r, Qt::black);
+        return;
+    }
+    field->setValue(v);
+}
 
 void TfrmSetupF::FormClose()
 {

@@ -57,8 +57,11 @@ public Q_SLOTS:
     void IniRead();
     void btnSaveClick();
     void btnCloseClick();
+    // A touch on a carton-layout field: its whole number from the touch keypad.
+    void CartonFieldClick(QSpinBox *field);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
 

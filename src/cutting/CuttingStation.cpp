@@ -1,6 +1,4 @@
 #include "cutting/CuttingStation.h"
-#include "common/TouchWidgets.h"
-#include "common/Shell.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -12,8 +10,11 @@
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
+#include "common/Shell.h"
 #include "common/SubPopup.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 #include "deboning/StationDevices.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
@@ -96,7 +97,7 @@ QPushButton *button(QWidget *owner, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, owner);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(44);
+    b->setMinimumHeight(TouchTarget);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -109,7 +110,7 @@ QLabel *panel(QWidget *owner, const char *name, const QString &text, bool raised
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(raised ? QFrame::Raised : QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(44);
+    l->setMinimumHeight(raised ? TouchTarget : 44);  // a raised panel answers a touch
     if (!raised)
         l->setStyleSheet(QStringLiteral("background: white;"));
     return l;
@@ -180,7 +181,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setMinimumHeight(44);
+    edtMpYmd->setMinimumHeight(TouchTarget);
     Panel5 = static_cast<TouchPanel *>(
         panel(Panel11, "Panel5", rib() ? QStringLiteral("바코드번호") : QStringLiteral("TAG번호"), true));
     TagNo_Panel = new QLineEdit(Panel11);
@@ -245,11 +246,10 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     btnPrnCnt = button(this, "btnPrnCnt", QStringLiteral("라벨장수"));
     edtPrnCnt = panel(this, "edtPrnCnt", QStringLiteral("1"));
     SpeedButton2 = button(this, "SpeedButton2", QStringLiteral("저울"));
-    Product_Count_Chk = new QCheckBox(QStringLiteral("생산순서사용"), this);
+    Product_Count_Chk = new TouchCheckBox(QStringLiteral("생산순서사용"), this);
     Product_Count_Chk->setObjectName(QStringLiteral("Product_Count_Chk"));
     Product_Count_Chk->setChecked(true);
-    Product_Count_Chk->setMinimumHeight(44);
-    Product_Count_Chk->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    Product_Count_Chk->setMinimumHeight(TouchTarget);
     btn05 = button(this, "btn05", QStringLiteral("부산물"));
     btn05_Item_Nm = panel(this, "btn05_Item_Nm", QString());
     Panel14 = new QWidget(this);
@@ -368,6 +368,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
         if (GridWidths[size_t(i)] > 0)
             Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
     LayoutReady = true;
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmCuttingStation::~TfrmCuttingStation() = default;

@@ -1,12 +1,13 @@
 #include "cutting/InsertEdit.h"
 #include "cutting/ImportPieceSave.h"
-#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 #include "common/WorkPopup.h"
 #include "platform/Database.h"
 
@@ -75,10 +76,9 @@ TfrmInsertEdit::TfrmInsertEdit(QWidget *owner) : QDialog(owner)
     PopupTargets::set(PopupTargets::List::WorkPopup, 7, this);
 
     auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, this);
+        auto *r = new TouchRadioButton(caption, this);
         r->setObjectName(QLatin1String(name));
         r->setMinimumHeight(52);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 30px; height: 30px; }"));
         return r;
     };
     auto touch = [this](const char *name, const QString &caption) {
@@ -141,6 +141,7 @@ TfrmInsertEdit::TfrmInsertEdit(QWidget *owner) : QDialog(owner)
     connect(p5, &TouchPanel::clicked, this, &TfrmInsertEdit::Panel5Click);
     connect(btnSave, &QPushButton::clicked, this, &TfrmInsertEdit::btnSaveClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmInsertEdit::btnCloseClick);
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmInsertEdit::~TfrmInsertEdit()

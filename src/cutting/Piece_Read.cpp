@@ -1,12 +1,13 @@
 #include "cutting/Piece_Read.h"
-#include "common/TouchWidgets.h"
-#include "common/Shell.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
+#include "common/ScreenFit.h"
+#include "common/Shell.h"
+#include "common/TouchWidgets.h"
 #include "cutting/ImportPieceSave.h"
 #include "cutting/InputStock.h"
 #include "platform/Database.h"
@@ -286,10 +287,9 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
     auto button = [this](const char *name, const QString &caption) {
         return TouchButton(this, name, caption, {90, 56});
     };
-    btnPack_N = new QCheckBox(QStringLiteral("미포장"), this);
+    btnPack_N = new TouchCheckBox(QStringLiteral("미포장"), this);
     btnPack_N->setObjectName(QStringLiteral("btnPack_N"));
-    btnPack_N->setMinimumHeight(48);
-    btnPack_N->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    btnPack_N->setMinimumHeight(TouchTarget);
     edtGrdSum = ListGrid::sumLabel(this);
     auto *top = new QHBoxLayout;
     top->addWidget(btnPack_N);
@@ -338,8 +338,10 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmPiece_Read::RgrdDblClick);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmPiece_Read::RgrdColumnWidthChange);
 
+    Rgrd->setColumnWidth(8, 50);  // 포장: no stored width
     ListGrid::loadWidths(Rgrd, 11, 7);
     m_layoutReady = true;
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TfrmPiece_Read::showEvent(QShowEvent *e)

@@ -1,5 +1,4 @@
 #include "cutting/RibSubMeal.h"
-#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
@@ -7,6 +6,8 @@
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
 #include "common/Paths.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "platform/SerialPort.h"
 
 #include <QCheckBox>
@@ -83,11 +84,10 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
     edtMakeDt->setMinimumHeight(ControlHeight);
     SpeedButton1 = button(this, "SpeedButton1", QStringLiteral("라인"));
     Work_Line_Panel = panel(this, "Work_Line_Panel", 60);
-    CheckBox1 = new QCheckBox(QStringLiteral("자료열람"), this);
+    CheckBox1 = new TouchCheckBox(QStringLiteral("자료열람"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setMinimumHeight(ControlHeight);
     CheckBox1->setFocusPolicy(Qt::NoFocus);
-    CheckBox1->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     btnClose = button(this, "btnClose", QStringLiteral("종  료"));
     top->addWidget(btnMakeDt);
     top->addWidget(edtMakeDt);
@@ -174,6 +174,7 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
 
     // The grid layout of kind 12.
     LayoutReady = false;
+    Rgrd->setColumnWidth(13, 145);  // TAG 번호: no stored width
     if (QFileInfo::exists(ProgramIniPath())) {
         LoadGridLayout(Layout);
         for (int c = 0; c <= 9; ++c)
@@ -182,6 +183,7 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
     }
     LayoutReady = true;
     setWeight(QStringLiteral("0.00"), QStringLiteral("0"));
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 QString TfrmRibSubMeal::workYmd() const { return edtMakeDt->date().toString(QStringLiteral("yyyyMMdd")); }

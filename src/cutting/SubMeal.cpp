@@ -1,5 +1,4 @@
 #include "cutting/SubMeal.h"
-#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -9,8 +8,10 @@
 #include "common/OfficePassword.h"
 #include "common/Paths.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
 #include "common/TagReuse.h"
 #include "deboning/PartSave.h"
+#include "common/TouchWidgets.h"
 #include "deboning/StationDevices.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
@@ -336,10 +337,9 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
         return l;
     };
     auto check = [this](const char *name, const QString &caption) {
-        auto *c = new QCheckBox(caption, this);
+        auto *c = new TouchCheckBox(caption, this);
         c->setObjectName(QLatin1String(name));
         c->setMinimumHeight(56);
-        c->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
         return c;
     };
     btnMakeDt = button("btnMakeDt", QStringLiteral("작업일자"));
@@ -425,8 +425,10 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
     connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmSubMeal::ComPortTAGRxChar);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmSubMeal::RgrdColumnWidthChange);
 
+    Rgrd->setColumnWidth(13, 131);  // TAG 번호: no stored width
     ListGrid::loadWidths(Rgrd, 12, 9);
     m_layoutReady = true;
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmSubMeal::~TfrmSubMeal() { delete m_asm; }

@@ -1,11 +1,12 @@
 #include "deboning/ButList.h"
-#include "common/TouchWidgets.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 #include "common/Shell.h"
+#include "common/TouchWidgets.h"
 #include "deboning/PartLabel.h"
 #include "platform/Database.h"
 
@@ -237,11 +238,10 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(48);
-    TotalHap = new QCheckBox(QStringLiteral("합산"), this);
+    edtMpYmd->setMinimumHeight(TouchTarget);
+    TotalHap = new TouchCheckBox(QStringLiteral("합산"), this);
     TotalHap->setObjectName(QStringLiteral("TotalHap"));
-    TotalHap->setMinimumHeight(48);
-    TotalHap->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+    TotalHap->setMinimumHeight(TouchTarget);
     edtGrdSum = ListGrid::sumLabel(this);
     auto *top = new QHBoxLayout;
     top->addWidget(dateLabel);
@@ -290,10 +290,14 @@ TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmButList::RgrdColumnWidthChange);
 
     // Column widths (grid-layout kind 8); "취소" is not offered on line 23 when the settings say so.
+    // Columns without a stored width: wide enough for their title and a typical value.
+    for (const auto &[c, w] : {std::pair{13, 131}, std::pair{15, 50}, std::pair{16, 68}, std::pair{17, 122}})
+        Rgrd->setColumnWidth(c, w);
     ListGrid::loadWidths(Rgrd, 8, 8);
     if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))
         btnCancel->hide();
     m_layoutReady = true;
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TfrmButList::showEvent(QShowEvent *e)

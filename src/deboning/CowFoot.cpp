@@ -1,5 +1,4 @@
 #include "deboning/CowFoot.h"
-#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GradBtn.h"
@@ -8,6 +7,8 @@
 #include "common/LabelPrint.h"
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "deboning/ButList.h"
 #include "deboning/PartSave.h"
 #include "platform/Database.h"
@@ -232,6 +233,7 @@ TfrmCowFoot::TfrmCowFoot(QWidget *owner) : QDialog(owner)
     connect(btBillSeq, &QPushButton::clicked, this, &TfrmCowFoot::btBillSeqClick);
     connect(btnSavePrint, &TGradBtn::clicked, this, &TfrmCowFoot::btnSavePrintClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmCowFoot::btnCloseClick);
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TfrmCowFoot::showEvent(QShowEvent *e)

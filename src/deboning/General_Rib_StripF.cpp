@@ -1,13 +1,14 @@
 #include "deboning/ButList.h"
-#include "common/TouchWidgets.h"
-#include "deboning/General_Rib_StripF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GradBtn.h"
 #include "common/GridCells.h"
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
+#include "deboning/General_Rib_StripF.h"
 #include "deboning/ImsiList.h"
 #include "deboning/PartLabel.h"
 #include "deboning/RibStation.h"
@@ -113,14 +114,13 @@ TfrmGeneral_Rib_StripF::TfrmGeneral_Rib_StripF(QWidget *owner) : QWidget(owner)
     gridSide->addWidget(SRg, 1);
 
     // Right side: trade, item, pieces, tare, weight, copies, storage, save.
-    General_Chk = new QRadioButton(QStringLiteral("일반갈비"), this);
+    General_Chk = new TouchRadioButton(QStringLiteral("일반갈비"), this);
     General_Chk->setObjectName(QStringLiteral("General_Chk"));
-    Soldier_Chk = new QRadioButton(QStringLiteral("군납갈비"), this);
+    Soldier_Chk = new TouchRadioButton(QStringLiteral("군납갈비"), this);
     Soldier_Chk->setObjectName(QStringLiteral("Soldier_Chk"));
     for (QRadioButton *r : {General_Chk, Soldier_Chk}) {
-        r->setMinimumHeight(44);
+        r->setMinimumHeight(TouchTarget);
         r->setFocusPolicy(Qt::NoFocus);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 28px; height: 28px; }"));
     }
     auto *trade = new QButtonGroup(this);
     trade->addButton(General_Chk);
@@ -194,6 +194,7 @@ TfrmGeneral_Rib_StripF::TfrmGeneral_Rib_StripF(QWidget *owner) : QWidget(owner)
     connect(btnSavePrint, &TGradBtn::clicked, this, &TfrmGeneral_Rib_StripF::btnSavePrintClick);
 
     btn02->setEnabled(false);
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmGeneral_Rib_StripF::~TfrmGeneral_Rib_StripF() = default;

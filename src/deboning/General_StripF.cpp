@@ -1,13 +1,14 @@
 #include "deboning/ButList.h"
-#include "common/TouchWidgets.h"
-#include "deboning/General_StripF.h"
-#include "common/GridCells.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GradBtn.h"
+#include "common/GridCells.h"
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
+#include "deboning/General_StripF.h"
 #include "deboning/ImsiList.h"
 #include "deboning/PartLabel.h"
 #include "deboning/StationDevices.h"
@@ -91,6 +92,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     work_wt->setFrameShadow(QFrame::Sunken);
     work_wt->setAlignment(Qt::AlignCenter);
     work_wt->setStyleSheet(QStringLiteral("background: white;"));
+    work_wt->setMinimumHeight(TouchTarget);  // a touch opens the keypad
     Butcher_Nm_Panel = panel(this, "Butcher_Nm_Panel");
     auto *info = new QGridLayout;
     const QList<QPair<QString, QWidget *>> infoCells = {
@@ -143,10 +145,10 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     pnCold->setAutoFillBackground(true);
     btnCold = button(pnCold, "btnCold", QStringLiteral("냉장"));
     auto *coldLay = new QHBoxLayout(pnCold);
-    coldLay->setContentsMargins(4, 4, 4, 4);
+    coldLay->setContentsMargins(0, 0, 0, 0);
     coldLay->addWidget(btnCold);
     btnTag_Work_Ok = button(this, "btnTag_Work_Ok", QStringLiteral("TAG 작업완료"));
-    btnTag_Work_Ok->setMinimumHeight(56);
+    btnTag_Work_Ok->setMinimumHeight(TouchTarget);
     btnSavePrint = new TGradBtn(this);
     btnSavePrint->setObjectName(QStringLiteral("btnSavePrint"));
     btnSavePrint->setText(QStringLiteral("저장/라벨지"));
@@ -154,7 +156,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     btnSavePrint->setMinimumHeight(80);
 
     auto *side = new QGridLayout;
-    side->setVerticalSpacing(4);
+    side->setVerticalSpacing(2);
     int row = 0;
     side->addWidget(caption(this, QStringLiteral("품목")), row, 0);
     side->addWidget(edtItemCd, row++, 1);
@@ -212,6 +214,7 @@ TfrmGeneral_StripF::TfrmGeneral_StripF(QWidget *owner) : QWidget(owner)
     btnTag_Work_Ok->setEnabled(false);
     for (QPushButton *b : btnCategory)
         b->setEnabled(false);
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmGeneral_StripF::~TfrmGeneral_StripF() = default;

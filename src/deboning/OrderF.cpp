@@ -1,15 +1,16 @@
 #include "deboning/OrderF.h"
-#include "common/TouchWidgets.h"
-#include "common/GridCells.h"
+#include "common/CalcF.h"
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
-#include "common/CalcF.h"
 #include "common/DMF.h"
+#include "common/GridCells.h"
 #include "common/GridLayout.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
 #include "common/Paths.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "platform/SerialPort.h"
 
 #include <QCloseEvent>
@@ -33,7 +34,7 @@ QPushButton *button(QWidget *owner, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, owner);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(48);
+    b->setMinimumHeight(TouchTarget);
     return b;
 }
 }
@@ -57,7 +58,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setCalendarPopup(true);
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(48);
+    edtMpYmd->setMinimumHeight(TouchTarget);
     edtMpYmd->setStyleSheet(QStringLiteral("QDateEdit::drop-down { width: 44px; }"));  // a finger wide
     btnSearch = button(this, "btnSearch", QStringLiteral("새로고침"));
     MeatNo_Panel = new QLabel(this);
@@ -156,7 +157,10 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
 
+    // The screen's size inside the main form, so that the stored splitter position leaves the tag list the rest.
+    resize(1016, 714);
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmOrderF::~TfrmOrderF()
@@ -169,6 +173,9 @@ void TfrmOrderF::FormCreate()
 {
     Rgrd->setRowCount(0);
     edtMpYmd->setDate(QDate::currentDate());
+    // Columns without a stored width: wide enough for their title and a typical value.
+    Rgrd->setColumnWidth(15, 122);
+    Rgrd->setColumnWidth(16, 122);
     LoadGridLayout(LayoutKind);
     LayoutReady = false;
     // Without Kalvor.ini the grids keep their built-in widths.

@@ -1,5 +1,4 @@
 #include "deboning/Order_Complete.h"
-#include "common/TouchWidgets.h"
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
@@ -8,6 +7,8 @@
 #include "common/GridLayout.h"
 #include "common/MPLIB.h"
 #include "common/Paths.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "deboning/ImsiList.h"
 #include "deboning/OrderListSql.h"
 #include "platform/Database.h"
@@ -251,12 +252,14 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     });
 
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TfrmOrder_Complete::FormCreate()
 {
     LayoutReady = false;
     edtMpYmd->setDate(QDate::currentDate());
+    Rgrd->setColumnWidth(15, 122);  // LOT 번호: no stored width
     LoadGridLayout(LayoutKind);
     // Without Kalvor.ini the grid keeps its built-in widths.
     if (QFileInfo::exists(ProgramIniPath()))

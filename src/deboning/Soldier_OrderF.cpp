@@ -1,5 +1,4 @@
 #include "deboning/Soldier_OrderF.h"
-#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
@@ -8,6 +7,8 @@
 #include "common/GridLayout.h"
 #include "common/MPLIB.h"
 #include "common/Paths.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "deboning/ImsiList.h"
 
 #include <QDateEdit>
@@ -111,6 +112,7 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     });
 
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TfrmSoldier_OrderF::FormCreate()

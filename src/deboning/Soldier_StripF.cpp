@@ -1,16 +1,17 @@
 #include "deboning/ButList.h"
-#include "common/TouchWidgets.h"
-#include "deboning/Soldier_StripF.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GradBtn.h"
 #include "common/GridCells.h"
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
 #include "common/TagReuse.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 #include "deboning/PartSave.h"
 #include "deboning/SoldierStation.h"
+#include "deboning/Soldier_StripF.h"
 #include "deboning/StationDevices.h"
 #include "deboning/StationWidgets.h"
 #include "platform/Database.h"
@@ -185,6 +186,7 @@ TfrmSoldier_StripF::TfrmSoldier_StripF(QWidget *owner) : QWidget(owner)
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmSoldier_StripF::SpeedButton2Click);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSoldier_StripF::btnCloseClick);
     connect(btnSavePrint, &TGradBtn::clicked, this, &TfrmSoldier_StripF::btnSavePrintClick);
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmSoldier_StripF::~TfrmSoldier_StripF() = default;

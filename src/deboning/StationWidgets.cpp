@@ -2,6 +2,7 @@
 #include "common/DMF.h"
 #include "common/RfidTag.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 #include "platform/SerialPort.h"
 
 #include <QCloseEvent>
@@ -73,7 +74,7 @@ TouchPanel *touchPanel(QWidget *owner, const char *name, const QString &caption)
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Raised);
     l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(40);
+    l->setMinimumSize(TouchTarget, TouchTarget);
     return l;
 }
 
@@ -92,7 +93,7 @@ QPushButton *button(QWidget *owner, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, owner);
     b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(44);
+    b->setMinimumHeight(TouchTarget);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::NoFocus);
     return b;

@@ -1,5 +1,4 @@
 #include "deboning/Strip_List.h"
-#include "common/TouchWidgets.h"
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
@@ -7,6 +6,8 @@
 #include "common/GridLayout.h"
 #include "common/MPLIB_Routines.h"
 #include "common/Paths.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "platform/Database.h"
 
 #include <QButtonGroup>
@@ -157,17 +158,15 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
         return TouchButton(this, name, caption, {90, 52});
     };
     auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, this);
+        auto *r = new TouchRadioButton(caption, this);
         r->setObjectName(QLatin1String(name));
-        r->setMinimumHeight(44);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
+        r->setMinimumHeight(TouchTarget);
         return r;
     };
     auto check = [this](const char *name, const QString &caption) {
-        auto *c = new QCheckBox(caption, this);
+        auto *c = new TouchCheckBox(caption, this);
         c->setObjectName(QLatin1String(name));
-        c->setMinimumHeight(44);
-        c->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
+        c->setMinimumHeight(TouchTarget);
         return c;
     };
 
@@ -259,12 +258,16 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
 
     // Column widths: column n keeps its width under key "n".
     LayoutReady = false;
+    // Columns without a stored width: wide enough for their title and a typical value.
+    Rgrd->setColumnWidth(11, 185);
+    Rgrd->setColumnWidth(12, 68);
     LoadGridLayout(LayoutKind);
     if (QFileInfo::exists(ProgramIniPath()))
         for (int c = 0; c < StoredColumns; ++c)
             if (GridWidths[size_t(c)] > 0)
                 Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
     LayoutReady = true;
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TfrmStrip_List::showEvent(QShowEvent *e)

@@ -1,12 +1,13 @@
 #include "deboning/TagUseList.h"
-#include "common/TouchWidgets.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
 #include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "common/RfidTag.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 #include "common/Weight.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
@@ -134,10 +135,9 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
         return TouchButton(this, name, caption, {100, 52});
     };
     auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, this);
+        auto *r = new TouchRadioButton(caption, this);
         r->setObjectName(QLatin1String(name));
-        r->setMinimumHeight(44);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
+        r->setMinimumHeight(TouchTarget);
         return r;
     };
 
@@ -234,6 +234,7 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
             if (GridWidths[size_t(c)] > 0)
                 Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
     LayoutReady = true;
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmTagUseList::~TfrmTagUseList() { FormClose(); }
@@ -319,11 +320,12 @@ void TfrmTagUseList::applyView()
 {
     const bool carcass = carcassView();
     const QStringList &titles = carcass ? CarcassTitles : CuttingTitles;
+    // Hiding and showing columns resizes them: nothing is stored until the new view has its own widths.
+    LayoutReady = false;
     for (int c = 0; c < MarkColumn; ++c) {
         Rgrd->setHorizontalHeaderItem(c, new QTableWidgetItem(titles.at(c)));
         Rgrd->setColumnHidden(c, carcass && (c == 3 || c == 7 || c == 8));
     }
-    LayoutReady = false;
     LoadGridLayout(carcass ? 16 : 15);
     if (QFileInfo::exists(ProgramIniPath())) {
         if (carcass) {

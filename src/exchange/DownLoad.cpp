@@ -2,6 +2,8 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "common/Weight.h"
 #include "exchange/Atmi.h"
 #include "exchange/CentralConnect.h"
@@ -220,7 +222,7 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : CommTransferDialog(owner)
     auto *grid = new QGridLayout;
     const auto row = [&](int r, const char *chk, const QString &caption, QCheckBox *&box, QLabel *&panel,
                          QProgressBar *&gauge) {
-        TransferDialog::kindRow(this, grid, r, r, QString::fromLatin1(chk), caption, QSize(120, 40), box, panel, gauge);
+        TransferDialog::kindRow(this, grid, r, r, QString::fromLatin1(chk), caption, QSize(140, TouchTarget), box, panel, gauge);
     };
     row(1, "Comm_Chk", QStringLiteral("공통자료"), Comm_Chk, Panel1, Gauge1);
     row(2, "Item_Chk", QStringLiteral("품명"), Item_Chk, Panel2, Gauge2);
@@ -240,6 +242,7 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : CommTransferDialog(owner)
 
     connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommDown::DataDownLoadClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmCommDown::btnCloseClick);
+    ScreenFit::touchSize(this);
     FormCreate();
 }
 
@@ -286,6 +289,10 @@ void TfrmCommDown::DataDownLoadClick()
             break;
         }
 
+        m_missed = false;
+        int chosen = 0;
+        for (QCheckBox *box : {Comm_Chk, Item_Chk, Meat_Chk, Cust_Chk, Dae_Chk, Brand_Chk, MeatIn_Chk})
+            chosen += box->isChecked() ? 1 : 0;
         if (Comm_Chk->isChecked())
             ReceiveCommonCodes();
         if (Item_Chk->isChecked())
@@ -305,6 +312,13 @@ void TfrmCommDown::DataDownLoadClick()
         TMAX->Disconnect();
         IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), MpYmd());
         DataDownLoad->setEnabled(true);
+        // The run ends with a word: complete, or that some of it did not come (each miss was told as it happened).
+        if (chosen == 0)
+            msg(QStringLiteral("받을 자료를 선택하십시오."));
+        else if (m_missed)
+            msg(QStringLiteral("자료받기를 마쳤습니다."), QStringLiteral("받지 못한 자료가 있습니다."));
+        else
+            msg(QStringLiteral("자료받기가 완료되었습니다."));
     } catch (const std::exception &e) {
         TMAX->FreeBuf();
         TMAX->Disconnect();
@@ -313,7 +327,13 @@ void TfrmCommDown::DataDownLoadClick()
     }
 }
 
-bool TfrmCommDown::prepareBuffer() { return PrepareRequestBuffer(TMAX, 4096); }
+bool TfrmCommDown::prepareBuffer()
+{
+    if (PrepareRequestBuffer(TMAX, 4096))
+        return true;
+    m_missed = true;
+    return false;
+}
 
 bool TfrmCommDown::callService(const QString &service)
 {
@@ -327,6 +347,7 @@ bool TfrmCommDown::callService(const QString &service)
 
 void TfrmCommDown::showCallFailure()
 {
+    m_missed = true;
     const QString text = TMAX->GetStr(QStringLiteral("STR200"), 0);
     msg(text.isEmpty() ? QStringLiteral("수신할 자료가 없습니다.") : text);
 }
@@ -359,6 +380,7 @@ bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const
     if (ok)
         ok = tx.commit(&error);
     if (!ok) {
+        m_missed = true;
         tx.rollback();
         TMAX->FreeBuf();
         msg(errorMessage, error);

@@ -56,4 +56,6 @@ private:
     // database error (rolled back, buffer freed, message shown).
     bool writeRows(QProgressBar *gauge, const QString &rowField, const QString &errorMessage,
                    const RowWriter &write, const std::function<bool(QString *error)> &finish = {});
+    // Set when a chosen kind (or a group of it) was not received whole during the run.
+    bool m_missed = false;
 };

@@ -1,4 +1,5 @@
 #include "exchange/TransferDialog.h"
+#include "common/TouchWidgets.h"
 #include "exchange/so_tmax.h"
 
 #include <QCheckBox>
@@ -10,7 +11,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-CommTransferDialog::CommTransferDialog(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this)) {}
+CommTransferDialog::CommTransferDialog(QWidget *owner) : QDialog(owner), TMAX(new TTMAX(this))
+{
+    setFont(StationFont(18));  // the work screens' text size
+}
 
 CommTransferDialog::~CommTransferDialog() = default;
 
@@ -32,36 +36,33 @@ QHBoxLayout *dateRow(QWidget *owner, QPushButton *&btnOrder, QDateEdit *&edtMpYm
     btnOrder = new QPushButton(QStringLiteral("작업일자"), owner);
     btnOrder->setObjectName(QStringLiteral("btnOrder"));
     btnOrder->setFlat(true);
+    btnOrder->setMinimumHeight(TouchTarget);
     edtMpYmd = new QDateEdit(owner);
     edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
     edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setMinimumHeight(40);
-    edtMpYmd->setStyleSheet(QStringLiteral("QDateEdit::drop-down { width: 44px; }"));  // a finger wide
     top->addWidget(btnOrder);
     top->addWidget(edtMpYmd, 1);
     return top;
 }
 
 void kindRow(QWidget *owner, QGridLayout *grid, int row, int number, const QString &checkName, const QString &caption,
-             QSize panelMinimum, QCheckBox *&box, QLabel *&panel, QProgressBar *&gauge)
+             QSize panelMinimum, QCheckBox *&box, QLabel *&panel, QProgressBar *&gauge, int column)
 {
-    box = new QCheckBox(owner);
+    box = new TouchCheckBox(owner);
     box->setObjectName(checkName);
-    box->setMinimumSize(40, 40);
-    box->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     panel = new QLabel(caption, owner);
     panel->setObjectName(QStringLiteral("Panel%1").arg(number));
     panel->setFrameShape(QFrame::Panel);
     panel->setAlignment(Qt::AlignCenter);
-    panel->setMinimumSize(panelMinimum);
+    panel->setMinimumSize(panelMinimum.expandedTo(QSize(0, TouchTarget)));
     gauge = new QProgressBar(owner);
     gauge->setObjectName(QStringLiteral("Gauge%1").arg(number));
     gauge->setRange(0, 100);
     gauge->setValue(0);
-    grid->addWidget(box, row, 0);
-    grid->addWidget(panel, row, 1);
-    grid->addWidget(gauge, row, 2);
+    grid->addWidget(box, row, column);
+    grid->addWidget(panel, row, column + 1);
+    grid->addWidget(gauge, row, column + 2);
 }
 
 QHBoxLayout *buttonRow(QWidget *owner, const QString &startCaption, QPushButton *&start, QPushButton *&close)
@@ -72,7 +73,7 @@ QHBoxLayout *buttonRow(QWidget *owner, const QString &startCaption, QPushButton 
     close = new QPushButton(QStringLiteral("종료"), owner);
     close->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton *b : {start, close}) {
-        b->setMinimumHeight(50);
+        b->setMinimumHeight(TouchTarget);
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }

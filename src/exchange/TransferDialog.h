@@ -43,9 +43,10 @@ protected:
 namespace TransferDialog {
 // The "작업일자" button and the date box ("btnOrder", "edtMpYmd").
 QHBoxLayout *dateRow(QWidget *owner, QPushButton *&btnOrder, QDateEdit *&edtMpYmd);
-// A kind's tick box named checkName, its panel "Panel<number>" and gauge "Gauge<number>" in grid row `row`.
+// A kind's tick box named checkName, its panel "Panel<number>" and gauge "Gauge<number>" in grid row `row`, from
+// grid column `column` on.
 void kindRow(QWidget *owner, QGridLayout *grid, int row, int number, const QString &checkName, const QString &caption,
-             QSize panelMinimum, QCheckBox *&box, QLabel *&panel, QProgressBar *&gauge);
+             QSize panelMinimum, QCheckBox *&box, QLabel *&panel, QProgressBar *&gauge, int column = 0);
 // The start button "DataDownLoad" with its caption and the close button "btnClose" ("종료").
 QHBoxLayout *buttonRow(QWidget *owner, const QString &startCaption, QPushButton *&start, QPushButton *&close);
 }

@@ -3,6 +3,8 @@
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "exchange/CentralConnect.h"
 #include "exchange/Fml.h"
 #include "exchange/TransferDialog.h"
@@ -156,19 +158,19 @@ TfrmCommUp::TfrmCommUp(QWidget *owner) : CommTransferDialog(owner)
     setModal(true);
 
     QHBoxLayout *top = TransferDialog::dateRow(this, btnOrder, edtMpYmd);
-    TransOkInclud = new QCheckBox(QStringLiteral("전송된 자료도 포함"), this);
+    TransOkInclud = new TouchCheckBox(QStringLiteral("전송된 자료도 포함"), this);
     TransOkInclud->setObjectName(QStringLiteral("TransOkInclud"));
-    TransOkInclud->setMinimumHeight(40);
-    TransOkInclud->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     TransOkInclud->setChecked(true);
     top->addWidget(TransOkInclud);
 
+    // Two columns of six kinds: twelve touch-sized rows would not fit the screen's height.
     auto *grid = new QGridLayout;
     for (int i = 0; i < 12; ++i) {
-        TransferDialog::kindRow(this, grid, i, i + 1, QStringLiteral("Send%1_Chk").arg(i + 1), Captions.at(i),
-                                QSize(150, 36), m_checks[i], m_panels[i], m_gauges[i]);
+        TransferDialog::kindRow(this, grid, i % 6, i + 1, QStringLiteral("Send%1_Chk").arg(i + 1), Captions.at(i),
+                                QSize(190, TouchTarget), m_checks[i], m_panels[i], m_gauges[i], i / 6 * 3);
     }
     grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(5, 1);
     Send1_Chk = m_checks[0], Send2_Chk = m_checks[1], Send3_Chk = m_checks[2], Send4_Chk = m_checks[3];
     Send5_Chk = m_checks[4], Send6_Chk = m_checks[5], Send7_Chk = m_checks[6], Send8_Chk = m_checks[7];
     Send9_Chk = m_checks[8], Send10_Chk = m_checks[9], Send11_Chk = m_checks[10], Send12_Chk = m_checks[11];
@@ -188,6 +190,7 @@ TfrmCommUp::TfrmCommUp(QWidget *owner) : CommTransferDialog(owner)
 
     connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommUp::DataDownLoadClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmCommUp::btnCloseClick);
+    ScreenFit::touchSize(this);
     FormCreate();
 }
 

@@ -560,10 +560,9 @@ TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
         return e;
     };
     auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new QRadioButton(caption, this);
+        auto *r = new TouchRadioButton(caption, this);
         r->setObjectName(QLatin1String(name));
         r->setMinimumHeight(56);
-        r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
         return r;
     };
     auto button = [this](const char *name, const QString &caption) {
@@ -603,11 +602,19 @@ TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
     Cust_Code_Panel->setFrameShape(QFrame::Panel);
     Cust_Code_Panel->setFrameShadow(QFrame::Sunken);
     Cust_Code_Panel->setMinimumSize(130, 56);
-    Cust_Code_Continue = new QCheckBox(QStringLiteral("계속적용"), this);
+    Cust_Code_Continue = new TouchCheckBox(QStringLiteral("계속적용"), this);
     Cust_Code_Continue->setObjectName(QStringLiteral("Cust_Code_Continue"));
     Cust_Code_Continue->setMinimumHeight(56);
-    Cust_Code_Continue->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     Cust_Code_Continue->setEnabled(false);
+    Returned_Panel = new QLabel(this);
+    Returned_Panel->setObjectName(QStringLiteral("Returned_Panel"));
+    Returned_Panel->setWordWrap(true);
+    Returned_Panel->setMinimumHeight(56);
+    {
+        QPalette p = Returned_Panel->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 192));
+        Returned_Panel->setPalette(p);
+    }
     btnSavePrint = button("btnSavePrint", QStringLiteral("반품입고"));
     btnCancel = button("btnCancel", QStringLiteral("화면청소"));
     btnSearch = button("btnSearch", QStringLiteral("열람"));
@@ -638,6 +645,7 @@ TfrmDataTransform::TfrmDataTransform(QWidget *owner) : QDialog(owner)
     grid->addWidget(Cust_Name_Panel, 5, 1, 1, 2);
     grid->addWidget(Cust_Code_Panel, 5, 3);
     grid->addWidget(Cust_Code_Continue, 6, 1);
+    grid->addWidget(Returned_Panel, 7, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     auto *buttons = new QHBoxLayout;
@@ -697,6 +705,7 @@ void TfrmDataTransform::focusBarcode() { edtBarcd->setFocus(); }
 
 void TfrmDataTransform::edtBarcdKeyDown(const QString &text)
 {
+    Returned_Panel->clear();
     if (LookupShippedItem(text.trimmed()))
         btnSavePrint->setEnabled(true);
     else
@@ -779,7 +788,13 @@ void TfrmDataTransform::btnSavePrintClick()
         focusBarcode();
         return;
     }
+    // The screen clears for the next scan and says what it took back.
+    QString what = QStringLiteral("반품입고 되었습니다: %1 %2 kg").arg(Held.item_nm.trimmed(), Held.qty_item.toString(2));
+    if (k == ReturnKind::Military && !Cust_Name_Panel->text().trimmed().isEmpty())
+        what += QStringLiteral(", ") + Cust_Name_Panel->text().trimmed();
+    what += QStringLiteral(" (반품번호 %1)").arg(r.slip_no);
     btnCancelClick();
+    Returned_Panel->setText(what);
     focusBarcode();
 }
 

@@ -90,6 +90,7 @@ public:
     QLabel *Cust_Name_Panel;
     QLabel *Cust_Code_Panel;
     QCheckBox *Cust_Code_Continue; // "계속적용"
+    QLabel *Returned_Panel;        // what the last "반품입고" took back
     QPushButton *btnSavePrint;     // "반품입고"
     QPushButton *btnCancel;        // "화면청소"
     QPushButton *btnSearch;        // "열람"

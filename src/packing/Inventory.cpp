@@ -105,20 +105,19 @@ TfrmInventory::TfrmInventory(QWidget *owner) : QDialog(owner)
     edtBarcd->setMinimumWidth(330);
     BarcdScan = new ScanEntry(edtBarcd);
 
-    ChkGeneral_Company = new QRadioButton(QStringLiteral("일반"), this);
+    ChkGeneral_Company = new TouchRadioButton(QStringLiteral("일반"), this);
     ChkGeneral_Company->setObjectName(QStringLiteral("ChkGeneral_Company"));
-    ChkSoldier_Company = new QRadioButton(QStringLiteral("군납"), this);
+    ChkSoldier_Company = new TouchRadioButton(QStringLiteral("군납"), this);
     ChkSoldier_Company->setObjectName(QStringLiteral("ChkSoldier_Company"));
     ChkGeneral_Company->setChecked(true);
-    TotalHap = new QCheckBox(QStringLiteral("합산"), this);
+    TotalHap = new TouchCheckBox(QStringLiteral("합산"), this);
     TotalHap->setObjectName(QStringLiteral("TotalHap"));
-    ChkWorkNo = new QCheckBox(QStringLiteral("작업번호별보기"), this);
+    ChkWorkNo = new TouchCheckBox(QStringLiteral("작업번호별보기"), this);
     ChkWorkNo->setObjectName(QStringLiteral("ChkWorkNo"));
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ChkGeneral_Company, ChkSoldier_Company, TotalHap,
                                                                        ChkWorkNo}) {
         b->setMinimumHeight(ControlHeight);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(QStringLiteral("QCheckBox::indicator, QRadioButton::indicator { width: 32px; height: 32px; }"));
     }
 
     Panel10 = new TouchPanel(QStringLiteral("번호"), this);

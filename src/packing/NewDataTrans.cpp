@@ -6,11 +6,12 @@
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
 #include "common/ScanEntry.h"
+#include "common/ScreenFit.h"
 #include "common/Shell.h"
+#include "common/TagReuse.h"
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 #include "common/WorkPopup.h"
-#include "common/TagReuse.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
 #include "purchase/ReceivingWidgets.h"
@@ -34,11 +35,10 @@ using namespace ReceivingWidgets;
 namespace {
 QRadioButton *radio(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *r = new QRadioButton(caption, owner);
+    auto *r = new TouchRadioButton(caption, owner);
     r->setObjectName(QLatin1String(name));
     r->setMinimumHeight(ControlHeight);
     r->setFocusPolicy(Qt::NoFocus);
-    r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 32px; height: 32px; }"));
     return r;
 }
 
@@ -103,11 +103,10 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     auto *scanRow = new QHBoxLayout;
     edtBarcd = edit(this, "edtBarcd");
     BarcdScan = new ScanEntry(edtBarcd);
-    Imsi_In_Chk = new QCheckBox(QStringLiteral("자료삭제스캔"), this);
+    Imsi_In_Chk = new TouchCheckBox(QStringLiteral("자료삭제스캔"), this);
     Imsi_In_Chk->setObjectName(QStringLiteral("Imsi_In_Chk"));
     Imsi_In_Chk->setMinimumHeight(ControlHeight);
     Imsi_In_Chk->setFocusPolicy(Qt::NoFocus);
-    Imsi_In_Chk->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     edtWt = valuePanel(this, "edtWt", 130);
     edtBillSeq1 = new QLabel(this);
     edtBillSeq1->setObjectName(QStringLiteral("edtBillSeq1"));
@@ -208,6 +207,7 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     connect(btnClose, &QPushButton::clicked, this, &TfrmNewDataTrans::btnCloseClick);
 
     clearList();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmNewDataTrans::~TfrmNewDataTrans()

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 namespace PackingControls {
-inline constexpr int Touch = 46;  // touch height of the controls
+inline constexpr int Touch = TouchTarget;  // touch height of the controls
 
 // A push button that never takes the focus from the barcode field.
 inline QPushButton *button(QWidget *owner, const char *name, const QString &caption, int minWidth = 60)
@@ -21,7 +21,7 @@ inline QPushButton *button(QWidget *owner, const char *name, const QString &capt
 // A check box that never takes the focus from the barcode field.
 inline QCheckBox *check(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *c = new QCheckBox(caption, owner);
+    auto *c = new TouchCheckBox(caption, owner);
     c->setObjectName(QLatin1String(name));
     c->setFocusPolicy(Qt::NoFocus);
     return c;

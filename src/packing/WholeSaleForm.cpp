@@ -51,11 +51,10 @@ TouchPanel *panel(QWidget *owner, const char *name, const QString &caption)
 
 QRadioButton *radio(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *r = new QRadioButton(caption, owner);
+    auto *r = new TouchRadioButton(caption, owner);
     r->setObjectName(QLatin1String(name));
     r->setFocusPolicy(Qt::NoFocus);
     r->setMinimumHeight(H);
-    r->setStyleSheet(QStringLiteral("QRadioButton::indicator { width: 30px; height: 30px; }"));
     return r;
 }
 
@@ -312,6 +311,10 @@ TWholeSaleForm::TWholeSaleForm(ShipTrade trade, QWidget *owner) : QWidget(owner)
 
     // FormCreate: the column widths of the list.
     LayoutReady = false;
+    // Columns without a stored width: wide enough for their title and a typical value.
+    Rgrd->setColumnWidth(0, 46);
+    Rgrd->setColumnWidth(15, 46);
+    Rgrd->setColumnWidth(16, 62);
     LoadGridLayout(Layout);
     for (int c = 1; c <= 7; ++c)
         if (GridWidths[c - 1] > 0)

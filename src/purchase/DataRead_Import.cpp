@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +29,10 @@ TfrmDataRead_Import::TfrmDataRead_Import(QWidget *owner)
     frmDataRead_Import = this;
     for (int c = 0; c < C_Count; ++c)
         Rgrd->setColumnHidden(c, !(c <= C_BuyNo || c == C_Weight || c == C_WorkNo || c == C_Sent));
+    // The stored widths are shared with the domestic list, which shows many more columns: the last column here
+    // (전송구분, no stored width) takes the room they leave.
+    Rgrd->setColumnWidth(C_WorkNo, 46);
+    Rgrd->horizontalHeader()->setStretchLastSection(true);
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
         r->hide();
     // The export button is there and does nothing; one carton is deleted at a time.

@@ -1,11 +1,12 @@
 #include "purchase/MeatInChk.h"
-#include "common/TouchWidgets.h"
 #include "common/ClosingQuestion.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
+#include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "purchase/ReceivingWidgets.h"
 
 #include <QDateEdit>
@@ -133,6 +134,7 @@ TfrmMeatInChk::TfrmMeatInChk(QWidget *owner) : QWidget(owner)
     for (int c = 0; c < C_Count; ++c)
         Rgrd->setItem(0, c, GridCells::cell(QString()));
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmMeatInChk::~TfrmMeatInChk()

@@ -1,5 +1,4 @@
 #include "purchase/OutBuyForm.h"
-#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
@@ -9,9 +8,11 @@
 #include "common/Paths.h"
 #include "common/RfidTag.h"
 #include "common/ScanEntry.h"
+#include "common/ScreenFit.h"
 #include "common/Shell.h"
 #include "common/SubPopup.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 #include "common/WorkPopup.h"
 #include "platform/SerialPort.h"
 #include "purchase/PurchaseSheetImport.h"
@@ -256,6 +257,7 @@ TfrmOutBuyForm::TfrmOutBuyForm(QWidget *owner) : QWidget(owner)
         Rgrd->setItem(0, c, cell(QString()));
     showBoxTotals();
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmOutBuyForm::~TfrmOutBuyForm()
@@ -269,6 +271,7 @@ TfrmOutBuyForm::~TfrmOutBuyForm()
 void TfrmOutBuyForm::FormCreate()
 {
     LayoutReady = false;
+    Rgrd1->setColumnWidth(11, 46);  // 번호: no stored width
     if (QFileInfo::exists(ProgramIniPath())) {
         LoadGridLayout(UpperLayout);
         for (int c = 0; c <= T_Tag; ++c)

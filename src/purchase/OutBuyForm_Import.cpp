@@ -1,6 +1,4 @@
 #include "purchase/OutBuyForm_Import.h"
-#include "common/TouchWidgets.h"
-#include "common/Shell.h"
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
@@ -9,6 +7,9 @@
 #include "common/Paths.h"
 #include "common/RfidTag.h"
 #include "common/ScanEntry.h"
+#include "common/ScreenFit.h"
+#include "common/Shell.h"
+#include "common/TouchWidgets.h"
 #include "platform/SerialPort.h"
 #include "purchase/PurchaseSheetImport.h"
 #include "purchase/ReceivingWidgets.h"
@@ -224,6 +225,7 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : QWidget(owner)
 
     clearCartons();
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmOutBuyForm_Import::~TfrmOutBuyForm_Import()

@@ -1,11 +1,12 @@
 #include "purchase/PurchaseListForm.h"
-#include "common/TouchWidgets.h"
 #include "common/CalcF.h"
 #include "common/ClosingQuestion.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
+#include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 #include "purchase/ReceivingWidgets.h"
 
 #include <QCheckBox>
@@ -45,8 +46,6 @@ T *touchBox(QWidget *owner, const char *name, const QString &text)
     b->setObjectName(QLatin1String(name));
     b->setMinimumHeight(ControlHeight);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(QStringLiteral("%1::indicator { width: 32px; height: 32px; }")
-                         .arg(QLatin1String(T::staticMetaObject.className())));
     return b;
 }
 }
@@ -78,8 +77,8 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
     Panel18->setFrameShadow(QFrame::Raised);
     Panel18->setStyleSheet(QStringLiteral("background: #dfe6ef;"));
     work_no_panel = valuePanel(this, "work_no_panel", 70);
-    CheckBox2 = touchBox<QCheckBox>(this, "CheckBox2", QStringLiteral("작업번호보기"));
-    CheckBox3 = touchBox<QCheckBox>(this, "CheckBox3", QStringLiteral("전송완료"));
+    CheckBox2 = touchBox<TouchCheckBox>(this, "CheckBox2", QStringLiteral("작업번호보기"));
+    CheckBox3 = touchBox<TouchCheckBox>(this, "CheckBox3", QStringLiteral("전송완료"));
     btnClose = button(this, "btnClose", QStringLiteral("종   료"));
     top->addWidget(caption(this, QStringLiteral("작업일자")));
     top->addWidget(edtWorkDt);
@@ -92,11 +91,11 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
 
     // Row 2: state filter, delete, export.
     auto *tools = new QHBoxLayout;
-    RadioButton1 = touchBox<QRadioButton>(this, "RadioButton1", QStringLiteral("검수완료"));
-    RadioButton2 = touchBox<QRadioButton>(this, "RadioButton2", QStringLiteral("미검수"));
-    RadioButton3 = touchBox<QRadioButton>(this, "RadioButton3", QStringLiteral("개체미등록"));
+    RadioButton1 = touchBox<TouchRadioButton>(this, "RadioButton1", QStringLiteral("검수완료"));
+    RadioButton2 = touchBox<TouchRadioButton>(this, "RadioButton2", QStringLiteral("미검수"));
+    RadioButton3 = touchBox<TouchRadioButton>(this, "RadioButton3", QStringLiteral("개체미등록"));
     RadioButton2->setChecked(true);
-    CheckBox1 = touchBox<QCheckBox>(this, "CheckBox1", QStringLiteral("전체"));
+    CheckBox1 = touchBox<TouchCheckBox>(this, "CheckBox1", QStringLiteral("전체"));
     CheckBox1->setEnabled(false);
     BuyCancel = button(this, "BuyCancel", QStringLiteral("자료삭제"));
     BuyCancel->setEnabled(false);
@@ -166,6 +165,7 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
 
     resetGrid(0);
     FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 void TPurchaseListForm::FormCreate()

@@ -1,6 +1,7 @@
 #pragma once
 // Touch-sized widgets of the receiving screens, built alike on both.
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -19,7 +20,7 @@
 #include <optional>
 
 namespace ReceivingWidgets {
-inline const int ControlHeight = 48;
+inline const int ControlHeight = TouchTarget;
 
 inline QPushButton *button(QWidget *owner, const char *name, const QString &caption)
 {
@@ -171,11 +172,10 @@ inline QDateEdit *workDate(QWidget *owner)
 // The check that turns the next scans into removals from the list.
 inline QCheckBox *deleteScanCheck(QWidget *owner)
 {
-    auto *c = new QCheckBox(QStringLiteral("자료삭제스캔"), owner);
+    auto *c = new TouchCheckBox(QStringLiteral("자료삭제스캔"), owner);
     c->setObjectName(QStringLiteral("Imsi_In_Chk"));
     c->setMinimumHeight(ControlHeight);
     c->setFocusPolicy(Qt::NoFocus);
-    c->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 32px; height: 32px; }"));
     return c;
 }
 

@@ -8,7 +8,8 @@
 // off by a parent), and for a work screen inside the MDI area's viewport, so nothing lies under the status bar.
 // A widget counts when it is shown and is a button (touch panels included), an input field or a grid; the parts
 // of such a widget (a spin box's text field, a grid's cells) go with it.
-// Touch size: check boxes, combo boxes and spin boxes with their arrows are large enough for a finger.
+// Touch size and text size: every touch target is at least 15 mm (50 pixels) each way for a gloved finger, and no
+// text is smaller than the work screens' smallest.
 //
 // Two screens: 1024x768 as a station shows it without a window manager, and 1024x738, the client area that a
 // window manager's title bar leaves.
@@ -16,10 +17,21 @@
 #include "app/MainF.h"
 #include "app/ScreenRegistry.h"
 #include "common/DMF.h"
+#include "common/CalcF.h"
 #include "common/Dialogs.h"
+#include "common/InputBoxF.h"
+#include "common/LoginF.h"
+#include "common/MPLIB.h"
+#include "common/OfficePassword.h"
 #include "common/Paths.h"
+#include "common/SubPopup.h"
+#include "common/WorkPopup.h"
+#include "deboning/ImsiList.h"
+#include "packing/NoPackSearch.h"
+#include "packing/TransformList.h"
 #include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
+#include "common/TouchWidgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -29,7 +41,10 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QGroupBox>
 #include <QJsonArray>
+#include <QLabel>
+#include <QRadioButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -38,11 +53,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
 
 namespace {
 const QList<QSize> kScreens = {QSize(1024, 768), QSize(1024, 738)};
+
+// Widgets that the dialogs keep out of sight on purpose: the message box's idle button below its client area, and
+// the 10x10 fields that hold the keypad's and the login's focus.
+const QStringList kHiddenOnPurpose = {"FErrCMDlg/Button1", "frmCalcF/Edit1", "frmLoginF/Edit1"};
 
 bool counts(const QWidget *w)
 {
@@ -72,7 +92,7 @@ Fit checkFit(QWidget *top, const QRect &visible)
             part = part || counts(p);
             clip &= globalRect(p);
         }
-        if (part)
+        if (part || kHiddenOnPurpose.contains(top->objectName() + QLatin1Char('/') + w->objectName()))
             continue;
         ++fit.checked;
         const QRect r = globalRect(w);
@@ -85,38 +105,93 @@ Fit checkFit(QWidget *top, const QRect &visible)
     return fit;
 }
 
-// Touch size: a check box's indicator, a combo box with its arrow, a spin box and each of its arrows are large
-// enough for a finger.
-constexpr int kTouch = 40, kIndicator = 28;
+// Touch size and text size, for gloved hands on a 15-inch 1024x768 screen: every touch target (button, check box,
+// radio button, a panel that answers a touch, combo box, spin box and date field with their arrows) is at least
+// 15 mm (50 pixels) each way, a check box or radio button answers a touch anywhere on it and shows a box a finger
+// sees, and no text is smaller than the work screens' smallest (16 pixels).
+constexpr int kTouch = 50, kIndicator = 40, kText = 16;
+
+QString nameOf(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The text a widget shows, when it shows one.
+QString shownText(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        return b->text();
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        return l->pixmap().isNull() ? l->text() : QString();
+    if (auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text().isEmpty() ? e->placeholderText() : e->text();
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentText();
+    if (auto *sb = qobject_cast<const QAbstractSpinBox *>(w))
+        return sb->text();
+    if (auto *g = qobject_cast<const QGroupBox *>(w))
+        return g->title();
+    if (auto *v = qobject_cast<const QAbstractItemView *>(w))
+        return v->model() && v->model()->columnCount() > 0 ? QStringLiteral("grid") : QString();
+    return QString();
+}
 
 QStringList tooSmallForTouch(QWidget *top)
 {
     QStringList out;
-    auto name = [](QWidget *w) {
-        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    };
     for (QWidget *w : top->findChildren<QWidget *>()) {
         if (!w->isVisibleTo(top))
             continue;
-        if (auto *cb = qobject_cast<QCheckBox *>(w)) {
+        // The parts of a field (a spin box's text, a combo box's list, a grid's cells) go with the field.
+        bool part = false;
+        for (QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
+            part = part || qobject_cast<QAbstractSpinBox *>(p) || qobject_cast<QComboBox *>(p)
+                || qobject_cast<QAbstractItemView *>(p);
+        if (part || kHiddenOnPurpose.contains(top->objectName() + QLatin1Char('/') + w->objectName()))
+            continue;
+        const QString text = shownText(w).trimmed();
+        if (!text.isEmpty() && QFontInfo(w->font()).pixelSize() < kText)
+            out << QStringLiteral("%1 text %2 px").arg(nameOf(w)).arg(QFontInfo(w->font()).pixelSize());
+        const bool small = w->width() < kTouch || w->height() < kTouch;
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            auto *b = static_cast<QAbstractButton *>(w);
             QStyleOptionButton o;
-            o.initFrom(cb);
-            const QRect ind = cb->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &o, cb);
-            if (ind.width() < kIndicator || ind.height() < kIndicator || cb->height() < kTouch)
-                out << QStringLiteral("%1 indicator %2x%3").arg(name(cb)).arg(ind.width()).arg(ind.height());
+            o.initFrom(b);
+            const bool check = qobject_cast<QCheckBox *>(w);
+            const QRect ind = b->style()->subElementRect(check ? QStyle::SE_CheckBoxIndicator
+                                                               : QStyle::SE_RadioButtonIndicator, &o, b);
+            if (small || ind.width() < kIndicator || ind.height() < kIndicator)
+                out << QStringLiteral("%1 %2x%3, box %4x%5").arg(nameOf(w)).arg(w->width()).arg(w->height())
+                           .arg(ind.width()).arg(ind.height());
+            if (!w->inherits(check ? "TouchCheckBox" : "TouchRadioButton"))
+                out << QStringLiteral("%1 answers only on its box and caption").arg(nameOf(w));
+        } else if (qobject_cast<QAbstractButton *>(w)) {
+            if (small)
+                out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(w->width()).arg(w->height());
+        } else if (auto *tp = qobject_cast<TouchPanel *>(w)) {
+            if (tp->isTouchTarget() && small)
+                out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(w->width()).arg(w->height());
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             QStyleOptionComboBox o;
             o.initFrom(combo);
             o.editable = combo->isEditable();
             const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, combo);
-            if (combo->height() < kTouch || arrow.width() < kTouch - 4)
-                out << QStringLiteral("%1 %2 high, arrow %3 wide").arg(name(combo)).arg(combo->height()).arg(arrow.width());
+            if (small || arrow.width() < kTouch - 4)
+                out << QStringLiteral("%1 %2 high, arrow %3 wide").arg(nameOf(w)).arg(combo->height()).arg(arrow.width());
         } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
-            if (spin->height() < kTouch)
-                out << QStringLiteral("%1 %2 high").arg(name(spin)).arg(spin->height());
-            // A date field with a calendar opens it from its drop-down part (its height is checked above).
+            if (small)
+                out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(spin->width()).arg(spin->height());
             auto *date = qobject_cast<QDateTimeEdit *>(spin);
-            if (spin->buttonSymbols() == QAbstractSpinBox::NoButtons || (date && date->calendarPopup()))
+            if (date && date->calendarPopup()) {
+                // The calendar opens from its drop-down part.
+                QStyleOptionComboBox o;
+                o.initFrom(date);
+                const QRect arrow = date->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, date);
+                if (arrow.width() < kTouch - 4)
+                    out << QStringLiteral("%1 calendar arrow %2 wide").arg(nameOf(w)).arg(arrow.width());
+                continue;
+            }
+            if (spin->buttonSymbols() == QAbstractSpinBox::NoButtons)
                 continue;
             QStyleOptionSpinBox o;
             o.initFrom(spin);
@@ -125,7 +200,7 @@ QStringList tooSmallForTouch(QWidget *top)
             for (auto sc : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
                 const QRect r = spin->style()->subControlRect(QStyle::CC_SpinBox, &o, sc, spin);
                 if (r.width() < kTouch - 4 || r.height() < kTouch - 4)
-                    out << QStringLiteral("%1 arrow %2x%3").arg(name(spin)).arg(r.width()).arg(r.height());
+                    out << QStringLiteral("%1 arrow %2x%3").arg(nameOf(w)).arg(r.width()).arg(r.height());
             }
         }
     }
@@ -206,6 +281,9 @@ class TestScreenFit : public QObject {
         fit = checkFit(sw->widget(), viewport);
         fit.small = tooSmallForTouch(sw->widget());
         *how = QStringLiteral("MDI %1x%2%3").arg(sw->width()).arg(sw->height()).arg(sw->isMaximized() ? " maximised" : "");
+        // A work screen fills the frame: none opens as a small window with a title bar and tiny window buttons.
+        if (!sw->isMaximized())
+            fit.outside << QStringLiteral("(opened as a window of %1x%2, not maximised)").arg(sw->width()).arg(sw->height());
         // A maximised screen has no title bar of its own inside the main form, nor in a menu bar of the main form.
         const QPoint at = sw->widget()->mapTo(m.mdiArea->viewport(), QPoint(0, 0));
         if (sw->isMaximized() && at != QPoint(0, 0))
@@ -278,6 +356,110 @@ private Q_SLOTS:
         QVERIFY2(fit.checked > 0 || !fit.outside.isEmpty(), qPrintable(how));
         QVERIFY2(fit.outside.isEmpty(), qPrintable(how + QStringLiteral(": ") + fit.outside.join(QStringLiteral("; "))));
         QVERIFY2(fit.small.isEmpty(), qPrintable(how + QStringLiteral(" too small to touch: ") + fit.small.join(QStringLiteral("; "))));
+    }
+
+    // The dialogs the screens share (message boxes, keypad, input boxes, pick lists, lists opened from a screen)
+    // are held to the same rules, opened through the routines the screens call.
+    void sharedDialogsFit_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("dialog");
+        const QStringList dialogs = {"message box", "question", "system message box", "keypad", "input query",
+                                     "position input box", "pick list with initials", "item list", "login",
+                                     "today's orders", "unpacked items", "returns list"};
+        for (const QSize &s : kScreens)
+            for (const QString &d : dialogs)
+                QTest::newRow(qPrintable(QStringLiteral("%1 at %2x%3").arg(d).arg(s.width()).arg(s.height())))
+                    << s << d;
+    }
+    void sharedDialogsFit()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, dialog);
+        TestSupport::ScopedDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        auto m = mainFormOn(screenOf(screen));
+        const QRect area = m->screen()->availableGeometry();
+        Fit fit;
+        QString how;
+        bool seen = false;
+        DialogScript::act([&](QDialog *d) {
+            seen = true;
+            QCoreApplication::processEvents();
+            fit = checkFit(d, area);
+            fit.small = tooSmallForTouch(d);
+            how = QStringLiteral("%1 %2x%3").arg(d->objectName()).arg(d->width()).arg(d->height());
+            d->reject();
+        });
+        QString value;
+        if (dialog == QLatin1String("message box")) {
+            ShowMsg(QStringLiteral("자료를 저장하였습니다."), Qt::black, QStringLiteral("확인하십시오."));
+        } else if (dialog == QLatin1String("question")) {
+            AskYesNo(QStringLiteral("저장하시겠습니까?"));
+        } else if (dialog == QLatin1String("system message box")) {
+            TSystemMsgBox box(QMessageBox::Information, QStringLiteral("저장 확인"), QStringLiteral("자료를 저장하였습니다."),
+                              m.get());
+            ExecModal(&box);
+        } else if (dialog == QLatin1String("keypad")) {
+            RunKeypad(m.get());
+        } else if (dialog == QLatin1String("input query")) {
+            InputQuery(QStringLiteral("비밀번호를 입력하세요."), QStringLiteral("자료삭제"), value, true);
+        } else if (dialog == QLatin1String("position input box")) {
+            TInputBoxForm box(m.get());
+            ExecModal(&box);
+        } else if (dialog == QLatin1String("pick list with initials")) {
+            TfrmWorkPopup list(m.get());
+            list.PopupKind = QStringLiteral("CUST");
+            list.PopupParam = QStringLiteral("2");
+            ExecModal(&list);
+        } else if (dialog == QLatin1String("item list")) {
+            TfrmItemList list(m.get());
+            list.FilterKey = QStringLiteral("2");
+            ExecModal(&list);
+        } else if (dialog == QLatin1String("login")) {
+            TfrmLoginF login(m.get());
+            ExecModal(&login);
+        } else if (dialog == QLatin1String("today's orders")) {
+            TfrmImsiList list(m.get());
+            ExecModal(&list);
+        } else if (dialog == QLatin1String("unpacked items")) {
+            TfrmNoPackSearch list(m.get());
+            ExecModal(&list);
+        } else if (dialog == QLatin1String("returns list")) {
+            TfrmTransformList list(m.get());
+            ExecModal(&list);
+        }
+        QVERIFY2(seen, "the dialog was not shown");
+        QVERIFY2(fit.checked > 0, qPrintable(how));
+        QVERIFY2(fit.outside.isEmpty(), qPrintable(how + QStringLiteral(": ") + fit.outside.join(QStringLiteral("; "))));
+        QVERIFY2(fit.small.isEmpty(), qPrintable(how + QStringLiteral(" too small to touch: ") + fit.small.join(QStringLiteral("; "))));
+    }
+
+    // A gloved touch anywhere on a check box or radio button (above its box, right of its caption) sets it; a plain
+    // check box answers only on its box and caption.
+    void touchBoxesAnswerAnywhere()
+    {
+        QWidget w;
+        w.setFont(StationFont(18));
+        auto *lay = new QVBoxLayout(&w);
+        auto *touchBox = new TouchCheckBox(QStringLiteral("합산"), &w);
+        auto *touchRadio = new TouchRadioButton(QStringLiteral("군납"), &w);
+        auto *plain = new QCheckBox(QStringLiteral("합산"), &w);
+        plain->setObjectName(QStringLiteral("Plain"));
+        for (QWidget *b : std::initializer_list<QWidget *>{touchBox, touchRadio, plain}) {
+            b->setMinimumSize(300, 60);
+            lay->addWidget(b);
+        }
+        ScreenFit::touchSize(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{touchBox, touchRadio, plain})
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, 2));
+        QVERIFY(touchBox->isChecked());
+        QVERIFY(touchRadio->isChecked());
+        QVERIFY(!plain->isChecked());
+        // The screen check names the plain one only.
+        QCOMPARE(tooSmallForTouch(&w), QStringList{QStringLiteral("Plain answers only on its box and caption")});
     }
 
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.

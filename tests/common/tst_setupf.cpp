@@ -378,6 +378,41 @@ private Q_SLOTS:
         QVERIFY(!lines.contains(QStringLiteral("자료를 저장하였습니다.")));
     }
 
+    // A touch-only PC fills the carton layout on the touch keypad: a touch on a field opens it, a whole number
+    // becomes the field's value and is saved, anything else leaves the field as it was.
+    void cartonFieldsTakeTheKeypad_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("whole number") << "17" << 17 << "";
+        QTest::newRow("fraction") << "3.5" << 4 << "자리 값은 정수로 입력하세요.";
+        QTest::newRow("out of range") << "12345678" << 4 << "자리 값은 정수로 입력하세요.";
+        QTest::newRow("cancelled") << "Cancel" << 4 << "";
+    }
+    void cartonFieldsTakeTheKeypad()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, value);
+        QFETCH(QString, message);
+        DialogScript::clearShown();
+        int shown = -1;
+        open([&](TfrmSetupF *f) {
+            DialogScript::answer(typed);
+            QLineEdit *text = f->A_Nation_In->findChild<QLineEdit *>();
+            QTest::mouseClick(text ? static_cast<QWidget *>(text) : f->A_Nation_In, Qt::LeftButton);
+            shown = f->A_Nation_In->value();
+            QTest::mouseClick(f->btnSave, Qt::LeftButton);
+        });
+        QCOMPARE(shown, value);
+        QStringList kinds;
+        for (const ShownDialog &d : DialogScript::shown())
+            kinds << d.kind;
+        QVERIFY2(kinds.contains(QStringLiteral("frmCalcF")), qPrintable(kinds.join(',')));
+        QCOMPARE(DialogScript::shownLines().contains(QStringLiteral("자리 값은 정수로 입력하세요.")), !message.isEmpty());
+        QCOMPARE(open().carton.at(0), value);
+    }
+
     void activationReloads()
     {
         // Each time the screen becomes the active window it reads the file and the table again.

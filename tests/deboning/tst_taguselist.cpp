@@ -130,6 +130,30 @@ private Q_SLOTS:
         QCOMPARE(f->Rgrd->horizontalHeaderItem(3)->text(), QStringLiteral("중량"));
     }
 
+    // Each view shows the widths stored for it; switching views stores nothing, so neither view's widths are
+    // overwritten with the other's.
+    void eachViewKeepsItsWidths()
+    {
+        const QByteArray ini = QStringLiteral("[TAG열람1]\n0=101\n1=102\n2=103\n3=104\n4=105\n5=106\n6=107\n7=108\n"
+                                              "8=109\n[TAG열람2]\n0=201\n1=202\n2=203\n3=204\n4=205\n5=206\n")
+                                   .toUtf8();
+        TestSupport::writeFile(dir.filePath("Kalvor.ini"), ini);
+        auto f = open();
+        QCOMPARE(f->Rgrd->columnWidth(0), 101);
+        QCOMPARE(f->Rgrd->columnWidth(8), 109);
+        click(f->RadioButton1);
+        QList<int> carcass;
+        for (int c : {0, 1, 2, 4, 5, 6})
+            carcass << f->Rgrd->columnWidth(c);
+        QCOMPARE(carcass, (QList<int>{201, 202, 203, 204, 205, 206}));
+        click(f->RadioButton2);
+        QCOMPARE(f->Rgrd->columnWidth(3), 104);
+        QFile file(dir.filePath("Kalvor.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString stored = QString::fromUtf8(file.readAll());
+        QVERIFY2(stored.contains(QStringLiteral("0=201")) && stored.contains(QStringLiteral("5=206")), qPrintable(stored));
+    }
+
     // A TAG never used, and a search without a TAG; the tag-binding line opens in the carcass view.
     void unusedAndEmpty()
     {

@@ -25,6 +25,9 @@
 
 namespace {
 const QStringList AllChecks{"Comm_Chk", "Item_Chk", "Meat_Chk", "Cust_Chk", "Dae_Chk", "Brand_Chk", "MeatIn_Chk"};
+// The words a run ends with: everything chosen came, or some of it did not.
+const QStringList Complete{"자료받기가 완료되었습니다.", ""};
+const QStringList Missed{"자료받기를 마쳤습니다.", "받지 못한 자료가 있습니다."};
 
 QString itemRequest(const QString &group)
 {
@@ -219,7 +222,7 @@ private Q_SLOTS:
         f.edtMpYmd->setDate(QDate(2026, 3, 15));
         tick(f, {check});
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), Complete);
         QCOMPARE(server.requestLines(), requests);
         QCOMPARE(rows(sql), expected);
         QCOMPARE(TestSupport::scalar(unstamped).toInt(), 0);
@@ -239,7 +242,7 @@ private Q_SLOTS:
         f.edtMpYmd->setDate(QDate(2026, 3, 15));
         tick(f, AllChecks);
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), Complete);
         QStringList services;
         for (const RecordedRequest &r : server.requests())
             services << r.service;
@@ -260,7 +263,7 @@ private Q_SLOTS:
         f.show();
         f.edtMpYmd->setDate(QDate(2026, 3, 15));
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"받을 자료를 선택하십시오.", ""}));
         QCOMPARE(server.requests().size(), 0);
         QCOMPARE(savedDate(), QStringLiteral("20260315"));
         tick(f, AllChecks);  // only the two allowed kinds take the tick
@@ -287,7 +290,7 @@ private Q_SLOTS:
             QVERIFY(TestSupport::exec(QString::fromLatin1(sql)));
         UserId = QStringLiteral("2002");
         press(f);  // the still open dialog
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), Complete + Complete);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt100 WHERE work_yn = 'P' AND user_id = '1001'").toInt(), 2);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntmeatin WHERE in_yn = 'Y' AND user_id = '1001'").toInt(),
                  2);
@@ -341,7 +344,7 @@ private Q_SLOTS:
         f.edtMpYmd->setDate(QDate(2026, 3, 15));
         tick(f, {"Meat_Chk"});
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), Complete);
         std::sort(expected.begin(), expected.end());
         QStringList stored = rows("SELECT mp_ymd, mp_no, mp_seq, item_nm FROM plnt100");
         std::sort(stored.begin(), stored.end());
@@ -382,7 +385,7 @@ private Q_SLOTS:
         f.edtMpYmd->setDate(QDate(2026, 3, 15));
         tick(f, {check, "Cust_Chk"});
         press(f);
-        QCOMPARE(DialogScript::shownLines(), (QStringList{shown, QString()}));
+        QCOMPARE(DialogScript::shownLines(), QStringList({shown, QString()}) + Missed);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
         QCOMPARE(rows(CustSql), CustRows);  // the next kind still runs
         QCOMPARE(savedDate(), QStringLiteral("20260315"));
@@ -396,7 +399,7 @@ private Q_SLOTS:
         f.show();
         tick(f, {"Item_Chk", "Cust_Chk"});
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), Complete);  // a group or kind without rows is no miss
         QCOMPARE(server.requestLines(), ItemRequests + CustomerRequests);
         QCOMPARE(rows(ItemSql), (QStringList{ItemRows[0], ItemRows[1], ItemRows[3]}));
         QCOMPARE(rows(CustSql), (QStringList{CustRows[0], CustRows[1], CustRows[3]}));
@@ -500,7 +503,8 @@ private Q_SLOTS:
         clock.start();
         press(f);
         QVERIFY(clock.elapsed() < 10000);
-        QCOMPARE(DialogScript::shownLines(), QStringList(shown).replaceInStrings("ENV", envPath()));
+        QCOMPARE(DialogScript::shownLines(),
+                 QStringList(shown).replaceInStrings("ENV", envPath()) + (downloaded ? Complete : QStringList()));
         QCOMPARE(f.isVisible(), downloaded);
         QCOMPARE(rows(BrandSql), downloaded ? BrandRows : QStringList());
         QCOMPARE(savedDate(), downloaded ? QStringLiteral("20260315") : QString());
@@ -561,9 +565,10 @@ private Q_SLOTS:
         tick(f, {check, "Brand_Chk"});
         press(f);
         const QStringList lines = DialogScript::shownLines();
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.value(0), message);
         QVERIFY(!lines.value(1).isEmpty());  // the database's text
+        QCOMPARE(lines.mid(2), Missed);
         QCOMPARE(rows(sql), expected);
         int asked = 0;
         for (const RecordedRequest &r : server.requests())

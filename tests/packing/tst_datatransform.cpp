@@ -160,9 +160,13 @@ private Q_SLOTS:
         QCOMPARE(shown(f.get()), QStringLiteral("우둔|1등급| 13.50|냉장|가나식품|C0001|1"));
         QVERIFY(!f->Cust_Code_Continue->isEnabled());
         QCOMPARE(f->edtBarcd->text(), QString::fromLatin1(BoxA));
+        QCOMPARE(f->Returned_Panel->text(), QString());
         f->btnSavePrint->click();
         QCOMPARE(DialogScript::shown().size(), 0);
         QCOMPARE(shown(f.get()), QStringLiteral("||0.0||||0"));
+        // The cleared screen says what it took back.
+        QCOMPARE(f->Returned_Panel->text(), QStringLiteral("반품입고 되었습니다: 우둔 13.50 kg, 가나식품 (반품번호 1)"));
+        QVERIFY(f->Returned_Panel->isVisible());
 
         QCOMPARE(rowsOf("SELECT sale_no, send_back, mod_id FROM plnt140 ORDER BY sale_no"),
                  QStringLiteral("1|Y|1001 2|N| 3|N|"));
@@ -186,6 +190,7 @@ private Q_SLOTS:
 
         scan(f.get(), BoxA);
         QCOMPARE(lastLines(), (QStringList{"출고된 자료가 아닙니다.", "확인하십시오."}));
+        QCOMPARE(f->Returned_Panel->text(), QString());  // the next scan starts afresh
         QCOMPARE(station->errorSounds(), 0);
         QCOMPARE(station->okSounds(), 0);
     }
@@ -204,6 +209,7 @@ private Q_SLOTS:
         QCOMPARE(f->edtBarcd->text(), QString::fromLatin1(Part));
         f->btnSavePrint->click();
         QCOMPARE(DialogScript::shown().size(), 0);
+        QCOMPARE(f->Returned_Panel->text(), QStringLiteral("반품입고 되었습니다: 등심 7.25 kg (반품번호 2)"));
         QCOMPARE(rowsOf("SELECT mp_seq2, barcode, bill_gbn, work_yn, send_back, rmk, qty_item, bar_gubun, meat_no,"
                         " class_cd, user_id, mod_id FROM plnt110 ORDER BY mp_seq2"),
                  QStringLiteral("0|%1|1|Y|Y||7.25|02|7|C123|deboner|1001 "
