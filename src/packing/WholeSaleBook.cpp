@@ -251,24 +251,25 @@ bool insertSale(QSqlDatabase db, const ShipContext &ctx, const BookRequest &req,
                 int *saleNo, int *workNo, QString *error)
 {
     const bool military = ctx.trade == ShipTrade::Military;
+    // Two texts, so each keeps one plan: the batch's number given, or the next free one read.
+    const QString workNoValue = newBatch ? QStringLiteral("(SELECT COALESCE(MAX(w.work_no), 0) + 1 FROM plnt140 w"
+                                                          " WHERE w.coop = :coop AND w.sale_ymd = :sale_ymd)")
+                                         : QStringLiteral(":work_no");
     Db::Statement q(db, QStringLiteral(
                             "INSERT INTO plnt140 (coop, sale_ymd, sale_no, work_no, bill_gbn, gubun, barcode,"
                             " pre_barcode, item_cd, pum_cd, grade, qty_item, ice_cd, cust_cd, class_cd, lot_ymd_no,"
                             " butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, out_gubun, trans_yn, rmk, user_id,"
                             " work_dt) VALUES (:coop, :sale_ymd,"
                             " (SELECT COALESCE(MAX(n.sale_no), 0) + 1 FROM plnt140 n WHERE n.coop = :coop"
-                            " AND n.sale_ymd = :sale_ymd),"
-                            " CASE WHEN :new_batch = 1 THEN (SELECT COALESCE(MAX(w.work_no), 0) + 1 FROM plnt140 w"
-                            " WHERE w.coop = :coop AND w.sale_ymd = :sale_ymd) ELSE :work_no END,"
-                            " '1', :gubun, :barcode, '',"
+                            " AND n.sale_ymd = :sale_ymd), ") + workNoValue + QStringLiteral(
+                            ", '1', :gubun, :barcode, '',"
                             " :item_cd, :pum_cd, :grade, :qty_item, :ice_cd, :cust_cd, :class_cd, :lot_ymd_no,"
                             " :butcher_nm, :gakong_nm, :buy_cust_nm, :butcher_ymd, :out_gubun, 'N', :rmk, :user_id,"
                             " sysdate()) RETURNING sale_no, work_no"));
-    q.bind(QStringLiteral(":coop"), ctx.coop)
-        .bind(QStringLiteral(":sale_ymd"), req.saleYmd)
-        .bind(QStringLiteral(":new_batch"), newBatch ? 1 : 0)
-        .bind(QStringLiteral(":work_no"), req.workNo)
-        .bind(QStringLiteral(":gubun"), ctx.gubun())
+    q.bind(QStringLiteral(":coop"), ctx.coop).bind(QStringLiteral(":sale_ymd"), req.saleYmd);
+    if (!newBatch)
+        q.bind(QStringLiteral(":work_no"), req.workNo);
+    q.bind(QStringLiteral(":gubun"), ctx.gubun())
         .bind(QStringLiteral(":barcode"), req.barcode)
         .bind(QStringLiteral(":item_cd"), g.itemCd)
         .bind(QStringLiteral(":pum_cd"), g.pumCd)
