@@ -308,6 +308,33 @@ int stationMain(int index, int count, const QString &day, int carcasses, const Q
 bool seedMasters()
 {
     using BenchDb::exec;
+    // The plant's earlier days (20,000 rows in each table a day's saves write), so the statistics the plans are made
+    // from are those of a plant's database, not of empty tables.
+    const QString days = QStringLiteral(" FROM generate_series(0, 19999) AS g(i)");
+    const QString ymd = QStringLiteral("CAST(20291001 + i / 1000 AS TEXT)");
+    if (!exec(QStringLiteral("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn,"
+                             " item_cd, barcode, work_line, pum_cd, qty_item, bar_gubun, work_yn, trans_yn)"
+                             " SELECT '1859', ") + ymd +
+                  QStringLiteral(", 1 + i % 1000 / 100, 1 + i % 100, i % 1000 + 1, '1', '1', '1', '110100',"
+                                 " 'OLD110' || i, 21, '01', 12.3, '02', 'Y', 'Y'") + days) ||
+        !exec(QStringLiteral("INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, gubun,"
+                             " bill_gbn, barcode, box_barcode, bar_gubun, item_cd, work_qty, real_work_qty, pack_yn,"
+                             " delivery_yn, trans_yn) SELECT '1859', ") + ymd +
+                  QStringLiteral(", 7, 1, i % 1000 + 1, 31, '2', '1', 'OLD121' || i, 'OLDBOX' || (i / 3), '06',"
+                                 " '214001', 5, 5.04, 'Y', 'Y', 'Y'") + days) ||
+        !exec(QStringLiteral("INSERT INTO plnt122 (coop, pack_ymd, pack_no, work_line, gubun, chop_ymd, bill_gbn,"
+                             " box_barcode, bar_gubun, item_cd, work_count, work_qty, real_work_qty, out_yn, trans_yn)"
+                             " SELECT '1859', ") + ymd +
+                  QStringLiteral(", i % 1000 + 1, 31, '2', '20291001', '1', 'OLDBOX' || i, '07', '214001', 3, 15,"
+                                 " 15.12, 'Y', 'Y'") + days) ||
+        !exec(QStringLiteral("INSERT INTO plnt140 (coop, sale_ymd, sale_no, work_no, bill_gbn, gubun, barcode,"
+                             " item_cd, qty_item, cust_cd, trans_yn) SELECT '1859', ") + ymd +
+                  QStringLiteral(", i % 1000 + 1, 1, '1', '2', 'OLDBOX' || i, '214001', 15, 'C01', 'Y'") + days) ||
+        !exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, bill_gbn, bar_gubun,"
+                             " item_cd, barcode, pum_cd, qty_item, qty_use, work_yn, trans_yn) SELECT '1859', ") + ymd +
+                  QStringLiteral(", i % 1000 + 1, 31, '2', '1', '22', '143142', 'OLD111' || i, '93', 20, 0, 'Y', 'Y'") +
+                  days))
+        return false;
     return exec(QStringLiteral("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l, nm_head_s) VALUES ('91', '01', '10', ''),"
                                " ('91', '02', '365', ''), ('09', '01', '한우', '한우'), ('09', '04', '수입', '수입'),"
                                " ('10', 'S1', '수입소', '수입소'), ('60', '11', '1+', '1+')")) &&

@@ -1,6 +1,7 @@
 // A replay file of 10,000 box barcodes booked by the military shipping screen (each code typed into the scan field
 // and booked with its shipped mark), on both engines: the total time and each scan's time (p50, p99, max), measured
-// between one booked list row and the next. PostgreSQL takes part when KALVOR_TEST_PG_* name a server.
+// between one booked list row and the next. PostgreSQL takes part when KALVOR_TEST_PG_* name a server. The station's
+// main form is open, so the screen's sounds play as they do at a station.
 #include "TestSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -72,14 +73,26 @@ bool seed(QString *error)
         }
     }
     QSqlQuery(db).exec(QStringLiteral("INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('C01', '2', '가나마트')"));
+    // The shipments of the plant's earlier days (40,000), as a plant's database holds them.
+    QSqlQuery earlier(db);
+    if (!earlier.exec(QStringLiteral(
+            "INSERT INTO plnt140 (coop, sale_ymd, sale_no, work_no, bill_gbn, gubun, barcode, item_cd, pum_cd, grade,"
+            " qty_item, ice_cd, cust_cd, lot_ymd_no, trans_yn, rmk, user_id) WITH RECURSIVE n(i) AS (SELECT 0"
+            " UNION ALL SELECT i + 1 FROM n WHERE i < 39999) SELECT '1859', CAST(20261101 + i / 10000 AS TEXT),"
+            " i % 10000 + 1, i % 10000 / 100 + 1, '1', '2', 'OLD' || i, '213001', '01', '11', 15.24, '2', 'C01',"
+            " 'LOT1', 'Y', '군납출고', 'P1' FROM n"))) {
+        *error = earlier.lastError().text();
+        return false;
+    }
     return tx.commit(error);
 }
 
 void run(const QString &engine)
 {
-    TestSupport::ScopedDatabase db(engine);
-    if (!db.ok()) {
-        std::printf("%s: %s\n", qPrintable(engine), qPrintable(db.error()));
+    // A station with its main form, as the operator has it (the error and OK sounds included).
+    TestSupport::Station station(engine, QStringLiteral("37"));
+    if (!station.ok()) {
+        std::printf("%s: %s\n", qPrintable(engine), qPrintable(station.error()));
         return;
     }
     QString error;
@@ -87,8 +100,8 @@ void run(const QString &engine)
         std::printf("%s: seed failed: %s\n", qPrintable(engine), qPrintable(error));
         return;
     }
-    if (engine == QLatin1String("postgres"))
-        QSqlQuery(Db::connection()).exec(QStringLiteral("ANALYZE plnt121, plnt122, plnt140"));
+    QSqlQuery(Db::connection()).exec(Db::isPostgres() ? QStringLiteral("ANALYZE plnt121, plnt122, plnt140")
+                                                     : QStringLiteral("ANALYZE"));
     QTemporaryDir dir;
     QByteArray file;
     for (int n = 1; n <= Boxes; ++n)
@@ -118,7 +131,7 @@ void run(const QString &engine)
     clock.start();
     screen.ReplayFile(path);
     const double totalS = double(clock.nsecsElapsed()) / 1e9;
-    const int booked = TestSupport::scalar(QStringLiteral("SELECT COUNT(*) FROM plnt140")).toInt();
+    const int booked = TestSupport::scalar(QStringLiteral("SELECT COUNT(*) FROM plnt140 WHERE barcode NOT LIKE 'OLD%'")).toInt();
     std::sort(perScan.begin(), perScan.end());
     auto ms = [&](double q) {
         if (perScan.empty())

@@ -100,6 +100,12 @@ void ScanEntry::type(QLineEdit *field, const QString &code)
     pressEnter(field);
 }
 
+void ScanEntry::enter(QLineEdit *field, const QString &code)
+{
+    field->setText(code);
+    pressEnter(field);
+}
+
 void ScanEntry::pressEnter(QLineEdit *field)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));

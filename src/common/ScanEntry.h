@@ -22,6 +22,9 @@ public:
     // focus. Characters of any script are typed as text keys.
     static void type(QLineEdit *field, const QString &code);
     void type(const QString &code) { type(m_field, code); }
+    // Puts the whole code into the field and presses Enter: a replay file's line, which needs no key-by-key typing
+    // to take the scan's road.
+    static void enter(QLineEdit *field, const QString &code);
     // Presses Enter in the field (a keypad that only filled the field starts its scan this way).
     static void pressEnter(QLineEdit *field);
 

@@ -189,9 +189,6 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     // comes before the number's, in the order every TAG-giving save takes them.
     if (!LockTag(tx, ctx.coop, tag, &err))
         return failed(dbError, err);
-    // The record's number is taken under the lock the deboned-part save takes for the same order date.
-    if (!tx.lockScope(QStringLiteral("plnt110"), stock.coop + QLatin1Char('|') + stock.mp_ymd, &err))
-        return failed(dbError, err);
     switch (CheckTagInUse(db, ctx.coop, tag, &err)) {
     case TagUse::OpenRecord:
         return failed(QStringLiteral("사용하고 있는 TAG입니다."), QStringLiteral("다른 TAG를 사용 하십시오."));
@@ -215,6 +212,10 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     if (u.numRowsAffected() != 1)
         return failed(QStringLiteral("이미 정리된 투입재고입니다."), QStringLiteral("목록을 다시 확인하십시오."));
 
+    // Last the record's number, under the lock the deboned-part save takes for the same order date (after the TAG's,
+    // in the order every TAG-giving save takes them).
+    if (!tx.lockScope(QStringLiteral("plnt110"), stock.coop + QLatin1Char('|') + stock.mp_ymd, &err))
+        return failed(dbError, err);
     QSqlQuery n(db);
     n.prepare(QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                              " AND mp_no = :mp_no AND mp_seq = :mp_seq"));

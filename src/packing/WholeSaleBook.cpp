@@ -166,6 +166,49 @@ int readBox(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, Goo
     return 1;
 }
 
+// Marks the box's latest version that is not a returned copy shipped, while it is in stock, and reads it in the same
+// statement. 1 marked (g filled), 0 none marked (not found or shipped: readBox tells which), -1 statement failed.
+int markBoxShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, Goods &g, QString *error)
+{
+    Db::Statement q(db,
+                    QStringLiteral(
+                        "UPDATE plnt122 SET out_yn = 'Y', mod_id = :mod_id, mod_dt = sysdate()"
+                        " WHERE coop = :coop AND pack_ymd = :pack_ymd AND box_barcode = :barcode AND bill_gbn = '1'"
+                        " AND bar_gubun IN ('07', '09') AND out_yn = 'N'"
+                        " AND pack_seq = (SELECT MAX(c.pack_seq) FROM plnt122 c WHERE c.coop = plnt122.coop"
+                        " AND c.pack_ymd = plnt122.pack_ymd AND c.pack_no = plnt122.pack_no"
+                        " AND c.box_barcode = plnt122.box_barcode AND c.send_back = 'N')"
+                        " RETURNING item_cd, pum_cd, grade, work_qty, ice_cd, lot_ymd_no, butcher_nm, gakong_nm,"
+                        " buy_cust_nm, butcher_ymd, out_yn, readpum('09', pum_cd), readitem(item_cd),"
+                        " readpum('60', grade), pack_no, pack_seq"),
+                    QSql::HighPrecision);
+    q.bind(QStringLiteral(":mod_id"), ctx.userId)
+        .bind(QStringLiteral(":coop"), ctx.coop)
+        .bind(QStringLiteral(":pack_ymd"), barcodeYmd(barcode))
+        .bind(QStringLiteral(":barcode"), barcode);
+    if (const int found = readOne(q, error); found <= 0)
+        return found;
+    g.itemCd = q.value(0).toString();
+    g.pumCd = q.value(1).toString();
+    g.grade = q.value(2).toString();
+    g.weight = Weight::fromDb(q.value(3));
+    g.iceCd = q.value(4).toString();
+    g.lotYmdNo = q.value(5).toString();
+    g.butcherNm = q.value(6).toString();
+    g.gakongNm = q.value(7).toString();
+    g.buyCustNm = q.value(8).toString();
+    g.butcherYmd = q.value(9).toString();
+    g.shipped = q.value(10).toString().trimmed();
+    g.pumNm = q.value(11).toString();
+    g.itemNm = q.value(12).toString();
+    g.gradeNm = q.value(13).toString();
+    g.ymd = barcodeYmd(barcode);
+    g.no = q.value(14).toInt();
+    g.seq = q.value(15).toInt();
+    // One box only (its barcode carries its number); anything else is not this box.
+    return q.next() ? 0 : 1;
+}
+
 // The general product not yet shipped. 1 found, 0 none, -1 statement failed.
 int readProduct(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, Goods &g, QString *error)
 {
@@ -216,23 +259,31 @@ int productShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barco
     return readOne(q, error);
 }
 
-bool insertSale(QSqlDatabase db, const ShipContext &ctx, const BookRequest &req, int saleNo, int workNo,
-                const Goods &g, QString *error)
+// The plnt140 row with the date's next shipment number and, for a new batch, the next free work number, both taken
+// in the insert itself (its caller holds the numbers' lock). *saleNo and *workNo get the numbers written.
+bool insertSale(QSqlDatabase db, const ShipContext &ctx, const BookRequest &req, bool newBatch, const Goods &g,
+                int *saleNo, int *workNo, QString *error)
 {
     const bool military = ctx.trade == ShipTrade::Military;
+    // Two texts, so each keeps one plan: the batch's number given, or the next free one read.
+    const QString workNoValue = newBatch ? QStringLiteral("(SELECT COALESCE(MAX(w.work_no), 0) + 1 FROM plnt140 w"
+                                                          " WHERE w.coop = :coop AND w.sale_ymd = :sale_ymd)")
+                                         : QStringLiteral(":work_no");
     Db::Statement q(db, QStringLiteral(
                             "INSERT INTO plnt140 (coop, sale_ymd, sale_no, work_no, bill_gbn, gubun, barcode,"
                             " pre_barcode, item_cd, pum_cd, grade, qty_item, ice_cd, cust_cd, class_cd, lot_ymd_no,"
                             " butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd, out_gubun, trans_yn, rmk, user_id,"
-                            " work_dt) VALUES (:coop, :sale_ymd, :sale_no, :work_no, '1', :gubun, :barcode, '',"
+                            " work_dt) VALUES (:coop, :sale_ymd,"
+                            " (SELECT COALESCE(MAX(n.sale_no), 0) + 1 FROM plnt140 n WHERE n.coop = :coop"
+                            " AND n.sale_ymd = :sale_ymd), ") + workNoValue + QStringLiteral(
+                            ", '1', :gubun, :barcode, '',"
                             " :item_cd, :pum_cd, :grade, :qty_item, :ice_cd, :cust_cd, :class_cd, :lot_ymd_no,"
                             " :butcher_nm, :gakong_nm, :buy_cust_nm, :butcher_ymd, :out_gubun, 'N', :rmk, :user_id,"
-                            " sysdate())"));
-    q.bind(QStringLiteral(":coop"), ctx.coop)
-        .bind(QStringLiteral(":sale_ymd"), req.saleYmd)
-        .bind(QStringLiteral(":sale_no"), saleNo)
-        .bind(QStringLiteral(":work_no"), workNo)
-        .bind(QStringLiteral(":gubun"), ctx.gubun())
+                            " sysdate()) RETURNING sale_no, work_no"));
+    q.bind(QStringLiteral(":coop"), ctx.coop).bind(QStringLiteral(":sale_ymd"), req.saleYmd);
+    if (!newBatch)
+        q.bind(QStringLiteral(":work_no"), req.workNo);
+    q.bind(QStringLiteral(":gubun"), ctx.gubun())
         .bind(QStringLiteral(":barcode"), req.barcode)
         .bind(QStringLiteral(":item_cd"), g.itemCd)
         .bind(QStringLiteral(":pum_cd"), g.pumCd)
@@ -249,29 +300,22 @@ bool insertSale(QSqlDatabase db, const ShipContext &ctx, const BookRequest &req,
         .bind(QStringLiteral(":out_gubun"), military ? QString() : QStringLiteral("20"))
         .bind(QStringLiteral(":rmk"), military ? QStringLiteral("군납출고") : QStringLiteral("일반출고"))
         .bind(QStringLiteral(":user_id"), ctx.userId);
-    return execute(q, error);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::errorText(q.lastError());
+        return false;
+    }
+    *saleNo = q.value(0).toInt();
+    *workNo = q.value(1).toInt();
+    return *saleNo > 0 && *workNo > 0;
 }
 
-// Marks the goods shipped: the one row found must change (a second station that booked it meanwhile leaves none).
-// 1 marked, 0 already shipped, -1 statement failed.
+// Marks the goods shipped: a military box's pieces, or the general product, which must change (a second station that
+// booked it meanwhile leaves none). 1 marked, 0 already shipped, -1 statement failed.
 int markShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, const Goods &g, QString *error)
 {
     if (ctx.trade == ShipTrade::Military) {
-        Db::Statement box(db, QStringLiteral(
-                                  "UPDATE plnt122 SET out_yn = 'Y', mod_id = :mod_id, mod_dt = sysdate()"
-                                  " WHERE coop = :coop AND pack_ymd = :pack_ymd AND pack_no = :pack_no"
-                                  " AND pack_seq = :pack_seq AND box_barcode = :barcode AND bill_gbn = '1'"
-                                  " AND out_yn = 'N'"));
-        box.bind(QStringLiteral(":mod_id"), ctx.userId)
-            .bind(QStringLiteral(":coop"), ctx.coop)
-            .bind(QStringLiteral(":pack_ymd"), g.ymd)
-            .bind(QStringLiteral(":pack_no"), g.no)
-            .bind(QStringLiteral(":pack_seq"), g.seq)
-            .bind(QStringLiteral(":barcode"), barcode);
-        if (!execute(box, error))
-            return -1;
-        if (box.numRowsAffected() != 1)
-            return 0;
+        // The box itself was marked when it was read (markBoxShipped).
         Db::Statement pieces(db, QStringLiteral(
                                      "UPDATE plnt121 SET delivery_yn = 'Y', mod_id = :mod_id, mod_dt = sysdate()"
                                      " WHERE coop = :coop AND box_barcode = :barcode AND bill_gbn = '1'"
@@ -350,13 +394,18 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
         return refused(out, line1, line2);
     };
     if (military) {
-        const int found = readBox(db, ctx, req.barcode, g, &err);
-        if (found < 0)
+        // The box is marked shipped as it is read; a box not marked is looked up to tell why.
+        const int marked = markBoxShipped(db, ctx, req.barcode, g, &err);
+        if (marked < 0)
             return refusedAfterRead(DbErrorLine(QStringLiteral("0007")), err);
-        if (found == 0)
-            return refusedAfterRead(QStringLiteral("자료가 없습니다."));
-        if (g.shipped == QLatin1String("Y"))
+        if (marked == 0) {
+            const int found = readBox(db, ctx, req.barcode, g, &err);
+            if (found < 0)
+                return refusedAfterRead(DbErrorLine(QStringLiteral("0007")), err);
+            if (found == 0)
+                return refusedAfterRead(QStringLiteral("자료가 없습니다."));
             return refusedAfterRead(alreadyShipped);
+        }
     }
     // The shipped mark before the numbers' lock: it needs no number, and another station that booked the goods
     // meanwhile leaves nothing to mark.
@@ -366,26 +415,18 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
     if (marked == 0)
         return refusedAfterRead(alreadyShipped);  // another station booked it meanwhile
 
-    // Last the numbers of the date, under one lock: the shipment number and, for a new batch, the next free work
-    // number (two batches never share one); a number that could not be read refuses the scan.
+    // Last the numbers of the date, under one lock: the row takes the shipment number and, for a new batch, the
+    // next free work number (two batches never share one); a number that could not be read refuses the scan.
     if (!tx.lockScopes({ShipNumbersLock(ctx.coop, req.saleYmd)}, &err))
         return refused(out, DbErrorLine(QStringLiteral("0004")), err);
-    Db::Statement n(db, QStringLiteral("SELECT COALESCE(MAX(sale_no), 0), COALESCE(MAX(work_no), 0) FROM plnt140"
-                                       " WHERE coop = :coop AND sale_ymd = :sale_ymd"));
-    n.bind(QStringLiteral(":coop"), ctx.coop).bind(QStringLiteral(":sale_ymd"), req.saleYmd);
-    if (!n.exec() || !n.next())
-        return refused(out, newBatch ? TagReadError : DbErrorLine(QStringLiteral("0004")), Db::errorText(n.lastError()));
-    const int saleNo = n.value(0).toInt() + 1;
-    if (newBatch) {
-        out.workNo = n.value(1).toInt() + 1;
-        out.workNoRead = true;
-    }
-    n.query().finish();
-    if (!insertSale(db, ctx, req, saleNo, out.workNo, g, &err)) {
+    int saleNo = 0, workNo = 0;
+    if (!insertSale(db, ctx, req, newBatch, g, &saleNo, &workNo, &err)) {
         if (military)
             return refused(out, DbErrorLine(QStringLiteral("0007")), err);
         return refused(out, DbErrorLine(QStringLiteral("0005"), QStringLiteral("Plnt122")), err);
     }
+    out.workNo = workNo;
+    out.workNoRead = newBatch;
     const SavedRowCheck saved{
         QStringLiteral("SELECT 1 FROM plnt140 WHERE coop = :coop AND sale_ymd = :sale_ymd AND sale_no = :sale_no"
                        " AND barcode = :barcode AND gubun = :gubun AND bill_gbn = '1'"),

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -42,6 +43,8 @@ namespace {
 const int Layout = 7;  // "도매": columns 1-7
 const int H = PackingControls::Touch;
 const QString TagReadError = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
+// How often a replay paints its progress.
+constexpr qint64 ReplayPaintMs = 200;
 
 // A raised panel that acts as a button.
 TouchPanel *panel(QWidget *owner, const char *name, const QString &caption)
@@ -416,8 +419,13 @@ void TWholeSaleForm::fillRow(int row, const ShipRow &r, bool transColumn)
                                transColumn ? (r.transYn.trimmed() == QLatin1String("Y") ? QStringLiteral("전송후")
                                                                                          : QStringLiteral("전송전"))
                                            : QString()};
-    for (int c = 0; c < C_Columns; ++c)
-        Rgrd->setItem(row, c, cell(texts[c]));
+    // The row's cells are kept where there are some (the empty last row that a scan fills).
+    for (int c = 0; c < C_Columns; ++c) {
+        if (QTableWidgetItem *it = Rgrd->item(row, c))
+            it->setText(texts[c]);
+        else
+            Rgrd->setItem(row, c, cell(texts[c]));
+    }
     QVariantList nos;
     for (int n : r.saleNos)
         nos << n;
@@ -660,7 +668,10 @@ void TWholeSaleForm::ScanBox(const QString &barcode)
         return;
     }
     NewWorkNo = false;
-    Shell::playOkSound();
+    if (m_replaying)
+        ++m_replayBooked;
+    else
+        Shell::playOkSound();
     if (isSummed())
         AddSummedRow(out.row);
     else
@@ -931,16 +942,33 @@ void TWholeSaleForm::ReplayFile(const QString &path)
         focusBarcode();
         return;
     }
-    // Operator input waits until the pass ends; the screen repaints between codes.
+    // Operator input waits until the pass ends. Each code goes into the scan field whole and is entered, through
+    // the scan's own handler, checks and transaction; the screen paints its progress and the booked rows a few
+    // times a second, and the OK sound plays once when the pass has booked codes, not for every one.
     Disp_Panel->show();
-    for (int i = 0; i < count; ++i) {
-        setProgress(i, count);
-        if (entries[i].count > 0) {
-            edtBarcd->clear();
-            ScanEntry::type(edtBarcd, entries[i].barcode.trimmed());
+    m_replayBooked = 0;
+    m_replaying = true;
+    {
+        // Each booking is its own transaction; the pass waits for the disk once, when it ends.
+        Db::DeferredDurability durable(Db::connection());
+        QElapsedTimer painted;
+        painted.start();
+        setProgress(0, count);
+        for (int i = 0; i < count; ++i) {
+            if (entries[i].count > 0) {
+                edtBarcd->clear();
+                ScanEntry::enter(edtBarcd, entries[i].barcode.trimmed());
+            }
+            if (painted.elapsed() >= ReplayPaintMs || i == count - 1) {
+                setProgress(i, count);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                painted.restart();
+            }
         }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    m_replaying = false;
+    if (m_replayBooked > 0)
+        Shell::playOkSound();
     Disp_Panel->hide();
     focusBarcode();
 }

@@ -144,4 +144,6 @@ private:
     int m_rows = 0;
     Weight m_total;
     bool m_shown = false;
+    bool m_replaying = false;
+    int m_replayBooked = 0;
 };

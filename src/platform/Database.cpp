@@ -717,6 +717,65 @@ Db::ServerSession Db::serverSession(const QString &connectionName)
     return g_sessions.value(connectionName);
 }
 
+// ---- Deferred durability ----
+
+Db::DeferredDurability::DeferredDurability(QSqlDatabase db) : m_db(db)
+{
+    if (!m_db.isOpen())
+        return;
+    QSqlQuery q(m_db);
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        // Only a database in write-ahead-log mode keeps every commit whole without syncing each.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next() ||
+            q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            return;
+        if (!q.exec(QStringLiteral("PRAGMA synchronous")) || !q.next())
+            return;
+        const QString before = QString::number(q.value(0).toInt());
+        if (!q.exec(QStringLiteral("PRAGMA wal_autocheckpoint")) || !q.next())
+            return;
+        const int pages = q.value(0).toInt();
+        // Fewer checkpoints while it lives (each one syncs): the log may grow to some 40 MB.
+        if (q.exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
+            m_before = before;
+            m_checkpointPages = pages;
+            q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 10000"));
+        }
+    } else if (m_db.driverName() == QLatin1String("QPSQL")) {
+        if (!q.exec(QStringLiteral("SHOW synchronous_commit")) || !q.next())
+            return;
+        const QString before = q.value(0).toString();
+        q.prepare(QStringLiteral("SELECT set_config('synchronous_commit', 'off', false)"));
+        if (q.exec())
+            m_before = before;
+    }
+}
+
+Db::DeferredDurability::~DeferredDurability()
+{
+    if (m_before.isEmpty() || !m_db.isOpen())
+        return;
+    QSqlQuery q(m_db);
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        // The level is one of SQLite's numbers, read from the connection itself.
+        bool number = false;
+        const int level = m_before.toInt(&number);
+        if (number)
+            q.exec(QStringLiteral("PRAGMA synchronous = %1").arg(level));
+        q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_checkpointPages));
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    } else {
+        q.prepare(QStringLiteral("SELECT set_config('synchronous_commit', :before, false)"));
+        q.bindValue(QStringLiteral(":before"), m_before);
+        q.exec();
+        // A commit that waits for the log up to its own record waits for every commit before it.
+        if (m_db.transaction()) {
+            QSqlQuery(m_db).exec(QStringLiteral("SELECT txid_current()"));
+            m_db.commit();
+        }
+    }
+}
+
 // ---- Values and kept statements ----
 
 QVariant Db::boundValue(const QVariant &value)

@@ -146,6 +146,25 @@ struct DbLock {
     bool shared = false;
 };
 
+namespace Db {
+// While it lives, commits on the connection return without waiting for the disk: every transaction stays whole (a
+// crash of the machine may undo the last ones, never part of one), and when it ends one wait makes all of them
+// durable (SQLite: the write-ahead log synced by a checkpoint; PostgreSQL: a commit that waits for the log). For a
+// long run of small saves one after the other, such as the scans of a replay file.
+class DeferredDurability {
+public:
+    explicit DeferredDurability(QSqlDatabase db);
+    ~DeferredDurability();
+    DeferredDurability(const DeferredDurability &) = delete;
+    DeferredDurability &operator=(const DeferredDurability &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    QString m_before;  // the setting it restores
+    int m_checkpointPages = 1000;
+};
+}
+
 // One transaction on the program's connection. SQLite begins IMMEDIATE (the write lock is taken at once),
 // so a running number read inside it cannot be read by another writer before commit. Rolls back when
 // destroyed uncommitted.

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -41,6 +42,15 @@ class TestWholeSaleOffice : public QObject {
         const QString path = dir.filePath(QStringLiteral("replay/") + name);
         TestSupport::writeFile(path, content);
         return path;
+    }
+    // How the connection waits for the disk at a commit (SQLite's synchronous level, PostgreSQL's synchronous_commit).
+    static QString durabilitySetting()
+    {
+        QSqlQuery q(Db::connection());
+        if (!q.exec(Db::isPostgres() ? QStringLiteral("SHOW synchronous_commit") : QStringLiteral("PRAGMA synchronous")) ||
+            !q.next())
+            return QStringLiteral("?");
+        return q.value(0).toString();
     }
     // Three boxes booked to C01 under work number 1, then one to C02 under work number 2.
     std::unique_ptr<TfrmSoldier_WholeSale> threeAndOne()
@@ -94,6 +104,8 @@ private Q_SLOTS:
         auto f = open<TfrmSoldier_WholeSale>();
         chooseCustomer(f.get(), "C01");
         const QString batch = f->work_no_panel->text();
+        const QString durability = durabilitySetting();
+        const int okSounds = station->okSounds(), errorSounds = station->errorSounds();
         DialogScript::clearShown();
         DialogScript::answer("1");   // 거래처명 = [가나마트] 맞습니까 ??
         DialogScript::answer(path);  // the file
@@ -114,6 +126,10 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT DISTINCT work_no FROM plnt140"), QStringList{QString::number(batch.toInt())});
         QVERIFY(f->Disp_Panel->isHidden());
         QCOMPARE(IniFile(dir.filePath("Kalvor.ini")).readString("TEXT", "일반"), dir.filePath("replay"));
+        // One OK sound for the pass, the error sound for the refused code; every commit waits for the disk again.
+        QCOMPARE(station->okSounds() - okSounds, 1);
+        QCOMPARE(station->errorSounds() - errorSounds, 1);
+        QCOMPARE(durabilitySetting(), durability);
     }
 
     void replayRefusedOrDeclined_data()

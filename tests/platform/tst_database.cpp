@@ -279,6 +279,51 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = '78'").toString(), QString("wait"));
     }
 
+    // Several locks in one statement: shared ones let other shared holders in and keep an exclusive one out.
+    void sharedAndExclusiveLocks()
+    {
+        if (!Db::isPostgres())
+            QSKIP("SQLite serialises every writer with its IMMEDIATE transaction");
+        QSqlDatabase second = db->openSecond("second");
+        DbTransaction first;
+        QVERIFY(first.begin());
+        QVERIFY(first.lockScopes({DbLock{"plnt100.order", "1859|1", true}, DbLock{"plnt121", "1859|31", false}}));
+        QSqlQuery t(second);
+        QVERIFY(t.exec("SET lock_timeout = '200ms'"));
+        auto takes = [&second](const DbLock &lock) {
+            DbTransaction other(second);
+            return other.begin() && other.lockScopes({lock});
+        };
+        QVERIFY2(takes(DbLock{"plnt100.order", "1859|1", true}), "shared beside shared");
+        QVERIFY2(!takes(DbLock{"plnt100.order", "1859|1", false}), "exclusive waits for the shared holder");
+        QVERIFY2(!takes(DbLock{"plnt121", "1859|31", false}), "exclusive beside exclusive");
+        QVERIFY2(takes(DbLock{"plnt121", "1859|32", false}), "another scope is free");
+        QVERIFY(first.commit());
+        QVERIFY2(takes(DbLock{"plnt100.order", "1859|1", false}), "free once the first one is done");
+        QVERIFY(t.exec("SET lock_timeout = 0"));
+    }
+
+    // Commits while a DeferredDurability lives do not wait for the disk each; it gives the connection its setting back.
+    void deferredDurability()
+    {
+        auto setting = [] {
+            QSqlQuery q(Db::connection());
+            q.exec(Db::isPostgres() ? QStringLiteral("SHOW synchronous_commit") : QStringLiteral("PRAGMA synchronous"));
+            return q.next() ? q.value(0).toString() : QStringLiteral("?");
+        };
+        const QString before = setting();
+        {
+            Db::DeferredDurability deferred(Db::connection());
+            QCOMPARE(setting(), Db::isPostgres() ? QStringLiteral("off") : QStringLiteral("1"));
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES ('9')"));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(setting(), before);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser").toInt(), 1);
+    }
+
     void schemaIsAppliedOnce()
     {
         QString err;
