@@ -137,7 +137,8 @@ private Q_SLOTS:
         });
         clickMenu(m, "btnCommDownLoad");
         WorkLine = QStringLiteral("0");
-        QCOMPARE(shown(), QString());
+        QCOMPARE(shown(), QStringLiteral("자료받기가 완료되었습니다. / "));
+        DialogScript::clearShown();
         QCOMPARE(TestSupport::rows("SELECT mp_ymd, mp_no, product, item_cd FROM plnt100 ORDER BY mp_no"),
                  (QStringList{today() + "|1|01|100001", today() + "|2|02|113001"}));
         // A consistent plant: every mapped item and every ordered item is an applicable item.

@@ -420,6 +420,7 @@ private Q_SLOTS:
         QCOMPARE(worked(1, "08"), QStringLiteral("3.000"));
         QCOMPARE(worked(2), QStringLiteral("5.500"));
         // A station's save counts its pieces in the line's weight (the base weight of each place).
+        QVERIFY(TestSupport::exec("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l) VALUES ('91', '02', '365')"));
         QVERIFY(TestSupport::exec("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, product, pum_cd,"
                                   " item_cd) VALUES ('1859', :d, 7, 2, '1', '02', '01', '113001')",
                                   {{"d", Day}}));
