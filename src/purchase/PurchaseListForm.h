@@ -2,6 +2,10 @@
 // The layout and behaviour the two purchase lists "자료열람" share: the date, the counters, the work-number and
 // sent-state filters, the row selection with its paging buttons, the delete button and the column widths. The
 // domestic list (TfrmDataRead) and the imported list (TfrmDataRead_Import) fill the grid and delete their rows.
+#include "common/Weight.h"
+#include "purchase/PurchaseLists.h"
+#include "purchase/ReceivingWidgets.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -64,7 +68,8 @@ public Q_SLOTS:
     void btnCloseClick();
     // Fills the grid, the counters and the 개체수.
     virtual void Load() = 0;
-    virtual void BuyCancelClick() = 0;
+    // Deletes the selected row (the domestic list: every listed row with "전체") after the question.
+    void BuyCancelClick();
 
 protected:
     // Sets the grid to `rows` data rows plus the empty last row, every cell empty.
@@ -75,10 +80,17 @@ protected:
     void selectRow(int row);
     // What the receiving screen gets when the list closes.
     virtual void refreshReceiver(QWidget *receiver) = 0;
+    // The listed rows' texts by column (one empty row follows), their count and total weight; row 0 selected.
+    void showRows(const QList<QStringList> &rows, Weight total);
+    // The delete of a row: whether it is received (never deleted), the delete itself, the table in messages.
+    virtual bool rowReceived(int row) const = 0;
+    virtual PurchaseLists::DeleteResult deleteRow(int row) = 0;
+    virtual QString rowsTable() const = 0;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void page(ReceivingWidgets::Page page);
     void saveLayout();
     int m_layoutKind;
     bool m_shown = false;
