@@ -4,7 +4,6 @@
 #include "common/GridCells.h"
 #include "common/MPLIB.h"
 #include "common/ScanEntry.h"
-#include "common/ScreenFit.h"
 #include "common/SubPopup.h"
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
@@ -93,10 +92,8 @@ TfrmOutBuyForm::TfrmOutBuyForm(QWidget *owner) : TfrmReceivingForm(domesticScree
     QWidget *upper = buildTagArea("UpperArea", false);
 
     // Lower area: the barcode, the counters and the scanned boxes.
-    auto *lower = new QWidget(this);
-    lower->setObjectName(QStringLiteral("LowerArea"));
-    auto *lowerLay = new QVBoxLayout(lower);
-    lowerLay->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *lowerLay = nullptr;
+    QWidget *lower = buildScanArea(lowerLay);
     auto *scanRow = new QHBoxLayout;
     edtBarcd = edit(lower, "edtBarcd");
     BarcdScan = new ScanEntry(edtBarcd);
@@ -151,6 +148,11 @@ TfrmOutBuyForm::TfrmOutBuyForm(QWidget *owner) : TfrmReceivingForm(domesticScree
     lowerLay->addWidget(Rgrd, 1);
     lowerLay->addLayout(buildScanButtons(lower));
 
+    Rgrd1->setColumnWidth(T_WorkNo, 46);  // 번호: no stored width
+    Rgrd->setRowCount(1);
+    for (int c = 0; c < B_Count; ++c)
+        Rgrd->setItem(0, c, cell(QString()));
+    showBoxTotals();
     finishLayout({top, import}, upper, lower);
 
     connect(BarcdScan, &ScanEntry::scanned, this, &TfrmOutBuyForm::edtBarcdKeyDown);
@@ -161,14 +163,6 @@ TfrmOutBuyForm::TfrmOutBuyForm(QWidget *owner) : TfrmReceivingForm(domesticScree
     connect(Imsi_In_Chk, &QCheckBox::clicked, this, &TfrmOutBuyForm::Imsi_In_ChkClick);
     connect(InsertCancel, &QPushButton::clicked, this, &TfrmOutBuyForm::InsertCancelClick);
     connect(btnExcelOpen, &QPushButton::clicked, this, &TfrmOutBuyForm::btnExcelOpenClick);
-
-    Rgrd1->setColumnWidth(T_WorkNo, 46);  // 번호: no stored width
-    Rgrd->setRowCount(1);
-    for (int c = 0; c < B_Count; ++c)
-        Rgrd->setItem(0, c, cell(QString()));
-    showBoxTotals();
-    FormCreate();
-    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmOutBuyForm::~TfrmOutBuyForm()
@@ -456,16 +450,8 @@ bool TfrmOutBuyForm::ScanPurchaseBox(const QString &code)
 
 bool TfrmOutBuyForm::UnscanBox(const QString &code)
 {
-    int row = -1;
-    for (int i = 0; i < Boxes.size() && row < 0; ++i)
-        if (Boxes[i].barcode == code)
-            row = i;
-    if (row < 0) {
-        errorSound();
-        ShowMsg(QStringLiteral("읽지 않은 자료입니다."), Qt::black);
-        return false;
-    }
-    if (!AskYesNo(QStringLiteral("삭제하시겠습니까 ?")))
+    const int row = scannedRow(code);
+    if (!confirmUnscan(row))
         return false;
     SetScanFlag(row, QStringLiteral("N"));
     removeBox(row);
@@ -600,23 +586,18 @@ void TfrmOutBuyForm::btnExcelOpenClick()
 
 // --- TAG side --------------------------------------------------------------------------------------------
 
-void TfrmOutBuyForm::LoadTagList()
+void TfrmOutBuyForm::LoadTagList() { reloadTags(); }
+
+bool TfrmOutBuyForm::readTagRows(QList<QStringList> &rows, Weight &total, QString *error)
 {
-    BuyCancel->setEnabled(false);
-    Rgrd1->setRowCount(0);
-    QString err;
-    const bool ok = ReadTagRecords(workYmd(), TagRecords, &err);
-    QList<QStringList> rows;
-    Weight total;
+    const bool ok = ReadTagRecords(workYmd(), TagRecords, error);
     for (const TagRecord &t : TagRecords) {
         rows << QStringList{QString::number(t.mpSeq), t.pumNm,   t.itemNm, t.iceNm, weightText(t.qty), t.gradeNm,
                             t.barcode, t.mpYmd, QString::number(t.mpNo), t.barcode, QString::number(t.mpSeq1),
                             QString::number(t.workNo)};
         total += t.qty;
     }
-    showTagRows(rows, total);
-    if (!ok)
-        ShowDbError(QStringLiteral("0001"), err);
+    return ok;
 }
 
 // --- Hooks of the TAG side ------------------------------------------------------------------------------------

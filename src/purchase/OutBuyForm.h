@@ -78,7 +78,8 @@ protected:
     void selectScanRow(int row) override;
     void clearBatch() override;
     void reloadBatch() override { LoadScannedLines(); }
-    void reloadTags() override { LoadTagList(); }
+    bool readTagRows(QList<QStringList> &rows, Weight &total, QString *error) override;
+    QString scannedCode(int row) const override { return Boxes[row].barcode; }
     PurchaseTag::IssueResult issueTag(const QString &tag) override;
     void batchIssued(const PurchaseTag::IssueResult &r) override;
     void afterIssue() override { PreselectSupplier(); }

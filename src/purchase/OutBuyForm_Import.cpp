@@ -3,7 +3,6 @@
 #include "common/GridCells.h"
 #include "common/MPLIB.h"
 #include "common/ScanEntry.h"
-#include "common/ScreenFit.h"
 #include "common/Shell.h"
 #include "common/TouchWidgets.h"
 #include "purchase/PurchaseSheetImport.h"
@@ -72,10 +71,8 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : TfrmReceivingForm
     QWidget *upper = buildTagArea("Panel7", true);
 
     // Lower area: the carton scan, the counters and the cartons.
-    auto *lower = new QWidget(this);
-    lower->setObjectName(QStringLiteral("LowerArea"));
-    auto *lowerLay = new QVBoxLayout(lower);
-    lowerLay->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *lowerLay = nullptr;
+    QWidget *lower = buildScanArea(lowerLay);
     auto *scanRow = new QHBoxLayout;
     Panel6 = captionPanel(lower, "Panel6", QStringLiteral("바코드"));
     edtBarcd = edit(lower, "edtBarcd");
@@ -109,6 +106,7 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : TfrmReceivingForm
     bottom->addWidget(edtTotWt);
     lowerLay->addLayout(bottom);
 
+    clearCartons();
     finishLayout({top}, upper, lower);
 
     connect(DistributionScan, &ScanEntry::scanned, this, &TfrmOutBuyForm_Import::Import_Distribution_NoKeyDown);
@@ -118,10 +116,6 @@ TfrmOutBuyForm_Import::TfrmOutBuyForm_Import(QWidget *owner) : TfrmReceivingForm
     connect(Imsi_In_Chk, &QCheckBox::clicked, this, &TfrmOutBuyForm_Import::Imsi_In_ChkClick);
     connect(InsertCancel, &QPushButton::clicked, this, &TfrmOutBuyForm_Import::InsertCancelClick);
     connect(SpeedButton4, &QPushButton::clicked, this, &TfrmOutBuyForm_Import::SpeedButton4Click);
-
-    clearCartons();
-    FormCreate();
-    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 TfrmOutBuyForm_Import::~TfrmOutBuyForm_Import()
@@ -396,16 +390,8 @@ void TfrmOutBuyForm_Import::removeSelected(int row)
 
 bool TfrmOutBuyForm_Import::UnscanCarton(const QString &text)
 {
-    int row = -1;
-    for (int i = 0; i < Cartons.size() && row < 0; ++i)
-        if (Cartons[i].barcode.trimmed() == text)
-            row = i;
-    if (row < 0) {
-        errorSound();
-        ShowMsg(QStringLiteral("읽지 않은 자료입니다."), Qt::black);
-        return false;
-    }
-    if (!AskYesNo(QStringLiteral("삭제하시겠습니까 ?")))
+    const int row = scannedRow(text);
+    if (!confirmUnscan(row))
         return false;
     selectScanRow(row);
     const int before = int(Cartons.size());
@@ -468,23 +454,18 @@ void TfrmOutBuyForm_Import::Imsi_In_ChkClick() { FocusScanField(); }
 
 // --- TAG side --------------------------------------------------------------------------------------------
 
-void TfrmOutBuyForm_Import::LoadImportTagList()
+void TfrmOutBuyForm_Import::LoadImportTagList() { reloadTags(); }
+
+bool TfrmOutBuyForm_Import::readTagRows(QList<QStringList> &rows, Weight &total, QString *error)
 {
-    BuyCancel->setEnabled(false);
-    Rgrd1->setRowCount(0);
-    QString err;
-    const bool ok = ReadTagRecords(workYmd(), TagRecords, &err);
-    QList<QStringList> rows;
-    Weight total;
+    const bool ok = ReadTagRecords(workYmd(), TagRecords, error);
     for (const ImportPurchase::TagRecord &t : TagRecords) {
         rows << QStringList{QString::number(t.mpSeq), QString(), NationName(t.pumCd), iceName(t.iceCd),
                             weightText(t.qty), QString(), t.barcode, t.mpYmd, QString::number(t.mpNo),
                             t.barcode, QString::number(t.mpSeq1), QString::number(t.workNo), t.classCd};
         total += t.qty;
     }
-    showTagRows(rows, total);
-    if (!ok)
-        ShowDbError(QStringLiteral("0001"), err);
+    return ok;
 }
 
 // --- Hooks of the TAG side ------------------------------------------------------------------------------------

@@ -56,7 +56,8 @@ protected:
     void selectScanRow(int row) override;
     void clearBatch() override { clearCartons(); }
     void reloadBatch() override { LoadDistributionCartons(); }
-    void reloadTags() override { LoadImportTagList(); }
+    bool readTagRows(QList<QStringList> &rows, Weight &total, QString *error) override;
+    QString scannedCode(int row) const override { return Cartons[row].barcode.trimmed(); }
     PurchaseTag::IssueResult issueTag(const QString &tag) override;
     void batchIssued(const PurchaseTag::IssueResult &r) override;
     PurchaseTag::CancelResult cancelTag(int row) override;

@@ -86,6 +86,15 @@ QWidget *TfrmReceivingForm::buildTagArea(const char *areaName, bool resetInSide)
     return upper;
 }
 
+QWidget *TfrmReceivingForm::buildScanArea(QVBoxLayout *&layout)
+{
+    auto *lower = new QWidget(this);
+    lower->setObjectName(QStringLiteral("LowerArea"));
+    layout = new QVBoxLayout(lower);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return lower;
+}
+
 void TfrmReceivingForm::buildScanGrid(QWidget *lower, const QStringList &titles, const QList<int> &hidden)
 {
     Rgrd = new QTableWidget(0, int(titles.size()), lower);
@@ -168,6 +177,9 @@ void TfrmReceivingForm::finishLayout(const QList<QLayout *> &rows, QWidget *uppe
         }
     });
     connect(Splitter2, &QSplitter::splitterMoved, this, [this] { saveUpperLayout(); });
+
+    FormCreate();
+    ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
 
 // --- Opening and closing ------------------------------------------------------------------------------------
@@ -309,6 +321,24 @@ void TfrmReceivingForm::pageTags(Page page)
 
 // --- The scanned list ------------------------------------------------------------------------------------------
 
+int TfrmReceivingForm::scannedRow(const QString &code) const
+{
+    for (int i = 0; i < scannedCount(); ++i)
+        if (scannedCode(i) == code)
+            return i;
+    return -1;
+}
+
+bool TfrmReceivingForm::confirmUnscan(int row)
+{
+    if (row < 0) {
+        errorSound();
+        ShowMsg(QStringLiteral("읽지 않은 자료입니다."), Qt::black);
+        return false;
+    }
+    return AskYesNo(QStringLiteral("삭제하시겠습니까 ?"));
+}
+
 void TfrmReceivingForm::RgrdClick()
 {
     const int r = Rgrd->currentRow();
@@ -417,8 +447,14 @@ void TfrmReceivingForm::btnTag_InsertClick()
     FocusScanField();
 }
 
-void TfrmReceivingForm::showTagRows(const QList<QStringList> &rows, Weight total)
+void TfrmReceivingForm::reloadTags()
 {
+    BuyCancel->setEnabled(false);
+    Rgrd1->setRowCount(0);
+    QList<QStringList> rows;
+    Weight total;
+    QString err;
+    const bool ok = readTagRows(rows, total, &err);
     m_tagRows = rows;
     m_tagTotal = total;
     const int columns = Rgrd1->columnCount();
@@ -429,6 +465,8 @@ void TfrmReceivingForm::showTagRows(const QList<QStringList> &rows, Weight total
     for (int c = 0; c < columns; ++c)
         Rgrd1->setItem(int(rows.size()), c, cell(QString()));
     Total_Wet->setText(total.toString(2));
+    if (!ok)
+        ShowDbError(QStringLiteral("0001"), err);
 }
 
 void TfrmReceivingForm::Rgrd1Click()

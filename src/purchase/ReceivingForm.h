@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QTableWidget;
+class QVBoxLayout;
 class ScanEntry;
 class SerialPort;
 class TouchPanel;
@@ -122,7 +123,10 @@ protected:
     virtual void clearBatch() = 0;
     // Reads the open batch again (after another station took a row of it).
     virtual void reloadBatch() = 0;
-    virtual void reloadTags() = 0;
+    // Reads the date's TAG records and gives their list rows and total weight.
+    virtual bool readTagRows(QList<QStringList> &rows, Weight &total, QString *error) = 0;
+    // The scan code a listed row is found by.
+    virtual QString scannedCode(int row) const = 0;
     virtual PurchaseTag::IssueResult issueTag(const QString &tag) = 0;
     // After an issue: the batch is cleared and the counters show 0; the TAG list is read next.
     virtual void batchIssued(const PurchaseTag::IssueResult &r) = 0;
@@ -135,16 +139,22 @@ protected:
     // The upper area: the TAG list with its paging and the TAG side; with `resetInSide` the "태그초기화" button
     // stands under the TAG side (else the screen places SpeedButton2 itself).
     QWidget *buildTagArea(const char *areaName, bool resetInSide);
+    // The lower area, laid out top to bottom.
+    QWidget *buildScanArea(QVBoxLayout *&layout);
     // The scanned list of the lower area.
     void buildScanGrid(QWidget *lower, const QStringList &titles, const QList<int> &hidden);
     // The paging and cancel buttons under the scanned list, in a row of their own.
     QHBoxLayout *buildScanButtons(QWidget *lower);
     void buildWorkNoPanel(QWidget *lower);
-    // The rows over the splitter, the splitter, the first button states and the shared wiring.
+    // The rows over the splitter, the splitter, the first button states, the shared wiring and the stored layout.
     void finishLayout(const QList<QLayout *> &rows, QWidget *upper, QWidget *lower);
 
-    // The TAG list shows `rows` (one empty row follows) and their total weight.
-    void showTagRows(const QList<QStringList> &rows, Weight total);
+    // The TAG list read again.
+    void reloadTags();
+    // The row of the scanned list with that code (-1 when none).
+    int scannedRow(const QString &code) const;
+    // A removal by scan: refused (error sound and message) for a code not listed, else the question.
+    bool confirmUnscan(int row);
     int tagCount() const { return int(m_tagRows.size()); }
     void selectTagRow(int row);
 
