@@ -82,23 +82,14 @@ void TfrmDataRead::LoadPurchaseLines()
                             QString::number(l.buySeq), l.barcode, l.workYn, QString::number(l.workNo), l.custCd};
         total += l.weight;
     }
-    showRows(rows, total);
-    if (!ok) {
-        ShowDbError(QStringLiteral("0001"), err);
-        return;
-    }
-    CountAnimals();
+    showRows(rows, total, ok, err);
 }
 
 void TfrmDataRead::CountAnimals()
 {
     QString err;
     const auto n = PurchaseLists::CountAnimals(workYmd(), filter().state, &err);
-    if (!n) {
-        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("Plnt105"));
-        return;
-    }
-    Classcd_Count->setText(QString::number(*n));
+    showCount(n, err);
 }
 
 void TfrmDataRead::RadioButton1Click()

@@ -32,6 +32,7 @@ protected:
     void refreshReceiver(QWidget *receiver) override;
     bool rowReceived(int row) const override;
     PurchaseLists::DeleteResult deleteRow(int row) override;
+    void countRows() override { CountAnimals(); }
     QString rowsTable() const override { return QStringLiteral("Plnt105"); }
 };
 

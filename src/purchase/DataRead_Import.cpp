@@ -82,23 +82,14 @@ void TfrmDataRead_Import::LoadImportLines()
         rows << t;
         total += c.weight;
     }
-    showRows(rows, total);
-    if (!ok) {
-        ShowDbError(QStringLiteral("0001"), err);
-        return;
-    }
-    CountDistributionNos();
+    showRows(rows, total, ok, err);
 }
 
 void TfrmDataRead_Import::CountDistributionNos()
 {
     QString err;
     const auto n = PurchaseLists::CountDistributionNos(workYmd(), &err);
-    if (!n) {
-        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("Plnt106"));
-        return;
-    }
-    Classcd_Count->setText(QString::number(*n));
+    showCount(n, err);
 }
 
 bool TfrmDataRead_Import::rowReceived(int row) const { return !cellText(row, C_TagNo).isEmpty(); }

@@ -28,6 +28,7 @@ protected:
     void refreshReceiver(QWidget *receiver) override;
     bool rowReceived(int row) const override;
     PurchaseLists::DeleteResult deleteRow(int row) override;
+    void countRows() override { CountDistributionNos(); }
     QString rowsTable() const override { return QStringLiteral("Plnt106"); }
 };
 

@@ -473,9 +473,7 @@ bool TfrmOutBuyForm::AssignWorkNo()
     QString err;
     const auto w = DomesticPurchase::AssignWorkNo(workYmd(), Boxes.value(0), nullptr, &err);
     if (!w) {
-        errorSound();
-        ShowMsg(QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"), Qt::black, err, Qt::black);
-        work_no_panel->setText(QStringLiteral("0"));
+        showWorkNoError(err, true);
         return false;
     }
     work_no_panel->setText(QString::number(*w));
@@ -496,8 +494,7 @@ int TfrmOutBuyForm::CountScannedAnimals()
         count = max ? CountAnimals(workYmd(), realCustCd(), *max + 1, &err) : std::nullopt;
     }
     if (!count) {
-        errorSound();
-        ShowMsg(QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"), Qt::black, err, Qt::black);
+        showWorkNoError(err, false);
         return -1;
     }
     Panel20->setText(QString::number(*count));

@@ -215,9 +215,7 @@ bool TfrmOutBuyForm_Import::ShowImportWorkNo()
     QString err;
     const auto next = NextWorkNo(workYmd(), &err);
     if (!next) {
-        errorSound();
-        ShowMsg(QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"), Qt::black, err, Qt::black);
-        work_no_panel->setText(QStringLiteral("0"));
+        showWorkNoError(err, true);
         return false;
     }
     work_no_panel->setText(QString::number(*next));
@@ -429,8 +427,7 @@ void TfrmOutBuyForm_Import::Panel17Click()
     const auto running = ManualRunningNo(workYmd(), distributionNo(), &err);
     if (!running) {
         Wet_Panel->clear();
-        errorSound();
-        ShowMsg(QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"), Qt::black, err, Qt::black);
+        showWorkNoError(err, false);
         FocusScanField();
         return;
     }

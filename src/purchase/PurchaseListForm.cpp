@@ -265,7 +265,7 @@ void TPurchaseListForm::SpeedButton6Click() { page(ReceivingWidgets::Page::Next)
 
 void TPurchaseListForm::SpeedButton7Click() { page(ReceivingWidgets::Page::Last); }
 
-void TPurchaseListForm::showRows(const QList<QStringList> &rows, Weight total)
+void TPurchaseListForm::showRows(const QList<QStringList> &rows, Weight total, bool ok, const QString &err)
 {
     resetGrid(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
@@ -274,6 +274,20 @@ void TPurchaseListForm::showRows(const QList<QStringList> &rows, Weight total)
     edtCnt->setText(QString::number(rows.size()));
     edtTotWt->setText(total.toString(2).rightJustified(7));
     selectRow(0);
+    if (!ok) {
+        ShowDbError(QStringLiteral("0001"), err);
+        return;
+    }
+    countRows();
+}
+
+void TPurchaseListForm::showCount(const std::optional<int> &count, const QString &err)
+{
+    if (!count) {
+        ShowDbError(QStringLiteral("0005"), err, rowsTable());
+        return;
+    }
+    Classcd_Count->setText(QString::number(*count));
 }
 
 void TPurchaseListForm::BuyCancelClick()

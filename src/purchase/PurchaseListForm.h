@@ -7,6 +7,7 @@
 #include "purchase/ReceivingWidgets.h"
 
 #include <QPointer>
+#include <optional>
 #include <QStringList>
 #include <QWidget>
 
@@ -80,8 +81,12 @@ protected:
     void selectRow(int row);
     // What the receiving screen gets when the list closes.
     virtual void refreshReceiver(QWidget *receiver) = 0;
-    // The listed rows' texts by column (one empty row follows), their count and total weight; row 0 selected.
-    void showRows(const QList<QStringList> &rows, Weight total);
+    // The listed rows' texts by column (one empty row follows), their count and total weight, row 0 selected;
+    // then, when the rows were read (`ok`), the count of the list's animals or lots.
+    void showRows(const QList<QStringList> &rows, Weight total, bool ok, const QString &err);
+    // Shows the count (개체수) the list reads, or the database's error.
+    void showCount(const std::optional<int> &count, const QString &err);
+    virtual void countRows() = 0;
     // The delete of a row: whether it is received (never deleted), the delete itself, the table in messages.
     virtual bool rowReceived(int row) const = 0;
     virtual PurchaseLists::DeleteResult deleteRow(int row) = 0;

@@ -298,6 +298,14 @@ void TfrmReceivingForm::errorSound() { Shell::playErrorSound(); }
 
 void TfrmReceivingForm::okSound() { Shell::playOkSound(); }
 
+void TfrmReceivingForm::showWorkNoError(const QString &err, bool clearWorkNo)
+{
+    errorSound();
+    ShowMsg(QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"), Qt::black, err, Qt::black);
+    if (clearWorkNo)
+        work_no_panel->setText(QStringLiteral("0"));
+}
+
 void TfrmReceivingForm::selectTagRow(int row)
 {
     Rgrd1->setCurrentCell(qBound(0, row, Rgrd1->rowCount() - 1), 0);
@@ -413,9 +421,7 @@ void TfrmReceivingForm::btnTag_InsertClick()
         FocusScanField();
         return;
     case IssueResult::WorkNoFailed:
-        errorSound();
-        ShowMsg(QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"), Qt::black, r.engineText, Qt::black);
-        work_no_panel->setText(QStringLiteral("0"));
+        showWorkNoError(r.engineText, true);
         FocusScanField();
         return;
     case IssueResult::Failed:

@@ -160,6 +160,9 @@ protected:
 
     void errorSound();
     void okSound();
+    // A work number (or what goes with it) that could not be read: the error sound and the message; with
+    // `clearWorkNo` the hidden work number goes back to 0.
+    void showWorkNoError(const QString &err, bool clearWorkNo);
 
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
