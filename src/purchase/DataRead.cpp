@@ -56,14 +56,10 @@ TfrmDataRead::~TfrmDataRead()
 
 LineFilter TfrmDataRead::filter() const
 {
-    LineFilter f;
-    f.ymd = workYmd();
+    LineFilter f{listFilter()};
     f.state = RadioButton1->isChecked()   ? LineState::Received
               : RadioButton3->isChecked() ? LineState::Unregistered
                                           : LineState::NotReceived;
-    f.byWorkNo = CheckBox2->isChecked();
-    f.workNo = workNoFilter();
-    f.sent = CheckBox3->isChecked();
     return f;
 }
 

@@ -45,15 +45,7 @@ TfrmDataRead_Import::~TfrmDataRead_Import()
         frmDataRead_Import = nullptr;
 }
 
-ImportFilter TfrmDataRead_Import::filter() const
-{
-    ImportFilter f;
-    f.ymd = workYmd();
-    f.byWorkNo = CheckBox2->isChecked();
-    f.workNo = workNoFilter();
-    f.sent = CheckBox3->isChecked();
-    return f;
-}
+ImportFilter TfrmDataRead_Import::filter() const { return listFilter(); }
 
 void TfrmDataRead_Import::Load() { LoadImportLines(); }
 

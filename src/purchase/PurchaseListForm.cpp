@@ -232,6 +232,16 @@ QString TPurchaseListForm::workYmd() const { return edtWorkDt->date().toString(Q
 
 int TPurchaseListForm::workNoFilter() const { return work_no_panel->text().trimmed().toInt(); }
 
+PurchaseLists::ListFilter TPurchaseListForm::listFilter() const
+{
+    PurchaseLists::ListFilter f;
+    f.ymd = workYmd();
+    f.byWorkNo = CheckBox2->isChecked();
+    f.workNo = workNoFilter();
+    f.sent = CheckBox3->isChecked();
+    return f;
+}
+
 void TPurchaseListForm::resetGrid(int rows)
 {
     Rgrd->clearContents();

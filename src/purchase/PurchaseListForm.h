@@ -52,6 +52,8 @@ public:
     QString workYmd() const;
     // The work number typed or taken from a row (0 when it is not a number).
     int workNoFilter() const;
+    // The date, work-number and sent-state filters as the screen shows them.
+    PurchaseLists::ListFilter listFilter() const;
     // Rows listed (the grid's empty last row not counted).
     virtual int listedRows() const = 0;
 

@@ -30,13 +30,13 @@ QString sentValue(bool sent) { return sent ? QStringLiteral("Y") : QStringLitera
 
 // The filters both lists share: the date and the sent state, and the work number when asked; adds the work-number
 // condition to `sql` and gives the values.
-QVariantMap listValues(const QString &ymd, bool sent, bool byWorkNo, int workNo, QString &sql)
+QVariantMap listValues(const PurchaseLists::ListFilter &f, QString &sql)
 {
-    QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd},
-                  {QStringLiteral("trans"), sentValue(sent)}};
-    if (byWorkNo) {
+    QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), f.ymd},
+                  {QStringLiteral("trans"), sentValue(f.sent)}};
+    if (f.byWorkNo) {
         sql += QStringLiteral(" AND work_no = :work_no");
-        v.insert(QStringLiteral("work_no"), workNo);
+        v.insert(QStringLiteral("work_no"), f.workNo);
     }
     return v;
 }
@@ -77,7 +77,7 @@ bool ReadLines(const LineFilter &f, QList<ListedLine> &lines, QString *error)
         " trans_yn, work_no, cust_cd FROM plnt105 WHERE coop = :coop AND buy_ymd = :ymd AND bill_gbn = '1'"
         " AND trans_yn = :trans");
     sql += stateCondition(f.state);
-    const QVariantMap v = listValues(f.ymd, f.sent, f.byWorkNo, f.workNo, sql);
+    const QVariantMap v = listValues(f, sql);
     sql += QStringLiteral(" ORDER BY buy_ymd, buy_no, buy_seq, barcode");
     QSqlQuery q(Db::connection());
     if (!run(q, sql, v, error))
@@ -165,7 +165,7 @@ bool ReadCartons(const ImportFilter &f, QList<ListedCarton> &cartons, QString *e
     QString sql = QStringLiteral("SELECT barcode, class_cd, nation, buy_no, item_cd, weg_item, buy_ymd, tag_no,"
                                  " work_no, trans_yn FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd"
                                  " AND bill_gbn = '1' AND trans_yn = :trans");
-    const QVariantMap v = listValues(f.ymd, f.sent, f.byWorkNo, f.workNo, sql);
+    const QVariantMap v = listValues(f, sql);
     sql += QStringLiteral(" ORDER BY buy_ymd, buy_no, barcode");
     QSqlQuery q(Db::connection());
     if (!run(q, sql, v, error))
