@@ -60,23 +60,6 @@ int plantCode()
     return ok ? v : 0;
 }
 
-int putField(TTMAX *tmax, const QString &field, const QVariant &value)
-{
-    if (field.startsWith(QLatin1String("INT")))
-        return tmax->PutInt(field, value.toInt());
-    if (field.startsWith(QLatin1String("DBL")))
-        return tmax->PutDbl(field, value.toDouble());
-    return tmax->PutStr(field, value.toString());
-}
-
-int putFields(TTMAX *tmax, const QList<QPair<QString, QVariant>> &fields)
-{
-    for (int i = 0; i < fields.size(); ++i)
-        if (putField(tmax, fields.at(i).first, fields.at(i).second) < 0)
-            return i + 1;
-    return 0;
-}
-
 bool runInOneTransaction(const QList<QPair<QString, QVariantMap>> &statements, const QString &failed)
 {
     DbTransaction tx;
@@ -102,17 +85,13 @@ bool runInOneTransaction(const QList<QPair<QString, QVariantMap>> &statements, c
 }
 }
 
-TfrmCommUp::TfrmCommUp(QWidget *owner) : CommTransferDialog(owner)
+TfrmCommUp::TfrmCommUp(QWidget *owner)
+    : CommTransferDialog(owner, QStringLiteral("frmCommUp"), QStringLiteral("자료올리기"))
 {
-    setObjectName(QStringLiteral("frmCommUp"));
-    setWindowTitle(QStringLiteral("자료올리기"));
-    setModal(true);
-
-    QHBoxLayout *top = TransferDialog::dateRow(this, btnOrder, edtMpYmd);
     TransOkInclud = new TouchCheckBox(QStringLiteral("전송된 자료도 포함"), this);
     TransOkInclud->setObjectName(QStringLiteral("TransOkInclud"));
     TransOkInclud->setChecked(true);
-    top->addWidget(TransOkInclud);
+    m_top->addWidget(TransOkInclud);
 
     // Two columns of six kinds: twelve touch-sized rows would not fit the screen's height.
     auto *grid = new QGridLayout;
@@ -120,7 +99,6 @@ TfrmCommUp::TfrmCommUp(QWidget *owner) : CommTransferDialog(owner)
         TransferDialog::kindRow(this, grid, i % 6, i + 1, QStringLiteral("Send%1_Chk").arg(i + 1), Captions.at(i),
                                 QSize(190, TouchTarget), m_checks[i], m_panels[i], m_gauges[i], i / 6 * 3);
     }
-    grid->setColumnStretch(2, 1);
     grid->setColumnStretch(5, 1);
     Send1_Chk = m_checks[0], Send2_Chk = m_checks[1], Send3_Chk = m_checks[2], Send4_Chk = m_checks[3];
     Send5_Chk = m_checks[4], Send6_Chk = m_checks[5], Send7_Chk = m_checks[6], Send8_Chk = m_checks[7];
@@ -132,16 +110,8 @@ TfrmCommUp::TfrmCommUp(QWidget *owner) : CommTransferDialog(owner)
     Gauge5 = m_gauges[4], Gauge6 = m_gauges[5], Gauge7 = m_gauges[6], Gauge8 = m_gauges[7];
     Gauge9 = m_gauges[8], Gauge10 = m_gauges[9], Gauge11 = m_gauges[10], Gauge12 = m_gauges[11];
 
-    QHBoxLayout *buttons = TransferDialog::buttonRow(this, QStringLiteral("자료올리기"), DataDownLoad, btnClose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-
+    layOut(grid, QStringLiteral("자료올리기"));
     connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommUp::DataDownLoadClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmCommUp::btnCloseClick);
-    ScreenFit::touchSize(this);
     FormCreate();
 }
 
@@ -169,52 +139,24 @@ void TfrmCommUp::FormCreate()
 
 void TfrmCommUp::DataDownLoadClick()
 {
-    // A database that cannot be reached or written is told once, not once for every kind.
-    DbFailureShownOnce once;
-    try {
-        DataDownLoad->setEnabled(false);
-        for (QProgressBar *g : m_gauges)
-            g->setValue(0);
-
-        switch (ConnectCentral(TMAX)) {
-        case CentralConnectResult::NotFound:
-            DataDownLoad->setEnabled(true);
-            msg(QStringLiteral("[%1] TMAX Server를 찾을수 없습니다.").arg(TMAX->Server()));
-            close();
-            return;
-        case CentralConnectResult::NotConnected:
-            DataDownLoad->setEnabled(true);
-            msg(QStringLiteral("TMAX 서버에 연결되어 있지 않습니다."));
-            return;
-        case CentralConnectResult::Connected:
-            break;
-        }
-
-        SendSeq = 0;
-        for (auto &u : m_unsent)
-            u.clear();
-        m_emptyKinds.clear();
-        using Sender = void (TfrmCommUp::*)();
-        static constexpr std::array<Sender, 12> senders{
-            &TfrmCommUp::SendSpecialMeat,      &TfrmCommUp::SendRibPieces,        &TfrmCommUp::SendSemiProducts,
-            &TfrmCommUp::SendCutPieces,        &TfrmCommUp::SendDailyProduction,  &TfrmCommUp::SendGeneralShipping,
-            &TfrmCommUp::SendMilitaryShipping, &TfrmCommUp::SendDomesticPurchase, &TfrmCommUp::SendImportPurchase,
-            &TfrmCommUp::SendCowFoot,          &TfrmCommUp::SendReturns,          &TfrmCommUp::SendConversions};
-        for (int i = 0; i < 12; ++i)
-            if (m_checks[i]->isEnabled() && m_checks[i]->isChecked())
-                (this->*senders[i])();
-
-        TMAX->FreeBuf();
-        TMAX->Disconnect();
-        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), MpYmd());
-        DataDownLoad->setEnabled(true);
-        reportUnsent();
-    } catch (const std::exception &e) {
-        TMAX->FreeBuf();
-        TMAX->Disconnect();
-        DataDownLoad->setEnabled(true);
-        msg(QStringLiteral("자료수신중에 오류가 발생 하였습니다."), QString::fromUtf8(e.what()));
-    }
+    runTransfer(
+        {m_gauges.begin(), m_gauges.end()}, false,
+        [this] {
+            SendSeq = 0;
+            for (auto &u : m_unsent)
+                u.clear();
+            m_emptyKinds.clear();
+            using Sender = void (TfrmCommUp::*)();
+            static constexpr std::array<Sender, 12> senders{
+                &TfrmCommUp::SendSpecialMeat,      &TfrmCommUp::SendRibPieces,        &TfrmCommUp::SendSemiProducts,
+                &TfrmCommUp::SendCutPieces,        &TfrmCommUp::SendDailyProduction,  &TfrmCommUp::SendGeneralShipping,
+                &TfrmCommUp::SendMilitaryShipping, &TfrmCommUp::SendDomesticPurchase, &TfrmCommUp::SendImportPurchase,
+                &TfrmCommUp::SendCowFoot,          &TfrmCommUp::SendReturns,          &TfrmCommUp::SendConversions};
+            for (int i = 0; i < 12; ++i)
+                if (m_checks[i]->isEnabled() && m_checks[i]->isChecked())
+                    (this->*senders[i])();
+        },
+        [this](bool) { reportUnsent(); });
 }
 
 void TfrmCommUp::progress(QProgressBar *gauge, int row, int rows)

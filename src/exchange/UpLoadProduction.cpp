@@ -1,6 +1,7 @@
 #include "common/DMF.h"
 #include "common/MPLIB_Routines.h"
 #include "exchange/CentralConnect.h"
+#include "exchange/TransferDialog.h"
 #include "exchange/UpLoad.h"
 #include "exchange/UpLoad_p.h"
 #include "exchange/so_tmax.h"
@@ -190,7 +191,7 @@ bool TfrmCommUp::putProductionEntry(const SenderRows &s, const ProductionRow &r,
         {QStringLiteral("STR092"), r.userNm}};
     if (first)
         puts.append({QStringLiteral("STR100"), QStringLiteral("I01")});
-    if (const int failed = putFields(TMAX, puts)) {
+    if (const int failed = TransferDialog::putFields(TMAX, puts)) {
         stopSender();
         putFailed(s.putFailMessage, failed);
         return false;
@@ -422,7 +423,7 @@ void TfrmCommUp::SendDailyProduction()
                                                {QStringLiteral("STR091"), UserId},
                                                {QStringLiteral("STR092"), UserName},
                                                {QStringLiteral("STR100"), QStringLiteral("I01")}};
-    if (const int failed = putFields(TMAX, puts)) {
+    if (const int failed = TransferDialog::putFields(TMAX, puts)) {
         stopSender();
         putFailed(MsgSendFailed, failed);
         return;

@@ -2,6 +2,7 @@
 #include "common/MPLIB_Routines.h"
 #include "exchange/CentralConnect.h"
 #include "exchange/Fml.h"
+#include "exchange/TransferDialog.h"
 #include "exchange/UpLoad.h"
 #include "exchange/UpLoad_p.h"
 #include "exchange/so_tmax.h"
@@ -216,7 +217,7 @@ private:
     }
     bool put(const Put &p)
     {
-        if (putField(m_dlg->TMAX, p.field, p.value) >= 0)
+        if (TransferDialog::putField(m_dlg->TMAX, p.field, p.value) >= 0)
             return true;
         end();
         putFailed(m_putFailed, p.no);

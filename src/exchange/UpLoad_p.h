@@ -7,7 +7,6 @@
 #include <QVariantMap>
 
 class QSqlQuery;
-class TTMAX;
 
 namespace UpLoadShared {
 inline const QString MsgSendFailed = QStringLiteral("송신 처리중 오류가 발생 하였습니다.");
@@ -23,11 +22,6 @@ void bindAll(QSqlQuery &q, const QString &sql, const QVariantMap &values);
 
 // The plant code as a number (0 when it does not parse).
 int plantCode();
-
-// Puts one field by its name's type (INT..., DBL..., else text); the buffer's return code.
-int putField(TTMAX *tmax, const QString &field, const QVariant &value);
-// Puts the fields in order; 0, or the number (1, 2, ...) of the put that failed.
-int putFields(TTMAX *tmax, const QList<QPair<QString, QVariant>> &fields);
 
 // Runs the statements (text, values) in one transaction; false after showing `failed` with the engine's text
 // (rolled back).
