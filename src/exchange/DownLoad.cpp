@@ -226,18 +226,12 @@ TfrmCommDown::TfrmCommDown(QWidget *owner)
     row(5, "Dae_Chk", QStringLiteral("제품코드"), Dae_Chk, Panel5, Gauge5);
     row(6, "Brand_Chk", QStringLiteral("브랜드"), Brand_Chk, Panel6, Gauge6);
     row(7, "MeatIn_Chk", QStringLiteral("지육구매"), MeatIn_Chk, Panel7, Gauge7);
-    layOut(grid, QStringLiteral("자료받기"));
-    connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommDown::DataDownLoadClick);
-    FormCreate();
+    finishCreate(grid, QStringLiteral("자료받기"));
 }
 
 TfrmCommDown::~TfrmCommDown() = default;
 
-void TfrmCommDown::Execute(QWidget *owner)
-{
-    TfrmCommDown dlg(owner);
-    ExecModal(&dlg);
-}
+void TfrmCommDown::Execute(QWidget *owner) { execModal<TfrmCommDown>(owner); }
 
 void TfrmCommDown::FormCreate()
 {

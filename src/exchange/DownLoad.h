@@ -33,8 +33,8 @@ public:
     QProgressBar *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge6, *Gauge7;
 
 public Q_SLOTS:
-    void FormCreate();
-    void DataDownLoadClick();
+    void FormCreate() override;
+    void DataDownLoadClick() override;
 
 private:
     // One reply row written into its table; false with the engine's text.

@@ -41,7 +41,7 @@ void CommTransferDialog::closeEvent(QCloseEvent *e)
     QDialog::closeEvent(e);
 }
 
-void CommTransferDialog::layOut(QGridLayout *grid, const QString &startCaption)
+void CommTransferDialog::finishCreate(QGridLayout *grid, const QString &startCaption)
 {
     grid->setColumnStretch(2, 1);
     QHBoxLayout *buttons = TransferDialog::buttonRow(this, startCaption, DataDownLoad, btnClose);
@@ -49,8 +49,10 @@ void CommTransferDialog::layOut(QGridLayout *grid, const QString &startCaption)
     layout->addLayout(m_top);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    connect(DataDownLoad, &QPushButton::clicked, this, &CommTransferDialog::DataDownLoadClick);
     connect(btnClose, &QPushButton::clicked, this, &CommTransferDialog::btnCloseClick);
     ScreenFit::touchSize(this);
+    FormCreate();
 }
 
 void CommTransferDialog::runTransfer(const QList<QProgressBar *> &gauges, bool closeWhenNotConnected,

@@ -2,6 +2,8 @@
 // What the download and upload dialogs share: the dialog base (date, start and close buttons, the TMAX
 // component, the layout and the run of the start button) and the widgets they build alike: the date row, one row
 // per kind of data (tick box, caption panel, gauge) and the start and close buttons.
+#include "common/Dialogs.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -39,14 +41,26 @@ public:
 
 public Q_SLOTS:
     void btnCloseClick();
+    // The start button: each dialog's run of its ticked kinds.
+    virtual void DataDownLoadClick() = 0;
+    // Fresh settings of the dialog's widgets when it is made.
+    virtual void FormCreate() = 0;
 
 protected:
     // FormClose: a run still holding the buffer or the environment lets both go.
     void closeEvent(QCloseEvent *e) override;
 
-    // The date row above, the kinds' grid and the start ("DataDownLoad", startCaption) and close buttons below;
-    // the close button closes, the dialog is sized for touch.
-    void layOut(QGridLayout *grid, const QString &startCaption);
+    // Ends the making of the dialog: the date row above, the kinds' grid and the start ("DataDownLoad",
+    // startCaption) and close buttons below, the buttons connected, the dialog sized for touch, then FormCreate.
+    void finishCreate(QGridLayout *grid, const QString &startCaption);
+
+    // Creates the dialog, shows it modally and frees it when it closes.
+    template <class Dialog>
+    static void execModal(QWidget *owner)
+    {
+        Dialog dlg(owner);
+        ExecModal(&dlg);
+    }
 
     // One run of the start button: gauges emptied, the central server connected (not found: said, and the dialog
     // closes; not connected: said, and it closes when closeWhenNotConnected), `kinds` run, the buffer freed,

@@ -110,18 +110,12 @@ TfrmCommUp::TfrmCommUp(QWidget *owner)
     Gauge5 = m_gauges[4], Gauge6 = m_gauges[5], Gauge7 = m_gauges[6], Gauge8 = m_gauges[7];
     Gauge9 = m_gauges[8], Gauge10 = m_gauges[9], Gauge11 = m_gauges[10], Gauge12 = m_gauges[11];
 
-    layOut(grid, QStringLiteral("자료올리기"));
-    connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommUp::DataDownLoadClick);
-    FormCreate();
+    finishCreate(grid, QStringLiteral("자료올리기"));
 }
 
 TfrmCommUp::~TfrmCommUp() = default;
 
-void TfrmCommUp::Execute(QWidget *owner)
-{
-    TfrmCommUp dlg(owner);
-    ExecModal(&dlg);
-}
+void TfrmCommUp::Execute(QWidget *owner) { execModal<TfrmCommUp>(owner); }
 
 void TfrmCommUp::FormCreate()
 {

@@ -45,8 +45,8 @@ public:
     int SendSeq = 0;
 
 public Q_SLOTS:
-    void FormCreate();
-    void DataDownLoadClick();
+    void FormCreate() override;
+    void DataDownLoadClick() override;
 
 private:
     struct ProductionRow;
