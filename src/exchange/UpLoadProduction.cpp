@@ -21,44 +21,60 @@ constexpr int EntriesPerRequest = 100;
 
 QString text(const QSqlQuery &q, const char *column) { return q.value(column).toString().trimmed(); }
 
-// Parts: the row, its work-order line and its user. Stamp columns (s_*) are compared again when marking.
-const QString PartSelect = QStringLiteral(
-    "SELECT a.mp_ymd AS ymd, a.mp_no AS no_, a.mp_seq, a.mp_seq1, a.mp_seq2, a.item_cd, a.grade, "
-    "a.qty_item AS qty, a.class_cd AS lot, a.barcode, a.save_gubun, a.meat_no, a.gubun, a.work_line, a.user_id, "
-    "a.mod_id, COALESCE(CAST(a.mod_dt AS TEXT), '') AS mod_dt_text, COALESCE(u.user_nm, '') AS user_nm, "
-    "COALESCE(o.purpose, '') AS purpose, COALESCE(o.wonsan, '') AS wonsan, COALESCE(o.brand, '') AS brand, "
-    "COALESCE(o.pum_cd1, '') AS pum_cd1, COALESCE(o.buy_cust_nm, '') AS buy_cust_nm "
-    "FROM plnt110 a "
-    "LEFT JOIN plnt100 o ON o.coop = a.coop AND o.mp_ymd = a.mp_ymd AND o.mp_no = a.mp_no AND o.mp_seq = a.mp_seq "
-    "LEFT JOIN plntuser u ON u.user_id = a.user_id WHERE ");
-const QString PartOrder = QStringLiteral(" ORDER BY a.mp_no, a.item_cd, a.mp_seq, a.mp_seq1, a.mp_seq2");
-const QString PartMark = QStringLiteral(
-    "UPDATE plnt110 AS a SET trans_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE ");
-const QString PartMarkKey = QStringLiteral(
-    " AND a.trans_yn = 'N' AND a.mp_no = :k_no AND a.mp_seq = :k_seq AND a.mp_seq1 = :k_seq1 "
-    "AND a.mp_seq2 = :k_seq2 AND a.item_cd = :s_item_cd AND a.grade = :s_grade AND ABS(a.qty_item - :s_qty) < 0.0005 "
-    "AND a.class_cd = :s_lot AND a.barcode = :s_barcode AND a.mod_id = :s_mod_id "
-    "AND COALESCE(CAST(a.mod_dt AS TEXT), '') = :s_mod_dt");
+// A production table a sender reads and marks: parts (plnt110) or cut pieces (plnt121). Each row comes with its
+// work-order line and its user; its key and stamp columns (s_*) are compared again when marking.
+struct ProductionTable {
+    const char *table;
+    const char *prefix;   // of the date, number and sequence columns that name the work-order line
+    const char *columns;  // the row's own columns before the stamp (ymd, no_, qty and lot named alike)
+    const char *qty, *lot;
+    QList<QPair<const char *, const char *>> keys;  // marking key: placeholder, column (after <prefix>_no)
+    const char *order;
 
-// Cut pieces: the row, the work-order line of its cutting date, number and sequence, and its user.
-const QString PieceSelect = QStringLiteral(
-    "SELECT a.chop_ymd AS ymd, a.chop_no AS no_, a.chop_seq, a.chop_seq1, a.work_line, a.item_cd, a.grade, "
-    "a.work_qty AS qty, a.lot_ymd_no AS lot, a.barcode, a.gubun, a.user_id, a.mod_id, "
-    "COALESCE(CAST(a.mod_dt AS TEXT), '') AS mod_dt_text, COALESCE(u.user_nm, '') AS user_nm, "
-    "COALESCE(o.purpose, '') AS purpose, COALESCE(o.wonsan, '') AS wonsan, COALESCE(o.brand, '') AS brand, "
-    "COALESCE(o.pum_cd1, '') AS pum_cd1, COALESCE(o.buy_cust_nm, '') AS buy_cust_nm "
-    "FROM plnt121 a "
-    "LEFT JOIN plnt100 o ON o.coop = a.coop AND o.mp_ymd = a.chop_ymd AND o.mp_no = a.chop_no "
-    "AND o.mp_seq = a.chop_seq "
-    "LEFT JOIN plntuser u ON u.user_id = a.user_id WHERE ");
-const QString PieceOrder = QStringLiteral(" ORDER BY a.chop_no, a.item_cd, a.chop_seq, a.work_line, a.chop_seq1");
-const QString PieceMark = QStringLiteral(
-    "UPDATE plnt121 AS a SET trans_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE ");
-const QString PieceMarkKey = QStringLiteral(
-    " AND a.trans_yn = 'N' AND a.chop_no = :k_no AND a.chop_seq = :k_seq AND a.chop_seq1 = :k_seq1 "
-    "AND a.work_line = :k_line AND a.item_cd = :s_item_cd AND a.grade = :s_grade AND ABS(a.work_qty - :s_qty) < 0.0005 "
-    "AND a.lot_ymd_no = :s_lot AND a.barcode = :s_barcode AND a.mod_id = :s_mod_id "
-    "AND COALESCE(CAST(a.mod_dt AS TEXT), '') = :s_mod_dt");
+    QString select() const
+    {
+        return QStringLiteral("SELECT %1a.mod_id, COALESCE(CAST(a.mod_dt AS TEXT), '') AS mod_dt_text, "
+                              "COALESCE(u.user_nm, '') AS user_nm, "
+                              "COALESCE(o.purpose, '') AS purpose, COALESCE(o.wonsan, '') AS wonsan, "
+                              "COALESCE(o.brand, '') AS brand, "
+                              "COALESCE(o.pum_cd1, '') AS pum_cd1, COALESCE(o.buy_cust_nm, '') AS buy_cust_nm "
+                              "FROM %2 a "
+                              "LEFT JOIN plnt100 o ON o.coop = a.coop AND o.mp_ymd = a.%3_ymd AND o.mp_no = a.%3_no "
+                              "AND o.mp_seq = a.%3_seq "
+                              "LEFT JOIN plntuser u ON u.user_id = a.user_id WHERE ")
+            .arg(QLatin1String(columns), QLatin1String(table), QLatin1String(prefix));
+    }
+    QString mark() const
+    {
+        return QStringLiteral("UPDATE %1 AS a SET trans_yn = 'Y', mod_id = :user_id, mod_dt = sysdate() WHERE ")
+            .arg(QLatin1String(table));
+    }
+    QString markKey() const
+    {
+        QString key = QStringLiteral(" AND a.trans_yn = 'N' AND a.%1_no = :k_no").arg(QLatin1String(prefix));
+        for (const auto &[param, column] : keys)
+            key += QStringLiteral(" AND a.%1 = :%2").arg(QLatin1String(column), QLatin1String(param));
+        return key + QStringLiteral(" AND a.item_cd = :s_item_cd AND a.grade = :s_grade "
+                                    "AND ABS(a.%1 - :s_qty) < 0.0005 AND a.%2 = :s_lot AND a.barcode = :s_barcode "
+                                    "AND a.mod_id = :s_mod_id AND COALESCE(CAST(a.mod_dt AS TEXT), '') = :s_mod_dt")
+                         .arg(QLatin1String(qty), QLatin1String(lot));
+    }
+};
+
+const ProductionTable Parts{
+    "plnt110", "mp",
+    "a.mp_ymd AS ymd, a.mp_no AS no_, a.mp_seq, a.mp_seq1, a.mp_seq2, a.item_cd, a.grade, a.qty_item AS qty, "
+    "a.class_cd AS lot, a.barcode, a.save_gubun, a.meat_no, a.gubun, a.work_line, a.user_id, ",
+    "qty_item", "class_cd",
+    {{"k_seq", "mp_seq"}, {"k_seq1", "mp_seq1"}, {"k_seq2", "mp_seq2"}},
+    " ORDER BY a.mp_no, a.item_cd, a.mp_seq, a.mp_seq1, a.mp_seq2"};
+const ProductionTable Pieces{
+    "plnt121", "chop",
+    "a.chop_ymd AS ymd, a.chop_no AS no_, a.chop_seq, a.chop_seq1, a.work_line, a.item_cd, a.grade, "
+    "a.work_qty AS qty, a.lot_ymd_no AS lot, a.barcode, a.gubun, a.user_id, ",
+    "work_qty", "lot_ymd_no",
+    {{"k_seq", "chop_seq"}, {"k_seq1", "chop_seq1"}, {"k_line", "work_line"}},
+    " ORDER BY a.chop_no, a.item_cd, a.chop_seq, a.work_line, a.chop_seq1"};
 
 const QString PartDay = QStringLiteral("a.coop = :coop AND a.mp_ymd = :ymd AND a.bill_gbn = '1'");
 }
@@ -104,9 +120,10 @@ struct TfrmCommUp::SenderRows {
 
 bool TfrmCommUp::selectRows(SenderRows &s)
 {
-    const QString sql = (s.cutPieces ? PieceSelect : PartSelect) + s.filter
+    const ProductionTable &t = s.cutPieces ? Pieces : Parts;
+    const QString sql = t.select() + s.filter
                         + unsentOnly("a")
-                        + (s.cutPieces ? PieceOrder : PartOrder);
+                        + QLatin1String(t.order);
     QSqlQuery q(Db::connection());
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
@@ -146,15 +163,8 @@ bool TfrmCommUp::selectRows(SenderRows &s)
                   {QStringLiteral("s_barcode"), q.value("barcode").toString()},
                   {QStringLiteral("s_mod_id"), q.value("mod_id").toString()},
                   {QStringLiteral("s_mod_dt"), q.value("mod_dt_text").toString()}};
-        if (s.cutPieces) {
-            r.mark.insert(QStringLiteral("k_seq"), q.value("chop_seq"));
-            r.mark.insert(QStringLiteral("k_seq1"), q.value("chop_seq1"));
-            r.mark.insert(QStringLiteral("k_line"), q.value("work_line"));
-        } else {
-            r.mark.insert(QStringLiteral("k_seq"), q.value("mp_seq"));
-            r.mark.insert(QStringLiteral("k_seq1"), q.value("mp_seq1"));
-            r.mark.insert(QStringLiteral("k_seq2"), q.value("mp_seq2"));
-        }
+        for (const auto &[param, column] : t.keys)
+            r.mark.insert(QLatin1String(param), q.value(column));
         s.rows << r;
     }
     return true;
@@ -201,8 +211,8 @@ bool TfrmCommUp::putProductionEntry(const SenderRows &s, const ProductionRow &r,
 
 void TfrmCommUp::markSent(const SenderRows &s)
 {
-    const QString sql = (s.cutPieces ? PieceMark : PartMark) + s.filter + s.markExtra
-                        + (s.cutPieces ? PieceMarkKey : PartMarkKey);
+    const ProductionTable &t = s.cutPieces ? Pieces : Parts;
+    const QString sql = t.mark() + s.filter + s.markExtra + t.markKey();
     QList<QPair<QString, QVariantMap>> statements;
     for (const ProductionRow &r : s.rows) {
         QVariantMap values = r.mark;
