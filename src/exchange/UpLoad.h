@@ -66,7 +66,7 @@ private:
     void SendConversions();
 
     // Senders 2 to 4: one request with one entry per group of the selected rows.
-    void sendGroups(SenderRows &rows, int kind);
+    void sendGroups(SenderRows &rows);
     // Reads the sender's rows; false after showing the sender's exception message.
     bool selectRows(SenderRows &rows);
     // Puts one production entry (STR100 with the first entry of a request only); false after the sender

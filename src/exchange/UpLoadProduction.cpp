@@ -109,12 +109,12 @@ struct TfrmCommUp::ProductionRow {
 };
 
 struct TfrmCommUp::SenderRows {
+    int kind = 0;            // 1 to 4: tick box, gauge and caption
     bool cutPieces = false;  // plnt121, else plnt110
     QString filter;          // the select's filter
     QString markExtra;       // further conditions of the marking
     QString exceptionMessage;
-    QString putFailMessage;
-    QProgressBar *gauge = nullptr;
+    QString putFailMessage = MsgSendFailed;
     QList<ProductionRow> rows;
 };
 
@@ -226,12 +226,10 @@ void TfrmCommUp::markSent(const SenderRows &s)
 
 void TfrmCommUp::SendSpecialMeat()
 {
-    SenderRows s;
-    s.filter = PartDay + QStringLiteral(" AND a.bar_gubun IN ('01', '02') AND a.gubun <> '3' "
-                                        "AND substr(a.item_cd, 1, 1) <> '3'");
-    s.exceptionMessage = QStringLiteral("특정육 전송중 오류가 발생 하였습니다.");
-    s.putFailMessage = MsgSendFailed;
-    s.gauge = Gauge1;
+    SenderRows s{.kind = 1,
+                 .filter = PartDay + QStringLiteral(" AND a.bar_gubun IN ('01', '02') AND a.gubun <> '3' "
+                                                    "AND substr(a.item_cd, 1, 1) <> '3'"),
+                 .exceptionMessage = QStringLiteral("특정육 전송중 오류가 발생 하였습니다.")};
     if (!selectRows(s) || s.rows.isEmpty())
         return;
     if (!PrepareRequestBuffer(TMAX, ProductionBuffer))
@@ -240,7 +238,7 @@ void TfrmCommUp::SendSpecialMeat()
     int seq = 0;
     for (int i = 0; i < s.rows.size(); ++i) {
         const ProductionRow &r = s.rows.at(i);
-        progress(s.gauge, i, int(s.rows.size()));
+        progress(m_gauges[s.kind - 1], i, int(s.rows.size()));
         if (inRequest == EntriesPerRequest) {
             if (!callOrFail(QStringLiteral("CBS135_01")))
                 return;
@@ -261,7 +259,7 @@ void TfrmCommUp::SendSpecialMeat()
     stopSender();
 }
 
-void TfrmCommUp::sendGroups(SenderRows &s, int kind)
+void TfrmCommUp::sendGroups(SenderRows &s)
 {
     if (!PrepareRequestBuffer(TMAX, ProductionBuffer))
         return;
@@ -316,15 +314,15 @@ void TfrmCommUp::sendGroups(SenderRows &s, int kind)
     };
     for (int i = 0; i < s.rows.size(); ++i) {
         const ProductionRow &r = s.rows.at(i);
-        progress(s.gauge, i, int(s.rows.size()));
+        progress(m_gauges[s.kind - 1], i, int(s.rows.size()));
         bool starts = groupFirst < 0;
         if (!starts) {
             const ProductionRow &head = s.rows.at(groupFirst);
             if (r.itemCd != head.itemCd)
                 starts = true;
-            else if (kind == 2)
+            else if (s.kind == 2)
                 starts = r.lot != head.lot && r.lot.contains(QLatin1String("LOT"));
-            else if (kind == 4)
+            else if (s.kind == 4)
                 starts = r.no != head.no;
         }
         if (starts) {
@@ -332,7 +330,7 @@ void TfrmCommUp::sendGroups(SenderRows &s, int kind)
                 return;
             groupFirst = i;
             groupWeight = Weight();
-            if (kind == 4)
+            if (s.kind == 4)
                 SendSeq = ++seq;
         }
         groupWeight += TruncToStep(10, r.qty);
@@ -341,7 +339,7 @@ void TfrmCommUp::sendGroups(SenderRows &s, int kind)
         return;
     if (entries == 0) {
         stopSender();
-        nothingToSend(kind);
+        nothingToSend(s.kind);
         return;
     }
     if (!callOrFail(QStringLiteral("CBS135_01")))
@@ -352,40 +350,36 @@ void TfrmCommUp::sendGroups(SenderRows &s, int kind)
 
 void TfrmCommUp::SendRibPieces()
 {
-    SenderRows s;
-    s.filter = PartDay + QStringLiteral(" AND a.bar_gubun IN ('01', '02') AND a.gubun <> '3' "
-                                        "AND substr(a.item_cd, 1, 1) = '3' AND READITEM(a.item_cd) LIKE '%갈비%'");
-    s.exceptionMessage = QStringLiteral("갈비반제품 전송중 오류가 발생 하였습니다.");
-    s.putFailMessage = MsgSendFailed;
-    s.gauge = Gauge2;
-    sendGroups(s, 2);
+    SenderRows s{.kind = 2,
+                 .filter = PartDay + QStringLiteral(" AND a.bar_gubun IN ('01', '02') AND a.gubun <> '3' "
+                                                    "AND substr(a.item_cd, 1, 1) = '3' "
+                                                    "AND READITEM(a.item_cd) LIKE '%갈비%'"),
+                 .exceptionMessage = QStringLiteral("갈비반제품 전송중 오류가 발생 하였습니다.")};
+    sendGroups(s);
 }
 
 void TfrmCommUp::SendSemiProducts()
 {
-    SenderRows s;
-    s.filter = PartDay + QStringLiteral(" AND (a.bar_gubun = '04' OR (a.bar_gubun = '02' "
-                                        "AND substr(a.item_cd, 1, 1) = '3')) AND a.gubun <> '3'");
     // Parts already taken in as input stock are sent but stay unmarked.
-    s.markExtra = QStringLiteral(" AND a.work_yn = 'N'");
-    s.exceptionMessage = QStringLiteral("군납반제품 전송중 오류가 발생 하였습니다.");
-    s.putFailMessage = MsgSendFailed;
-    s.gauge = Gauge3;
-    sendGroups(s, 3);
+    SenderRows s{.kind = 3,
+                 .filter = PartDay + QStringLiteral(" AND (a.bar_gubun = '04' OR (a.bar_gubun = '02' "
+                                                    "AND substr(a.item_cd, 1, 1) = '3')) AND a.gubun <> '3'"),
+                 .markExtra = QStringLiteral(" AND a.work_yn = 'N'"),
+                 .exceptionMessage = QStringLiteral("군납반제품 전송중 오류가 발생 하였습니다.")};
+    sendGroups(s);
 }
 
 void TfrmCommUp::SendCutPieces()
 {
     SendSeq = 0;
-    SenderRows s;
-    s.cutPieces = true;
-    s.filter = QStringLiteral("a.coop = :coop AND a.chop_ymd = :ymd AND a.bill_gbn = '1'");
     // Pieces already shipped are sent but stay unmarked.
-    s.markExtra = QStringLiteral(" AND a.delivery_yn = 'N'");
-    s.exceptionMessage = QStringLiteral("세절내용 전송중 오류가 발생 하였습니다.");
-    s.putFailMessage = MsgCutPutFailed;
-    s.gauge = Gauge4;
-    sendGroups(s, 4);
+    SenderRows s{.kind = 4,
+                 .cutPieces = true,
+                 .filter = QStringLiteral("a.coop = :coop AND a.chop_ymd = :ymd AND a.bill_gbn = '1'"),
+                 .markExtra = QStringLiteral(" AND a.delivery_yn = 'N'"),
+                 .exceptionMessage = QStringLiteral("세절내용 전송중 오류가 발생 하였습니다."),
+                 .putFailMessage = MsgCutPutFailed};
+    sendGroups(s);
 }
 
 void TfrmCommUp::SendDailyProduction()

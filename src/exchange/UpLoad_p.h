@@ -1,5 +1,5 @@
 #pragma once
-// What the upload dialog's files share: its messages, the statement and field-buffer helpers its senders use.
+// What the upload dialog's files share: its messages and the statement helpers its senders use.
 #include <QList>
 #include <QPair>
 #include <QString>
