@@ -488,12 +488,15 @@ void TfrmMain::udLoadSubForm(const QString &name)
     for (const char *known : kDispatcherNames) {
         if (QString::fromLatin1(known).toUpper() != upper)
             continue;
-        if (const ScreenEntry *e = ScreenRegistry::find(name))
-            openScreen(*e);
-        else
-            notAvailable(QString::fromLatin1(known));
+        openDirect(QString::fromLatin1(known));  // the registry's names match regardless of case
         return;
     }
+}
+
+void TfrmMain::openInMode(int mode, const QString &name)
+{
+    ScreenMode = mode;
+    udLoadSubForm(name);
 }
 
 void TfrmMain::openDirect(const QString &name)
@@ -546,31 +549,11 @@ void TfrmMain::MeatChkYNClick() { udLoadSubForm(QStringLiteral("MeatInChk")); }
 void TfrmMain::btnCawFootClick() { udLoadSubForm(QStringLiteral("CowFoot")); }
 void TfrmMain::btnItemChkClick() { openDirect(QStringLiteral("Inventory")); }
 void TfrmMain::btnSoldier_OrderClick() { udLoadSubForm(QStringLiteral("Soldier_OrderF")); }
-void TfrmMain::btnSoldier_PieceClick()
-{
-    ScreenMode = 1;
-    udLoadSubForm(QStringLiteral("Soldier_Piece"));
-}
-void TfrmMain::btnSoldier_Import_PieceClick()
-{
-    ScreenMode = 1;
-    udLoadSubForm(QStringLiteral("Soldier_Piece_Import"));
-}
-void TfrmMain::btnSoldier_PackClick()
-{
-    ScreenMode = 1;
-    udLoadSubForm(QStringLiteral("Soldier_Pack"));
-}
-void TfrmMain::btnSoldier_Rib_PieceClick()
-{
-    ScreenMode = 2;
-    udLoadSubForm(QStringLiteral("Soldier_Rib_Piece"));
-}
-void TfrmMain::btnSoldier_Rib_PackClick()
-{
-    ScreenMode = 2;
-    udLoadSubForm(QStringLiteral("Soldier_Rib_Pack"));
-}
+void TfrmMain::btnSoldier_PieceClick() { openInMode(1, QStringLiteral("Soldier_Piece")); }
+void TfrmMain::btnSoldier_Import_PieceClick() { openInMode(1, QStringLiteral("Soldier_Piece_Import")); }
+void TfrmMain::btnSoldier_PackClick() { openInMode(1, QStringLiteral("Soldier_Pack")); }
+void TfrmMain::btnSoldier_Rib_PieceClick() { openInMode(2, QStringLiteral("Soldier_Rib_Piece")); }
+void TfrmMain::btnSoldier_Rib_PackClick() { openInMode(2, QStringLiteral("Soldier_Rib_Pack")); }
 void TfrmMain::btnSubMealClick()
 {
     ScreenMode = 0;

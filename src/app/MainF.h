@@ -107,6 +107,8 @@ private:
     // Opens a registered screen: an MDI child shows itself, a modal screen is shown modally.
     void openScreen(const ScreenEntry &entry);
     void notAvailable(const QString &name);
+    // A menu item that sets the screen mode its screen is opened with (ScreenMode) before opening it.
+    void openInMode(int mode, const QString &name);
     void setPanel(int index, const QString &text);
     void sizePanel(int index);
 

@@ -211,14 +211,9 @@ private:
 QVariant kg(double v) { return Weight::parse(QString::number(v, 'f', 3)).value_or(Weight()).dbValue(); }
 }
 
-TfrmCommDown::TfrmCommDown(QWidget *owner) : CommTransferDialog(owner)
+TfrmCommDown::TfrmCommDown(QWidget *owner)
+    : CommTransferDialog(owner, QStringLiteral("frmCommDown"), QStringLiteral("자료받기"))
 {
-    setObjectName(QStringLiteral("frmCommDown"));
-    setWindowTitle(QStringLiteral("자료받기"));
-    setModal(true);
-
-    QHBoxLayout *top = TransferDialog::dateRow(this, btnOrder, edtMpYmd);
-
     auto *grid = new QGridLayout;
     const auto row = [&](int r, const char *chk, const QString &caption, QCheckBox *&box, QLabel *&panel,
                          QProgressBar *&gauge) {
@@ -231,28 +226,12 @@ TfrmCommDown::TfrmCommDown(QWidget *owner) : CommTransferDialog(owner)
     row(5, "Dae_Chk", QStringLiteral("제품코드"), Dae_Chk, Panel5, Gauge5);
     row(6, "Brand_Chk", QStringLiteral("브랜드"), Brand_Chk, Panel6, Gauge6);
     row(7, "MeatIn_Chk", QStringLiteral("지육구매"), MeatIn_Chk, Panel7, Gauge7);
-    grid->setColumnStretch(2, 1);
-
-    QHBoxLayout *buttons = TransferDialog::buttonRow(this, QStringLiteral("자료받기"), DataDownLoad, btnClose);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-
-    connect(DataDownLoad, &QPushButton::clicked, this, &TfrmCommDown::DataDownLoadClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmCommDown::btnCloseClick);
-    ScreenFit::touchSize(this);
-    FormCreate();
+    finishCreate(grid, QStringLiteral("자료받기"));
 }
 
 TfrmCommDown::~TfrmCommDown() = default;
 
-void TfrmCommDown::Execute(QWidget *owner)
-{
-    TfrmCommDown dlg(owner);
-    ExecModal(&dlg);
-}
+void TfrmCommDown::Execute(QWidget *owner) { execModal<TfrmCommDown>(owner); }
 
 void TfrmCommDown::FormCreate()
 {
@@ -268,63 +247,35 @@ void TfrmCommDown::FormCreate()
 
 void TfrmCommDown::DataDownLoadClick()
 {
-    // A database that cannot be reached or written is told once, not once for every kind.
-    DbFailureShownOnce once;
-    try {
-        DataDownLoad->setEnabled(false);
-        for (QProgressBar *g : {Gauge1, Gauge2, Gauge3, Gauge4, Gauge5, Gauge6, Gauge7})
-            g->setValue(0);
-
-        switch (ConnectCentral(TMAX)) {
-        case CentralConnectResult::NotFound:
-            msg(QStringLiteral("[%1] TMAX Server를 찾을수 없습니다.").arg(TMAX->Server()));
-            close();
-            return;
-        case CentralConnectResult::NotConnected:
-            DataDownLoad->setEnabled(true);
-            msg(QStringLiteral("TMAX 서버에 연결되어 있지 않습니다."));
-            close();
-            return;
-        case CentralConnectResult::Connected:
-            break;
-        }
-
-        m_missed = false;
-        int chosen = 0;
-        for (QCheckBox *box : {Comm_Chk, Item_Chk, Meat_Chk, Cust_Chk, Dae_Chk, Brand_Chk, MeatIn_Chk})
-            chosen += box->isChecked() ? 1 : 0;
-        if (Comm_Chk->isChecked())
-            ReceiveCommonCodes();
-        if (Item_Chk->isChecked())
-            ReceiveItems();
-        if (Meat_Chk->isChecked())
-            ReceiveWorkOrders();
-        if (Cust_Chk->isChecked())
-            ReceiveCustomers();
-        if (Dae_Chk->isChecked())
-            ReceiveItemGroups();
-        if (Brand_Chk->isChecked())
-            ReceiveBrands();
-        if (MeatIn_Chk->isChecked())
-            ReceiveCarcassPurchases();
-
-        TMAX->FreeBuf();
-        TMAX->Disconnect();
-        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), MpYmd());
-        DataDownLoad->setEnabled(true);
-        // The run ends with a word: complete, or that some of it did not come (each miss was told as it happened).
-        if (chosen == 0)
-            msg(QStringLiteral("받을 자료를 선택하십시오."));
-        else if (m_missed)
-            msg(QStringLiteral("자료받기를 마쳤습니다."), QStringLiteral("받지 못한 자료가 있습니다."));
-        else
-            msg(QStringLiteral("자료받기가 완료되었습니다."));
-    } catch (const std::exception &e) {
-        TMAX->FreeBuf();
-        TMAX->Disconnect();
-        DataDownLoad->setEnabled(true);
-        msg(QStringLiteral("자료수신중에 오류가 발생 하였습니다."), QString::fromUtf8(e.what()));
-    }
+    const QList<QCheckBox *> boxes{Comm_Chk, Item_Chk, Meat_Chk, Cust_Chk, Dae_Chk, Brand_Chk, MeatIn_Chk};
+    int chosen = 0;
+    runTransfer(
+        {Gauge1, Gauge2, Gauge3, Gauge4, Gauge5, Gauge6, Gauge7}, true,
+        [&] {
+            m_missed = false;
+            using Receiver = void (TfrmCommDown::*)();
+            static constexpr Receiver receivers[] = {
+                &TfrmCommDown::ReceiveCommonCodes, &TfrmCommDown::ReceiveItems,      &TfrmCommDown::ReceiveWorkOrders,
+                &TfrmCommDown::ReceiveCustomers,   &TfrmCommDown::ReceiveItemGroups, &TfrmCommDown::ReceiveBrands,
+                &TfrmCommDown::ReceiveCarcassPurchases};
+            for (QCheckBox *box : boxes)
+                chosen += box->isChecked() ? 1 : 0;
+            for (int i = 0; i < boxes.size(); ++i)
+                if (boxes.at(i)->isChecked())
+                    (this->*receivers[i])();
+        },
+        [&](bool dbFailureShown) {
+            // The run ends with a word: complete, or that some of it did not come (each miss was told as it
+            // happened). A database that could not be written was told once, and that box is the word.
+            if (dbFailureShown)
+                return;
+            if (chosen == 0)
+                msg(QStringLiteral("받을 자료를 선택하십시오."));
+            else if (m_missed)
+                msg(QStringLiteral("자료받기를 마쳤습니다."), QStringLiteral("받지 못한 자료가 있습니다."));
+            else
+                msg(QStringLiteral("자료받기가 완료되었습니다."));
+        });
 }
 
 bool TfrmCommDown::prepareBuffer()
@@ -350,6 +301,24 @@ void TfrmCommDown::showCallFailure()
     m_missed = true;
     const QString text = TMAX->GetStr(QStringLiteral("STR200"), 0);
     msg(text.isEmpty() ? QStringLiteral("수신할 자료가 없습니다.") : text);
+}
+
+void TfrmCommDown::receive(const QList<QPair<QString, QVariant>> &puts, const QString &service, QProgressBar *gauge,
+                           const QString &rowField, const QString &errorMessage, const RowWriter &write,
+                           const std::function<bool(QString *error)> &finish)
+{
+    if (!prepareBuffer())
+        return;
+    for (const auto &[field, value] : puts)
+        TransferDialog::putField(TMAX, field, value);
+    QApplication::processEvents();
+    if (!callService(service)) {
+        showCallFailure();
+        TMAX->FreeBuf();
+        return;
+    }
+    writeRows(gauge, rowField, errorMessage, write, finish);
+    TMAX->FreeBuf();
 }
 
 bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const QString &errorMessage,
@@ -391,16 +360,9 @@ bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const
 
 void TfrmCommDown::ReceiveCommonCodes()
 {
-    if (!prepareBuffer())
-        return;
-    TMAX->PutStr(QStringLiteral("STR101"), QStringLiteral("99"));
-    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S10"));
-    if (!callService(QStringLiteral("CBZ101"))) {
-        showCallFailure();
-        TMAX->FreeBuf();
-        return;
-    }
-    writeRows(Gauge1, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
+    receive({{QStringLiteral("STR101"), QStringLiteral("99")},
+             {QStringLiteral("STR100"), QStringLiteral("S10")}},
+            QStringLiteral("CBZ101"), Gauge1, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
         const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
         const QVariantMap v{{"ds_head", s("STR101")},  {"cd_head", s("STR102")},  {"nm_head_s", s("STR105")},
                             {"nm_head_l", s("STR104")}, {"nm_head_e", s("INT106")}, {"remark1", s("INT107")},
@@ -421,7 +383,6 @@ void TfrmCommDown::ReceiveCommonCodes()
                            "WHERE ds_head = :ds_head AND cd_head = :cd_head"),
             v, error);
     });
-    TMAX->FreeBuf();
 }
 
 void TfrmCommDown::ReceiveItems()
@@ -506,38 +467,28 @@ void TfrmCommDown::ReceiveItems()
 
 void TfrmCommDown::ReceiveWorkOrders()
 {
-    if (!prepareBuffer())
-        return;
     const QString ymd = MpYmd();
-    TMAX->PutInt(QStringLiteral("INT050"), Coop.toInt());
-    TMAX->PutStr(QStringLiteral("STR001"), ymd);
-    TMAX->PutInt(QStringLiteral("INT005"), 0);
-    TMAX->PutInt(QStringLiteral("INT006"), 9999);
-    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S08"));
-    QApplication::processEvents();
-    if (!callService(QStringLiteral("CBS123"))) {
-        showCallFailure();
-        TMAX->FreeBuf();
-        return;
-    }
     WorkOrderWriter orders(Coop, ymd, UserId);
-    writeRows(
-        Gauge3, QStringLiteral("STR101"), MsgOrders,
-        [this, &orders](int i, QString *error) {
-            const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
-            const auto n = [&](const char *f) { return TMAX->GetInt(QString::fromLatin1(f), i); };
-            const QString ice = s("STR122");
-            return orders.add(
-                {s("STR102"), n("INT103"), n("INT104"), n("INT123"), s("STR116"), s("STR115"), s("STR113"),
-                 s("STR114"), s("STR119"), s("STR105"), n("INT107"), n("INT108"),
-                 kg(TMAX->GetDbl(QStringLiteral("DBL109"), i)), Weight().dbValue(), s("STR117").left(15),
-                 s("STR118"), s("STR120"), s("STR121"),
-                 (ice == QLatin1String("01") || ice == QLatin1String("1")) ? QStringLiteral("1") : QStringLiteral("2"),
-                 s("STR106"), s("STR124"), s("STR125"), s("STR126")},
-                error);
-        },
-        [&orders](QString *error) { return orders.flush(error); });
-    TMAX->FreeBuf();
+    receive({{QStringLiteral("INT050"), Coop.toInt()},
+             {QStringLiteral("STR001"), ymd},
+             {QStringLiteral("INT005"), 0},
+             {QStringLiteral("INT006"), 9999},
+             {QStringLiteral("STR100"), QStringLiteral("S08")}},
+            QStringLiteral("CBS123"), Gauge3, QStringLiteral("STR101"), MsgOrders,
+            [this, &orders](int i, QString *error) {
+                const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
+                const auto n = [&](const char *f) { return TMAX->GetInt(QString::fromLatin1(f), i); };
+                const QString ice = s("STR122");
+                return orders.add(
+                    {s("STR102"), n("INT103"), n("INT104"), n("INT123"), s("STR116"), s("STR115"), s("STR113"),
+                     s("STR114"), s("STR119"), s("STR105"), n("INT107"), n("INT108"),
+                     kg(TMAX->GetDbl(QStringLiteral("DBL109"), i)), Weight().dbValue(), s("STR117").left(15),
+                     s("STR118"), s("STR120"), s("STR121"),
+                     (ice == QLatin1String("01") || ice == QLatin1String("1")) ? QStringLiteral("1") : QStringLiteral("2"),
+                     s("STR106"), s("STR124"), s("STR125"), s("STR126")},
+                    error);
+            },
+            [&orders](QString *error) { return orders.flush(error); });
 }
 
 void TfrmCommDown::ReceiveCustomers()
@@ -578,19 +529,11 @@ void TfrmCommDown::ReceiveCustomers()
 
 void TfrmCommDown::ReceiveItemGroups()
 {
-    if (!prepareBuffer())
-        return;
-    TMAX->PutInt(QStringLiteral("INT001"), Coop.toInt());
-    TMAX->PutStr(QStringLiteral("STR002"), QStringLiteral("000001"));
-    TMAX->PutStr(QStringLiteral("STR003"), QStringLiteral("999999"));
-    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S01"));
-    QApplication::processEvents();
-    if (!callService(QStringLiteral("CBG436_01"))) {
-        showCallFailure();
-        TMAX->FreeBuf();
-        return;
-    }
-    writeRows(Gauge5, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
+    receive({{QStringLiteral("INT001"), Coop.toInt()},
+             {QStringLiteral("STR002"), QStringLiteral("000001")},
+             {QStringLiteral("STR003"), QStringLiteral("999999")},
+             {QStringLiteral("STR100"), QStringLiteral("S01")}},
+            QStringLiteral("CBG436_01"), Gauge5, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
         const QVariantMap v{{"dae_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
                             {"dae_no", TMAX->GetStr(QStringLiteral("STR102"), i)},
                             {"item_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
@@ -604,21 +547,12 @@ void TfrmCommDown::ReceiveItemGroups()
                            "work_dt = sysdate() WHERE dae_cd = :dae_cd AND dae_no = :dae_no"),
             v, error);
     });
-    TMAX->FreeBuf();
 }
 
 void TfrmCommDown::ReceiveBrands()
 {
-    if (!prepareBuffer())
-        return;
-    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S04"));
-    QApplication::processEvents();
-    if (!callService(QStringLiteral("CBG435"))) {
-        showCallFailure();
-        TMAX->FreeBuf();
-        return;
-    }
-    writeRows(Gauge6, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
+    receive({{QStringLiteral("STR100"), QStringLiteral("S04")}}, QStringLiteral("CBG435"),
+            Gauge6, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
         const QVariantMap v{{"brand_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
                             {"brand_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
                             {"won_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
@@ -631,23 +565,14 @@ void TfrmCommDown::ReceiveBrands()
                            "WHERE brand_cd = :brand_cd AND brand_nm = :brand_nm"),
             v, error);
     });
-    TMAX->FreeBuf();
 }
 
 void TfrmCommDown::ReceiveCarcassPurchases()
 {
-    if (!prepareBuffer())
-        return;
-    TMAX->PutInt(QStringLiteral("INT001"), Coop.toInt());
-    TMAX->PutStr(QStringLiteral("STR002"), MpYmd());
-    TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S07"));
-    QApplication::processEvents();
-    if (!callService(QStringLiteral("CBJ223"))) {
-        showCallFailure();
-        TMAX->FreeBuf();
-        return;
-    }
-    writeRows(Gauge7, QStringLiteral("STR102"), MsgCustInfo, [this](int i, QString *error) {
+    receive({{QStringLiteral("INT001"), Coop.toInt()},
+             {QStringLiteral("STR002"), MpYmd()},
+             {QStringLiteral("STR100"), QStringLiteral("S07")}},
+            QStringLiteral("CBJ223"), Gauge7, QStringLiteral("STR102"), MsgCustInfo, [this](int i, QString *error) {
         const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
         const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
         const QVariantMap v{{"gong_cd", TMAX->GetInt(QStringLiteral("INT101"), i)},
@@ -677,5 +602,4 @@ void TfrmCommDown::ReceiveCarcassPurchases()
                                      ":user_id, sysdate())"),
                       QString(), v, error);
     });
-    TMAX->FreeBuf();
 }

@@ -3,7 +3,10 @@
 // into the plant tables. Opened modally by the main menu (command "DOWNLOAD") through TfrmCommDown::Execute.
 #include "exchange/TransferDialog.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 class QCheckBox;
@@ -30,8 +33,8 @@ public:
     QProgressBar *Gauge1, *Gauge2, *Gauge3, *Gauge4, *Gauge5, *Gauge6, *Gauge7;
 
 public Q_SLOTS:
-    void FormCreate();
-    void DataDownLoadClick();
+    void FormCreate() override;
+    void DataDownLoadClick() override;
 
 private:
     // One reply row written into its table; false with the engine's text.
@@ -52,6 +55,11 @@ private:
     bool callService(const QString &service);
     // Shows the server's message of a failed call, or that there is nothing to receive.
     void showCallFailure();
+    // The single-request kinds: buffer, the puts, the call (a failure the server answered is shown), then the
+    // reply's rows written as writeRows does; the buffer freed.
+    void receive(const QList<QPair<QString, QVariant>> &puts, const QString &service, QProgressBar *gauge,
+                 const QString &rowField, const QString &errorMessage, const RowWriter &write,
+                 const std::function<bool(QString *error)> &finish = {});
     // Steps after a successful call: rows counted by rowField, written in one transaction. False after a
     // database error (rolled back, buffer freed, message shown).
     bool writeRows(QProgressBar *gauge, const QString &rowField, const QString &errorMessage,

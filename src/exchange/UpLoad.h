@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -44,8 +45,8 @@ public:
     int SendSeq = 0;
 
 public Q_SLOTS:
-    void FormCreate();
-    void DataDownLoadClick();
+    void FormCreate() override;
+    void DataDownLoadClick() override;
 
 private:
     struct ProductionRow;
@@ -64,19 +65,31 @@ private:
     void SendReturns();
     void SendConversions();
 
-    // One sender's requests of the shipping, purchase, foot-product, return and conversion records.
-    class Requests;
-    friend class Requests;
     // Senders 2 to 4: one request with one entry per group of the selected rows.
-    void sendGroups(SenderRows &rows, int kind);
+    void sendGroups(SenderRows &rows);
     // Reads the sender's rows; false after showing the sender's exception message.
     bool selectRows(SenderRows &rows);
-    // Puts one production entry (STR100 with the first entry of a request only); 0 or the failed put's number.
-    int putProductionEntry(const ProductionRow &row, int seq, int count, Weight weight, bool first, bool cutPiece);
-    // The call; false after showing the failure (buffer freed, call ended).
-    bool callOrFail(const QString &service);
+    // Puts one production entry (STR100 with the first entry of a request only); false after the sender
+    // stopped with its message.
+    bool putProductionEntry(const SenderRows &s, const ProductionRow &row, int seq, int count, Weight weight,
+                            bool first);
     // Marks exactly the rows that were sent, each only while it is unsent and unchanged since it was read.
     void markSent(const SenderRows &rows);
+
+    // The shipping, purchase, foot-product, return and conversion records: one sender's requests, and what one
+    // kind of record does differently from the others.
+    class Requests;
+    friend class Requests;
+    struct RecordKind;
+    // Reads the kind's rows of the date and sends them through one run of requests; `row` puts row i (after its
+    // progress step) and is false when the sender stops.
+    using RecordRow = std::function<bool(Requests &requests, const QList<QVariantMap> &rows, int i)>;
+    void sendRecords(const RecordKind &kind, const RecordRow &row);
+    // " AND <alias>.trans_yn = 'N'" while sent rows are left out, else nothing.
+    QString unsentOnly(const char *alias) const;
+
+    // The call; false after showing the failure (buffer freed, call ended).
+    bool callOrFail(const QString &service);
     void progress(QProgressBar *gauge, int row, int rows);
     void stopSender();
     // A kind (1 to 12) with nothing to send: the advice to include sent rows while they are left out; while they
