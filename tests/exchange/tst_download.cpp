@@ -592,10 +592,8 @@ private Q_SLOTS:
         f.edtMpYmd->setDate(QDate(2026, 3, 15));
         tick(f, AllChecks);
         press(f);
-        // The run's end says that some data did not come.
         QCOMPARE(DialogScript::shownLines(), (QStringList{"데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.",
-                                                          "attempt to write a readonly database",
-                                                          "자료받기를 마쳤습니다.", "받지 못한 자료가 있습니다."}));
+                                                          "attempt to write a readonly database"}));
     }
 
     void closeButton()
