@@ -102,20 +102,6 @@ void CalcEngine::op(const QString &key)
             result = display;
             entryState = QStringLiteral("NEG");
         }
-    } else if (operatorCount == 1) {
-        double v;
-        if (!toNumber(display, &v)) {
-            error = notNumber(display);
-            if (entryState == QLatin1String("NUMS"))
-                operatorCount -= 1;
-            return;
-        }
-        firstOperand = v;
-        if (key == kSub && entryState != QLatin1String("NUMS")) {
-            display = QStringLiteral("-");
-            result = display;
-            entryState = QStringLiteral("NEG");
-        }
     } else {
         double v;
         if (!toNumber(display, &v)) {
@@ -124,30 +110,39 @@ void CalcEngine::op(const QString &key)
                 operatorCount -= 1;
             return;
         }
-        secondOperand = v;
-        double r = secondOperand;
-        bool divZero = false;
-        if (lastOperator == kAdd)
-            r = firstOperand + secondOperand;
-        else if (lastOperator == kSub)
-            r = firstOperand - secondOperand;
-        else if (lastOperator == kMul)
-            r = firstOperand * secondOperand;
-        else if (lastOperator == kDiv) {
-            if (secondOperand == 0)
-                divZero = true;
+        if (operatorCount == 1) {
+            firstOperand = v;
+            if (key == kSub && entryState != QLatin1String("NUMS")) {
+                display = QStringLiteral("-");
+                result = display;
+                entryState = QStringLiteral("NEG");
+            }
+        } else {
+            secondOperand = v;
+            double r = secondOperand;
+            bool divZero = false;
+            if (lastOperator == kAdd)
+                r = firstOperand + secondOperand;
+            else if (lastOperator == kSub)
+                r = firstOperand - secondOperand;
+            else if (lastOperator == kMul)
+                r = firstOperand * secondOperand;
+            else if (lastOperator == kDiv) {
+                if (secondOperand == 0)
+                    divZero = true;
+                else
+                    r = firstOperand / secondOperand;
+            }
+            if (divZero)
+                error = QStringLiteral("0으로 나눌 수 없습니다.");
             else
-                r = firstOperand / secondOperand;
+                display = format(r);
+            result = display;
+            toNumber(display, &secondOperand);
+            // Chained keys go on from the result.
+            firstOperand = secondOperand;
+            operatorCount = 1;
         }
-        if (divZero)
-            error = QStringLiteral("0으로 나눌 수 없습니다.");
-        else
-            display = format(r);
-        result = display;
-        toNumber(display, &secondOperand);
-        // Chained keys go on from the result.
-        firstOperand = secondOperand;
-        operatorCount = 1;
     }
     if (entryState != QLatin1String("NEG")) {
         entryState = QStringLiteral("OPS");
@@ -281,43 +276,25 @@ void TfrmCalcF::after()
     }
 }
 
-void TfrmCalcF::NumberClick()
+void TfrmCalcF::step(void (CalcEngine::*fn)())
+{
+    (engine().*fn)();
+    after();
+}
+
+void TfrmCalcF::captionStep(void (CalcEngine::*fn)(const QString &))
 {
     if (auto *b = qobject_cast<QPushButton *>(sender()))
-        engine().number(b->text());
+        (engine().*fn)(b->text());
     after();
 }
 
-void TfrmCalcF::btnDecimalClick()
-{
-    engine().decimal();
-    after();
-}
-
-void TfrmCalcF::btnPercentClick()
-{
-    engine().percent();
-    after();
-}
-
-void TfrmCalcF::OperatorClick()
-{
-    if (auto *b = qobject_cast<QPushButton *>(sender()))
-        engine().op(b->text());
-    after();
-}
-
-void TfrmCalcF::btnClearClick()
-{
-    engine().clear();
-    after();
-}
-
-void TfrmCalcF::BitBtn18Click()
-{
-    engine().del();
-    after();
-}
+void TfrmCalcF::NumberClick() { captionStep(&CalcEngine::number); }
+void TfrmCalcF::OperatorClick() { captionStep(&CalcEngine::op); }
+void TfrmCalcF::btnDecimalClick() { step(&CalcEngine::decimal); }
+void TfrmCalcF::btnPercentClick() { step(&CalcEngine::percent); }
+void TfrmCalcF::btnClearClick() { step(&CalcEngine::clear); }
+void TfrmCalcF::BitBtn18Click() { step(&CalcEngine::del); }
 
 void TfrmCalcF::btnOkClick()
 {
@@ -342,30 +319,24 @@ bool TfrmCalcF::eventFilter(QObject *watched, QEvent *event)
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const int key = k->key();
-        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        static const struct {
+            int key;
+            const char *button;
+        } keys[] = {
+            {Qt::Key_Return, "btnOk"},       {Qt::Key_Enter, "btnOk"},       {Qt::Key_Escape, "btnClose"},
+            {Qt::Key_C, "btnClear"},         {Qt::Key_Backspace, "BitBtn18"}, {Qt::Key_Period, "btnDecimal"},
+            {Qt::Key_Percent, "btnPercent"}, {Qt::Key_Plus, "btn14"},       {Qt::Key_Minus, "btn13"},
+            {Qt::Key_Asterisk, "btn12"},     {Qt::Key_Slash, "btn11"},      {Qt::Key_Equal, "btnV"},
+        };
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
             press(QStringLiteral("btn%1").arg(key - Qt::Key_0));
-        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            press(QStringLiteral("btnOk"));
-        else if (key == Qt::Key_Escape)
-            press(QStringLiteral("btnClose"));
-        else if (key == Qt::Key_C)
-            press(QStringLiteral("btnClear"));
-        else if (key == Qt::Key_Backspace)
-            press(QStringLiteral("BitBtn18"));
-        else if (key == Qt::Key_Period)
-            press(QStringLiteral("btnDecimal"));
-        else if (key == Qt::Key_Percent)
-            press(QStringLiteral("btnPercent"));
-        else if (key == Qt::Key_Plus)
-            press(QStringLiteral("btn14"));
-        else if (key == Qt::Key_Minus)
-            press(QStringLiteral("btn13"));
-        else if (key == Qt::Key_Asterisk)
-            press(QStringLiteral("btn12"));
-        else if (key == Qt::Key_Slash)
-            press(QStringLiteral("btn11"));
-        else if (key == Qt::Key_Equal)
-            press(QStringLiteral("btnV"));
+        } else {
+            for (const auto &k : keys)
+                if (k.key == key) {
+                    press(QLatin1String(k.button));
+                    break;
+                }
+        }
         if (isVisible())
             Edit1->setFocus();
         return true;
