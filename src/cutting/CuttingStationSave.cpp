@@ -1,41 +1,21 @@
 #include "cutting/CuttingStation.h"
 #include "cutting/CuttingStationSupport.h"
-#include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
-#include "common/ExcelOut.h"
 #include "common/GradBtn.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
-#include "common/ItemSettings.h"
 #include "common/MPLIB.h"
-#include "common/OfficePassword.h"
 #include "common/RfidTag.h"
-#include "common/ScreenFit.h"
 #include "common/Shell.h"
-#include "common/SubPopup.h"
 #include "common/TouchPanel.h"
-#include "common/TouchWidgets.h"
-#include "deboning/StationDevices.h"
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QCloseEvent>
-#include <QDateEdit>
-#include <QDialog>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-#include <QVBoxLayout>
+
 
 using namespace CuttingStationSupport;
 
