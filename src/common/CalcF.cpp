@@ -209,41 +209,51 @@ TfrmCalcF::TfrmCalcF(QWidget *owner) : QDialog(owner)
 
     auto *grid = new QGridLayout;
     root->addLayout(grid);
-    auto key = [&](const char *name, const QString &caption, int row, int col, void (TfrmCalcF::*slot)(),
-                   int rowSpan = 1, int colSpan = 1) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+    // The keys: object name, caption, place in the grid (row, column, columns spanned) and slot.
+    const struct {
+        const char *name;
+        QString caption;
+        int row, col, colSpan;
+        void (TfrmCalcF::*slot)();
+    } keys[] = {
+        {"btnClear", QStringLiteral("C"), 0, 0, 1, &TfrmCalcF::btnClearClick},
+        {"BitBtn18", QStringLiteral("DEL"), 0, 1, 1, &TfrmCalcF::BitBtn18Click},
+        {"btnPercent", kPct, 0, 2, 1, &TfrmCalcF::btnPercentClick},
+        {"btn11", kDiv, 0, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btn7", QStringLiteral("7"), 1, 0, 1, &TfrmCalcF::NumberClick},
+        {"btn8", QStringLiteral("8"), 1, 1, 1, &TfrmCalcF::NumberClick},
+        {"btn9", QStringLiteral("9"), 1, 2, 1, &TfrmCalcF::NumberClick},
+        {"btn12", kMul, 1, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btn4", QStringLiteral("4"), 2, 0, 1, &TfrmCalcF::NumberClick},
+        {"btn5", QStringLiteral("5"), 2, 1, 1, &TfrmCalcF::NumberClick},
+        {"btn6", QStringLiteral("6"), 2, 2, 1, &TfrmCalcF::NumberClick},
+        {"btn13", kSub, 2, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btn1", QStringLiteral("1"), 3, 0, 1, &TfrmCalcF::NumberClick},
+        {"btn2", QStringLiteral("2"), 3, 1, 1, &TfrmCalcF::NumberClick},
+        {"btn3", QStringLiteral("3"), 3, 2, 1, &TfrmCalcF::NumberClick},
+        {"btn14", kAdd, 3, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btn0", QStringLiteral("0"), 4, 0, 1, &TfrmCalcF::NumberClick},
+        {"btnDecimal", QStringLiteral("·"), 4, 1, 1, &TfrmCalcF::btnDecimalClick},
+        {"BitBtn1", QStringLiteral("A"), 4, 2, 1, &TfrmCalcF::NumberClick},
+        {"BitBtn2", QStringLiteral("B"), 4, 3, 1, &TfrmCalcF::NumberClick},
+        {"btnV", kEq, 5, 0, 2, &TfrmCalcF::OperatorClick},
+        {"btnOk", QStringLiteral("확인"), 5, 2, 1, &TfrmCalcF::btnOkClick},
+        {"btnClose", QStringLiteral("종료"), 5, 3, 1, &TfrmCalcF::btnCloseClick},
+    };
+    for (const auto &k : keys) {
+        auto *b = new QPushButton(k.caption, this);
+        b->setObjectName(QLatin1String(k.name));
         b->setFont(keyFont);
         b->setMinimumSize(72, 64);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(b, row, col, rowSpan, colSpan);
-        connect(b, &QPushButton::clicked, this, slot);
-        return b;
-    };
-    key("btnClear", QStringLiteral("C"), 0, 0, &TfrmCalcF::btnClearClick);
-    key("BitBtn18", QStringLiteral("DEL"), 0, 1, &TfrmCalcF::BitBtn18Click);
-    key("btnPercent", kPct, 0, 2, &TfrmCalcF::btnPercentClick);
-    key("btn11", kDiv, 0, 3, &TfrmCalcF::OperatorClick);
-    key("btn7", QStringLiteral("7"), 1, 0, &TfrmCalcF::NumberClick);
-    key("btn8", QStringLiteral("8"), 1, 1, &TfrmCalcF::NumberClick);
-    key("btn9", QStringLiteral("9"), 1, 2, &TfrmCalcF::NumberClick);
-    key("btn12", kMul, 1, 3, &TfrmCalcF::OperatorClick);
-    key("btn4", QStringLiteral("4"), 2, 0, &TfrmCalcF::NumberClick);
-    key("btn5", QStringLiteral("5"), 2, 1, &TfrmCalcF::NumberClick);
-    key("btn6", QStringLiteral("6"), 2, 2, &TfrmCalcF::NumberClick);
-    key("btn13", kSub, 2, 3, &TfrmCalcF::OperatorClick);
-    key("btn1", QStringLiteral("1"), 3, 0, &TfrmCalcF::NumberClick);
-    key("btn2", QStringLiteral("2"), 3, 1, &TfrmCalcF::NumberClick);
-    key("btn3", QStringLiteral("3"), 3, 2, &TfrmCalcF::NumberClick);
-    key("btn14", kAdd, 3, 3, &TfrmCalcF::OperatorClick);
-    key("btn0", QStringLiteral("0"), 4, 0, &TfrmCalcF::NumberClick);
-    key("btnDecimal", QStringLiteral("·"), 4, 1, &TfrmCalcF::btnDecimalClick);
-    key("BitBtn1", QStringLiteral("A"), 4, 2, &TfrmCalcF::NumberClick);
-    key("BitBtn2", QStringLiteral("B"), 4, 3, &TfrmCalcF::NumberClick);
-    key("btnV", kEq, 5, 0, &TfrmCalcF::OperatorClick, 1, 2);
-    btnOk = key("btnOk", QStringLiteral("확인"), 5, 2, &TfrmCalcF::btnOkClick);
-    btnClose = key("btnClose", QStringLiteral("종료"), 5, 3, &TfrmCalcF::btnCloseClick);
+        grid->addWidget(b, k.row, k.col, 1, k.colSpan);
+        connect(b, &QPushButton::clicked, this, k.slot);
+        if (k.slot == &TfrmCalcF::btnOkClick)
+            btnOk = b;
+        else if (k.slot == &TfrmCalcF::btnCloseClick)
+            btnClose = b;
+    }
 
     // Holds the keyboard focus; receives the key-downs.
     Edit1 = new QLineEdit(this);
