@@ -83,22 +83,19 @@ QString inList(const QString &column, const QString &prefix, const QStringList &
 // The optional conditions of a scope (grade, storage kind, input item, work line), their values added to `values`.
 QString scopeConditions(const StockScope &scope, QVariantMap &values)
 {
+    auto value = [](const auto &v) { return v ? std::optional<QVariant>(*v) : std::nullopt; };
+    const std::pair<QString, std::optional<QVariant>> conditions[] = {
+        {QStringLiteral("grade"), value(scope.grade)},
+        {QStringLiteral("ice_cd"), value(scope.iceCd)},
+        {QStringLiteral("item_cd"), value(scope.itemCd)},
+        {QStringLiteral("work_line"), value(scope.workLine)},
+    };
     QString sql;
-    if (scope.grade) {
-        sql += QStringLiteral(" AND grade = :grade");
-        values.insert(QStringLiteral("grade"), *scope.grade);
-    }
-    if (scope.iceCd) {
-        sql += QStringLiteral(" AND ice_cd = :ice_cd");
-        values.insert(QStringLiteral("ice_cd"), *scope.iceCd);
-    }
-    if (scope.itemCd) {
-        sql += QStringLiteral(" AND item_cd = :item_cd");
-        values.insert(QStringLiteral("item_cd"), *scope.itemCd);
-    }
-    if (scope.workLine) {
-        sql += QStringLiteral(" AND work_line = :work_line");
-        values.insert(QStringLiteral("work_line"), *scope.workLine);
+    for (const auto &[column, v] : conditions) {
+        if (!v)
+            continue;
+        sql += QStringLiteral(" AND %1 = :%1").arg(column);
+        values.insert(column, *v);
     }
     return sql;
 }
