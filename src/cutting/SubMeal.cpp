@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QVariantMap>
 #include <span>
 
 namespace {
@@ -91,8 +92,17 @@ const Column RecordColumns[] = {
     text<&SubMealRow::pum_cd>,     text<&SubMealRow::grade>,       text<&SubMealRow::class_cd>,
     number<&SubMealRow::mp_seq>,   number<&SubMealRow::mp_seq1>};
 
-void readRows(QSqlQuery &q, std::span<const Column> columns, QList<SubMealRow> *rows)
+// Runs a list's statement and reads its rows by the list's columns.
+bool loadRows(QSqlDatabase db, const QString &sql, const QVariantMap &values, std::span<const Column> columns,
+              QList<SubMealRow> *rows, QString *error)
 {
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        Db::bind(q, it.key(), it.value());
+    if (!exec(q, error))
+        return false;
     while (q.next()) {
         SubMealRow r;
         int i = 0;
@@ -100,6 +110,7 @@ void readRows(QSqlQuery &q, std::span<const Column> columns, QList<SubMealRow> *
             c(r, q.value(i++));
         rows->append(r);
     }
+    return true;
 }
 
 // The end of a stock row update that must change exactly that row: the outcome, with line1 when it did not.
@@ -135,17 +146,10 @@ bool LoadSubMealStock(QSqlDatabase db, const SubMealQuery &query, QList<SubMealR
     if (!query.allLines)
         sql += QStringLiteral(" AND work_line = :work_line");
     sql += QStringLiteral(" ORDER BY in_no, work_line");
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    Db::bind(q, QStringLiteral(":coop"), query.coop);
-    Db::bind(q, QStringLiteral(":ymd"), query.ymd);
+    QVariantMap values{{QStringLiteral(":coop"), query.coop}, {QStringLiteral(":ymd"), query.ymd}};
     if (!query.allLines)
-        Db::bind(q, QStringLiteral(":work_line"), numberOr0(query.lineText));
-    if (!exec(q, error))
-        return false;
-    readRows(q, StockColumns, rows);
-    return true;
+        values.insert(QStringLiteral(":work_line"), numberOr0(query.lineText));
+    return loadRows(db, sql, values, StockColumns, rows, error);
 }
 
 bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMealRow> *rows, QString *error)
@@ -161,18 +165,12 @@ bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMea
         sql += QStringLiteral(" AND work_line = :work_line");
     sql += QStringLiteral(" ORDER BY work_dt, mp_ymd, mp_no, mp_seq, mp_seq1");
     const QDate day = QDate::fromString(query.ymd, QStringLiteral("yyyyMMdd"));
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    Db::bind(q, QStringLiteral(":coop"), query.coop);
-    Db::bind(q, QStringLiteral(":from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    Db::bind(q, QStringLiteral(":to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    QVariantMap values{{QStringLiteral(":coop"), query.coop},
+                       {QStringLiteral(":from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
+                       {QStringLiteral(":to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}};
     if (!query.allLines)
-        Db::bind(q, QStringLiteral(":work_line"), QString::number(numberOr0(query.lineText)));
-    if (!exec(q, error))
-        return false;
-    readRows(q, RecordColumns, rows);
-    return true;
+        values.insert(QStringLiteral(":work_line"), QString::number(numberOr0(query.lineText)));
+    return loadRows(db, sql, values, RecordColumns, rows, error);
 }
 
 SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QString &tag, Weight weight,
