@@ -209,7 +209,23 @@ TfrmCalcF::TfrmCalcF(QWidget *owner) : QDialog(owner)
 
     auto *grid = new QGridLayout;
     root->addLayout(grid);
-    // The keys: object name, caption, place in the grid (row, column, columns spanned) and slot.
+    auto key = [&](const QString &name, const QString &caption, int row, int col, int colSpan,
+                   void (TfrmCalcF::*slot)()) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setFont(keyFont);
+        b->setMinimumSize(72, 64);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        grid->addWidget(b, row, col, 1, colSpan);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    // Digits as on a calculator: 7 8 9 on top, 0 under 1.
+    for (int d = 0; d <= 9; ++d)
+        key(QStringLiteral("btn%1").arg(d), QString::number(d), d == 0 ? 4 : 3 - (d - 1) / 3, d == 0 ? 0 : (d - 1) % 3,
+            1, &TfrmCalcF::NumberClick);
+    // The other keys: object name, caption, place in the grid (row, column, columns spanned) and slot.
     const struct {
         const char *name;
         QString caption;
@@ -220,40 +236,18 @@ TfrmCalcF::TfrmCalcF(QWidget *owner) : QDialog(owner)
         {"BitBtn18", QStringLiteral("DEL"), 0, 1, 1, &TfrmCalcF::BitBtn18Click},
         {"btnPercent", kPct, 0, 2, 1, &TfrmCalcF::btnPercentClick},
         {"btn11", kDiv, 0, 3, 1, &TfrmCalcF::OperatorClick},
-        {"btn7", QStringLiteral("7"), 1, 0, 1, &TfrmCalcF::NumberClick},
-        {"btn8", QStringLiteral("8"), 1, 1, 1, &TfrmCalcF::NumberClick},
-        {"btn9", QStringLiteral("9"), 1, 2, 1, &TfrmCalcF::NumberClick},
         {"btn12", kMul, 1, 3, 1, &TfrmCalcF::OperatorClick},
-        {"btn4", QStringLiteral("4"), 2, 0, 1, &TfrmCalcF::NumberClick},
-        {"btn5", QStringLiteral("5"), 2, 1, 1, &TfrmCalcF::NumberClick},
-        {"btn6", QStringLiteral("6"), 2, 2, 1, &TfrmCalcF::NumberClick},
         {"btn13", kSub, 2, 3, 1, &TfrmCalcF::OperatorClick},
-        {"btn1", QStringLiteral("1"), 3, 0, 1, &TfrmCalcF::NumberClick},
-        {"btn2", QStringLiteral("2"), 3, 1, 1, &TfrmCalcF::NumberClick},
-        {"btn3", QStringLiteral("3"), 3, 2, 1, &TfrmCalcF::NumberClick},
         {"btn14", kAdd, 3, 3, 1, &TfrmCalcF::OperatorClick},
-        {"btn0", QStringLiteral("0"), 4, 0, 1, &TfrmCalcF::NumberClick},
         {"btnDecimal", QStringLiteral("·"), 4, 1, 1, &TfrmCalcF::btnDecimalClick},
         {"BitBtn1", QStringLiteral("A"), 4, 2, 1, &TfrmCalcF::NumberClick},
         {"BitBtn2", QStringLiteral("B"), 4, 3, 1, &TfrmCalcF::NumberClick},
         {"btnV", kEq, 5, 0, 2, &TfrmCalcF::OperatorClick},
-        {"btnOk", QStringLiteral("확인"), 5, 2, 1, &TfrmCalcF::btnOkClick},
-        {"btnClose", QStringLiteral("종료"), 5, 3, 1, &TfrmCalcF::btnCloseClick},
     };
-    for (const auto &k : keys) {
-        auto *b = new QPushButton(k.caption, this);
-        b->setObjectName(QLatin1String(k.name));
-        b->setFont(keyFont);
-        b->setMinimumSize(72, 64);
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(b, k.row, k.col, 1, k.colSpan);
-        connect(b, &QPushButton::clicked, this, k.slot);
-        if (k.slot == &TfrmCalcF::btnOkClick)
-            btnOk = b;
-        else if (k.slot == &TfrmCalcF::btnCloseClick)
-            btnClose = b;
-    }
+    for (const auto &k : keys)
+        key(QLatin1String(k.name), k.caption, k.row, k.col, k.colSpan, k.slot);
+    btnOk = key(QStringLiteral("btnOk"), QStringLiteral("확인"), 5, 2, 1, &TfrmCalcF::btnOkClick);
+    btnClose = key(QStringLiteral("btnClose"), QStringLiteral("종료"), 5, 3, 1, &TfrmCalcF::btnCloseClick);
 
     // Holds the keyboard focus; receives the key-downs.
     Edit1 = new QLineEdit(this);
