@@ -290,25 +290,24 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     }
 
     // Pop-ups above everything.
-    pnRmk = new QLabel(QStringLiteral("작업 중 주의 사항입니다.."), this);
-    pnRmk->setObjectName(QStringLiteral("pnRmk"));
-    pnRmk->setAlignment(Qt::AlignCenter);
+    auto popup = [this, &f](const char *name, const QString &text, const QString &style, int pixelSize,
+                            const QSize &size) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(style);
+        QFont big = f;
+        big.setPixelSize(pixelSize);
+        l->setFont(big);
+        l->resize(size);
+        l->hide();
+        return l;
+    };
+    pnRmk = popup("pnRmk", QStringLiteral("작업 중 주의 사항입니다.."),
+                  QStringLiteral("background: yellow; color: red; border: 3px solid red;"), 30, QSize(640, 140));
     pnRmk->setWordWrap(true);
-    pnRmk->setStyleSheet(QStringLiteral("background: yellow; color: red; border: 3px solid red;"));
-    QFont notice = f;
-    notice.setPixelSize(30);
-    pnRmk->setFont(notice);
-    pnRmk->resize(640, 140);
-    pnRmk->hide();
-    TagNo_Display = new QLabel(this);
-    TagNo_Display->setObjectName(QStringLiteral("TagNo_Display"));
-    TagNo_Display->setAlignment(Qt::AlignCenter);
-    TagNo_Display->setStyleSheet(QStringLiteral("background: white; color: blue; border: 3px solid blue;"));
-    QFont huge = f;
-    huge.setPixelSize(64);
-    TagNo_Display->setFont(huge);
-    TagNo_Display->resize(760, 140);
-    TagNo_Display->hide();
+    TagNo_Display = popup("TagNo_Display", QString(),
+                          QStringLiteral("background: white; color: blue; border: 3px solid blue;"), 64, QSize(760, 140));
     pnRmk->installEventFilter(this);
     TagNo_Display->installEventFilter(this);
     Timer1 = new QTimer(this);
