@@ -4,7 +4,8 @@
 #include <QSqlQuery>
 
 namespace {
-bool failed(const QSqlQuery &q, QString *error)
+template <typename Query>
+bool failed(const Query &q, QString *error)
 {
     if (error)
         *error = Db::failureText(q.lastError());
@@ -212,11 +213,8 @@ bool SumWorkQty(QSqlDatabase db, const QString &coop, const QString &chopYmd, in
     q.bind(QStringLiteral(":chop_ymd"), chopYmd);
     q.bind(QStringLiteral(":chop_no"), chopNo);
     q.bind(QStringLiteral(":chop_seq"), chopSeq);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
+    if (!q.exec() || !q.next())
+        return failed(q, error);
     *sum = Weight::fromDb(q.value(0));
     return true;
 }
@@ -370,11 +368,8 @@ bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd,
     q.bind(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
     q.bind(QStringLiteral(":mp_no"), mpNo);
     q.bind(QStringLiteral(":mp_seq"), mpSeq);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
+    if (!q.exec() || !q.next())
+        return failed(q, error);
     *exists = q.value(0).toInt() > 0;
     return true;
 }
