@@ -267,22 +267,26 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
 {
     LoadLabelConfig();
     QString err;
-    QSqlQuery q(Db::connection());
-    if (!run(q,
-             QStringLiteral("SELECT barcode, readitem(item_cd), ice_cd, pum_cd, gubun, qty_item, bal_ymd, limit_ymd,"
-                            " item_cd, class_cd FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no"
-                            " AND mp_seq = :seq AND mp_seq1 = :seq1 AND barcode = :barcode AND save_gubun = '1'"
-                            " AND bill_gbn = '1'"),
-             {{QStringLiteral("coop"), Coop},
-              {QStringLiteral("ymd"), key.mpYmd},
-              {QStringLiteral("no"), key.mpNo},
-              {QStringLiteral("seq"), key.mpSeq},
-              {QStringLiteral("seq1"), key.mpSeq1},
-              {QStringLiteral("barcode"), key.barcode}},
-             &err)) {
+    // A statement of the label; a failure is shown.
+    auto read = [&err](QSqlQuery &q, const QString &sql, const QVariantMap &values) {
+        if (run(q, sql, values, &err))
+            return true;
         ShowDbError(QStringLiteral("0009"), err);
         return false;
-    }
+    };
+    QSqlQuery q(Db::connection());
+    if (!read(q,
+              QStringLiteral("SELECT barcode, readitem(item_cd), ice_cd, pum_cd, gubun, qty_item, bal_ymd, limit_ymd,"
+                             " item_cd, class_cd FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no"
+                             " AND mp_seq = :seq AND mp_seq1 = :seq1 AND barcode = :barcode AND save_gubun = '1'"
+                             " AND bill_gbn = '1'"),
+              {{QStringLiteral("coop"), Coop},
+               {QStringLiteral("ymd"), key.mpYmd},
+               {QStringLiteral("no"), key.mpNo},
+               {QStringLiteral("seq"), key.mpSeq},
+               {QStringLiteral("seq1"), key.mpSeq1},
+               {QStringLiteral("barcode"), key.barcode}}))
+        return false;
     if (!q.next()) {
         ShowMsg(QStringLiteral("인쇄정보가 없습니다.[PLNT110]"), Qt::black, QStringLiteral("사무실에 문의 하십시오."),
                 Qt::black);
@@ -304,24 +308,20 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
     // The part name: the label species of a work order of this species, else its species name.
     QSqlQuery p(Db::connection());
     const QVariantMap pv{{QStringLiteral("coop"), Coop}, {QStringLiteral("pum"), pumCd}};
-    if (!run(p,
-             QStringLiteral("SELECT readpum('10', pum_cd1) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-                            " AND pum_cd = :pum AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
-             pv, &err)) {
-        ShowDbError(QStringLiteral("0009"), err);
+    if (!read(p,
+              QStringLiteral("SELECT readpum('10', pum_cd1) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                             " AND pum_cd = :pum AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
+              pv))
         return false;
-    }
     if (p.next()) {
         l.PartName = p.value(0).toString();
     } else {
         QSqlQuery s(Db::connection());
-        if (!run(s,
-                 QStringLiteral("SELECT readpum('09', pum_cd) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-                                " AND pum_cd = :pum ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
-                 pv, &err)) {
-            ShowDbError(QStringLiteral("0009"), err);
+        if (!read(s,
+                  QStringLiteral("SELECT readpum('09', pum_cd) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                                 " AND pum_cd = :pum ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
+                  pv))
             return false;
-        }
         if (!s.next()) {
             ShowMsg(QStringLiteral("인쇄정보가 없습니다.[PLNT100]"), Qt::black, QStringLiteral("사무실에 문의 하십시오."),
                     Qt::black);
@@ -330,11 +330,9 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
         l.PartName = s.value(0).toString();
     }
     QSqlQuery d(Db::connection());
-    if (!run(d, QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item ORDER BY dae_cd LIMIT 1"),
-             {{QStringLiteral("item"), itemCd}}, &err)) {
-        ShowDbError(QStringLiteral("0009"), err);
+    if (!read(d, QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item ORDER BY dae_cd LIMIT 1"),
+              {{QStringLiteral("item"), itemCd}}))
         return false;
-    }
     if (d.next())
         l.DaeGubun = d.value(0).toString();
     l.LabelNo = QStringLiteral("%1-%2").arg(lineNumber(WorkLine), 2, 10, QLatin1Char('0'))
