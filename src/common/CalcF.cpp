@@ -102,20 +102,6 @@ void CalcEngine::op(const QString &key)
             result = display;
             entryState = QStringLiteral("NEG");
         }
-    } else if (operatorCount == 1) {
-        double v;
-        if (!toNumber(display, &v)) {
-            error = notNumber(display);
-            if (entryState == QLatin1String("NUMS"))
-                operatorCount -= 1;
-            return;
-        }
-        firstOperand = v;
-        if (key == kSub && entryState != QLatin1String("NUMS")) {
-            display = QStringLiteral("-");
-            result = display;
-            entryState = QStringLiteral("NEG");
-        }
     } else {
         double v;
         if (!toNumber(display, &v)) {
@@ -124,30 +110,39 @@ void CalcEngine::op(const QString &key)
                 operatorCount -= 1;
             return;
         }
-        secondOperand = v;
-        double r = secondOperand;
-        bool divZero = false;
-        if (lastOperator == kAdd)
-            r = firstOperand + secondOperand;
-        else if (lastOperator == kSub)
-            r = firstOperand - secondOperand;
-        else if (lastOperator == kMul)
-            r = firstOperand * secondOperand;
-        else if (lastOperator == kDiv) {
-            if (secondOperand == 0)
-                divZero = true;
+        if (operatorCount == 1) {
+            firstOperand = v;
+            if (key == kSub && entryState != QLatin1String("NUMS")) {
+                display = QStringLiteral("-");
+                result = display;
+                entryState = QStringLiteral("NEG");
+            }
+        } else {
+            secondOperand = v;
+            double r = secondOperand;
+            bool divZero = false;
+            if (lastOperator == kAdd)
+                r = firstOperand + secondOperand;
+            else if (lastOperator == kSub)
+                r = firstOperand - secondOperand;
+            else if (lastOperator == kMul)
+                r = firstOperand * secondOperand;
+            else if (lastOperator == kDiv) {
+                if (secondOperand == 0)
+                    divZero = true;
+                else
+                    r = firstOperand / secondOperand;
+            }
+            if (divZero)
+                error = QStringLiteral("0으로 나눌 수 없습니다.");
             else
-                r = firstOperand / secondOperand;
+                display = format(r);
+            result = display;
+            toNumber(display, &secondOperand);
+            // Chained keys go on from the result.
+            firstOperand = secondOperand;
+            operatorCount = 1;
         }
-        if (divZero)
-            error = QStringLiteral("0으로 나눌 수 없습니다.");
-        else
-            display = format(r);
-        result = display;
-        toNumber(display, &secondOperand);
-        // Chained keys go on from the result.
-        firstOperand = secondOperand;
-        operatorCount = 1;
     }
     if (entryState != QLatin1String("NEG")) {
         entryState = QStringLiteral("OPS");
@@ -214,41 +209,45 @@ TfrmCalcF::TfrmCalcF(QWidget *owner) : QDialog(owner)
 
     auto *grid = new QGridLayout;
     root->addLayout(grid);
-    auto key = [&](const char *name, const QString &caption, int row, int col, void (TfrmCalcF::*slot)(),
-                   int rowSpan = 1, int colSpan = 1) {
+    auto key = [&](const QString &name, const QString &caption, int row, int col, int colSpan,
+                   void (TfrmCalcF::*slot)()) {
         auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        b->setObjectName(name);
         b->setFont(keyFont);
         b->setMinimumSize(72, 64);
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
-        grid->addWidget(b, row, col, rowSpan, colSpan);
+        grid->addWidget(b, row, col, 1, colSpan);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    key("btnClear", QStringLiteral("C"), 0, 0, &TfrmCalcF::btnClearClick);
-    key("BitBtn18", QStringLiteral("DEL"), 0, 1, &TfrmCalcF::BitBtn18Click);
-    key("btnPercent", kPct, 0, 2, &TfrmCalcF::btnPercentClick);
-    key("btn11", kDiv, 0, 3, &TfrmCalcF::OperatorClick);
-    key("btn7", QStringLiteral("7"), 1, 0, &TfrmCalcF::NumberClick);
-    key("btn8", QStringLiteral("8"), 1, 1, &TfrmCalcF::NumberClick);
-    key("btn9", QStringLiteral("9"), 1, 2, &TfrmCalcF::NumberClick);
-    key("btn12", kMul, 1, 3, &TfrmCalcF::OperatorClick);
-    key("btn4", QStringLiteral("4"), 2, 0, &TfrmCalcF::NumberClick);
-    key("btn5", QStringLiteral("5"), 2, 1, &TfrmCalcF::NumberClick);
-    key("btn6", QStringLiteral("6"), 2, 2, &TfrmCalcF::NumberClick);
-    key("btn13", kSub, 2, 3, &TfrmCalcF::OperatorClick);
-    key("btn1", QStringLiteral("1"), 3, 0, &TfrmCalcF::NumberClick);
-    key("btn2", QStringLiteral("2"), 3, 1, &TfrmCalcF::NumberClick);
-    key("btn3", QStringLiteral("3"), 3, 2, &TfrmCalcF::NumberClick);
-    key("btn14", kAdd, 3, 3, &TfrmCalcF::OperatorClick);
-    key("btn0", QStringLiteral("0"), 4, 0, &TfrmCalcF::NumberClick);
-    key("btnDecimal", QStringLiteral("·"), 4, 1, &TfrmCalcF::btnDecimalClick);
-    key("BitBtn1", QStringLiteral("A"), 4, 2, &TfrmCalcF::NumberClick);
-    key("BitBtn2", QStringLiteral("B"), 4, 3, &TfrmCalcF::NumberClick);
-    key("btnV", kEq, 5, 0, &TfrmCalcF::OperatorClick, 1, 2);
-    btnOk = key("btnOk", QStringLiteral("확인"), 5, 2, &TfrmCalcF::btnOkClick);
-    btnClose = key("btnClose", QStringLiteral("종료"), 5, 3, &TfrmCalcF::btnCloseClick);
+    // Digits as on a calculator: 7 8 9 on top, 0 under 1.
+    for (int d = 0; d <= 9; ++d)
+        key(QStringLiteral("btn%1").arg(d), QString::number(d), d == 0 ? 4 : 3 - (d - 1) / 3, d == 0 ? 0 : (d - 1) % 3,
+            1, &TfrmCalcF::NumberClick);
+    // The other keys: object name, caption, place in the grid (row, column, columns spanned) and slot.
+    const struct {
+        const char *name;
+        QString caption;
+        int row, col, colSpan;
+        void (TfrmCalcF::*slot)();
+    } keys[] = {
+        {"btnClear", QStringLiteral("C"), 0, 0, 1, &TfrmCalcF::btnClearClick},
+        {"BitBtn18", QStringLiteral("DEL"), 0, 1, 1, &TfrmCalcF::BitBtn18Click},
+        {"btnPercent", kPct, 0, 2, 1, &TfrmCalcF::btnPercentClick},
+        {"btn11", kDiv, 0, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btn12", kMul, 1, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btn13", kSub, 2, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btn14", kAdd, 3, 3, 1, &TfrmCalcF::OperatorClick},
+        {"btnDecimal", QStringLiteral("·"), 4, 1, 1, &TfrmCalcF::btnDecimalClick},
+        {"BitBtn1", QStringLiteral("A"), 4, 2, 1, &TfrmCalcF::NumberClick},
+        {"BitBtn2", QStringLiteral("B"), 4, 3, 1, &TfrmCalcF::NumberClick},
+        {"btnV", kEq, 5, 0, 2, &TfrmCalcF::OperatorClick},
+    };
+    for (const auto &k : keys)
+        key(QLatin1String(k.name), k.caption, k.row, k.col, k.colSpan, k.slot);
+    btnOk = key(QStringLiteral("btnOk"), QStringLiteral("확인"), 5, 2, 1, &TfrmCalcF::btnOkClick);
+    btnClose = key(QStringLiteral("btnClose"), QStringLiteral("종료"), 5, 3, 1, &TfrmCalcF::btnCloseClick);
 
     // Holds the keyboard focus; receives the key-downs.
     Edit1 = new QLineEdit(this);
@@ -281,43 +280,25 @@ void TfrmCalcF::after()
     }
 }
 
-void TfrmCalcF::NumberClick()
+void TfrmCalcF::step(void (CalcEngine::*fn)())
+{
+    (engine().*fn)();
+    after();
+}
+
+void TfrmCalcF::captionStep(void (CalcEngine::*fn)(const QString &))
 {
     if (auto *b = qobject_cast<QPushButton *>(sender()))
-        engine().number(b->text());
+        (engine().*fn)(b->text());
     after();
 }
 
-void TfrmCalcF::btnDecimalClick()
-{
-    engine().decimal();
-    after();
-}
-
-void TfrmCalcF::btnPercentClick()
-{
-    engine().percent();
-    after();
-}
-
-void TfrmCalcF::OperatorClick()
-{
-    if (auto *b = qobject_cast<QPushButton *>(sender()))
-        engine().op(b->text());
-    after();
-}
-
-void TfrmCalcF::btnClearClick()
-{
-    engine().clear();
-    after();
-}
-
-void TfrmCalcF::BitBtn18Click()
-{
-    engine().del();
-    after();
-}
+void TfrmCalcF::NumberClick() { captionStep(&CalcEngine::number); }
+void TfrmCalcF::OperatorClick() { captionStep(&CalcEngine::op); }
+void TfrmCalcF::btnDecimalClick() { step(&CalcEngine::decimal); }
+void TfrmCalcF::btnPercentClick() { step(&CalcEngine::percent); }
+void TfrmCalcF::btnClearClick() { step(&CalcEngine::clear); }
+void TfrmCalcF::BitBtn18Click() { step(&CalcEngine::del); }
 
 void TfrmCalcF::btnOkClick()
 {
@@ -342,30 +323,24 @@ bool TfrmCalcF::eventFilter(QObject *watched, QEvent *event)
     if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const int key = k->key();
-        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        static const struct {
+            int key;
+            const char *button;
+        } keys[] = {
+            {Qt::Key_Return, "btnOk"},       {Qt::Key_Enter, "btnOk"},       {Qt::Key_Escape, "btnClose"},
+            {Qt::Key_C, "btnClear"},         {Qt::Key_Backspace, "BitBtn18"}, {Qt::Key_Period, "btnDecimal"},
+            {Qt::Key_Percent, "btnPercent"}, {Qt::Key_Plus, "btn14"},       {Qt::Key_Minus, "btn13"},
+            {Qt::Key_Asterisk, "btn12"},     {Qt::Key_Slash, "btn11"},      {Qt::Key_Equal, "btnV"},
+        };
+        if (key >= Qt::Key_0 && key <= Qt::Key_9) {
             press(QStringLiteral("btn%1").arg(key - Qt::Key_0));
-        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            press(QStringLiteral("btnOk"));
-        else if (key == Qt::Key_Escape)
-            press(QStringLiteral("btnClose"));
-        else if (key == Qt::Key_C)
-            press(QStringLiteral("btnClear"));
-        else if (key == Qt::Key_Backspace)
-            press(QStringLiteral("BitBtn18"));
-        else if (key == Qt::Key_Period)
-            press(QStringLiteral("btnDecimal"));
-        else if (key == Qt::Key_Percent)
-            press(QStringLiteral("btnPercent"));
-        else if (key == Qt::Key_Plus)
-            press(QStringLiteral("btn14"));
-        else if (key == Qt::Key_Minus)
-            press(QStringLiteral("btn13"));
-        else if (key == Qt::Key_Asterisk)
-            press(QStringLiteral("btn12"));
-        else if (key == Qt::Key_Slash)
-            press(QStringLiteral("btn11"));
-        else if (key == Qt::Key_Equal)
-            press(QStringLiteral("btnV"));
+        } else {
+            for (const auto &k : keys)
+                if (k.key == key) {
+                    press(QLatin1String(k.button));
+                    break;
+                }
+        }
         if (isVisible())
             Edit1->setFocus();
         return true;

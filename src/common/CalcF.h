@@ -67,6 +67,8 @@ protected:
 private:
     void press(const QString &name);
     void after();
+    void step(void (CalcEngine::*fn)());                       // one key of the engine, then the display
+    void captionStep(void (CalcEngine::*fn)(const QString &));  // the same with the pressed key's caption
 };
 
 inline TfrmCalcF *frmCalcF = nullptr;

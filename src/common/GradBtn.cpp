@@ -16,6 +16,25 @@ QColor step(const QColor &begin, const QColor &end, int k, int n)
     auto comp = [&](int b, int e) { return (b + TGradBtn::MulDiv(k, e - b, n)) & 0xFF; };
     return QColor(comp(begin.red(), end.red()), comp(begin.green(), end.green()), comp(begin.blue(), end.blue()));
 }
+
+// Steps 0 .. last of a box that shrinks by dx and dy on each side before each step, until it is empty.
+template <typename Paint>
+void shrinkingBoxes(double l, double t, double r, double b, double dx, double dy, int last, Paint paint)
+{
+    for (int i = 0; i <= last; ++i) {
+        l += dx;
+        t += dy;
+        r -= dx;
+        b -= dy;
+        const QRect box(int(l), int(t), int(r) - int(l), int(b) - int(t));
+        if (box.width() <= 0 || box.height() <= 0)
+            return;
+        paint(i, box);
+    }
+}
+
+// The space bar and Select do nothing special on a gradient button: only Enter clicks.
+bool isSelectKey(const QKeyEvent *e) { return e->key() == Qt::Key_Space || e->key() == Qt::Key_Select; }
 }
 
 TGradBtn::TGradBtn(QWidget *owner) : QAbstractButton(owner)
@@ -129,36 +148,18 @@ void TGradBtn::paintGradient(QPainter &p, const QColor &begin, const QColor &end
     case gsElliptic: {
         // Nothing outside the first ellipse is painted by it: start from the begin colour.
         p.fillRect(0, 0, W, H, begin);
-        double l = -W / 4.0, t = -H / 4.0, r = W + W / 4.0, b = H + H / 4.0;
-        const double dx = 0.75 * W / 155, dy = 0.75 * H / 155;
-        for (int n = 0; n <= 155; ++n) {
-            l += dx;
-            t += dy;
-            r -= dx;
-            b -= dy;
-            const QRect box(int(l), int(t), int(r) - int(l), int(b) - int(t));
-            if (box.width() <= 0 || box.height() <= 0)
-                break;
-            p.setBrush(step(begin, end, n, 155));
-            p.drawEllipse(box);
-        }
+        shrinkingBoxes(-W / 4.0, -H / 4.0, W + W / 4.0, H + H / 4.0, 0.75 * W / 155, 0.75 * H / 155, 155,
+                       [&](int n, const QRect &box) {
+                           p.setBrush(step(begin, end, n, 155));
+                           p.drawEllipse(box);
+                       });
         p.setBrush(Qt::NoBrush);
         break;
     }
     case gsRectangle: {
-        double l = 0, t = 0, r = W, b = H;
-        const double dx = W / 510.0, dy = H / 510.0;
         p.fillRect(0, 0, W, H, begin);  // the outermost pixels, which the first rectangle may leave out
-        for (int i = 0; i <= 255; ++i) {
-            l += dx;
-            t += dy;
-            r -= dx;
-            b -= dy;
-            const QRect box(int(l), int(t), int(r) - int(l), int(b) - int(t));
-            if (box.width() <= 0 || box.height() <= 0)
-                break;
-            p.fillRect(box, step(begin, end, i, 255));
-        }
+        shrinkingBoxes(0, 0, W, H, W / 510.0, H / 510.0, 255,
+                       [&](int i, const QRect &box) { p.fillRect(box, step(begin, end, i, 255)); });
         break;
     }
     case gsVertCenter: {
@@ -248,8 +249,7 @@ void TGradBtn::mouseReleaseEvent(QMouseEvent *e)
 
 void TGradBtn::keyPressEvent(QKeyEvent *e)
 {
-    // Only Enter clicks; the space bar does nothing special.
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Select) {
+    if (isSelectKey(e)) {
         QWidget::keyPressEvent(e);
         return;
     }
@@ -262,7 +262,7 @@ void TGradBtn::keyPressEvent(QKeyEvent *e)
 
 void TGradBtn::keyReleaseEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Select) {
+    if (isSelectKey(e)) {
         QWidget::keyReleaseEvent(e);
         return;
     }

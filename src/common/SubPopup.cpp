@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -49,17 +48,11 @@ bool ReadItemList(int caller, const QString &filterKey, const QString &search, Q
     return true;
 }
 
-TfrmItemList::TfrmItemList(QWidget *owner) : QDialog(owner)
+TfrmItemList::TfrmItemList(QWidget *owner)
+    : PickListDialog(owner, QStringLiteral("frmItemList"), QStringLiteral("품리스트"), QSize(442, 624), CodeColumn,
+                     NameColumn)
 {
     frmItemList = this;
-    setObjectName(QStringLiteral("frmItemList"));
-    setWindowTitle(QStringLiteral("품리스트"));
-    setModal(true);
-    resize(442, 624);
-
-    QFont f = font();
-    f.setPointSize(13);
-    setFont(f);
 
     auto *layout = new QVBoxLayout(this);
     Edit1 = new QLineEdit(this);
@@ -67,48 +60,30 @@ TfrmItemList::TfrmItemList(QWidget *owner) : QDialog(owner)
     Edit1->setMinimumHeight(40);
     layout->addWidget(Edit1);
 
-    RGrd = new QTableWidget(0, 3, this);
-    RGrd->setObjectName(QStringLiteral("RGrd"));
+    makeGrid();
     RGrd->setHorizontalHeaderLabels({QStringLiteral("순번"), QStringLiteral("품코드"), QStringLiteral("품명")});
-    PickListPaging::setUpRows(RGrd);
     RGrd->setColumnWidth(0, 50);
     RGrd->setColumnWidth(CodeColumn, 100);
     RGrd->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(RGrd, 1);
 
+    makeButtons();
     auto *paging = new QHBoxLayout;
-    PickListPaging::makePagingButtons(this, btnFirst, btnPre, btnNext, btnLast);
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
         paging->addWidget(b);
     layout->addLayout(paging);
-
     auto *closing = new QHBoxLayout;
-    btnClose = PickListPaging::button(this, QStringLiteral("btnClose"), QStringLiteral("종료"));
-    btnOk = PickListPaging::button(this, QStringLiteral("btnOk"), QStringLiteral("확인"));
     closing->addWidget(btnClose);
     closing->addWidget(btnOk);
     layout->addLayout(closing);
 
     connect(Edit1, &QLineEdit::returnPressed, this, &TfrmItemList::Edit1KeyPress);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmItemList::btnOkClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmItemList::btnCloseClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmItemList::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmItemList::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmItemList::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmItemList::btnLastClick);
 }
 
 TfrmItemList::~TfrmItemList()
 {
     if (frmItemList == this)
         frmItemList = nullptr;
-}
-
-void TfrmItemList::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
 }
 
 void TfrmItemList::FormShow()
@@ -175,35 +150,12 @@ void TfrmItemList::btnOkClick()
 
 void TfrmItemList::btnCloseClick()
 {
-    if (PopupCaller == 1 || PopupCaller == 11) {
-        if (PopupTarget *t = PopupTargets::find(PopupTargets::List::ItemList, PopupCaller)) {
-            t->PopupCode.clear();
-            t->PopupName.clear();
-        }
-    }
+    if (PopupCaller == 1 || PopupCaller == 11)
+        clearPick(PopupTargets::List::ItemList);
     reject();
 }
 
-void TfrmItemList::btnFirstClick() { PickListPaging::scrollBy(RGrd, -6); }
-void TfrmItemList::btnPreClick() { PickListPaging::previous(RGrd); }
-void TfrmItemList::btnNextClick() { PickListPaging::next(RGrd); }
-void TfrmItemList::btnLastClick() { PickListPaging::scrollBy(RGrd, 6); }
-
-ShownDialog TfrmItemList::describe() const
-{
-    ShownDialog d;
-    d.kind = objectName();
-    d.title = windowTitle();
-    for (int r = 0; r < RGrd->rowCount(); ++r) {
-        const QTableWidgetItem *code = RGrd->item(r, CodeColumn);
-        const QTableWidgetItem *name = RGrd->item(r, NameColumn);
-        if (code && !code->text().isEmpty())
-            d.lines << code->text() + QLatin1Char('\t') + (name ? name->text() : QString());
-    }
-    d.mode = QString::number(PopupCaller);
-    d.answer = m_picked;
-    return d;
-}
+QString TfrmItemList::describedMode() const { return QString::number(PopupCaller); }
 
 void TfrmItemList::applyScriptedAnswer(const QString &answer)
 {
@@ -213,17 +165,8 @@ void TfrmItemList::applyScriptedAnswer(const QString &answer)
         btnCloseClick();
         return;
     }
-    if (answer != DialogScript::CloseBox) {
-        for (int r = 0; r < RGrd->rowCount(); ++r) {
-            const QTableWidgetItem *code = RGrd->item(r, CodeColumn);
-            if (code && !code->text().isEmpty() && code->text() == answer) {
-                PickListPaging::selectRow(RGrd, r);
-                btnOkClick();
-                return;
-            }
-        }
-    }
+    if (answer != DialogScript::CloseBox && pickCode(answer))
+        return;
     reject();  // the close box: nothing is written
 }
 
-QString TfrmItemList::defaultScriptedAnswer() const { return DialogScript::CloseBox; }

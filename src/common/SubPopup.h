@@ -1,22 +1,18 @@
 #pragma once
 // The item/customer pick list "품리스트": the items mapped to an order's item or the customers of one kind,
 // optionally narrowed by a search text. The choice goes to the form that PopupCaller names (PopupTarget.h).
-#include "common/Dialogs.h"
-#include "common/PopupTarget.h"
+#include "common/PickListDialog.h"
 
-#include <QDialog>
 #include <QList>
 
 class QLineEdit;
-class QPushButton;
-class QTableWidget;
 
 // The rows of the list for a caller: items (callers 1, 6, 11) or customers (3, 4, 5); other callers list
 // nothing. A non-blank search text narrows the names to those containing it as typed. False when the
 // statement failed (rows holds what was read before).
 bool ReadItemList(int caller, const QString &filterKey, const QString &search, QList<PickRow> &rows);
 
-class TfrmItemList : public QDialog, public ScriptableDialog {
+class TfrmItemList : public PickListDialog {
     Q_OBJECT
 public:
     explicit TfrmItemList(QWidget *owner = nullptr);
@@ -27,13 +23,6 @@ public:
     QString FilterGubun;  // every caller sets it empty
 
     QLineEdit *Edit1;
-    QTableWidget *RGrd;
-    QPushButton *btnFirst;
-    QPushButton *btnPre;
-    QPushButton *btnNext;
-    QPushButton *btnLast;
-    QPushButton *btnClose;
-    QPushButton *btnOk;
 
     static constexpr int CodeColumn = 1;
     static constexpr int NameColumn = 2;
@@ -42,27 +31,19 @@ public:
     void DispItemList();
 
     // Scripted answer: the code to pick; DialogScript::Cancel presses 종료; DialogScript::CloseBox closes.
-    ShownDialog describe() const override;
     void applyScriptedAnswer(const QString &answer) override;
-    QString defaultScriptedAnswer() const override;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void Edit1KeyPress();
-    void btnOkClick();
-    void btnCloseClick();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
+    void btnOkClick() override;
+    void btnCloseClick() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    QString describedMode() const override;
 
 private:
     void setRows(const QList<PickRow> &rows);
-    bool m_shown = false;
-    QString m_picked;
 };
 
 inline TfrmItemList *frmItemList = nullptr;

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -104,18 +103,12 @@ bool ReadWorkList(const QString &kind, const QString &param, const InitialRange 
     return true;
 }
 
-TfrmWorkPopup::TfrmWorkPopup(QWidget *owner) : QDialog(owner)
+TfrmWorkPopup::TfrmWorkPopup(QWidget *owner)
+    : PickListDialog(owner, QStringLiteral("frmWorkPopup"), QStringLiteral("frmWorkPopup"), QSize(748, 591),
+                     CodeColumn, NameColumn)
 {
     frmWorkPopup = this;
-    setObjectName(QStringLiteral("frmWorkPopup"));
-    setWindowTitle(QStringLiteral("frmWorkPopup"));
-    setModal(true);
-    resize(748, 591);
     m_range = WorkPopupRanges::forButton(0);
-
-    QFont f = font();
-    f.setPointSize(13);
-    setFont(f);
 
     auto *layout = new QVBoxLayout(this);
     auto *initials = new QGridLayout;
@@ -128,42 +121,25 @@ TfrmWorkPopup::TfrmWorkPopup(QWidget *owner) : QDialog(owner)
     }
     layout->addLayout(initials);
 
-    RGrd = new QTableWidget(0, 3, this);
-    RGrd->setObjectName(QStringLiteral("RGrd"));
-    PickListPaging::setUpRows(RGrd);
+    makeGrid();
     RGrd->setColumnWidth(CodeColumn, 129);
     RGrd->setColumnWidth(NameColumn, 350);
     RGrd->setColumnHidden(CategoryColumn, true);
     layout->addWidget(RGrd, 1);
 
+    makeButtons();
     auto *buttons = new QHBoxLayout;
-    PickListPaging::makePagingButtons(this, btnFirst, btnPre, btnNext, btnLast);
-    btnClose = PickListPaging::button(this, QStringLiteral("btnClose"), QStringLiteral("종료"));
-    btnOk = PickListPaging::button(this, QStringLiteral("btnOk"), QStringLiteral("확인"));
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast, btnClose, btnOk})
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
     connect(RGrd, &QTableWidget::cellDoubleClicked, this, &TfrmWorkPopup::RGrdDblClick);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmWorkPopup::btnOkClick);
-    connect(btnClose, &QPushButton::clicked, this, &TfrmWorkPopup::btnCloseClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmWorkPopup::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmWorkPopup::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmWorkPopup::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmWorkPopup::btnLastClick);
 }
 
 TfrmWorkPopup::~TfrmWorkPopup()
 {
     if (frmWorkPopup == this)
         frmWorkPopup = nullptr;
-}
-
-void TfrmWorkPopup::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
 }
 
 bool TfrmWorkPopup::knownKind() const
@@ -241,35 +217,12 @@ void TfrmWorkPopup::RGrdDblClick() { btnOkClick(); }
 
 void TfrmWorkPopup::btnCloseClick()
 {
-    if (PopupCaller >= 3 && PopupCaller <= 8) {
-        if (PopupTarget *t = PopupTargets::find(PopupTargets::List::WorkPopup, PopupCaller)) {
-            t->PopupCode.clear();
-            t->PopupName.clear();
-        }
-    }
+    if (PopupCaller >= 3 && PopupCaller <= 8)
+        clearPick(PopupTargets::List::WorkPopup);
     reject();
 }
 
-void TfrmWorkPopup::btnFirstClick() { PickListPaging::scrollBy(RGrd, -6); }
-void TfrmWorkPopup::btnPreClick() { PickListPaging::previous(RGrd); }
-void TfrmWorkPopup::btnNextClick() { PickListPaging::next(RGrd); }
-void TfrmWorkPopup::btnLastClick() { PickListPaging::scrollBy(RGrd, 6); }
-
-ShownDialog TfrmWorkPopup::describe() const
-{
-    ShownDialog d;
-    d.kind = objectName();
-    d.title = windowTitle();
-    for (int r = 0; r < RGrd->rowCount(); ++r) {
-        const QTableWidgetItem *code = RGrd->item(r, CodeColumn);
-        const QTableWidgetItem *name = RGrd->item(r, NameColumn);
-        if (code && !code->text().isEmpty())
-            d.lines << code->text() + QLatin1Char('\t') + (name ? name->text() : QString());
-    }
-    d.mode = PopupKind;
-    d.answer = m_picked;
-    return d;
-}
+QString TfrmWorkPopup::describedMode() const { return PopupKind; }
 
 void TfrmWorkPopup::applyScriptedAnswer(const QString &answer)
 {
@@ -281,22 +234,13 @@ void TfrmWorkPopup::applyScriptedAnswer(const QString &answer)
     }
     if (answer != DialogScript::CloseBox && !answer.isEmpty()) {
         // The code is looked for in the opening range, then under 기타, as a user would.
-        for (int pass = 0; pass < 2; ++pass) {
-            if (pass == 1) {
-                m_range = WorkPopupRanges::forButton(15);
-                DispWorkList();
-            }
-            for (int r = 0; r < RGrd->rowCount(); ++r) {
-                const QTableWidgetItem *code = RGrd->item(r, CodeColumn);
-                if (code && code->text() == answer) {
-                    PickListPaging::selectRow(RGrd, r);
-                    btnOkClick();
-                    return;
-                }
-            }
-        }
+        if (pickCode(answer))
+            return;
+        m_range = WorkPopupRanges::forButton(15);
+        DispWorkList();
+        if (pickCode(answer))
+            return;
     }
     reject();  // the close box: nothing is written
 }
 
-QString TfrmWorkPopup::defaultScriptedAnswer() const { return DialogScript::CloseBox; }

@@ -1,14 +1,9 @@
 #pragma once
 // The pick list with Hangul initial buttons: customers, items, grades or the suppliers of a purchase date.
 // The choice goes to the form that PopupCaller names (PopupTarget.h).
-#include "common/Dialogs.h"
-#include "common/PopupTarget.h"
+#include "common/PickListDialog.h"
 
-#include <QDialog>
 #include <QList>
-
-class QPushButton;
-class QTableWidget;
 
 // A name range of the initial buttons, in code-point order. Each Hangul button lists the names from its
 // syllable up to the next button's syllable; "기타" (outside) lists every name that does not begin with a
@@ -29,7 +24,7 @@ QString caption(int button);
 // and items. False when the statement failed or the kind is unknown (rows holds what was read before).
 bool ReadWorkList(const QString &kind, const QString &param, const InitialRange &range, QList<PickRow> &rows);
 
-class TfrmWorkPopup : public QDialog, public ScriptableDialog {
+class TfrmWorkPopup : public PickListDialog {
     Q_OBJECT
 public:
     explicit TfrmWorkPopup(QWidget *owner = nullptr);
@@ -40,14 +35,7 @@ public:
     QString PopupParam;  // CUST: customer kind (empty: all); ITEM: first character of the codes (empty: all);
                          // 외부매입거래처: purchase date YYYYMMDD. After a pick by caller 8: the item's category.
 
-    QTableWidget *RGrd;
     QList<QPushButton *> initialButtons;  // btn1 .. btn15
-    QPushButton *btnFirst;
-    QPushButton *btnPre;
-    QPushButton *btnNext;
-    QPushButton *btnLast;
-    QPushButton *btnClose;
-    QPushButton *btnOk;
 
     static constexpr int CodeColumn = 0;
     static constexpr int NameColumn = 1;
@@ -57,29 +45,21 @@ public:
     InitialRange range() const { return m_range; }
 
     // Scripted answer: the code to pick; DialogScript::Cancel presses 종료; DialogScript::CloseBox closes.
-    ShownDialog describe() const override;
     void applyScriptedAnswer(const QString &answer) override;
-    QString defaultScriptedAnswer() const override;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void btn1Click();
-    void btnOkClick();
+    void btnOkClick() override;
     void RGrdDblClick();
-    void btnCloseClick();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
+    void btnCloseClick() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    QString describedMode() const override;
 
 private:
     bool knownKind() const;
     InitialRange m_range;
-    bool m_shown = false;
-    QString m_picked;
 };
 
 inline TfrmWorkPopup *frmWorkPopup = nullptr;

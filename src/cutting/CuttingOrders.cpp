@@ -4,7 +4,8 @@
 #include <QSqlQuery>
 
 namespace {
-bool failed(const QSqlQuery &q, QString *error)
+template <typename Query>
+bool failed(const Query &q, QString *error)
 {
     if (error)
         *error = Db::failureText(q.lastError());
@@ -29,6 +30,20 @@ QString iceName(const QString &iceCd)
     if (iceCd == QLatin1String("2"))
         return QStringLiteral("냉동");
     return QString();
+}
+
+// The scope of a lock on one order line: plant, date, number and sequence.
+QString orderLineScope(const QString &coop, const QString &ymd, int no, int seq)
+{
+    return QStringList{coop.trimmed(), ymd.trimmed(), QString::number(no), QString::number(seq)}.join(QLatin1Char('|'));
+}
+
+void bindOrderLine(QSqlQuery &q, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq)
+{
+    Db::bind(q, QStringLiteral(":coop"), coop.trimmed());
+    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd.trimmed());
+    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
+    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
 }
 
 Weight numberOr0(const QString &text)
@@ -198,21 +213,15 @@ bool SumWorkQty(QSqlDatabase db, const QString &coop, const QString &chopYmd, in
     q.bind(QStringLiteral(":chop_ymd"), chopYmd);
     q.bind(QStringLiteral(":chop_no"), chopNo);
     q.bind(QStringLiteral(":chop_seq"), chopSeq);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
+    if (!q.exec() || !q.next())
+        return failed(q, error);
     *sum = Weight::fromDb(q.value(0));
     return true;
 }
 
 DbLock LineTotalLock(const QString &coop, const QString &chopYmd, int chopNo, int chopSeq)
 {
-    return DbLock{QStringLiteral("plnt121_sum"),
-                  QStringList{coop.trimmed(), chopYmd.trimmed(), QString::number(chopNo), QString::number(chopSeq)}
-                      .join(QLatin1Char('|')),
-                  false};
+    return DbLock{QStringLiteral("plnt121_sum"), orderLineScope(coop, chopYmd, chopNo, chopSeq), false};
 }
 
 bool LoadBoxWeightSteps(QSqlDatabase db, const QString &pumCd, BoxSteps *steps, bool *found, QString *error)
@@ -292,11 +301,10 @@ ProductionPosition NextPosition(int latestW1, int latestW2, BoxSteps *steps, Cut
     return p;
 }
 
-QString GradeLetter(const QString &itemName, CutStation station)
+QString NamedGradeLetter(const QString &itemName)
 {
-    const QString n = itemName.trimmed();
-    auto has = [&n](const char *a, const char *b) {
-        return n.contains(QString::fromUtf8(a)) && n.contains(QString::fromUtf8(b));
+    auto has = [&itemName](const char *a, const char *b) {
+        return itemName.contains(QString::fromUtf8(a)) && itemName.contains(QString::fromUtf8(b));
     };
     if (has("한우", "상등"))
         return QStringLiteral("A");
@@ -308,9 +316,17 @@ QString GradeLetter(const QString &itemName, CutStation station)
         return QStringLiteral("D");
     if (has("수입", "보통"))
         return QStringLiteral("E");
-    if (station == CutStation::Rib && has("한우", "갈비"))
+    if (has("한우", "갈비"))
         return QStringLiteral("F");
-    return QStringLiteral("G");
+    return QString();
+}
+
+QString GradeLetter(const QString &itemName, CutStation station)
+{
+    const QString letter = NamedGradeLetter(itemName.trimmed());
+    if (letter.isEmpty() || (letter == QLatin1String("F") && station != CutStation::Rib))
+        return QStringLiteral("G");
+    return letter;
 }
 
 bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &chopYmd, const QString &itemCd,
@@ -337,10 +353,7 @@ bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &ch
 
 DbLock OrderLineLock(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode)
 {
-    return DbLock{QStringLiteral("plnt100.order"),
-                  QStringList{coop.trimmed(), mpYmd.trimmed(), QString::number(mpNo), QString::number(mpSeq)}
-                      .join(QLatin1Char('|')),
-                  mode == OrderLock::Shared};
+    return DbLock{QStringLiteral("plnt100.order"), orderLineScope(coop, mpYmd, mpNo, mpSeq), mode == OrderLock::Shared};
 }
 
 bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode,
@@ -355,11 +368,8 @@ bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd,
     q.bind(QStringLiteral(":mp_ymd"), mpYmd.trimmed());
     q.bind(QStringLiteral(":mp_no"), mpNo);
     q.bind(QStringLiteral(":mp_seq"), mpSeq);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
+    if (!q.exec() || !q.next())
+        return failed(q, error);
     *exists = q.value(0).toInt() > 0;
     return true;
 }
@@ -377,10 +387,7 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     QSqlQuery c(db);
     c.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE coop = :coop AND chop_ymd = :mp_ymd AND chop_no = :mp_no"
                              " AND chop_seq = :mp_seq AND bill_gbn = '1'"));
-    Db::bind(c, QStringLiteral(":coop"), coop.trimmed());
-    Db::bind(c, QStringLiteral(":mp_ymd"), mpYmd.trimmed());
-    Db::bind(c, QStringLiteral(":mp_no"), mpNo);
-    Db::bind(c, QStringLiteral(":mp_seq"), mpSeq);
+    bindOrderLine(c, coop, mpYmd, mpNo, mpSeq);
     if (!c.exec() || !c.next())
         return failed(c, error);
     if (!exists || c.value(0).toInt() > 0)
@@ -389,10 +396,7 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                              " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
-    Db::bind(q, QStringLiteral(":coop"), coop.trimmed());
-    Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd.trimmed());
-    Db::bind(q, QStringLiteral(":mp_no"), mpNo);
-    Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
+    bindOrderLine(q, coop, mpYmd, mpNo, mpSeq);
     if (!q.exec())
         return failed(q, error);
     if (!tx.commit(error))

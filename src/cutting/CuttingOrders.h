@@ -89,6 +89,8 @@ ProductionPosition NextPosition(int latestW1, int latestW2, BoxSteps *steps, Cut
 // Grade letter of an item name: A 한우 상등, B 한우 중등, C 한우 보통, D 수입 중등, E 수입 보통, on the rib station
 // F 한우 갈비, else G.
 QString GradeLetter(const QString &itemName, CutStation station = CutStation::Domestic);
+// The letter the name states (A .. F as above, F on any station), empty when it states none.
+QString NamedGradeLetter(const QString &itemName);
 // The latest piece (box, place) of the item on the line and day; 0, 0 without one.
 bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &chopYmd, const QString &itemCd,
                          int workLine, int *w1, int *w2, QString *error);

@@ -149,6 +149,8 @@ private:
     bool rib() const { return Station == CutStation::Rib; }
     QString stockCode() const;
     CutTagContext cutContext() const;
+    // Sums the line's open stock into SubMealPanel; nullopt (the error shown) when the statement failed.
+    std::optional<Weight> showStockSum(bool openOnly, bool withGrade);
     // Domestic: a government-purchase order cuts without input stock.
     bool governmentPurchase() const
     {

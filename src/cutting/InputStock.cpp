@@ -80,6 +80,75 @@ QString inList(const QString &column, const QString &prefix, const QStringList &
     return column + QStringLiteral(" IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// The optional conditions of a scope (grade, storage kind, input item, work line), their values added to `values`.
+QString scopeConditions(const StockScope &scope, QVariantMap &values)
+{
+    auto value = [](const auto &v) { return v ? std::optional<QVariant>(*v) : std::nullopt; };
+    const std::pair<QString, std::optional<QVariant>> conditions[] = {
+        {QStringLiteral("grade"), value(scope.grade)},
+        {QStringLiteral("ice_cd"), value(scope.iceCd)},
+        {QStringLiteral("item_cd"), value(scope.itemCd)},
+        {QStringLiteral("work_line"), value(scope.workLine)},
+    };
+    QString sql;
+    for (const auto &[column, v] : conditions) {
+        if (!v)
+            continue;
+        sql += QStringLiteral(" AND %1 = :%1").arg(column);
+        values.insert(column, *v);
+    }
+    return sql;
+}
+
+// A TAG registration as it goes: its answer, the engine's text of a failed statement, and the steps both
+// registrations share.
+struct Registration {
+    TagRegistration out;
+    QString err;
+
+    // A refusal; without lines it is a silent one.
+    TagRegistration refuse(const QString &l1 = QString(), const QString &l2 = QString())
+    {
+        out.status = TagRegistration::Refused;
+        out.line1 = l1;
+        out.line2 = l2;
+        return out;
+    }
+    TagRegistration dbError()
+    {
+        out.status = TagRegistration::DbError;
+        out.line1 = DbErrorLine(QStringLiteral("0001"));
+        out.line2 = err;
+        return out;
+    }
+    // Begins the transaction. Registrations of one plant and day wait for each other: the day's open stock
+    // and the numbers stay as read.
+    bool begin(DbTransaction &tx, const QString &coop, const QString &day)
+    {
+        return tx.begin(&err) && tx.lockScope(QStringLiteral("plnt111.in_no"), coop + QLatin1Char('|') + day, &err);
+    }
+    // Writes the stock row with its trace names, marks the record used with `mark` (a station that marked it
+    // first wins and this one refuses with usedLine1) and commits.
+    TagRegistration store(DbTransaction &tx, Info111 &row, const QString &workLine, const QString &userId,
+                          const QString &mark, const QVariantMap &markValues, const QString &usedLine1,
+                          const QString &rmk)
+    {
+        GetTraceNames(row.mp_ymd, row.mp_no, row.mp_seq, row.butcher_nm, row.gakong_nm, row.buy_cust_nm);
+        if (!InsertStockRow(tx, &row, workLine, userId, &err))
+            return dbError();
+        QSqlQuery q(tx.db());
+        if (!run(q, mark, markValues, &err))
+            return dbError();
+        if (q.numRowsAffected() < 1)
+            return refuse(usedLine1, QStringLiteral("[") + rmk + QStringLiteral("] 용으로 사용했습니다."));
+        if (!tx.commit(StockRowCheck(row), &err))
+            return dbError();
+        out.status = TagRegistration::Registered;
+        out.row = row;
+        return out;
+    }
+};
+
 // Conflicts tolerated in one consumption before it gives up (each one means another station took first).
 constexpr int MaxRereads = 100;
 }
@@ -126,22 +195,7 @@ ConsumeStatus ConsumeStock(DbTransaction &tx, const StockScope &scope, Weight we
                   QStringLiteral(" FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd AND bill_gbn = '1'"
                                  " AND work_yn = 'N' AND pum_cd = :pum_cd AND qty_use > 0 AND ") +
                   inList(QStringLiteral("bar_gubun"), QStringLiteral("bg"), scope.barGubun, v);
-    if (scope.grade) {
-        sql += QStringLiteral(" AND grade = :grade");
-        v.insert(QStringLiteral("grade"), *scope.grade);
-    }
-    if (scope.iceCd) {
-        sql += QStringLiteral(" AND ice_cd = :ice_cd");
-        v.insert(QStringLiteral("ice_cd"), *scope.iceCd);
-    }
-    if (scope.itemCd) {
-        sql += QStringLiteral(" AND item_cd = :item_cd");
-        v.insert(QStringLiteral("item_cd"), *scope.itemCd);
-    }
-    if (scope.workLine) {
-        sql += QStringLiteral(" AND work_line = :work_line");
-        v.insert(QStringLiteral("work_line"), *scope.workLine);
-    }
+    sql += scopeConditions(scope, v);
     // The oldest rows, a few at a time: a piece seldom needs more than one or two.
     sql += QStringLiteral(" ORDER BY in_ymd, in_no, work_line LIMIT 8");
 
@@ -373,29 +427,14 @@ bool InsertStockRow(DbTransaction &tx, Info111 *row, const QString &workLine, co
 
 TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, const QString &tagNo)
 {
-    TagRegistration out;
+    Registration reg;
     const QString tag = tagNo.trimmed();
     if (tag.isEmpty() || !ctx.traceUse)
-        return out;
-    auto refuse = [&out](const QString &l1, const QString &l2) {
-        out.status = TagRegistration::Refused;
-        out.line1 = l1;
-        out.line2 = l2;
-        return out;
-    };
+        return reg.out;
+    QString &err = reg.err;
     DbTransaction tx(db);
-    QString err;
-    auto dbError = [&out, &err] {
-        out.status = TagRegistration::DbError;
-        out.line1 = DbErrorLine(QStringLiteral("0001"));
-        out.line2 = err;
-        return out;
-    };
-    if (!tx.begin(&err))
-        return dbError();
-    // Registrations of one plant and day wait for each other: the day's open stock and the numbers stay as read.
-    if (!tx.lockScope(QStringLiteral("plnt111.in_no"), ctx.coop + QLatin1Char('|') + ctx.day, &err))
-        return dbError();
+    if (!reg.begin(tx, ctx.coop, ctx.day))
+        return reg.dbError();
 
     // A TAG that is open stock already (any day) is taken in once.
     QSqlQuery q(db);
@@ -404,11 +443,9 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
                             " AND barcode = :barcode AND work_yn = 'N' AND qty_use > 0"),
              {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err) ||
         !q.next())
-        return dbError();
-    if (q.value(0).toInt() > 0) {
-        out.status = TagRegistration::Refused;
-        return out;
-    }
+        return reg.dbError();
+    if (q.value(0).toInt() > 0)
+        return reg.refuse();
 
     // The day's open stock: one origin and one identification number.
     const QString origin = ImportOriginCode(ctx.orderItemCd);
@@ -419,12 +456,12 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
                             " AND bar_gubun IN ('22', '23') AND work_yn = 'N' AND qty_use > 0"
                             " ORDER BY in_ymd, in_no, work_line LIMIT 1"),
              {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("in_ymd"), ctx.day}}, &err))
-        return dbError();
+        return reg.dbError();
     if (q.next()) {
         dayPum = q.value(0).toString();
         dayClass = q.value(1).toString();
         if (dayPum != origin)
-            return refuse(QStringLiteral("원산지가 틀립니다."), QStringLiteral("잉여처리를 먼저 하십시오."));
+            return reg.refuse(QStringLiteral("원산지가 틀립니다."), QStringLiteral("잉여처리를 먼저 하십시오."));
     }
 
     // The TAG record: a purchased imported lot or imported surplus, not used yet.
@@ -435,7 +472,7 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
                             " AND bill_gbn = '1' AND work_yn = 'N' AND bar_gubun IN ('21', '23')"
                             " ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"),
              {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
-        return dbError();
+        return reg.dbError();
     if (!q.next()) {
         tx.rollback();
         // A record used before (purchased lots included) names what it was used for.
@@ -445,11 +482,11 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
                                 " AND bar_gubun IN ('21', '22', '23') AND bill_gbn = '1' AND work_yn = 'Y'"
                                 " ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"),
                  {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
-            return dbError();
+            return reg.dbError();
         if (used.next() && !used.value(0).toString().trimmed().isEmpty())
-            return refuse(QStringLiteral("이미 사용한 TAG입니다."),
+            return reg.refuse(QStringLiteral("이미 사용한 TAG입니다."),
                           QStringLiteral("[") + used.value(0).toString() + QStringLiteral("] 용으로 사용했습니다."));
-        return refuse(QStringLiteral("TAG번호가 110에 존재하지 않습니다!!  -- [0001]"), QStringLiteral("전산실로 문의바랍니다!"));
+        return reg.refuse(QStringLiteral("TAG번호가 110에 존재하지 않습니다!!  -- [0001]"), QStringLiteral("전산실로 문의바랍니다!"));
     }
     Info111 row;
     row.coop = ctx.coop;
@@ -474,37 +511,25 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
     const QString check = QStringLiteral("확인하시기 바랍니다.");
     if (!dayClass.isEmpty()) {
         if (row.class_cd != dayClass)
-            return refuse(QStringLiteral("기존의 자료와 수입유통식별번호가 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("기존의 자료와 수입유통식별번호가 틀린 자료입니다.!!  -- [0001]"), check);
         if (row.pum_cd != dayPum)
-            return refuse(QStringLiteral("기존의 자료와 원산지가 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("기존의 자료와 원산지가 틀린 자료입니다.!!  -- [0001]"), check);
     } else {
         const QString expected = origin.isEmpty() ? dayPum : origin;
         if (row.pum_cd != expected)
-            return refuse(QStringLiteral("작업지시의 자료와 원산지가 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("작업지시의 자료와 원산지가 틀린 자료입니다.!!  -- [0001]"), check);
     }
 
-    GetTraceNames(row.mp_ymd, row.mp_no, row.mp_seq, row.butcher_nm, row.gakong_nm, row.buy_cust_nm);
-    if (!InsertStockRow(tx, &row, ctx.workLine, ctx.userId, &err))
-        return dbError();
-
-    // Marks the record used; a station that marked it first wins and this one refuses.
-    QSqlQuery mark(db);
-    if (!run(mark,
-             QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk, mod_id = :user_id, mod_dt = sysdate()"
-                            " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND work_yn = 'N'"),
-             {{QStringLiteral("rmk"), QStringLiteral("군납세절(수입)")},
-              {QStringLiteral("user_id"), ctx.userId},
-              {QStringLiteral("coop"), ctx.coop},
-              {QStringLiteral("barcode"), tag}},
-             &err))
-        return dbError();
-    if (mark.numRowsAffected() < 1)
-        return refuse(QStringLiteral("이미 사용한 TAG입니다."), QStringLiteral("[군납세절(수입)] 용으로 사용했습니다."));
-    if (!tx.commit(StockRowCheck(row), &err))
-        return dbError();
-    out.status = TagRegistration::Registered;
-    out.row = row;
-    return out;
+    // Marks the record used.
+    const QString rmk = QStringLiteral("군납세절(수입)");
+    return reg.store(tx, row, ctx.workLine, ctx.userId,
+                     QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk, mod_id = :user_id, mod_dt = sysdate()"
+                                    " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND work_yn = 'N'"),
+                     {{QStringLiteral("rmk"), rmk},
+                      {QStringLiteral("user_id"), ctx.userId},
+                      {QStringLiteral("coop"), ctx.coop},
+                      {QStringLiteral("barcode"), tag}},
+                     QStringLiteral("이미 사용한 TAG입니다."), rmk);
 }
 
 bool GiveBackConsumption(DbTransaction &tx, const PieceKey &piece, const QString &userId, QList<Info111> *given,
@@ -613,22 +638,7 @@ std::optional<Weight> SumStock(QSqlDatabase db, const StockScope &scope, bool op
         sql += QStringLiteral(" AND qty_use > 0");
     if (!scope.barGubun.isEmpty())
         sql += QStringLiteral(" AND ") + inList(QStringLiteral("bar_gubun"), QStringLiteral("bg"), scope.barGubun, v);
-    if (scope.grade) {
-        sql += QStringLiteral(" AND grade = :grade");
-        v.insert(QStringLiteral("grade"), *scope.grade);
-    }
-    if (scope.iceCd) {
-        sql += QStringLiteral(" AND ice_cd = :ice_cd");
-        v.insert(QStringLiteral("ice_cd"), *scope.iceCd);
-    }
-    if (scope.itemCd) {
-        sql += QStringLiteral(" AND item_cd = :item_cd");
-        v.insert(QStringLiteral("item_cd"), *scope.itemCd);
-    }
-    if (scope.workLine) {
-        sql += QStringLiteral(" AND work_line = :work_line");
-        v.insert(QStringLiteral("work_line"), *scope.workLine);
-    }
+    sql += scopeConditions(scope, v);
     QSqlQuery q(db);
     if (!run(q, sql, v, error) || !q.next())
         return std::nullopt;
@@ -637,33 +647,18 @@ std::optional<Weight> SumStock(QSqlDatabase db, const StockScope &scope, bool op
 
 TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const QString &tagNo)
 {
-    TagRegistration out;
+    Registration reg;
     const QString tag = tagNo.trimmed();
     if (tag.isEmpty() || !ctx.traceUse)
-        return out;
-    auto refuse = [&out](const QString &l1, const QString &l2) {
-        out.status = TagRegistration::Refused;
-        out.line1 = l1;
-        out.line2 = l2;
-        return out;
-    };
-    QString err;
-    auto dbError = [&out, &err] {
-        out.status = TagRegistration::DbError;
-        out.line1 = DbErrorLine(QStringLiteral("0001"));
-        out.line2 = err;
-        return out;
-    };
+        return reg.out;
+    QString &err = reg.err;
     const int line = WorkLineNumber(ctx.workLine);
     const QStringList kinds = ctx.rib ? QStringList{QStringLiteral("08"), QStringLiteral("15")}
                                       : QStringList{QStringLiteral("06"), QStringLiteral("13")};
     const bool bones = ctx.itemNm.contains(QStringLiteral("사골")) || ctx.itemNm.contains(QStringLiteral("잡뼈"));
     DbTransaction tx(db);
-    if (!tx.begin(&err))
-        return dbError();
-    // Registrations of one plant and day wait for each other: the open stock and the numbers stay as read.
-    if (!tx.lockScope(QStringLiteral("plnt111.in_no"), ctx.coop + QLatin1Char('|') + ctx.day, &err))
-        return dbError();
+    if (!reg.begin(tx, ctx.coop, ctx.day))
+        return reg.dbError();
 
     // Taken in already: an open row with the code. A failed check counts as taken (refused).
     {
@@ -677,12 +672,11 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
         }
         QSqlQuery q(db);
         if (!run(q, sql, v, &err) || !q.next())
-            return dbError();
+            return reg.dbError();
         if (q.value(0).toInt() > 0) {
             if (ctx.rib)
-                return refuse(QStringLiteral("이미 읽어들인 자료입니다.!!  -- [0001]"), QString());
-            out.status = TagRegistration::Refused;
-            return out;
+                return reg.refuse(QStringLiteral("이미 읽어들인 자료입니다.!!  -- [0001]"), QString());
+            return reg.refuse();
         }
     }
 
@@ -701,15 +695,15 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
         sql += QStringLiteral(" ORDER BY in_ymd, in_no");
         QSqlQuery q(db);
         if (!run(q, sql, v, &err))
-            return dbError();
+            return reg.dbError();
         const QString surplus = QStringLiteral("잉여처리를 먼저 하십시오.");
         if (q.next()) {
             if (q.value(0).toString().trimmed() != pum)
-                return refuse(QStringLiteral("기존의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), surplus);
+                return reg.refuse(QStringLiteral("기존의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), surplus);
             if (q.value(1).toString().trimmed() != item)
-                return refuse(QStringLiteral("기존의 자료와 품명이 틀린 자료입니다.!!  -- [0001]"), surplus);
+                return reg.refuse(QStringLiteral("기존의 자료와 품명이 틀린 자료입니다.!!  -- [0001]"), surplus);
             if (q.value(2).toString().trimmed() != ice)
-                return refuse(QStringLiteral("기존의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), surplus);
+                return reg.refuse(QStringLiteral("기존의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), surplus);
             // The first open row of the order's item, species and kind: that is also this first row.
             stockFound = true;
             stockPum = q.value(0).toString().trimmed();
@@ -729,7 +723,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
                        : QStringLiteral("bar_gubun IN ('04', '05', '13')");
     partSql += QStringLiteral(" ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1");
     if (!run(q, partSql, {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
-        return dbError();
+        return reg.dbError();
     if (!q.next()) {
         QSqlQuery used(db);
         if (!run(used,
@@ -738,11 +732,11 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
                      (ctx.rib ? QStringLiteral("bar_gubun IN ('01', '05', '15', '20')") : QStringLiteral("bar_gubun IN ('04', '05')")) +
                      QStringLiteral(" ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2 LIMIT 1"),
                  {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
-            return dbError();
+            return reg.dbError();
         if (used.next())
-            return refuse(ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."),
+            return reg.refuse(ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."),
                           QStringLiteral("[") + used.value(0).toString().trimmed() + QStringLiteral("] 용으로 사용했습니다."));
-        return refuse(ctx.rib ? QStringLiteral("바코드번호가 110에 존재하지 않습니다!!  -- [0001]")
+        return reg.refuse(ctx.rib ? QStringLiteral("바코드번호가 110에 존재하지 않습니다!!  -- [0001]")
                               : QStringLiteral("TAG번호가 110에 존재하지 않습니다!!  -- [0001]"),
                       QStringLiteral("전산실로 문의바랍니다!"));
     }
@@ -775,24 +769,24 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
                                  : partClass.contains(QStringLiteral("LOT"));
     if (stockFound && !stockClass.isEmpty()) {
         if (lotTest && partClass != stockClass)
-            return refuse(QStringLiteral("기존의 자료와 LOT번호가 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("기존의 자료와 LOT번호가 틀린 자료입니다.!!  -- [0001]"), check);
         if (row.item_cd != stockItem)
-            return refuse(QStringLiteral("기존의 자료와 품코드가 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("기존의 자료와 품코드가 틀린 자료입니다.!!  -- [0001]"), check);
         if (row.pum_cd != stockPum)
-            return refuse(QStringLiteral("기존의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("기존의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), check);
         if (row.ice_cd != stockIce)
-            return refuse(QStringLiteral("기존의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("기존의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), check);
     } else {
         if (row.item_cd != item)
-            return refuse(QStringLiteral("작업지시의 자료와 품코드가 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("작업지시의 자료와 품코드가 틀린 자료입니다.!!  -- [0001]"), check);
         if (row.pum_cd != pum)
-            return refuse(QStringLiteral("작업지시의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("작업지시의 자료와 품종이 틀린 자료입니다.!!  -- [0001]"), check);
         if (row.ice_cd != ice)
-            return refuse(QStringLiteral("작업지시의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), check);
+            return reg.refuse(QStringLiteral("작업지시의 자료와 보관구분이 틀린 자료입니다.!!  -- [0001]"), check);
     }
     if (!ctx.rib && ctx.gradeUpper && (item == QLatin1String("112011") || item == QLatin1String("114011")) &&
         row.grade != ctx.grade.trimmed())
-        return refuse(QStringLiteral("작업지시의 자료와 등급이 틀린 자료입니다.!!  -- [0001]"), check);
+        return reg.refuse(QStringLiteral("작업지시의 자료와 등급이 틀린 자료입니다.!!  -- [0001]"), check);
 
     const QString orderLot = ctx.lotYmdNo.trimmed();
     if (!ctx.rib) {
@@ -811,41 +805,24 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
                      {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("mp_ymd"), row.butcher_ymd},
                       {QStringLiteral("class_cd"), partClass}},
                      &err))
-                return dbError();
+                return reg.dbError();
             if (l.next())
                 lot = l.value(0).toString().trimmed();
         }
         if (!bones) {
             if (lot.isEmpty())
-                return refuse(QStringLiteral("LOT번호 발행에 실패하였습니다."), QStringLiteral("전산담당자에게 문의 바랍니다."));
+                return reg.refuse(QStringLiteral("LOT번호 발행에 실패하였습니다."), QStringLiteral("전산담당자에게 문의 바랍니다."));
             if (lot.contains(QStringLiteral("LOT")) && stockClass.contains(QStringLiteral("LOT")) && lot != stockClass)
-                return refuse(QStringLiteral("기존의 자료와 LOT번호가 틀린 자료입니다.!!  -- [0001]"), check);
+                return reg.refuse(QStringLiteral("기존의 자료와 LOT번호가 틀린 자료입니다.!!  -- [0001]"), check);
         }
         row.class_cd = partKind == QLatin1String("05") ? (orderLot.isEmpty() ? partClass : orderLot) : lot;
     }
 
-    GetTraceNames(row.mp_ymd, row.mp_no, row.mp_seq, row.butcher_nm, row.gakong_nm, row.buy_cust_nm);
-    if (!InsertStockRow(tx, &row, ctx.workLine, ctx.userId, &err))
-        return dbError();
-
-    // Marks the record used (the mark alone: who changed the record last stays); a station that marked it first
-    // wins and this one refuses.
+    // Marks the record used (the mark alone: who changed the record last stays).
     const QString rmk = ctx.rib ? QStringLiteral("군납갈비세절") : QStringLiteral("군납세절");
-    QSqlQuery mark(db);
-    if (!run(mark,
-             QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk"
-                            " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND work_yn = 'N'"),
-             {{QStringLiteral("rmk"), rmk},
-              {QStringLiteral("coop"), ctx.coop},
-              {QStringLiteral("barcode"), tag}},
-             &err))
-        return dbError();
-    if (mark.numRowsAffected() < 1)
-        return refuse(ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."),
-                      QStringLiteral("[") + rmk + QStringLiteral("] 용으로 사용했습니다."));
-    if (!tx.commit(StockRowCheck(row), &err))
-        return dbError();
-    out.status = TagRegistration::Registered;
-    out.row = row;
-    return out;
+    return reg.store(tx, row, ctx.workLine, ctx.userId,
+                     QStringLiteral("UPDATE plnt110 SET work_yn = 'Y', rmk = :rmk"
+                                    " WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1' AND work_yn = 'N'"),
+                     {{QStringLiteral("rmk"), rmk}, {QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}},
+                     ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."), rmk);
 }

@@ -37,25 +37,7 @@ QString weightPart(Weight w)
 }
 }
 
-QString CutGradeLetter(const QString &n)
-{
-    const auto has = [&n](const char *a, const char *b) {
-        return n.contains(QString::fromUtf8(a)) && n.contains(QString::fromUtf8(b));
-    };
-    if (has("한우", "상등"))
-        return QStringLiteral("A");
-    if (has("한우", "중등"))
-        return QStringLiteral("B");
-    if (has("한우", "보통"))
-        return QStringLiteral("C");
-    if (has("수입", "중등"))
-        return QStringLiteral("D");
-    if (has("수입", "보통"))
-        return QStringLiteral("E");
-    if (has("한우", "갈비"))
-        return QStringLiteral("F");
-    return QString();
-}
+QString CutGradeLetter(const QString &n) { return NamedGradeLetter(n); }
 
 QString CorrectedBarcode(const QString &barcode, const QString &itemCd, Weight w)
 {
@@ -261,6 +243,16 @@ void TfrmInsertEdit::GetWorkPosition(int &box, int &place, QString &grade)
     grade = CutGradeLetter(ItemCd_Panel->text());
 }
 
+void TfrmInsertEdit::bindPieceKey(QSqlQuery &q) const
+{
+    Db::bind(q, QStringLiteral(":coop"), ChopCoop);
+    Db::bind(q, QStringLiteral(":ymd"), ChopYmd);
+    Db::bind(q, QStringLiteral(":no"), ChopNo);
+    Db::bind(q, QStringLiteral(":seq"), ChopSeq);
+    Db::bind(q, QStringLiteral(":seq1"), ChopSeq1);
+    Db::bind(q, QStringLiteral(":line"), ChopLine);
+}
+
 void TfrmInsertEdit::btnSaveClick()
 {
     QSqlQuery row(Db::connection());
@@ -268,12 +260,7 @@ void TfrmInsertEdit::btnSaveClick()
                                "butcher_nm, gakong_nm, buy_cust_nm, butcher_ymd FROM plnt121 WHERE coop = :coop "
                                "AND chop_ymd = :ymd AND chop_no = :no AND chop_seq = :seq AND chop_seq1 = :seq1 "
                                "AND work_line = :line AND bill_gbn = '1'"));
-    Db::bind(row, QStringLiteral(":coop"), ChopCoop);
-    Db::bind(row, QStringLiteral(":ymd"), ChopYmd);
-    Db::bind(row, QStringLiteral(":no"), ChopNo);
-    Db::bind(row, QStringLiteral(":seq"), ChopSeq);
-    Db::bind(row, QStringLiteral(":seq1"), ChopSeq1);
-    Db::bind(row, QStringLiteral(":line"), ChopLine);
+    bindPieceKey(row);
     if (!row.exec()) {
         say(MsgDb9, Db::errorText(row.lastError()));
         return;
@@ -317,12 +304,7 @@ void TfrmInsertEdit::btnSaveClick()
         Db::bind(u, QStringLiteral(":qty"), w.dbValue());
         Db::bind(u, QStringLiteral(":qty2"), w.dbValue());
         Db::bind(u, QStringLiteral(":user"), UserId);
-        Db::bind(u, QStringLiteral(":coop"), ChopCoop);
-        Db::bind(u, QStringLiteral(":ymd"), ChopYmd);
-        Db::bind(u, QStringLiteral(":no"), ChopNo);
-        Db::bind(u, QStringLiteral(":seq"), ChopSeq);
-        Db::bind(u, QStringLiteral(":seq1"), ChopSeq1);
-        Db::bind(u, QStringLiteral(":line"), ChopLine);
+        bindPieceKey(u);
         if (!u.exec()) {
             say(MsgDb9, Db::errorText(u.lastError()));
             return;

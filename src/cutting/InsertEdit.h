@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSqlQuery;
 
 // Grade letter of an added piece from its item name.
 QString CutGradeLetter(const QString &itemName);
@@ -66,6 +67,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The piece being corrected (ChopCoop .. ChopLine) as :coop, :ymd, :no, :seq, :seq1, :line.
+    void bindPieceKey(QSqlQuery &q) const;
     bool m_shown = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QVariantMap>
+#include <span>
 
 namespace {
 bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
@@ -49,6 +50,60 @@ QString kindsIn(const QStringList &kinds, QVariantMap &v)
     return QStringLiteral("(") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// A column of a list's statement: where its value goes in the row.
+using Column = void (*)(SurplusListRow &, const QVariant &);
+template <QString SurplusListRow::*field>
+void text(SurplusListRow &r, const QVariant &v) { r.*field = v.toString(); }
+template <int SurplusListRow::*field>
+void number(SurplusListRow &r, const QVariant &v) { r.*field = v.toInt(); }
+
+void iceCd(SurplusListRow &r, const QVariant &v)
+{
+    r.iceCd = v.toString();
+    r.iceNm = iceName(r.iceCd);
+}
+void qty(SurplusListRow &r, const QVariant &v) { r.qty = Weight::fromDb(v); }
+void qtyUse(SurplusListRow &r, const QVariant &v) { r.qtyUse = Weight::fromDb(v); }
+void butcherYmd(SurplusListRow &r, const QVariant &v)
+{
+    r.butcherYmd = v.toString();
+    r.butcherOrState = r.butcherYmd;
+}
+void partState(SurplusListRow &r, const QVariant &v)
+{
+    r.butcherOrState = v.toString().trimmed() == QLatin1String("Y") ? QStringLiteral("사용후") : QStringLiteral("사용전");
+}
+
+// The columns of the stock rows (plnt111) and of the surplus parts (plnt110), in their statements' order.
+const Column StockColumns[] = {
+    text<&SurplusListRow::livestock>, text<&SurplusListRow::itemNm>,  iceCd,
+    qty,                              qtyUse,                         text<&SurplusListRow::gradeNm>,
+    butcherYmd,                       number<&SurplusListRow::limitDay>, text<&SurplusListRow::workLine>,
+    text<&SurplusListRow::limitYmd>,  text<&SurplusListRow::coop>,    text<&SurplusListRow::inYmd>,
+    number<&SurplusListRow::inNo>,    text<&SurplusListRow::barcode>, text<&SurplusListRow::itemCd>,
+    text<&SurplusListRow::mpYmd>,     number<&SurplusListRow::mpNo>,  text<&SurplusListRow::gubun>,
+    text<&SurplusListRow::pumCd>,     text<&SurplusListRow::grade>,   text<&SurplusListRow::classCd>,
+    number<&SurplusListRow::mpSeq>,   number<&SurplusListRow::mpSeq1>};
+const Column PartColumns[] = {
+    text<&SurplusListRow::livestock>, text<&SurplusListRow::itemNm>,   iceCd,
+    qty,                              text<&SurplusListRow::gradeNm>,  partState,
+    number<&SurplusListRow::limitDay>, text<&SurplusListRow::workLine>, text<&SurplusListRow::limitYmd>,
+    text<&SurplusListRow::coop>,      text<&SurplusListRow::barcode>,  text<&SurplusListRow::itemCd>,
+    text<&SurplusListRow::mpYmd>,     number<&SurplusListRow::mpNo>,   text<&SurplusListRow::gubun>,
+    text<&SurplusListRow::pumCd>,     text<&SurplusListRow::grade>,    text<&SurplusListRow::classCd>,
+    number<&SurplusListRow::mpSeq>,   number<&SurplusListRow::mpSeq1>};
+
+void readRows(QSqlQuery &q, std::span<const Column> columns, QList<SurplusListRow> &rows)
+{
+    while (q.next()) {
+        SurplusListRow r;
+        int i = 0;
+        for (Column c : columns)
+            c(r, q.value(i++));
+        rows << r;
+    }
+}
+
 StockRowKey stockKey(const SurplusListRow &row)
 {
     return {row.coop.trimmed(), row.inYmd.trimmed(), row.inNo, row.barcode.trimmed(), row.itemCd.trimmed()};
@@ -85,35 +140,7 @@ bool ReadStock(const QString &ymd, const QString &lineFilter, int screenMode, QL
     QSqlQuery q(Db::connection());
     if (!run(q, sql, v, error))
         return false;
-    while (q.next()) {
-        SurplusListRow r;
-        r.livestock = q.value(0).toString();
-        r.itemNm = q.value(1).toString();
-        r.iceCd = q.value(2).toString();
-        r.iceNm = iceName(r.iceCd);
-        r.qty = Weight::fromDb(q.value(3));
-        r.qtyUse = Weight::fromDb(q.value(4));
-        r.gradeNm = q.value(5).toString();
-        r.butcherYmd = q.value(6).toString();
-        r.butcherOrState = r.butcherYmd;
-        r.limitDay = q.value(7).toInt();
-        r.workLine = q.value(8).toString();
-        r.limitYmd = q.value(9).toString();
-        r.coop = q.value(10).toString();
-        r.inYmd = q.value(11).toString();
-        r.inNo = q.value(12).toInt();
-        r.barcode = q.value(13).toString();
-        r.itemCd = q.value(14).toString();
-        r.mpYmd = q.value(15).toString();
-        r.mpNo = q.value(16).toInt();
-        r.gubun = q.value(17).toString();
-        r.pumCd = q.value(18).toString();
-        r.grade = q.value(19).toString();
-        r.classCd = q.value(20).toString();
-        r.mpSeq = q.value(21).toInt();
-        r.mpSeq1 = q.value(22).toInt();
-        rows << r;
-    }
+    readRows(q, StockColumns, rows);
     return true;
 }
 
@@ -138,32 +165,7 @@ bool ReadSurplusParts(const QString &ymd, const QString &lineFilter, QList<Surpl
     QSqlQuery q(Db::connection());
     if (!run(q, sql, v, error))
         return false;
-    while (q.next()) {
-        SurplusListRow r;
-        r.livestock = q.value(0).toString();
-        r.itemNm = q.value(1).toString();
-        r.iceCd = q.value(2).toString();
-        r.iceNm = iceName(r.iceCd);
-        r.qty = Weight::fromDb(q.value(3));
-        r.gradeNm = q.value(4).toString();
-        r.butcherOrState = q.value(5).toString().trimmed() == QLatin1String("Y") ? QStringLiteral("사용후")
-                                                                                 : QStringLiteral("사용전");
-        r.limitDay = q.value(6).toInt();
-        r.workLine = q.value(7).toString();
-        r.limitYmd = q.value(8).toString();
-        r.coop = q.value(9).toString();
-        r.barcode = q.value(10).toString();
-        r.itemCd = q.value(11).toString();
-        r.mpYmd = q.value(12).toString();
-        r.mpNo = q.value(13).toInt();
-        r.gubun = q.value(14).toString();
-        r.pumCd = q.value(15).toString();
-        r.grade = q.value(16).toString();
-        r.classCd = q.value(17).toString();
-        r.mpSeq = q.value(18).toInt();
-        r.mpSeq1 = q.value(19).toInt();
-        rows << r;
-    }
+    readRows(q, PartColumns, rows);
     return true;
 }
 
@@ -266,22 +268,26 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
 {
     LoadLabelConfig();
     QString err;
-    QSqlQuery q(Db::connection());
-    if (!run(q,
-             QStringLiteral("SELECT barcode, readitem(item_cd), ice_cd, pum_cd, gubun, qty_item, bal_ymd, limit_ymd,"
-                            " item_cd, class_cd FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no"
-                            " AND mp_seq = :seq AND mp_seq1 = :seq1 AND barcode = :barcode AND save_gubun = '1'"
-                            " AND bill_gbn = '1'"),
-             {{QStringLiteral("coop"), Coop},
-              {QStringLiteral("ymd"), key.mpYmd},
-              {QStringLiteral("no"), key.mpNo},
-              {QStringLiteral("seq"), key.mpSeq},
-              {QStringLiteral("seq1"), key.mpSeq1},
-              {QStringLiteral("barcode"), key.barcode}},
-             &err)) {
+    // A statement of the label; a failure is shown.
+    auto read = [&err](QSqlQuery &q, const QString &sql, const QVariantMap &values) {
+        if (run(q, sql, values, &err))
+            return true;
         ShowDbError(QStringLiteral("0009"), err);
         return false;
-    }
+    };
+    QSqlQuery q(Db::connection());
+    if (!read(q,
+              QStringLiteral("SELECT barcode, readitem(item_cd), ice_cd, pum_cd, gubun, qty_item, bal_ymd, limit_ymd,"
+                             " item_cd, class_cd FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no"
+                             " AND mp_seq = :seq AND mp_seq1 = :seq1 AND barcode = :barcode AND save_gubun = '1'"
+                             " AND bill_gbn = '1'"),
+              {{QStringLiteral("coop"), Coop},
+               {QStringLiteral("ymd"), key.mpYmd},
+               {QStringLiteral("no"), key.mpNo},
+               {QStringLiteral("seq"), key.mpSeq},
+               {QStringLiteral("seq1"), key.mpSeq1},
+               {QStringLiteral("barcode"), key.barcode}}))
+        return false;
     if (!q.next()) {
         ShowMsg(QStringLiteral("인쇄정보가 없습니다.[PLNT110]"), Qt::black, QStringLiteral("사무실에 문의 하십시오."),
                 Qt::black);
@@ -303,24 +309,20 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
     // The part name: the label species of a work order of this species, else its species name.
     QSqlQuery p(Db::connection());
     const QVariantMap pv{{QStringLiteral("coop"), Coop}, {QStringLiteral("pum"), pumCd}};
-    if (!run(p,
-             QStringLiteral("SELECT readpum('10', pum_cd1) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-                            " AND pum_cd = :pum AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
-             pv, &err)) {
-        ShowDbError(QStringLiteral("0009"), err);
+    if (!read(p,
+              QStringLiteral("SELECT readpum('10', pum_cd1) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                             " AND pum_cd = :pum AND pum_cd1 <> '' ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
+              pv))
         return false;
-    }
     if (p.next()) {
         l.PartName = p.value(0).toString();
     } else {
         QSqlQuery s(Db::connection());
-        if (!run(s,
-                 QStringLiteral("SELECT readpum('09', pum_cd) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
-                                " AND pum_cd = :pum ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
-                 pv, &err)) {
-            ShowDbError(QStringLiteral("0009"), err);
+        if (!read(s,
+                  QStringLiteral("SELECT readpum('09', pum_cd) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
+                                 " AND pum_cd = :pum ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
+                  pv))
             return false;
-        }
         if (!s.next()) {
             ShowMsg(QStringLiteral("인쇄정보가 없습니다.[PLNT100]"), Qt::black, QStringLiteral("사무실에 문의 하십시오."),
                     Qt::black);
@@ -329,11 +331,9 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
         l.PartName = s.value(0).toString();
     }
     QSqlQuery d(Db::connection());
-    if (!run(d, QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item ORDER BY dae_cd LIMIT 1"),
-             {{QStringLiteral("item"), itemCd}}, &err)) {
-        ShowDbError(QStringLiteral("0009"), err);
+    if (!read(d, QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item ORDER BY dae_cd LIMIT 1"),
+              {{QStringLiteral("item"), itemCd}}))
         return false;
-    }
     if (d.next())
         l.DaeGubun = d.value(0).toString();
     l.LabelNo = QStringLiteral("%1-%2").arg(lineNumber(WorkLine), 2, 10, QLatin1Char('0'))

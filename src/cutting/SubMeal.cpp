@@ -28,6 +28,8 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QVariantMap>
+#include <span>
 
 namespace {
 using GridCells::cell;
@@ -60,6 +62,75 @@ void bindStockKey(QSqlQuery &q, const SubMealRow &s)
 
 const QString StockKeySql = QStringLiteral("coop = :coop AND in_ymd = :in_ymd AND in_no = :in_no"
                                            " AND work_line = :work_line AND bill_gbn = '1'");
+
+// A column of a list's statement: where its value goes in the row.
+using Column = void (*)(SubMealRow &, const QVariant &);
+template <QString SubMealRow::*field>
+void text(SubMealRow &r, const QVariant &v) { r.*field = v.toString(); }
+template <int SubMealRow::*field>
+void number(SubMealRow &r, const QVariant &v) { r.*field = v.toInt(); }
+template <Weight SubMealRow::*field>
+void weight(SubMealRow &r, const QVariant &v) { r.*field = Weight::fromDb(v); }
+
+// The columns of the stock list (plnt111) and of the surplus records (plnt110), in their statements' order.
+const Column StockColumns[] = {
+    text<&SubMealRow::livestock>,   text<&SubMealRow::item_nm>,   text<&SubMealRow::ice_cd>,
+    weight<&SubMealRow::qty_item>,  weight<&SubMealRow::qty_use>, text<&SubMealRow::grade_nm>,
+    text<&SubMealRow::butcher_ymd>, number<&SubMealRow::limit_day>, number<&SubMealRow::work_line>,
+    text<&SubMealRow::limit_ymd>,   text<&SubMealRow::coop>,      text<&SubMealRow::in_ymd>,
+    number<&SubMealRow::in_no>,     text<&SubMealRow::barcode>,   text<&SubMealRow::item_cd>,
+    text<&SubMealRow::mp_ymd>,      number<&SubMealRow::mp_no>,   text<&SubMealRow::gubun>,
+    text<&SubMealRow::pum_cd>,      text<&SubMealRow::grade>,     text<&SubMealRow::class_cd>,
+    number<&SubMealRow::mp_seq>,    number<&SubMealRow::mp_seq1>, text<&SubMealRow::rmk>,
+    text<&SubMealRow::work_yn>,     number<&SubMealRow::change_no>, text<&SubMealRow::bar_gubun>};
+const Column RecordColumns[] = {
+    text<&SubMealRow::livestock>,  text<&SubMealRow::item_nm>,     text<&SubMealRow::ice_cd>,
+    weight<&SubMealRow::qty_item>, text<&SubMealRow::grade_nm>,    text<&SubMealRow::work_yn>,
+    number<&SubMealRow::limit_day>, number<&SubMealRow::work_line>, text<&SubMealRow::limit_ymd>,
+    text<&SubMealRow::coop>,       text<&SubMealRow::barcode>,     text<&SubMealRow::item_cd>,
+    text<&SubMealRow::mp_ymd>,     number<&SubMealRow::mp_no>,     text<&SubMealRow::gubun>,
+    text<&SubMealRow::pum_cd>,     text<&SubMealRow::grade>,       text<&SubMealRow::class_cd>,
+    number<&SubMealRow::mp_seq>,   number<&SubMealRow::mp_seq1>};
+
+// Runs a list's statement and reads its rows by the list's columns.
+bool loadRows(QSqlDatabase db, const QString &sql, const QVariantMap &values, std::span<const Column> columns,
+              QList<SubMealRow> *rows, QString *error)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        Db::bind(q, it.key(), it.value());
+    if (!exec(q, error))
+        return false;
+    while (q.next()) {
+        SubMealRow r;
+        int i = 0;
+        for (Column c : columns)
+            c(r, q.value(i++));
+        rows->append(r);
+    }
+    return true;
+}
+
+// The end of a stock row update that must change exactly that row: the outcome, with line1 when it did not.
+SurplusOutcome changedOneRow(QSqlQuery &u, const QString &line1)
+{
+    SurplusOutcome out;
+    QString err;
+    if (!exec(u, &err)) {
+        out.line1 = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
+        out.line2 = err;
+        return out;
+    }
+    if (u.numRowsAffected() != 1) {
+        out.line1 = line1;
+        out.line2 = QStringLiteral("목록을 다시 확인하십시오.");
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
 }
 
 bool LoadSubMealStock(QSqlDatabase db, const SubMealQuery &query, QList<SubMealRow> *rows, QString *error)
@@ -75,48 +146,10 @@ bool LoadSubMealStock(QSqlDatabase db, const SubMealQuery &query, QList<SubMealR
     if (!query.allLines)
         sql += QStringLiteral(" AND work_line = :work_line");
     sql += QStringLiteral(" ORDER BY in_no, work_line");
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    Db::bind(q, QStringLiteral(":coop"), query.coop);
-    Db::bind(q, QStringLiteral(":ymd"), query.ymd);
+    QVariantMap values{{QStringLiteral(":coop"), query.coop}, {QStringLiteral(":ymd"), query.ymd}};
     if (!query.allLines)
-        Db::bind(q, QStringLiteral(":work_line"), numberOr0(query.lineText));
-    if (!exec(q, error))
-        return false;
-    while (q.next()) {
-        SubMealRow r;
-        int i = 0;
-        r.livestock = q.value(i++).toString();
-        r.item_nm = q.value(i++).toString();
-        r.ice_cd = q.value(i++).toString();
-        r.qty_item = Weight::fromDb(q.value(i++));
-        r.qty_use = Weight::fromDb(q.value(i++));
-        r.grade_nm = q.value(i++).toString();
-        r.butcher_ymd = q.value(i++).toString();
-        r.limit_day = q.value(i++).toInt();
-        r.work_line = q.value(i++).toInt();
-        r.limit_ymd = q.value(i++).toString();
-        r.coop = q.value(i++).toString();
-        r.in_ymd = q.value(i++).toString();
-        r.in_no = q.value(i++).toInt();
-        r.barcode = q.value(i++).toString();
-        r.item_cd = q.value(i++).toString();
-        r.mp_ymd = q.value(i++).toString();
-        r.mp_no = q.value(i++).toInt();
-        r.gubun = q.value(i++).toString();
-        r.pum_cd = q.value(i++).toString();
-        r.grade = q.value(i++).toString();
-        r.class_cd = q.value(i++).toString();
-        r.mp_seq = q.value(i++).toInt();
-        r.mp_seq1 = q.value(i++).toInt();
-        r.rmk = q.value(i++).toString();
-        r.work_yn = q.value(i++).toString();
-        r.change_no = q.value(i++).toInt();
-        r.bar_gubun = q.value(i++).toString();
-        rows->append(r);
-    }
-    return true;
+        values.insert(QStringLiteral(":work_line"), numberOr0(query.lineText));
+    return loadRows(db, sql, values, StockColumns, rows, error);
 }
 
 bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMealRow> *rows, QString *error)
@@ -132,42 +165,12 @@ bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMea
         sql += QStringLiteral(" AND work_line = :work_line");
     sql += QStringLiteral(" ORDER BY work_dt, mp_ymd, mp_no, mp_seq, mp_seq1");
     const QDate day = QDate::fromString(query.ymd, QStringLiteral("yyyyMMdd"));
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
-    Db::bind(q, QStringLiteral(":coop"), query.coop);
-    Db::bind(q, QStringLiteral(":from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-    Db::bind(q, QStringLiteral(":to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+    QVariantMap values{{QStringLiteral(":coop"), query.coop},
+                       {QStringLiteral(":from"), day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))},
+                       {QStringLiteral(":to"), day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}};
     if (!query.allLines)
-        Db::bind(q, QStringLiteral(":work_line"), QString::number(numberOr0(query.lineText)));
-    if (!exec(q, error))
-        return false;
-    while (q.next()) {
-        SubMealRow r;
-        int i = 0;
-        r.livestock = q.value(i++).toString();
-        r.item_nm = q.value(i++).toString();
-        r.ice_cd = q.value(i++).toString();
-        r.qty_item = Weight::fromDb(q.value(i++));
-        r.grade_nm = q.value(i++).toString();
-        r.work_yn = q.value(i++).toString();
-        r.limit_day = q.value(i++).toInt();
-        r.work_line = q.value(i++).toInt();
-        r.limit_ymd = q.value(i++).toString();
-        r.coop = q.value(i++).toString();
-        r.barcode = q.value(i++).toString();
-        r.item_cd = q.value(i++).toString();
-        r.mp_ymd = q.value(i++).toString();
-        r.mp_no = q.value(i++).toInt();
-        r.gubun = q.value(i++).toString();
-        r.pum_cd = q.value(i++).toString();
-        r.grade = q.value(i++).toString();
-        r.class_cd = q.value(i++).toString();
-        r.mp_seq = q.value(i++).toInt();
-        r.mp_seq1 = q.value(i++).toInt();
-        rows->append(r);
-    }
-    return true;
+        values.insert(QStringLiteral(":work_line"), QString::number(numberOr0(query.lineText)));
+    return loadRows(db, sql, values, RecordColumns, rows, error);
 }
 
 SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QString &tag, Weight weight,
@@ -268,7 +271,6 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
 
 SurplusOutcome CloseStockRow(QSqlDatabase db, const SubMealRow &stock, const QString &userId)
 {
-    SurplusOutcome out;
     QSqlQuery u(db);
     u.prepare(QStringLiteral("UPDATE plnt111 SET work_yn = 'Y', trans_yn = 'N', rmk = '개별완료', qty_use = 0,"
                              " mod_id = :user_id, mod_dt = sysdate() WHERE ") +
@@ -277,24 +279,11 @@ SurplusOutcome CloseStockRow(QSqlDatabase db, const SubMealRow &stock, const QSt
     bindStockKey(u, stock);
     Db::bind(u, QStringLiteral(":item_cd"), stock.item_cd);
     Db::bind(u, QStringLiteral(":barcode"), stock.barcode);
-    QString err;
-    if (!exec(u, &err)) {
-        out.line1 = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
-        out.line2 = err;
-        return out;
-    }
-    if (u.numRowsAffected() != 1) {
-        out.line1 = QStringLiteral("이미 정리된 투입재고입니다.");
-        out.line2 = QStringLiteral("목록을 다시 확인하십시오.");
-        return out;
-    }
-    out.ok = true;
-    return out;
+    return changedOneRow(u, QStringLiteral("이미 정리된 투입재고입니다."));
 }
 
 SurplusOutcome ReopenStockRow(QSqlDatabase db, const SubMealRow &stock, Weight remaining)
 {
-    SurplusOutcome out;
     QSqlQuery u(db);
     u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = :qty, work_yn = 'N', change_dt = sysdate(),"
                              " change_no = change_no + 1, trans_yn = 'N' WHERE ") +
@@ -302,19 +291,7 @@ SurplusOutcome ReopenStockRow(QSqlDatabase db, const SubMealRow &stock, Weight r
     Db::bind(u, QStringLiteral(":qty"), remaining.dbValue());
     bindStockKey(u, stock);
     Db::bind(u, QStringLiteral(":gubun"), stock.gubun);
-    QString err;
-    if (!exec(u, &err)) {
-        out.line1 = QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]");
-        out.line2 = err;
-        return out;
-    }
-    if (u.numRowsAffected() != 1) {
-        out.line1 = QStringLiteral("이미 재생된 투입재고입니다.");
-        out.line2 = QStringLiteral("목록을 다시 확인하십시오.");
-        return out;
-    }
-    out.ok = true;
-    return out;
+    return changedOneRow(u, QStringLiteral("이미 재생된 투입재고입니다."));
 }
 
 TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssembler(true))

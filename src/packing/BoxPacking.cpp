@@ -66,6 +66,40 @@ QTableWidget *grid(QWidget *owner, const char *name, const QStringList &titles, 
     return g;
 }
 
+// A panel's column: no margins, little spacing.
+QVBoxLayout *column(QWidget *panel)
+{
+    auto *c = new QVBoxLayout(panel);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(2);
+    return c;
+}
+
+// "건수" and "총중량" with their counters, added to a grid's bar.
+void addTotals(QHBoxLayout *bar, QWidget *owner, QLabel *&count, const char *countName, QLabel *&weight,
+               const char *weightName)
+{
+    count = counter(owner, countName, QStringLiteral("0"));
+    weight = counter(owner, weightName, QStringLiteral("0.00"));
+    bar->addWidget(new QLabel(QStringLiteral("건수"), owner));
+    bar->addWidget(count);
+    bar->addWidget(new QLabel(QStringLiteral("총중량"), owner));
+    bar->addWidget(weight);
+}
+
+// "UP", "이전", "다음", "DOWN" of a grid (btnFirst, btnPre, btnNext, btnLast with the suffix), added to its bar.
+void addPaging(QHBoxLayout *bar, QWidget *owner, const QString &suffix, QPushButton *&first, QPushButton *&pre,
+               QPushButton *&next, QPushButton *&last)
+{
+    auto named = [&suffix](const char *name) { return (QLatin1String(name) + suffix).toLatin1(); };
+    first = button(owner, named("btnFirst").constData(), QStringLiteral("UP"));
+    pre = button(owner, named("btnPre").constData(), QStringLiteral("이전"));
+    next = button(owner, named("btnNext").constData(), QStringLiteral("다음"));
+    last = button(owner, named("btnLast").constData(), QStringLiteral("DOWN"));
+    for (QPushButton *b : {first, pre, next, last})
+        bar->addWidget(b);
+}
+
 // "%5.2f" of a weight.
 QString total(Weight w) { return QStringLiteral("%1").arg(w.toString(2), 5); }
 QString listWeight(Weight w) { return GridCells::thousands(w.toString(2)); }
@@ -88,9 +122,7 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
     // Upper left: the day's packed boxes.
     Panel16 = new QWidget(this);
     Panel16->setObjectName(QStringLiteral("Panel16"));
-    auto *upper = new QVBoxLayout(Panel16);
-    upper->setContentsMargins(0, 0, 0, 0);
-    upper->setSpacing(2);
+    auto *upper = column(Panel16);
     Rgrd1 = grid(Panel16, "Rgrd1",
                  {QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("Box번호"),
                   QStringLiteral("총수량"), QStringLiteral("중량"), QStringLiteral("LOT번호"), QStringLiteral("유통기한"),
@@ -98,30 +130,17 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
                   QStringLiteral("item_cd"), QStringLiteral("ice_cd"), QStringLiteral("out_yn")},
                  8);
     auto *upperBar = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("포장내역"), Panel16);
-    edtCntEnd = counter(Panel16, "edtCntEnd", QStringLiteral("0"));
-    edtWtEnd = counter(Panel16, "edtWtEnd", QStringLiteral("0.00"));
-    btnFirst1 = button(Panel16, "btnFirst1", QStringLiteral("UP"));
-    btnPre1 = button(Panel16, "btnPre1", QStringLiteral("이전"));
-    btnNext1 = button(Panel16, "btnNext1", QStringLiteral("다음"));
-    btnLast1 = button(Panel16, "btnLast1", QStringLiteral("DOWN"));
-    upperBar->addWidget(title);
-    upperBar->addWidget(new QLabel(QStringLiteral("건수"), Panel16));
-    upperBar->addWidget(edtCntEnd);
-    upperBar->addWidget(new QLabel(QStringLiteral("총중량"), Panel16));
-    upperBar->addWidget(edtWtEnd);
+    upperBar->addWidget(new QLabel(QStringLiteral("포장내역"), Panel16));
+    addTotals(upperBar, Panel16, edtCntEnd, "edtCntEnd", edtWtEnd, "edtWtEnd");
     upperBar->addStretch(1);
-    for (QPushButton *b : {btnFirst1, btnPre1, btnNext1, btnLast1})
-        upperBar->addWidget(b);
+    addPaging(upperBar, Panel16, QStringLiteral("1"), btnFirst1, btnPre1, btnNext1, btnLast1);
     upper->addLayout(upperBar);
     upper->addWidget(Rgrd1, 1);
 
     // Lower left: the current box.
     auto *lowerPanel = new QWidget(this);
     lowerPanel->setObjectName(QStringLiteral("BoxPanel"));
-    auto *lower = new QVBoxLayout(lowerPanel);
-    lower->setContentsMargins(0, 0, 0, 0);
-    lower->setSpacing(2);
+    auto *lower = column(lowerPanel);
     Rgrd = grid(lowerPanel, "Rgrd",
                 {QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("작업라인"),
                  QStringLiteral("중량"), QStringLiteral("LOT번호"), QStringLiteral("유통기한"), QStringLiteral("coop"),
@@ -131,23 +150,13 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
                  QStringLiteral("barcode")},
                 7);
     auto *lowerBar = new QHBoxLayout;
-    edtCnt = counter(lowerPanel, "edtCnt", QStringLiteral("0"));
-    edtTotWt = counter(lowerPanel, "edtTotWt", QStringLiteral("0.00"));
-    btnFirst = button(lowerPanel, "btnFirst", QStringLiteral("UP"));
-    btnPre = button(lowerPanel, "btnPre", QStringLiteral("이전"));
-    btnNext = button(lowerPanel, "btnNext", QStringLiteral("다음"));
-    btnLast = button(lowerPanel, "btnLast", QStringLiteral("DOWN"));
-    lowerBar->addWidget(new QLabel(QStringLiteral("건수"), lowerPanel));
-    lowerBar->addWidget(edtCnt);
-    lowerBar->addWidget(new QLabel(QStringLiteral("총중량"), lowerPanel));
-    lowerBar->addWidget(edtTotWt);
+    addTotals(lowerBar, lowerPanel, edtCnt, "edtCnt", edtTotWt, "edtTotWt");
     lowerBar->addStretch(1);
     if (military) {
         btnNoPackSearch = button(lowerPanel, "btnNoPackSearch", QStringLiteral("미포장내역"));
         lowerBar->addWidget(btnNoPackSearch);
     }
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
-        lowerBar->addWidget(b);
+    addPaging(lowerBar, lowerPanel, QString(), btnFirst, btnPre, btnNext, btnLast);
     lower->addWidget(Rgrd, 1);
     lower->addLayout(lowerBar);
 

@@ -127,6 +127,28 @@ struct Goods {
     int no = 0, seq = 0, seq1 = 0, seq2 = 0;
 };
 
+// A box's columns as readBox and markBoxShipped give them (item_cd .. pack_seq).
+void readBoxColumns(const Db::Statement &q, const QString &barcode, Goods &g)
+{
+    g.itemCd = q.value(0).toString();
+    g.pumCd = q.value(1).toString();
+    g.grade = q.value(2).toString();
+    g.weight = Weight::fromDb(q.value(3));
+    g.iceCd = q.value(4).toString();
+    g.lotYmdNo = q.value(5).toString();
+    g.butcherNm = q.value(6).toString();
+    g.gakongNm = q.value(7).toString();
+    g.buyCustNm = q.value(8).toString();
+    g.butcherYmd = q.value(9).toString();
+    g.shipped = q.value(10).toString().trimmed();
+    g.pumNm = q.value(11).toString();
+    g.itemNm = q.value(12).toString();
+    g.gradeNm = q.value(13).toString();
+    g.ymd = barcodeYmd(barcode);
+    g.no = q.value(14).toInt();
+    g.seq = q.value(15).toInt();
+}
+
 // The box's latest version that is not a returned copy. 1 found, 0 none, -1 statement failed.
 int readBox(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, Goods &g, QString *error)
 {
@@ -146,23 +168,7 @@ int readBox(QSqlDatabase db, const ShipContext &ctx, const QString &barcode, Goo
         .bind(QStringLiteral(":barcode"), barcode);
     if (const int found = readOne(q, error); found <= 0)
         return found;
-    g.itemCd = q.value(0).toString();
-    g.pumCd = q.value(1).toString();
-    g.grade = q.value(2).toString();
-    g.weight = Weight::fromDb(q.value(3));
-    g.iceCd = q.value(4).toString();
-    g.lotYmdNo = q.value(5).toString();
-    g.butcherNm = q.value(6).toString();
-    g.gakongNm = q.value(7).toString();
-    g.buyCustNm = q.value(8).toString();
-    g.butcherYmd = q.value(9).toString();
-    g.shipped = q.value(10).toString().trimmed();
-    g.pumNm = q.value(11).toString();
-    g.itemNm = q.value(12).toString();
-    g.gradeNm = q.value(13).toString();
-    g.ymd = barcodeYmd(barcode);
-    g.no = q.value(14).toInt();
-    g.seq = q.value(15).toInt();
+    readBoxColumns(q, barcode, g);
     return 1;
 }
 
@@ -188,23 +194,7 @@ int markBoxShipped(QSqlDatabase db, const ShipContext &ctx, const QString &barco
         .bind(QStringLiteral(":barcode"), barcode);
     if (const int found = readOne(q, error); found <= 0)
         return found;
-    g.itemCd = q.value(0).toString();
-    g.pumCd = q.value(1).toString();
-    g.grade = q.value(2).toString();
-    g.weight = Weight::fromDb(q.value(3));
-    g.iceCd = q.value(4).toString();
-    g.lotYmdNo = q.value(5).toString();
-    g.butcherNm = q.value(6).toString();
-    g.gakongNm = q.value(7).toString();
-    g.buyCustNm = q.value(8).toString();
-    g.butcherYmd = q.value(9).toString();
-    g.shipped = q.value(10).toString().trimmed();
-    g.pumNm = q.value(11).toString();
-    g.itemNm = q.value(12).toString();
-    g.gradeNm = q.value(13).toString();
-    g.ymd = barcodeYmd(barcode);
-    g.no = q.value(14).toInt();
-    g.seq = q.value(15).toInt();
+    readBoxColumns(q, barcode, g);
     // One box only (its barcode carries its number); anything else is not this box.
     return q.next() ? 0 : 1;
 }

@@ -135,6 +135,8 @@ private:
     void page(int by);
     void setTotal(Weight w);
     void fillRow(int row, const ShipRow &r, bool transColumn);
+    // A new grid row after the last, the total and the selection following it.
+    void appendShipRow(const ShipRow &r, bool transColumn, bool warehouse);
     void appendEmptyRow();
     void setProgress(int position, int count);
     bool isSummed() const;

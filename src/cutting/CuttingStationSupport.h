@@ -1,0 +1,24 @@
+#pragma once
+// Small helpers shared by the parts of TfrmCuttingStation (CuttingStation*.cpp).
+#include "common/Weight.h"
+
+#include <QApplication>
+#include <QString>
+
+namespace CuttingStationSupport {
+// A typed or shown weight; 0 when the text is no number.
+inline Weight numberOr0(const QString &text)
+{
+    const auto w = Weight::parse(text.trimmed());
+    return w ? *w : Weight();
+}
+
+// The base weight as the panel shows it: two decimals, five wide.
+inline QString baseText(Weight w) { return w.toString(2).rightJustified(5, QLatin1Char(' ')); }
+
+inline void beep3()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::beep();
+}
+}

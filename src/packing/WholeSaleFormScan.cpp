@@ -1,0 +1,317 @@
+#include "packing/WholeSaleForm.h"
+#include "packing/WholeSaleFormSupport.h"
+#include "common/DMF.h"
+#include "common/GridCells.h"
+#include "common/GridLayout.h"
+#include "common/MPLIB.h"
+#include "common/OpenFileDialog.h"
+#include "common/ScanEntry.h"
+#include "common/Shell.h"
+#include "common/SubPopup.h"
+#include "common/WorkPopup.h"
+#include "packing/PackingControls.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+using GridCells::cell;
+using PackingControls::button;
+using PackingControls::check;
+using namespace WholeSaleFormSupport;
+
+namespace {
+const QString TagReadError = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
+// How often a replay paints its progress.
+constexpr qint64 ReplayPaintMs = 200;
+}
+
+// --- Customer and batch -------------------------------------------------------------------------------------
+
+int TWholeSaleForm::NextShipWorkNo()
+{
+    QString err;
+    const std::optional<int> n = ReadNextShipWorkNo(Db::connection(), Coop, workYmd(), &err);
+    if (!n) {
+        Shell::playErrorSound();
+        ShowMsg(TagReadError, Qt::black, err);
+        return 0;
+    }
+    return *n;
+}
+
+void TWholeSaleForm::newBatch()
+{
+    work_no_panel->setText(QString::number(NextShipWorkNo()));
+    NewWorkNo = true;
+}
+
+// Opens a customer list; the choice comes back to this screen (registered as its caller right before).
+bool TWholeSaleForm::pickCustomer(bool itemList, const QString &search, const QString &kind)
+{
+    PopupCaller = popupCaller();
+    PopupCode.clear();
+    PopupName.clear();
+    if (itemList) {
+        PopupTargets::set(PopupTargets::List::ItemList, PopupCaller, this);
+        TfrmItemList list(this);
+        list.FilterKey = kind;
+        list.FilterGubun.clear();
+        list.Edit1->setText(search);
+        ExecModal(&list);
+    } else {
+        PopupTargets::set(PopupTargets::List::WorkPopup, PopupCaller, this);
+        TfrmWorkPopup list(this);
+        list.PopupKind = QStringLiteral("CUST");
+        list.PopupParam = kind;
+        ExecModal(&list);
+    }
+    return !PopupCode.isEmpty() && !PopupName.isEmpty();
+}
+
+void TWholeSaleForm::Panel7Click()
+{
+    const QString kind = (Warehouse && Warehouse->isChecked()) ? QStringLiteral("3") : QStringLiteral("2");
+    if (pickCustomer(false, QString(), kind)) {
+        edtcust_nm->setText(PopupName);
+        CustCd = PopupCode;
+    }
+    if (military())
+        newBatch();
+    runTestReplay();
+    focusBarcode();
+}
+
+void TWholeSaleForm::edtcust_nmKeyPress()
+{
+    if (pickCustomer(true, edtcust_nm->text(), QStringLiteral("2"))) {
+        edtcust_nm->setText(PopupName);
+        CustCd = PopupCode;
+    }
+    if (!military())
+        focusBarcode();
+}
+
+void TWholeSaleForm::Panel10Click()
+{
+    newBatch();
+    focusBarcode();
+}
+
+void TWholeSaleForm::RgrdClick()
+{
+    const int row = Rgrd->currentRow();
+    const bool item = row >= 0 && row < m_rows &&
+                      !cellText(Rgrd, row, military() ? C_Item : C_Cust).trimmed().isEmpty();
+    if (item) {
+        edtcust_nm->setText(cellText(Rgrd, row, C_Cust));
+        CustCd = cellText(Rgrd, row, C_CustCd);
+        work_no_panel->setText(cellText(Rgrd, row, C_WorkNo));
+        NewWorkNo = false;
+    } else {
+        newBatch();
+        edtcust_nm->clear();
+        CustCd.clear();
+    }
+    cust_Change->setEnabled(item);
+    All_Cust->setEnabled(item);
+    if (military() && WorkLine.compare(QLatin1String("10")) < 0)
+        Panel11->setVisible(item);
+    if (!military())
+        focusBarcode();
+}
+
+// --- Scanning -----------------------------------------------------------------------------------------------
+
+void TWholeSaleForm::edtBarcdKeyDown(const QString &text)
+{
+    const QString code = text.trimmed();
+    if (code.size() != 24) {
+        Shell::playErrorSound();
+        ShowMsg(QStringLiteral("스캔을 다시 하십시오."), Qt::black);
+        BarcdScan->reset();
+        return;
+    }
+    ScanBox(code);
+    BarcdScan->reset();
+    if (military() && Rgrd->rowCount() > 1) {
+        Excel_Out->setEnabled(true);
+        if (!isSummed())
+            btnCancel->setEnabled(true);
+    }
+}
+
+void TWholeSaleForm::ScanBox(const QString &barcode)
+{
+    BookRequest req;
+    req.saleYmd = workYmd();
+    req.barcode = barcode;
+    req.custCd = CustCd;
+    req.custNm = edtcust_nm->text();
+    req.workNo = shownWorkNo();
+    req.newBatch = NewWorkNo;
+    const BookOutcome out = BookShipment(Db::connection(), context(), req);
+    if (out.workNoRead)
+        work_no_panel->setText(QString::number(out.workNo));
+    if (!out.ok) {
+        if (out.sound)
+            Shell::playErrorSound();
+        ShowMsg(out.line1, Qt::black, out.line2);
+        return;
+    }
+    NewWorkNo = false;
+    if (m_replaying)
+        ++m_replayBooked;
+    else
+        Shell::playOkSound();
+    if (isSummed())
+        AddSummedRow(out.row);
+    else
+        AddDetailRow(out.row);
+}
+
+void TWholeSaleForm::AddDetailRow(const ShipRow &r)
+{
+    appendShipRow(r, true, Warehouse && Warehouse->isChecked());
+}
+
+void TWholeSaleForm::appendShipRow(const ShipRow &r, bool transColumn, bool warehouse)
+{
+    const int row = m_rows;
+    LayoutReady = false;
+    fillRow(row, r, transColumn);
+    ++m_rows;
+    appendEmptyRow();
+    LayoutReady = true;
+    setTotal(m_total + ShownWeight(m_trade, warehouse, r.weight));
+    Rgrd->setCurrentCell(qMin(Rgrd->currentRow() + 1, Rgrd->rowCount() - 1), 0);
+}
+
+void TWholeSaleForm::AddSummedRow(const ShipRow &r)
+{
+    const bool warehouse = Warehouse && Warehouse->isChecked();
+    for (int row = 0; row < m_rows; ++row) {
+        if (cellText(Rgrd, row, C_Coop).trimmed() != r.coop.trimmed() ||
+            cellText(Rgrd, row, C_CustCd).trimmed() != r.custCd.trimmed() ||
+            cellText(Rgrd, row, C_Item).trimmed() != r.itemNm.trimmed())
+            continue;
+        QTableWidgetItem *w = Rgrd->item(row, C_Weight);
+        const Weight sum = Weight::fromGrams(w->data(Qt::UserRole).toLongLong()) + r.weight;
+        w->setText(WeightCell(ShownWeight(m_trade, warehouse, sum)));
+        w->setData(Qt::UserRole, QVariant::fromValue(sum.grams()));
+        QTableWidgetItem *n = Rgrd->item(row, C_Count);
+        n->setText(QString::number(n->text().toInt() + 1));
+        QTableWidgetItem *nos = Rgrd->item(row, C_SaleNo);
+        QVariantList list = nos->data(Qt::UserRole).toList();
+        list << r.saleNo;
+        nos->setData(Qt::UserRole, list);
+        setTotal(m_total + ShownWeight(m_trade, warehouse, r.weight));
+        return;
+    }
+    appendShipRow(r, false, warehouse);
+}
+
+void TWholeSaleForm::runTestReplay()
+{
+    if (WorkLine != QLatin1String("1") || TestMode != QLatin1String("YES"))
+        return;
+    QStringList codes;
+    QString err;
+    if (!ReadTestReplayCodes(Db::connection(), context(), workYmd(), codes, &err)) {
+        ShowDbError(QStringLiteral("0001"), err);
+        return;
+    }
+    for (const QString &code : codes) {
+        edtBarcd->clear();
+        ScanEntry::type(edtBarcd, code);
+    }
+}
+
+// --- Cancelling ---------------------------------------------------------------------------------------------
+
+void TWholeSaleForm::btnFile_OpenClick()
+{
+    if (CustCd.trimmed().isEmpty()) {
+        Shell::playErrorSound();
+        ShowMsg(QStringLiteral("출하거래처를 먼저 선택하여 주십시오."), Qt::black);
+        focusBarcode();
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("거래처명 = [") + edtcust_nm->text() + QStringLiteral("] 맞습니까 ??"), QString()))
+        return;
+    QString folder;
+    ReadTextDir(1, folder);
+    QString path;
+    if (!OpenFileDialog(this, QStringLiteral("매출파일열기"), QStringLiteral("*.txt (*.txt)"), folder, path) ||
+        path.isEmpty())
+        return;
+    const QString chosenFolder = QFileInfo(path).absolutePath();
+    if (chosenFolder != folder)
+        WriteTextDir(1, chosenFolder);
+    ReplayFile(path);
+}
+
+void TWholeSaleForm::ReplayFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Shell::playErrorSound();
+        ShowMsg(QStringLiteral("파일을 열 수 없습니다."), Qt::black, path);
+        focusBarcode();
+        return;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+    Panel10Click();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    QList<ReplayEntry> entries = ReadReplayLines(content);
+    const int count = int(entries.size());
+    ProgressBar1->setRange(0, qMax(0, count - 1));
+    Disp_Panel->show();
+    setProgress(qMax(0, count - 2), count);
+    const int duplicates = MarkReplayDuplicates(entries);
+    Disp_Panel->hide();
+    if (duplicates > 0 &&
+        !AskYesNo(QStringLiteral("같은 바코드 자료가 ") + QString::number(duplicates) + QStringLiteral("개 존재합니다."),
+                  QStringLiteral("계속 진행하시겠습니까 ?"))) {
+        focusBarcode();
+        return;
+    }
+    // Operator input waits until the pass ends. Each code goes into the scan field whole and is entered, through
+    // the scan's own handler, checks and transaction; the screen paints its progress and the booked rows a few
+    // times a second, and the OK sound plays once when the pass has booked codes, not for every one.
+    Disp_Panel->show();
+    m_replayBooked = 0;
+    m_replaying = true;
+    {
+        // Each booking is its own transaction; the pass waits for the disk once, when it ends.
+        Db::DeferredDurability durable(Db::connection());
+        QElapsedTimer painted;
+        painted.start();
+        setProgress(0, count);
+        for (int i = 0; i < count; ++i) {
+            if (entries[i].count > 0) {
+                edtBarcd->clear();
+                ScanEntry::enter(edtBarcd, entries[i].barcode.trimmed());
+            }
+            if (painted.elapsed() >= ReplayPaintMs || i == count - 1) {
+                setProgress(i, count);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                painted.restart();
+            }
+        }
+    }
+    m_replaying = false;
+    if (m_replayBooked > 0)
+        Shell::playOkSound();
+    Disp_Panel->hide();
+    focusBarcode();
+}
+
+// --- Excel --------------------------------------------------------------------------------------------------
