@@ -324,6 +324,40 @@ std::optional<int> nextSlipNo(QSqlDatabase db, const QString &coop, const QStrin
                          {{QStringLiteral("coop"), coop}, {QStringLiteral("slip_ymd"), slipYmd}}, failure);
 }
 
+// The shipment marked returned; false with the answer set when that failed or it is no longer shipped.
+bool shipmentReturned(Step &s, QSqlDatabase db, const ReturnItem &it, const QString &coop, const QString &userId,
+                      const QString &errorLine)
+{
+    QString bad;
+    bool changed = false;
+    if (!markShipmentReturned(db, it, coop, userId, &bad, &changed)) {
+        s.failed(errorLine, bad);
+        return false;
+    }
+    if (!changed) {
+        s.refused(NotShipped);
+        return false;
+    }
+    return true;
+}
+
+// The slip's lock, then the other one, and the slip's number into the answer; false with the answer set.
+bool slipNumbered(Step &s, DbTransaction &tx, const QString &coop, const QString &slipYmd, const DbLock &other)
+{
+    QString bad;
+    if (!tx.lockScopes({SlipNoLock(slipYmd), other}, &bad)) {
+        s.failed(SaveErrorLine, bad);
+        return false;
+    }
+    const std::optional<int> slipNo = nextSlipNo(tx.db(), coop, slipYmd, &bad);
+    if (!slipNo) {
+        s.failed(SaveErrorLine, bad);
+        return false;
+    }
+    s.out->slip_no = *slipNo;
+    return true;
+}
+
 const QString BoxColumns = QStringLiteral(
     "coop, pack_ymd, pack_no, work_line, gubun, bill_gbn, chop_ymd, chop_no, chop_seq, box_barcode, bar_gubun, pum_cd,"
     " item_cd, grade, sex, work_count, work_qty, real_work_qty, ice_cd, limit_day, limit_ymd, lot_ymd_no, butcher_nm,"
@@ -350,11 +384,8 @@ void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, 
     Step s{&out};
     QSqlDatabase db = tx.db();
     QString bad;
-    bool changed = false;
-    if (!markShipmentReturned(db, it, coop, userId, &bad, &changed))
-        return void(s.failed(LookupErrorLine, bad));
-    if (!changed)
-        return void(s.refused(NotShipped));
+    if (!shipmentReturned(s, db, it, coop, userId, LookupErrorLine))
+        return;
 
     // The shipped box version and its delivered pieces, read in one statement.
     int pieces = 0;
@@ -383,12 +414,8 @@ void saveMilitary(DbTransaction &tx, const ReturnItem &it, const QString &coop, 
     }
 
     // Last the numbers, under their locks (the slip's first): the slip and the box's new version in stock.
-    if (!tx.lockScopes({SlipNoLock(slipYmd), PackSeqLock(it.pack_ymd, it.pack_no)}, &bad))
-        return void(s.failed(SaveErrorLine, bad));
-    const std::optional<int> slipNo = nextSlipNo(db, coop, slipYmd, &bad);
-    if (!slipNo)
-        return void(s.failed(SaveErrorLine, bad));
-    out.slip_no = *slipNo;
+    if (!slipNumbered(s, tx, coop, slipYmd, PackSeqLock(it.pack_ymd, it.pack_no)))
+        return;
     const std::optional<int> seq = nextUnderLock(
         db, QStringLiteral("SELECT COALESCE(MAX(pack_seq), 0) FROM plnt122 WHERE coop = :coop AND pack_ymd = :pack_ymd"
                            " AND pack_no = :pack_no"),
@@ -449,19 +476,12 @@ void saveGeneral(DbTransaction &tx, const ReturnItem &it, const QString &coop, c
     const QString insertError = QStringLiteral("PLNt110 Insert중 오류발생.");
     const QString updateError = QStringLiteral("PLNt110 Update중 오류발생.");
     QString bad;
-    bool changed = false;
-    if (!markShipmentReturned(db, it, coop, userId, &bad, &changed))
-        return void(s.failed(shipmentError, bad));
-    if (!changed)
-        return void(s.refused(NotShipped));
+    if (!shipmentReturned(s, db, it, coop, userId, shipmentError))
+        return;
 
     // Last the numbers, under their locks (the slip's first): the slip and the part's open copy.
-    if (!tx.lockScopes({SlipNoLock(slipYmd), MpSeq2Lock(it.mp_ymd, it.mp_no, it.mp_seq, it.mp_seq1)}, &bad))
-        return void(s.failed(SaveErrorLine, bad));
-    const std::optional<int> slipNo = nextSlipNo(db, coop, slipYmd, &bad);
-    if (!slipNo)
-        return void(s.failed(SaveErrorLine, bad));
-    out.slip_no = *slipNo;
+    if (!slipNumbered(s, tx, coop, slipYmd, MpSeq2Lock(it.mp_ymd, it.mp_no, it.mp_seq, it.mp_seq1)))
+        return;
     const std::optional<int> seq2 = nextUnderLock(
         db, QStringLiteral("SELECT COALESCE(MAX(mp_seq2), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                            " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1"),
