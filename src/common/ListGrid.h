@@ -4,6 +4,7 @@
 #include "common/Weight.h"
 
 #include <QList>
+#include <QPushButton>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,16 @@ StepButtons stepButtons(QWidget *owner, Steps captions, QSize minimum, const std
                         const char *suffix = "");
 // Each button moves the selection by -10, -1, 1 and 10 rows.
 void connectSteps(const StepButtons &steps, QWidget *receiver, const std::function<void(int)> &moveBy);
+
+// A screen's stepping buttons btnFirst..btnLast to its slots btnFirstClick..btnLastClick.
+template <typename Screen>
+void connectStepSlots(Screen *screen)
+{
+    QObject::connect(screen->btnFirst, &QPushButton::clicked, screen, &Screen::btnFirstClick);
+    QObject::connect(screen->btnPre, &QPushButton::clicked, screen, &Screen::btnPreClick);
+    QObject::connect(screen->btnNext, &QPushButton::clicked, screen, &Screen::btnNextClick);
+    QObject::connect(screen->btnLast, &QPushButton::clicked, screen, &Screen::btnLastClick);
+}
 
 // Column widths of a list kind, key i for column i (0..lastColumn), or key i for columns[i].
 // Read and applied (a width of 0 and a hidden column are left as they are), or kept.

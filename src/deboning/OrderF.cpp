@@ -121,10 +121,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmOrderF::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmOrderF::SpeedButton2Click);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrderF::btnStripListClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmOrderF::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmOrderF::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmOrderF::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmOrderF::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrderF::btnCloseClick);
     ListGrid::onWidthChange(Rgrd, C_Tags, this, [this] { orderColumnResized(); });
     ListGrid::onWidthChange(Rgrd1, 0, this, [this] { tagColumnResized(); });

@@ -208,10 +208,7 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOrder_Complete::btnCancelClick);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrder_Complete::btnStripListClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmOrder_Complete::SpeedButton1Click);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmOrder_Complete::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmOrder_Complete::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmOrder_Complete::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmOrder_Complete::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrder_Complete::btnCloseClick);
     ListGrid::onWidthChange(Rgrd, C_Yield, this, [this] { RgrdColumnWidthChange(); });
 

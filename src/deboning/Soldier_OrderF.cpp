@@ -75,10 +75,7 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnSearchClick);
     connect(btnStrip, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripClick);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripListClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnCloseClick);
     ListGrid::onWidthChange(Rgrd, C_WorkQty, this, [this] { RgrdColumnWidthChange(); });
 

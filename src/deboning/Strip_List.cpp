@@ -197,10 +197,7 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     connect(TotalHap, &QCheckBox::clicked, this, &TfrmStrip_List::TotalHapClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmStrip_List::edtMpYmdCloseUp);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmStrip_List::SpeedButton1Click);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmStrip_List::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmStrip_List::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmStrip_List::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmStrip_List::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmStrip_List::btnCloseClick);
     ListGrid::onWidthChange(Rgrd, StoredColumns - 1, this, [this] { RgrdColumnWidthChange(); });
 

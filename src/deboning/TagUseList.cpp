@@ -197,10 +197,7 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmTagUseList::SpeedButton2Click);
     connect(btnSearch, &QPushButton::clicked, this, &TfrmTagUseList::btnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmTagUseList::btnCloseClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmTagUseList::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmTagUseList::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmTagUseList::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmTagUseList::btnLastClick);
+    ListGrid::connectStepSlots(this);
     ListGrid::onWidthChange(Rgrd, MarkColumn - 1, this, [this] { RgrdColumnWidthChange(); });
 
     LayoutReady = false;

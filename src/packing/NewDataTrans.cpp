@@ -198,10 +198,7 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     connect(Imsi_In_Chk, &QCheckBox::clicked, this, &TfrmNewDataTrans::Imsi_In_ChkClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmNewDataTrans::edtMpYmdChange);
     connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmNewDataTrans::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmNewDataTrans::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmNewDataTrans::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmNewDataTrans::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmNewDataTrans::btnCloseClick);
 
     clearList();

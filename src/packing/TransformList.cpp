@@ -289,10 +289,7 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
             &TfrmTransformList::RGrdColumnWidthChange);
     connect(BarcdScan, &ScanEntry::scanned, this, &TfrmTransformList::edtBarcdKeyDown);
     connect(Section_Comp, &QPushButton::clicked, this, &TfrmTransformList::Section_CompClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmTransformList::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmTransformList::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmTransformList::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmTransformList::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate: the slip grid's column widths.
