@@ -159,11 +159,10 @@ void TfrmOrderF::FormCreate()
 void TfrmOrderF::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    FormActivate();
+    ListGrid::showOnce(this, &m_shown, false, [this] {
+        FormShow();
+        FormActivate();
+    });
 }
 
 void TfrmOrderF::FormShow()

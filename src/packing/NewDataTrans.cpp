@@ -218,10 +218,7 @@ void TfrmNewDataTrans::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (parentWidget())
         parentWidget()->showMaximized();
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
 }
 
 void TfrmNewDataTrans::FormShow()

@@ -220,28 +220,21 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
         p->setMinimumSize(120, 52);
         return p;
     };
-    auto button = [](QWidget *parent, const char *name, const QString &caption) {
-        return TouchButton(parent, name, caption, {90, 56});
-    };
-    auto setUpGrid = [](QTableWidget *g, int shown) {
-        ListGrid::hideFrom(g, shown);
-        ListGrid::setupRows(g);
-    };
 
     Panel1 = panel(this, "Panel1", QStringLiteral("작업일자"));
     edtMakeDt = ListGrid::dateEdit(this, "edtMakeDt", 52, QDate::currentDate());
     ListGrid::stepButtons(this, ListGrid::Steps::Ends, {90, 56}, {&btnFirst, &btnPre, &btnNext, &btnLast});
-    btnClose = button(this, "btnClose", QStringLiteral("종 료"));
+    btnClose = TouchButton(this, "btnClose", QStringLiteral("종 료"), {90, 56});
 
-    RGrd = new QTableWidget(1, S_Cols, this);
-    RGrd->setObjectName(QStringLiteral("RGrd"));
-    RGrd->setHorizontalHeaderLabels(
+    RGrd = ListGrid::grid(
+        this, "RGrd",
         {QStringLiteral("반품일자"), QStringLiteral("반품번호"), QStringLiteral("구분"), QStringLiteral("품명"),
          QStringLiteral("중량"), QStringLiteral("출고일자"), QStringLiteral("출고번호"), QStringLiteral("전송"),
          QStringLiteral("해체"), QStringLiteral("slip_ymd"), QStringLiteral("sale_ymd"), QStringLiteral("item_cd"),
          QStringLiteral("mp_seq"), QStringLiteral("mp_seq1"), QStringLiteral("barcode"), QStringLiteral("gubun"),
          QStringLiteral("section_yn")});
-    setUpGrid(RGrd, S_SlipYmd);
+    RGrd->setRowCount(1);
+    ListGrid::hideFrom(RGrd, S_SlipYmd);
 
     SolidierPanel = new QWidget(this);
     SolidierPanel->setObjectName(QStringLiteral("SolidierPanel"));
@@ -251,15 +244,15 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
     edtBarcd->setMinimumHeight(52);
     BarcdScan = new ScanEntry(edtBarcd);
     Section_Comp = TouchButton(SolidierPanel, "Section_Comp", QStringLiteral("해체완료"), {140, 56});
-    RGrd1 = new QTableWidget(1, P_Cols, SolidierPanel);
-    RGrd1->setObjectName(QStringLiteral("RGrd1"));
-    RGrd1->setHorizontalHeaderLabels(
+    RGrd1 = ListGrid::grid(
+        SolidierPanel, "RGrd1",
         {QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("작업라인"),
          QStringLiteral("중량"), QStringLiteral("LOT번호"), QStringLiteral("유통기한"), QStringLiteral("coop"),
          QStringLiteral("chop_ymd"), QStringLiteral("chop_no"), QStringLiteral("chop_seq"), QStringLiteral("work_line"),
          QStringLiteral("item_cd"), QStringLiteral("grade"), QStringLiteral("ice_cd"), QStringLiteral("real_work_qty"),
          QStringLiteral("chop_seq1"), QStringLiteral("box_barcode")});
-    setUpGrid(RGrd1, P_Coop);
+    RGrd1->setRowCount(1);
+    ListGrid::hideFrom(RGrd1, P_Coop);
 
     auto *top = new QHBoxLayout;
     top->addWidget(Panel1);
