@@ -16,15 +16,12 @@
 
 namespace ListGrid {
 
-namespace {
-// The name a code stands for in a list of codes and names; empty for any other code.
 QString nameOf(const QString &code, std::initializer_list<std::pair<const char *, const char *>> names)
 {
     for (const auto &[c, name] : names)
         if (code == QLatin1String(c))
             return QString::fromUtf8(name);
     return QString();
-}
 }
 
 QString iceName(const QString &ice) { return nameOf(ice, {{"1", "냉장"}, {"2", "냉동"}}); }

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QDate;
 class QDateEdit;
@@ -24,6 +25,8 @@ class QTableWidget;
 class QWidget;
 
 namespace ListGrid {
+// The name a code stands for in a table of codes and names (UTF-8); empty for any other code.
+QString nameOf(const QString &code, std::initializer_list<std::pair<const char *, const char *>> names);
 // "1" -> "냉장", "2" -> "냉동", anything else empty.
 QString iceName(const QString &ice);
 // The trade of a part: "1" -> "일반", "2" -> "군납", "3" -> "외부매입", anything else empty.

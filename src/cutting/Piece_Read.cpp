@@ -31,14 +31,7 @@ int numericLine(const QString &line, int fallback)
     return ok ? n : fallback;
 }
 
-QString packName(const QString &packYn)
-{
-    if (packYn == QLatin1String("Y"))
-        return QStringLiteral("완료");
-    if (packYn == QLatin1String("N"))
-        return QStringLiteral("미완료");
-    return QString();
-}
+QString packName(const QString &packYn) { return ListGrid::nameOf(packYn, {{"Y", "완료"}, {"N", "미완료"}}); }
 
 bool hasOrderPlace(const CutPieceRow &p) { return p.workl1 != 0 && p.workl2 != 0; }
 

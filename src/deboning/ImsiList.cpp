@@ -18,13 +18,7 @@
 
 QString OrderStateText(const QString &workYn)
 {
-    if (workYn == QLatin1String("Y"))
-        return QStringLiteral("완료");
-    if (workYn == QLatin1String("N"))
-        return QStringLiteral("미작업");
-    if (workYn == QLatin1String("P"))
-        return QStringLiteral("작업중");
-    return QString();
+    return ListGrid::nameOf(workYn, {{"Y", "완료"}, {"N", "미작업"}, {"P", "작업중"}});
 }
 
 bool LoadTodayOrders(const QString &coop, const QString &ymd, QList<TodayOrderRow> *rows, QString *error)

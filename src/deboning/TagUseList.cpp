@@ -47,13 +47,7 @@ QString stamp(const QVariant &v)
 
 QString kindText(const QString &bar)
 {
-    if (bar == QLatin1String("05"))
-        return QStringLiteral("외부매입생성");
-    if (bar == QLatin1String("06"))
-        return QStringLiteral("군납세절작업");
-    if (bar == QLatin1String("13"))
-        return QStringLiteral("잉여생성");
-    return QString();
+    return ListGrid::nameOf(bar, {{"05", "외부매입생성"}, {"06", "군납세절작업"}, {"13", "잉여생성"}});
 }
 }
 
