@@ -1,5 +1,6 @@
 #include "common/ListGrid.h"
 #include "common/DMF.h"
+#include "common/ExcelOut.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
 #include "common/TouchWidgets.h"
@@ -210,9 +211,23 @@ void moveSelection(QTableWidget *grid, int rows, int delta)
     grid->setCurrentCell(qBound(0, grid->currentRow() + delta, rows - 1), 0);
 }
 
-void stepTo(QTableWidget *grid, int rows, int delta)
+void stepTo(QTableWidget *grid, int rows, int delta) { selectRow(grid, rows, grid->currentRow() + delta); }
+
+void selectRow(QTableWidget *grid, int rows, int row)
 {
-    grid->setCurrentCell(qBound(0, grid->currentRow() + delta, qMax(0, rows - 1)), 0);
+    grid->setCurrentCell(qBound(0, row, qMax(0, rows - 1)), 0);
+}
+
+int toSheet(ExcelExport &x, const QTableWidget *grid, int lastColumn, int rows)
+{
+    const int titles = x.headerFromGrid(grid, lastColumn);
+    x.headerBand(titles);
+    QList<int> columns;
+    for (int c = 0; c < titles; ++c)
+        columns << c;
+    for (int r = 0; r < rows; ++r)
+        x.rowFromGrid(grid, r, columns);
+    return rows + 2;
 }
 
 void showOnce(QWidget *screen, bool *shown, bool maximise, const std::function<void()> &formShow)

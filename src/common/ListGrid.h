@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <utility>
 
+class ExcelExport;
 class QDate;
 class QDateEdit;
 class QHBoxLayout;
@@ -94,6 +95,12 @@ void onWidthChange(QTableWidget *grid, int lastColumn, QWidget *receiver, const 
 void moveSelection(QTableWidget *grid, int rows, int delta);
 // The same, but the first row is chosen when there are none.
 void stepTo(QTableWidget *grid, int rows, int delta);
+// Selects row, kept within the first rows rows (the first row when there are none).
+void selectRow(QTableWidget *grid, int rows, int row);
+
+// The grid's titles (columns 0..lastColumn) and its first rows rows into the sheet; the sheet row of the totals
+// below them.
+int toSheet(ExcelExport &x, const QTableWidget *grid, int lastColumn, int rows);
 
 // The first show of a list screen: its MDI window maximised when asked, then formShow; later shows do nothing.
 void showOnce(QWidget *screen, bool *shown, bool maximise, const std::function<void()> &formShow);

@@ -20,7 +20,6 @@
 #include <QTableWidget>
 
 namespace {
-using GridCells::cell;
 using GridCells::thousands;
 using ListGrid::iceName;
 
@@ -291,8 +290,7 @@ void TfrmPiece_Read::DispPlnt121()
 {
     const QSignalBlocker block(Rgrd);
     Rgrd->setRowCount(1);
-    for (int c = 0; c < C_Cols; ++c)
-        Rgrd->setItem(0, c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, 0);
     Rows.clear();
     CutRecordQuery query;
     query.coop = Coop;
@@ -314,12 +312,10 @@ void TfrmPiece_Read::DispPlnt121()
             p.coop, p.chop_ymd, QString::number(p.chop_no), p.ice_cd, p.barcode, p.pack_yn, p.pum_cd, p.grade,
             p.bar_gubun, QString(), QString::number(p.chop_seq), QString::number(p.workl1), QString::number(p.workl2),
             p.workl3, QString::number(p.chop_seq1), p.box_barcode};
-        for (int c = 0; c < C_Cols; ++c)
-            Rgrd->setItem(r, c, cell(texts[c]));
+        ListGrid::setRow(Rgrd, r, texts);
         sum += p.work_qty;
     }
-    for (int c = 0; c < C_Cols; ++c)
-        Rgrd->setItem(int(Rows.size()), c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, int(Rows.size()));
     // The selection ends on the empty row below the last piece.
     Rgrd->setCurrentCell(int(Rows.size()), 0);
     edtGrdSum->setText(thousands(sum.toString(2)));

@@ -20,7 +20,6 @@
 #include <QTableWidget>
 
 namespace {
-using GridCells::cell;
 using GridCells::thousands;
 using ListGrid::gubunName;
 using ListGrid::iceName;
@@ -248,8 +247,7 @@ void TfrmButList::Disp_Plnt110()
             gubunName(p.gubun), ListGrid::outputName(p.save_gubun), QString::number(p.meat_no), p.work_line, p.coop, p.mp_ymd,
             QString::number(p.mp_no), p.ice_cd, p.barcode, QString::number(p.mp_seq), QString::number(p.count),
             summed ? QString() : (p.shipped ? QStringLiteral("출고") : QStringLiteral("출고전")), p.class_cd};
-        for (int c = 0; c < C_Cols; ++c)
-            Rgrd->setItem(r, c, cell(texts[c]));
+        ListGrid::setRow(Rgrd, r, texts);
         sum += p.qty;
     }
     edtGrdSum->setText(thousands(sum.toString(2)));

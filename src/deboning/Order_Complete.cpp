@@ -366,14 +366,7 @@ void TfrmOrder_Complete::btnStripListClick()
 void TfrmOrder_Complete::SpeedButton1Click()
 {
     ExcelExport x(windowTitle());
-    const int titles = x.headerFromGrid(Rgrd, C_WorkQty);
-    x.headerBand(titles);
-    QList<int> columns;
-    for (int c = 0; c < titles; ++c)
-        columns << c;
-    for (int r = 0; r < Orders.size(); ++r)
-        x.rowFromGrid(Rgrd, r, columns);
-    const int totalRow = int(Orders.size()) + 2;
+    const int totalRow = ListGrid::toSheet(x, Rgrd, C_WorkQty, int(Orders.size()));
     x.cell(totalRow, 8, QString::number(m_sumCnt));
     x.cell(totalRow, 9, m_sumWeg.toString(2));
     x.cell(totalRow, 10, m_sumWork.toString(2));
@@ -389,7 +382,7 @@ void TfrmOrder_Complete::SpeedButton1Click()
 
 void TfrmOrder_Complete::moveTo(int row)
 {
-    Rgrd->setCurrentCell(qBound(0, row, qMax(0, int(Orders.size()) - 1)), 0);
+    ListGrid::selectRow(Rgrd, int(Orders.size()), row);
     // The buttons and the current order follow the selection as they do on a row click.
     RgrdClick();
 }

@@ -195,11 +195,7 @@ void TfrmSoldier_OrderF::btnStripClick()
 
 void TfrmSoldier_OrderF::btnStripListClick() { Q_EMIT openScreen(QStringLiteral("Strip_List")); }
 
-void TfrmSoldier_OrderF::select(int row)
-{
-    const int last = qMax(0, int(Orders.size()) - 1);
-    Rgrd->setCurrentCell(qBound(0, row, last), 0);
-}
+void TfrmSoldier_OrderF::select(int row) { ListGrid::selectRow(Rgrd, int(Orders.size()), row); }
 
 void TfrmSoldier_OrderF::btnFirstClick() { select(0); }
 void TfrmSoldier_OrderF::btnPreClick() { select(Rgrd->currentRow() - 1); }

@@ -284,8 +284,7 @@ void TfrmStrip_List::LoadList()
         }
         total += Rows[r].weight;
     }
-    for (int c = 0; c < ColumnCount; ++c)
-        Rgrd->setItem(int(Rows.size()), c, GridCells::cell(QString()));
+    ListGrid::emptyRow(Rgrd, int(Rows.size()));
     // A list that could not be read keeps what was filled; its total stays "0".
     if (!ok || p.kind == StripListKind::None)
         edtGrdSum->setText(QStringLiteral("0"));
@@ -301,19 +300,13 @@ bool TfrmStrip_List::ExportSheet(QString *path)
                             : RadioButton3->isChecked() ? RadioButton3->text()
                                                         : RadioButton4->text();
     ExcelExport x(caption);
-    const int titles = x.headerFromGrid(Rgrd, ColumnCount - 1);
-    x.headerBand(titles);
-    QList<int> columns;
-    for (int c = 0; c < titles; ++c)
-        columns << c;
+    const int totalRow = ListGrid::toSheet(x, Rgrd, ColumnCount - 1, int(Rows.size()));
     qint64 count = 0;
     Weight sum;
-    for (int r = 0; r < Rows.size(); ++r) {
-        x.rowFromGrid(Rgrd, r, columns);
-        count += Rows[r].count;
-        sum += Rows[r].weight;
+    for (const StripListRow &r : Rows) {
+        count += r.count;
+        sum += r.weight;
     }
-    const int totalRow = int(Rows.size()) + 2;
     x.cell(totalRow, 4, QString::number(count));
     x.cell(totalRow, 8, sum.toString(1));
     x.columnFormat(4, XlWholeNumbers, XlAlign::Right, totalRow);

@@ -253,8 +253,7 @@ void TfrmInventory::appendEmptyRow()
 {
     const int r = Rgrd->rowCount();
     Rgrd->setRowCount(r + 1);
-    for (int c = 0; c < C_Cols; ++c)
-        Rgrd->setItem(r, c, GridCells::cell(QString()));
+    ListGrid::emptyRow(Rgrd, r);
 }
 
 void TfrmInventory::setRow(int row, const QStringList &texts)

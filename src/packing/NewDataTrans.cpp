@@ -30,7 +30,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using GridCells::cell;
 using namespace ReceivingWidgets;
 
 namespace {
@@ -272,8 +271,7 @@ void TfrmNewDataTrans::clearList()
     Rows.clear();
     Rgrd->setRowCount(0);
     Rgrd->setRowCount(1);
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(0, c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, 0);
     showTotal(Weight());
     edtWt->setText(QStringLiteral("0.00"));
 }
@@ -285,12 +283,10 @@ void TfrmNewDataTrans::appendRow(const ConvRow &r)
     const QStringList cells = {r.pumNm, r.itemNm, r.gradeNm, r.iceNm, ListWeightText(r.weight), r.coop, r.workYmd,
                                QString::number(r.no), QString::number(r.seq), QString::number(r.seq1), r.barcode,
                                r.lotOrClass, r.itemCd, r.groupKind, r.workLine, r.gubun, r.lotText};
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(row, c, cell(cells[c]));
+    ListGrid::setRow(Rgrd, row, cells);
     Rgrd->item(row, C_Weight)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Rgrd->setRowCount(row + 2);
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(row + 1, c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, row + 1);
     showTotal(m_total + r.weight);
     Rgrd->selectRow(row + 1);
 }
