@@ -20,7 +20,6 @@ class QDateEdit;
 class QHBoxLayout;
 class QCheckBox;
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QWidget;
