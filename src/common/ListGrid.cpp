@@ -1,32 +1,65 @@
 #include "common/ListGrid.h"
 #include "common/DMF.h"
+#include "common/ExcelOut.h"
+#include "common/GridCells.h"
 #include "common/GridLayout.h"
+#include "common/TouchWidgets.h"
 
+#include <QDate>
+#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 
 namespace ListGrid {
 
-QString iceName(const QString &ice)
+QString nameOf(const QString &code, std::initializer_list<std::pair<const char *, const char *>> names)
 {
-    if (ice == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (ice == QLatin1String("2"))
-        return QStringLiteral("냉동");
+    for (const auto &[c, name] : names)
+        if (code == QLatin1String(c))
+            return QString::fromUtf8(name);
     return QString();
 }
 
-void setupRows(QTableWidget *grid)
+QString iceName(const QString &ice) { return nameOf(ice, {{"1", "냉장"}, {"2", "냉동"}}); }
+
+QString gubunName(const QString &g) { return nameOf(g, {{"1", "일반"}, {"2", "군납"}, {"3", "외부매입"}}); }
+
+QString outputName(const QString &s) { return nameOf(s, {{"1", "바코드"}, {"2", "TAG"}}); }
+
+void setupRows(QTableWidget *grid, int rowHeight)
 {
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(40);
+    if (rowHeight > 0)
+        grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+QTableWidget *grid(QWidget *owner, const char *name, const QStringList &titles, int rowHeight)
+{
+    auto *g = new QTableWidget(0, int(titles.size()), owner);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels(titles);
+    setupRows(g, rowHeight);
+    return g;
+}
+
+void hideFrom(QTableWidget *grid, int first)
+{
+    for (int c = first; c < grid->columnCount(); ++c)
+        grid->setColumnHidden(c, true);
+}
+
+void hideColumns(QTableWidget *grid, std::initializer_list<int> columns)
+{
+    for (int c : columns)
+        grid->setColumnHidden(c, true);
 }
 
 QLabel *sumLabel(QWidget *owner)
@@ -37,6 +70,44 @@ QLabel *sumLabel(QWidget *owner)
     l->setFrameShape(QFrame::Panel);
     l->setMinimumWidth(160);
     return l;
+}
+
+QLabel *valuePanel(QWidget *owner, const char *name, const QString &text, Qt::Alignment align, QSize minimum)
+{
+    auto *l = new QLabel(text, owner);
+    l->setObjectName(QLatin1String(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setAlignment(align);
+    l->setMinimumSize(minimum);
+    l->setStyleSheet(QStringLiteral("background: white;"));
+    return l;
+}
+
+QDateEdit *dateEdit(QWidget *owner, const char *name, int height, const QDate &date)
+{
+    auto *d = date.isNull() ? new QDateEdit(owner) : new QDateEdit(date, owner);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setMinimumHeight(height);
+    return d;
+}
+
+QRadioButton *radio(QWidget *owner, const char *name, const QString &caption)
+{
+    auto *r = new TouchRadioButton(caption, owner);
+    r->setObjectName(QLatin1String(name));
+    r->setMinimumHeight(TouchTarget);
+    return r;
+}
+
+QCheckBox *check(QWidget *owner, const char *name, const QString &caption)
+{
+    auto *c = new TouchCheckBox(caption, owner);
+    c->setObjectName(QLatin1String(name));
+    c->setMinimumHeight(TouchTarget);
+    return c;
 }
 
 QHBoxLayout *buttonBar(std::initializer_list<QPushButton *> steps, std::initializer_list<QPushButton *> actions)
@@ -50,20 +121,87 @@ QHBoxLayout *buttonBar(std::initializer_list<QPushButton *> steps, std::initiali
     return bar;
 }
 
-void loadWidths(QTableWidget *grid, int kind, int lastColumn)
+QStringList carcassTitles()
+{
+    return {QStringLiteral("지육번호"), QStringLiteral("작업여부"), QStringLiteral("등급"), QStringLiteral("구분"),
+            QStringLiteral("수량"), QStringLiteral("중량"), QStringLiteral("작업중량")};
+}
+
+QStringList carcassCells(int meatNo, const QString &state, const QString &gradeName, const QString &iceCd,
+                         int count, Weight weight, Weight worked)
+{
+    using GridCells::thousands;
+    return {QString::number(meatNo), state, gradeName, iceName(iceCd), thousands(QString::number(count)),
+            thousands(weight.toString(2)), thousands(worked.toString(2))};
+}
+
+void setRow(QTableWidget *grid, int row, const QStringList &texts)
+{
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setItem(row, c, GridCells::cell(texts.value(c)));
+}
+
+void emptyRow(QTableWidget *grid, int row) { setRow(grid, row, {}); }
+
+StepButtons stepButtons(QWidget *owner, Steps captions, QSize minimum, const std::array<QPushButton **, 4> &into,
+                        const char *suffix)
+{
+    static const char *const names[4] = {"btnFirst", "btnPre", "btnNext", "btnLast"};
+    static const char *const ends[3][2] = {{"UP", "DOWN"}, {"이전 Page", "다음 Page"}, {"처음", "끝"}};
+    const char *const *end = ends[int(captions)];
+    const QString texts[4] = {QString::fromUtf8(end[0]), QStringLiteral("이전"), QStringLiteral("다음"),
+                              QString::fromUtf8(end[1])};
+    StepButtons out{};
+    for (size_t i = 0; i < 4; ++i) {
+        out[i] = TouchButton(owner, (QByteArray(names[i]) + suffix).constData(), texts[i], minimum);
+        *into[i] = out[i];
+    }
+    return out;
+}
+
+void connectSteps(const StepButtons &steps, QWidget *receiver, const std::function<void(int)> &moveBy)
+{
+    static const int deltas[4] = {-10, -1, 1, 10};
+    for (int i = 0; i < 4; ++i)
+        QObject::connect(steps[size_t(i)], &QPushButton::clicked, receiver, [moveBy, i] { moveBy(deltas[i]); });
+}
+
+namespace {
+QList<int> upTo(int lastColumn)
+{
+    QList<int> columns;
+    for (int c = 0; c <= lastColumn; ++c)
+        columns << c;
+    return columns;
+}
+}
+
+void loadWidths(QTableWidget *grid, int kind, const QList<int> &columns)
 {
     GridWidths.fill(0);
     LoadGridLayout(kind);
-    for (int i = 0; i <= lastColumn; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            grid->setColumnWidth(i, GridWidths[size_t(i)]);
+    for (int i = 0; i < columns.size(); ++i)
+        if (!grid->isColumnHidden(columns[i]) && GridWidths[size_t(i)] > 0)
+            grid->setColumnWidth(columns[i], GridWidths[size_t(i)]);
 }
 
-void saveWidths(QTableWidget *grid, int kind, int lastColumn)
+void loadWidths(QTableWidget *grid, int kind, int lastColumn) { loadWidths(grid, kind, upTo(lastColumn)); }
+
+void saveWidths(QTableWidget *grid, int kind, const QList<int> &columns)
 {
-    for (int i = 0; i <= lastColumn; ++i)
-        GridWidths[size_t(i)] = grid->columnWidth(i);
+    for (int i = 0; i < columns.size(); ++i)
+        GridWidths[size_t(i)] = grid->columnWidth(columns[i]);
     SaveGridLayout(kind);
+}
+
+void saveWidths(QTableWidget *grid, int kind, int lastColumn) { saveWidths(grid, kind, upTo(lastColumn)); }
+
+void onWidthChange(QTableWidget *grid, int lastColumn, QWidget *receiver, const std::function<void()> &changed)
+{
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, receiver, [lastColumn, changed](int c) {
+        if (c <= lastColumn)
+            changed();
+    });
 }
 
 void moveSelection(QTableWidget *grid, int rows, int delta)
@@ -71,6 +209,36 @@ void moveSelection(QTableWidget *grid, int rows, int delta)
     if (rows <= 0)
         return;
     grid->setCurrentCell(qBound(0, grid->currentRow() + delta, rows - 1), 0);
+}
+
+void stepTo(QTableWidget *grid, int rows, int delta) { selectRow(grid, rows, grid->currentRow() + delta); }
+
+void selectRow(QTableWidget *grid, int rows, int row)
+{
+    grid->setCurrentCell(qBound(0, row, qMax(0, rows - 1)), 0);
+}
+
+int toSheet(ExcelExport &x, const QTableWidget *grid, int lastColumn, int rows)
+{
+    const int titles = x.headerFromGrid(grid, lastColumn);
+    x.headerBand(titles);
+    QList<int> columns;
+    for (int c = 0; c < titles; ++c)
+        columns << c;
+    for (int r = 0; r < rows; ++r)
+        x.rowFromGrid(grid, r, columns);
+    return rows + 2;
+}
+
+void showOnce(QWidget *screen, bool *shown, bool maximise, const std::function<void()> &formShow)
+{
+    if (*shown)
+        return;
+    *shown = true;
+    if (maximise)
+        if (auto *sw = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
+            sw->showMaximized();
+    formShow();
 }
 
 }

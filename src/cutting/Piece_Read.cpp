@@ -13,16 +13,13 @@
 #include "platform/Database.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
-using GridCells::cell;
 using GridCells::thousands;
 using ListGrid::iceName;
 
@@ -33,14 +30,7 @@ int numericLine(const QString &line, int fallback)
     return ok ? n : fallback;
 }
 
-QString packName(const QString &packYn)
-{
-    if (packYn == QLatin1String("Y"))
-        return QStringLiteral("완료");
-    if (packYn == QLatin1String("N"))
-        return QStringLiteral("미완료");
-    return QString();
-}
+QString packName(const QString &packYn) { return ListGrid::nameOf(packYn, {{"Y", "완료"}, {"N", "미완료"}}); }
 
 bool hasOrderPlace(const CutPieceRow &p) { return p.workl1 != 0 && p.workl2 != 0; }
 
@@ -130,19 +120,8 @@ bool LoadCutRecords(QSqlDatabase db, const CutRecordQuery &query, QList<CutPiece
 
 CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const QString &userId)
 {
-    CutCancelOutcome out;
-    auto failed = [&out](const QString &text) {
-        out.status = CutCancelOutcome::DbError;
-        out.line1 = QStringLiteral("자료등록 오류입니다! 확인하세요 -- [0031]");
-        out.line2 = text;
-        return out;
-    };
-    auto refused = [&out](const QString &line1, const QString &line2) {
-        out.status = CutCancelOutcome::Refused;
-        out.line1 = line1;
-        out.line2 = line2;
-        return out;
-    };
+    const auto failed = &RecordCancelOutcome::failed;
+    const auto refused = &RecordCancelOutcome::refused;
     const QString shippedLine = QStringLiteral("이미 출고가 끝난 품목입니다.");
     const QString notDeletable = QStringLiteral("삭제할 수 없습니다..");
     const QString packedLine = QStringLiteral("이미 포장이 완료된 품목입니다.");
@@ -208,8 +187,7 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
     }
     if (!tx.commit(&err))
         return failed(err);
-    out.status = CutCancelOutcome::Cancelled;
-    return out;
+    return {CutCancelOutcome::Cancelled, {}, {}};
 }
 
 CutPieceLabel ReadCutPieceLabel(QSqlDatabase db, const CutPieceRow &piece, const QString &stationLine)
@@ -276,81 +254,30 @@ CutPieceLabel ReadCutPieceLabel(QSqlDatabase db, const CutPieceRow &piece, const
     return out;
 }
 
-TfrmPiece_Read::TfrmPiece_Read(QWidget *owner) : QDialog(owner), Mode(ScreenMode)
+TfrmPiece_Read::TfrmPiece_Read(QWidget *owner)
+    : RecordListDialog(owner, "frmPiece_Read", QStringLiteral("세절자료열람")), Mode(ScreenMode)
 {
-    setObjectName(QStringLiteral("frmPiece_Read"));
-    setWindowTitle(QStringLiteral("세절자료열람"));
-    QFont f = StationFont(18);
-    setFont(f);
-    resize(1000, 700);
-
-    auto button = [this](const char *name, const QString &caption) {
-        return TouchButton(this, name, caption, {90, 56});
-    };
     btnPack_N = new TouchCheckBox(QStringLiteral("미포장"), this);
     btnPack_N->setObjectName(QStringLiteral("btnPack_N"));
     btnPack_N->setMinimumHeight(TouchTarget);
-    edtGrdSum = ListGrid::sumLabel(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(btnPack_N);
-    top->addStretch(1);
-    top->addWidget(new QLabel(QStringLiteral("합계"), this));
-    top->addWidget(edtGrdSum);
-
-    Rgrd = new QTableWidget(0, C_Cols, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels(
-        {QStringLiteral("번호"), QStringLiteral("품코드"), QStringLiteral("품명"), QStringLiteral("구분"),
-         QStringLiteral("중량"), QStringLiteral("실중량"), QStringLiteral("LOT번호"), QStringLiteral("작업라인"),
-         QStringLiteral("포장"), QStringLiteral("coop"), QStringLiteral("chop_ymd"), QStringLiteral("chop_no"),
-         QStringLiteral("ice_cd"), QStringLiteral("barcode"), QStringLiteral("pack_yn"), QStringLiteral("pum_cd"),
-         QStringLiteral("grade"), QStringLiteral("bar_gubun"), QStringLiteral("trans_itemcd"), QStringLiteral("chop_seq"),
-         QStringLiteral("workl1"), QStringLiteral("workl2"), QStringLiteral("workl3"), QStringLiteral("chop_seq1"),
-         QStringLiteral("box_barcode")});
-    for (int c = C_Coop; c < C_Cols; ++c)
-        Rgrd->setColumnHidden(c, true);
-    ListGrid::setupRows(Rgrd);
-
-    btnFirst = button("btnFirst", QStringLiteral("UP"));
-    btnPre = button("btnPre", QStringLiteral("이전"));
-    btnNext = button("btnNext", QStringLiteral("다음"));
-    btnLast = button("btnLast", QStringLiteral("DOWN"));
-    btnCancel = button("btnCancel", QStringLiteral("취소"));
-    btnPrintList = button("btnPrintList", QStringLiteral("라벨지"));
-    btnClose = button("btnClose", QStringLiteral("종료"));
+    buildList({btnPack_N},
+              {QStringLiteral("번호"), QStringLiteral("품코드"), QStringLiteral("품명"), QStringLiteral("구분"),
+               QStringLiteral("중량"), QStringLiteral("실중량"), QStringLiteral("LOT번호"), QStringLiteral("작업라인"),
+               QStringLiteral("포장"), QStringLiteral("coop"), QStringLiteral("chop_ymd"), QStringLiteral("chop_no"),
+               QStringLiteral("ice_cd"), QStringLiteral("barcode"), QStringLiteral("pack_yn"), QStringLiteral("pum_cd"),
+               QStringLiteral("grade"), QStringLiteral("bar_gubun"), QStringLiteral("trans_itemcd"),
+               QStringLiteral("chop_seq"), QStringLiteral("workl1"), QStringLiteral("workl2"), QStringLiteral("workl3"),
+               QStringLiteral("chop_seq1"), QStringLiteral("box_barcode")});
+    ListGrid::hideFrom(Rgrd, C_Coop);
     btnCancel->setEnabled(false);
     btnPrintList->setEnabled(false);
-    auto *buttons = ListGrid::buttonBar({btnFirst, btnPre, btnNext, btnLast}, {btnCancel, btnPrintList, btnClose});
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(Rgrd, 1);
-    lay->addLayout(buttons);
 
-    connect(btnFirst, &QPushButton::clicked, this, [this] { moveSelection(-10); });
-    connect(btnPre, &QPushButton::clicked, this, [this] { moveSelection(-1); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { moveSelection(1); });
-    connect(btnLast, &QPushButton::clicked, this, [this] { moveSelection(10); });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmPiece_Read::btnCancelClick);
-    connect(btnPrintList, &QPushButton::clicked, this, &TfrmPiece_Read::btnPrintListClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPack_N, &QCheckBox::clicked, this, &TfrmPiece_Read::btnPack_NClick);
-    connect(Rgrd, &QTableWidget::currentCellChanged, this, &TfrmPiece_Read::RgrdClick);
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmPiece_Read::RgrdDblClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmPiece_Read::RgrdColumnWidthChange);
 
     Rgrd->setColumnWidth(8, 50);  // 포장: no stored width
-    ListGrid::loadWidths(Rgrd, 11, 7);
-    m_layoutReady = true;
+    keepWidths(11, 7);
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
-}
-
-void TfrmPiece_Read::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
 }
 
 void TfrmPiece_Read::FormShow()
@@ -363,8 +290,7 @@ void TfrmPiece_Read::DispPlnt121()
 {
     const QSignalBlocker block(Rgrd);
     Rgrd->setRowCount(1);
-    for (int c = 0; c < C_Cols; ++c)
-        Rgrd->setItem(0, c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, 0);
     Rows.clear();
     CutRecordQuery query;
     query.coop = Coop;
@@ -386,12 +312,10 @@ void TfrmPiece_Read::DispPlnt121()
             p.coop, p.chop_ymd, QString::number(p.chop_no), p.ice_cd, p.barcode, p.pack_yn, p.pum_cd, p.grade,
             p.bar_gubun, QString(), QString::number(p.chop_seq), QString::number(p.workl1), QString::number(p.workl2),
             p.workl3, QString::number(p.chop_seq1), p.box_barcode};
-        for (int c = 0; c < C_Cols; ++c)
-            Rgrd->setItem(r, c, cell(texts[c]));
+        ListGrid::setRow(Rgrd, r, texts);
         sum += p.work_qty;
     }
-    for (int c = 0; c < C_Cols; ++c)
-        Rgrd->setItem(int(Rows.size()), c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, int(Rows.size()));
     // The selection ends on the empty row below the last piece.
     Rgrd->setCurrentCell(int(Rows.size()), 0);
     edtGrdSum->setText(thousands(sum.toString(2)));
@@ -415,8 +339,8 @@ void TfrmPiece_Read::btnPack_NClick()
 
 void TfrmPiece_Read::btnCancelClick()
 {
-    const int row = Rgrd->currentRow();
-    if (row < 0 || row >= Rows.size() || !btnCancel->isEnabled())
+    const int row = rowToCancel();
+    if (row < 0)
         return;
     const CutPieceRow piece = Rows[row];
     if (!AskYesNo(QStringLiteral("세절작업을 취소하시겠습니까 ?")))
@@ -428,19 +352,14 @@ void TfrmPiece_Read::btnCancelClick()
     const CutCancelOutcome out = CancelCutPiece(Db::connection(), piece, UserId);
     if (out.status != CutCancelOutcome::Cancelled)
         ShowMsg(out.line1, Qt::black, out.line2);
-    DispPlnt121();
-    if (!Rows.isEmpty())
-        Rgrd->setCurrentCell(qMin(row, int(Rows.size()) - 1), 0);
-    RgrdClick();
+    relistAt(row);
 }
 
 void TfrmPiece_Read::btnPrintListClick()
 {
-    const int row = Rgrd->currentRow();
-    if (row < 0 || row >= Rows.size() || Rows[row].item_cd.trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("출력할 자료를 선택하여 주십시오. -- [0031]"), Qt::black);
+    const int row = rowToPrint();
+    if (row < 0)
         return;
-    }
     LoadLabelConfig();
     const CutPieceLabel l = ReadCutPieceLabel(Db::connection(), Rows[row], WorkLine);
     if (l.status != CutPieceLabel::Ok) {
@@ -474,16 +393,4 @@ void TfrmPiece_Read::RgrdDblClick()
     DispPlnt121();
     Rgrd->setCurrentCell(qMin(row, int(Rows.size())), 0);
     RgrdClick();
-}
-
-void TfrmPiece_Read::RgrdColumnWidthChange()
-{
-    if (!m_layoutReady)
-        return;
-    ListGrid::saveWidths(Rgrd, 11, 7);
-}
-
-void TfrmPiece_Read::moveSelection(int delta)
-{
-    ListGrid::moveSelection(Rgrd, int(Rows.size()), delta);
 }

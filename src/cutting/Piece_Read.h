@@ -3,17 +3,14 @@
 // cancel; a cancelled piece gives back to the input stock what it took. The cutting stations open it from their
 // "세절자료열람" button after setting ChopYmd, ChopNo and ChopSeq.
 #include "common/LabelPrint.h"
+#include "common/RecordListDialog.h"
 #include "common/Weight.h"
 
-#include <QDialog>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 class QCheckBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
 
 struct CutPieceRow {
     QString coop, chop_ymd;
@@ -36,10 +33,7 @@ bool LoadCutRecords(QSqlDatabase db, const CutRecordQuery &query, QList<CutPiece
 
 // Cancels one piece and gives back to the input stock what it took, in one transaction. Refused (nothing kept)
 // when the piece is packed, its box is shipped, or it is no longer the valid piece that was listed.
-struct CutCancelOutcome {
-    enum Status { Cancelled, Refused, DbError } status = DbError;
-    QString line1, line2;
-};
+using CutCancelOutcome = RecordCancelOutcome;
 CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const QString &userId);
 
 // The label of a listed piece as the reprint prints it; the label number carries the station's own line.
@@ -50,7 +44,7 @@ struct CutPieceLabel {
 };
 CutPieceLabel ReadCutPieceLabel(QSqlDatabase db, const CutPieceRow &piece, const QString &stationLine);
 
-class TfrmPiece_Read : public QDialog {
+class TfrmPiece_Read : public RecordListDialog {
     Q_OBJECT
     Q_PROPERTY(QString ChopYmd MEMBER ChopYmd)
     Q_PROPERTY(int ChopNo MEMBER ChopNo)
@@ -67,28 +61,20 @@ public:
     int ChopNo = 0, ChopSeq = 0;
     int Mode = 1;  // the screen mode the opener works in
 
-    QTableWidget *Rgrd;
-    QLabel *edtGrdSum;
     QCheckBox *btnPack_N;
-    QPushButton *btnCancel, *btnPrintList, *btnClose;
-    QPushButton *btnFirst, *btnPre, *btnNext, *btnLast;
     QList<CutPieceRow> Rows;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void DispPlnt121();
-    void RgrdClick();
+    void RgrdClick() override;
     void btnPack_NClick();
-    void btnCancelClick();
-    void btnPrintListClick();
+    void btnCancelClick() override;
+    void btnPrintListClick() override;
     void RgrdDblClick();
-    void RgrdColumnWidthChange();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    void moveSelection(int delta);
-    bool m_shown = false;
-    bool m_layoutReady = false;
+    int listedRows() const override { return int(Rows.size()); }
+    bool holdsItem(int row) const override { return !Rows[row].item_cd.trimmed().isEmpty(); }
+    void reload() override { DispPlnt121(); }
 };

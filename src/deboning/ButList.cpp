@@ -13,17 +13,15 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
-using GridCells::cell;
 using GridCells::thousands;
+using ListGrid::gubunName;
 using ListGrid::iceName;
 
 // Sort keys a title click may ask for, and the SQL they stand for (never text from outside).
@@ -48,26 +46,6 @@ int numericLine(const QString &line)
     bool ok = false;
     const int n = line.trimmed().toInt(&ok);
     return ok ? n : 1;
-}
-
-QString gubunName(const QString &g)
-{
-    if (g == QLatin1String("1"))
-        return QStringLiteral("일반");
-    if (g == QLatin1String("2"))
-        return QStringLiteral("군납");
-    if (g == QLatin1String("3"))
-        return QStringLiteral("외부매입");
-    return QString();
-}
-
-QString outName(const QString &s)
-{
-    if (s == QLatin1String("1"))
-        return QStringLiteral("바코드");
-    if (s == QLatin1String("2"))
-        return QStringLiteral("TAG");
-    return QString();
 }
 
 const QString NotDeletable = QStringLiteral("삭제할 수 없습니다..");
@@ -139,19 +117,8 @@ bool LoadButList(QSqlDatabase db, const ButListQuery &query, QList<ButListRow> *
 
 PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QString &userId)
 {
-    PartCancelOutcome out;
-    auto failed = [&out](const QString &text) {
-        out.status = PartCancelOutcome::DbError;
-        out.line1 = QStringLiteral("자료등록 오류입니다! 확인하세요 -- [0031]");
-        out.line2 = text;
-        return out;
-    };
-    auto refused = [&out](const QString &line1) {
-        out.status = PartCancelOutcome::Refused;
-        out.line1 = line1;
-        out.line2 = NotDeletable;
-        return out;
-    };
+    const auto failed = &RecordCancelOutcome::failed;
+    auto refused = [](const QString &line1) { return RecordCancelOutcome::refused(line1, NotDeletable); };
     DbTransaction tx(db);
     QString err;
     if (!tx.begin(&err))
@@ -218,95 +185,36 @@ PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QStr
     }
     if (!tx.commit(&err))
         return failed(err);
-    out.status = PartCancelOutcome::Cancelled;
-    return out;
+    return {PartCancelOutcome::Cancelled, {}, {}};
 }
 
-TfrmButList::TfrmButList(QWidget *owner) : QDialog(owner)
+TfrmButList::TfrmButList(QWidget *owner) : RecordListDialog(owner, "frmButList", QStringLiteral("발골순번내역"))
 {
-    setObjectName(QStringLiteral("frmButList"));
-    setWindowTitle(QStringLiteral("발골순번내역"));
-    QFont f = StationFont(18);
-    setFont(f);
-    resize(1000, 700);
-
-    auto button = [this](const char *name, const QString &caption) {
-        return TouchButton(this, name, caption, {90, 56});
-    };
     auto *dateLabel = new QLabel(QStringLiteral("작업일자"), this);
-    edtMpYmd = new QDateEdit(QDate::currentDate(), this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(TouchTarget);
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", TouchTarget, QDate::currentDate());
     TotalHap = new TouchCheckBox(QStringLiteral("합산"), this);
     TotalHap->setObjectName(QStringLiteral("TotalHap"));
     TotalHap->setMinimumHeight(TouchTarget);
-    edtGrdSum = ListGrid::sumLabel(this);
-    auto *top = new QHBoxLayout;
-    top->addWidget(dateLabel);
-    top->addWidget(edtMpYmd);
-    top->addWidget(TotalHap);
-    top->addStretch(1);
-    top->addWidget(new QLabel(QStringLiteral("합계"), this));
-    top->addWidget(edtGrdSum);
+    buildList({dateLabel, edtMpYmd, TotalHap},
+              {QStringLiteral("번호"), QStringLiteral("품코드"), QStringLiteral("품명"), QStringLiteral("구분"),
+               QStringLiteral("중량"), QStringLiteral("사용구분"), QStringLiteral("출력구분"), QStringLiteral("지육번호"),
+               QStringLiteral("작업라인"), QStringLiteral("coop"), QStringLiteral("mp_ymd"), QStringLiteral("mp_no"),
+               QStringLiteral("ice_cd"), QStringLiteral("TAG번호"), QStringLiteral("mp_seq1"), QStringLiteral("갯수"),
+               QStringLiteral("전송"), QStringLiteral("LOT 번호")});
+    ListGrid::hideColumns(Rgrd, {C_Coop, C_MpYmd, C_MpNo, C_IceCd, C_MpSeq});
 
-    Rgrd = new QTableWidget(0, C_Cols, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels(
-        {QStringLiteral("번호"), QStringLiteral("품코드"), QStringLiteral("품명"), QStringLiteral("구분"),
-         QStringLiteral("중량"), QStringLiteral("사용구분"), QStringLiteral("출력구분"), QStringLiteral("지육번호"),
-         QStringLiteral("작업라인"), QStringLiteral("coop"), QStringLiteral("mp_ymd"), QStringLiteral("mp_no"),
-         QStringLiteral("ice_cd"), QStringLiteral("TAG번호"), QStringLiteral("mp_seq1"), QStringLiteral("갯수"),
-         QStringLiteral("전송"), QStringLiteral("LOT 번호")});
-    for (int c : {C_Coop, C_MpYmd, C_MpNo, C_IceCd, C_MpSeq})
-        Rgrd->setColumnHidden(c, true);
-    ListGrid::setupRows(Rgrd);
-
-    btnFirst = button("btnFirst", QStringLiteral("UP"));
-    btnPre = button("btnPre", QStringLiteral("이전"));
-    btnNext = button("btnNext", QStringLiteral("다음"));
-    btnLast = button("btnLast", QStringLiteral("DOWN"));
-    btnCancel = button("btnCancel", QStringLiteral("취소"));
-    btnPrintList = button("btnPrintList", QStringLiteral("라벨지"));
-    btnClose = button("btnClose", QStringLiteral("종료"));
-    auto *buttons = ListGrid::buttonBar({btnFirst, btnPre, btnNext, btnLast}, {btnCancel, btnPrintList, btnClose});
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(top);
-    lay->addWidget(Rgrd, 1);
-    lay->addLayout(buttons);
-
-    connect(btnFirst, &QPushButton::clicked, this, [this] { moveSelection(-10); });
-    connect(btnPre, &QPushButton::clicked, this, [this] { moveSelection(-1); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { moveSelection(1); });
-    connect(btnLast, &QPushButton::clicked, this, [this] { moveSelection(10); });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmButList::btnCancelClick);
-    connect(btnPrintList, &QPushButton::clicked, this, &TfrmButList::btnPrintListClick);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(TotalHap, &QCheckBox::clicked, this, &TfrmButList::TotalHapClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmButList::edtMpYmdCloseUp);
-    connect(Rgrd, &QTableWidget::currentCellChanged, this, &TfrmButList::RgrdClick);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmButList::RgrdColumnTitleClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmButList::RgrdColumnWidthChange);
 
     // Column widths (grid-layout kind 8); "취소" is not offered on line 23 when the settings say so.
     // Columns without a stored width: wide enough for their title and a typical value.
     for (const auto &[c, w] : {std::pair{13, 131}, std::pair{15, 50}, std::pair{16, 68}, std::pair{17, 122}})
         Rgrd->setColumnWidth(c, w);
-    ListGrid::loadWidths(Rgrd, 8, 8);
+    keepWidths(8, 8);
     if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))
         btnCancel->hide();
-    m_layoutReady = true;
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
-}
-
-void TfrmButList::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
 }
 
 void TfrmButList::FormShow()
@@ -336,11 +244,10 @@ void TfrmButList::Disp_Plnt110()
         const ButListRow &p = Rows[r];
         const QStringList texts = {
             QString::number(p.mp_seq1), p.item_cd, p.item_nm, iceName(p.ice_cd), thousands(p.qty.toString(2)),
-            gubunName(p.gubun), outName(p.save_gubun), QString::number(p.meat_no), p.work_line, p.coop, p.mp_ymd,
+            gubunName(p.gubun), ListGrid::outputName(p.save_gubun), QString::number(p.meat_no), p.work_line, p.coop, p.mp_ymd,
             QString::number(p.mp_no), p.ice_cd, p.barcode, QString::number(p.mp_seq), QString::number(p.count),
             summed ? QString() : (p.shipped ? QStringLiteral("출고") : QStringLiteral("출고전")), p.class_cd};
-        for (int c = 0; c < C_Cols; ++c)
-            Rgrd->setItem(r, c, cell(texts[c]));
+        ListGrid::setRow(Rgrd, r, texts);
         sum += p.qty;
     }
     edtGrdSum->setText(thousands(sum.toString(2)));
@@ -392,8 +299,8 @@ void TfrmButList::RgrdColumnTitleClick(int column)
 
 void TfrmButList::btnCancelClick()
 {
-    const int row = Rgrd->currentRow();
-    if (row < 0 || row >= Rows.size() || !btnCancel->isEnabled())
+    const int row = rowToCancel();
+    if (row < 0)
         return;
     const ButListRow part = Rows[row];
     if (!AskYesNo(QStringLiteral("작업내역을 취소하시겠습니까 ?")))
@@ -403,19 +310,14 @@ void TfrmButList::btnCancelClick()
         if (out.status != PartCancelOutcome::Cancelled)
             ShowMsg(out.line1, Qt::black, out.line2);
     }
-    Disp_Plnt110();
-    if (!Rows.isEmpty())
-        Rgrd->setCurrentCell(qMin(row, int(Rows.size()) - 1), 0);
-    setButtons();
+    relistAt(row);
 }
 
 void TfrmButList::btnPrintListClick()
 {
-    const int row = Rgrd->currentRow();
-    if (row < 0 || row >= Rows.size() || Rows[row].item_cd.trimmed().isEmpty()) {
-        ShowMsg(QStringLiteral("출력할 자료를 선택하여 주십시오. -- [0031]"), Qt::black);
+    const int row = rowToPrint();
+    if (row < 0)
         return;
-    }
     const ButListRow &p = Rows[row];
     LastSavedPart part;
     part.coop = p.coop;
@@ -425,18 +327,6 @@ void TfrmButList::btnPrintListClick()
     part.mp_seq = p.mp_seq;
     part.mp_seq1 = p.mp_seq1;
     BarCode_Print1(part, PartLabelCaller::PartList, 1);
-}
-
-void TfrmButList::RgrdColumnWidthChange()
-{
-    if (!m_layoutReady)
-        return;
-    ListGrid::saveWidths(Rgrd, 8, 8);
-}
-
-void TfrmButList::moveSelection(int delta)
-{
-    ListGrid::moveSelection(Rgrd, int(Rows.size()), delta);
 }
 
 void OpenButList(QWidget *caller, const QString &barGubun, const QString &saveGubun)

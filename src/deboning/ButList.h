@@ -1,18 +1,15 @@
 #pragma once
 // "발골순번내역": the valid deboned parts of one day and one kind, with reprint and cancel. The deboning stations
 // open it from their "작업순번" button and set the kind of part they write.
+#include "common/RecordListDialog.h"
 #include "common/Weight.h"
 
-#include <QDialog>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 class QCheckBox;
 class QDateEdit;
-class QLabel;
-class QPushButton;
-class QTableWidget;
 
 // One listed part (or, in the summed view, one item with its count and summed weight).
 struct ButListRow {
@@ -35,13 +32,10 @@ bool LoadButList(QSqlDatabase db, const ButListQuery &query, QList<ButListRow> *
 
 // Cancels one part in its own transaction. Refused (nothing written) when the part is shipped, taken in as input
 // stock, packed, or no longer the valid open part that was listed.
-struct PartCancelOutcome {
-    enum Status { Cancelled, Refused, DbError } status = DbError;
-    QString line1, line2;
-};
+using PartCancelOutcome = RecordCancelOutcome;
 PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QString &userId);
 
-class TfrmButList : public QDialog {
+class TfrmButList : public RecordListDialog {
     Q_OBJECT
     Q_PROPERTY(QString BarGubun MEMBER BarGubun)
     Q_PROPERTY(QString SaveGubun MEMBER SaveGubun)
@@ -55,33 +49,27 @@ public:
     QString SaveGubun = QStringLiteral("1");
     QString SortColumn = QStringLiteral("work_dt");
 
-    QTableWidget *Rgrd;
     QDateEdit *edtMpYmd;
     QCheckBox *TotalHap;
-    QLabel *edtGrdSum;
-    QPushButton *btnCancel, *btnPrintList, *btnClose;
-    QPushButton *btnFirst, *btnPre, *btnNext, *btnLast;
     QList<ButListRow> Rows;
 
 public Q_SLOTS:
-    void FormShow();
+    void FormShow() override;
     void Disp_Plnt110();
-    void RgrdClick();
+    void RgrdClick() override;
     void edtMpYmdCloseUp();
     void TotalHapClick();
     void RgrdColumnTitleClick(int column);
-    void btnCancelClick();
-    void btnPrintListClick();
-    void RgrdColumnWidthChange();
+    void btnCancelClick() override;
+    void btnPrintListClick() override;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    int listedRows() const override { return int(Rows.size()); }
+    bool holdsItem(int row) const override { return !Rows[row].item_cd.trimmed().isEmpty(); }
+    void reload() override { Disp_Plnt110(); }
 
 private:
     void setButtons();
-    void moveSelection(int delta);
-    bool m_shown = false;
-    bool m_layoutReady = false;
 };
 
 // The "작업순번" button of a deboning station: shows the part list of the station's kind modally over the caller.

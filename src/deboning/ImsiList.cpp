@@ -1,6 +1,7 @@
 #include "deboning/ImsiList.h"
 #include "common/TouchWidgets.h"
 #include "common/GridCells.h"
+#include "common/ListGrid.h"
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/MPLIB.h"
@@ -15,20 +16,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-using GridCells::thousands;
-using GridCells::cell;
-}
-
 QString OrderStateText(const QString &workYn)
 {
-    if (workYn == QLatin1String("Y"))
-        return QStringLiteral("완료");
-    if (workYn == QLatin1String("N"))
-        return QStringLiteral("미작업");
-    if (workYn == QLatin1String("P"))
-        return QStringLiteral("작업중");
-    return QString();
+    return ListGrid::nameOf(workYn, {{"Y", "완료"}, {"N", "미작업"}, {"P", "작업중"}});
 }
 
 bool LoadTodayOrders(const QString &coop, const QString &ymd, QList<TodayOrderRow> *rows, QString *error)
@@ -68,30 +58,17 @@ TfrmImsiList::TfrmImsiList(QWidget *owner) : QDialog(owner)
     setFont(f);
     resize(1000, 600);
 
-    Rgrd = new QTableWidget(0, C_Count, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels({QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("지육번호"),
-                                     QStringLiteral("작업여부"), QStringLiteral("등급"), QStringLiteral("구분"),
-                                     QStringLiteral("수량"), QStringLiteral("중량"), QStringLiteral("작업중량"),
-                                     QStringLiteral("Tag수"), QStringLiteral("coop"), QStringLiteral("mp_ymd"),
-                                     QStringLiteral("mp_no"), QStringLiteral("nm_cost"), QStringLiteral("mp_seq")});
-    for (int c = C_Coop; c < C_Count; ++c)
-        Rgrd->setColumnHidden(c, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(40);
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          QStringList{QStringLiteral("축종"), QStringLiteral("품명")} + ListGrid::carcassTitles() +
+                              QStringList{QStringLiteral("Tag수"), QStringLiteral("coop"), QStringLiteral("mp_ymd"),
+                                          QStringLiteral("mp_no"), QStringLiteral("nm_cost"), QStringLiteral("mp_seq")});
+    ListGrid::hideFrom(Rgrd, C_Coop);
 
-    auto button = [this](const char *name, const QString &caption) {
-        return TouchButton(this, name, caption, {0, 56});
-    };
-    btnFirst = button("btnFirst", QStringLiteral("UP"));
-    btnPre = button("btnPre", QStringLiteral("이전"));
-    btnNext = button("btnNext", QStringLiteral("다음"));
-    btnLast = button("btnLast", QStringLiteral("DOWN"));
-    btnSearch = button("btnSearch", QStringLiteral("확인"));
-    btnStripList = button("btnStripList", QStringLiteral("취소"));
+    const QSize touch(0, 56);
+    const ListGrid::StepButtons steps =
+        ListGrid::stepButtons(this, ListGrid::Steps::UpDown, touch, {&btnFirst, &btnPre, &btnNext, &btnLast});
+    btnSearch = TouchButton(this, "btnSearch", QStringLiteral("확인"), touch);
+    btnStripList = TouchButton(this, "btnStripList", QStringLiteral("취소"), touch);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast, btnSearch, btnStripList})
         buttons->addWidget(b);
@@ -99,10 +76,7 @@ TfrmImsiList::TfrmImsiList(QWidget *owner) : QDialog(owner)
     lay->addWidget(Rgrd, 1);
     lay->addLayout(buttons);
 
-    connect(btnFirst, &QPushButton::clicked, this, [this] { moveSelection(-10); });
-    connect(btnPre, &QPushButton::clicked, this, [this] { moveSelection(-1); });
-    connect(btnNext, &QPushButton::clicked, this, [this] { moveSelection(1); });
-    connect(btnLast, &QPushButton::clicked, this, [this] { moveSelection(10); });
+    ListGrid::connectSteps(steps, this, [this](int delta) { moveSelection(delta); });
     connect(btnSearch, &QPushButton::clicked, this, &TfrmImsiList::btnSearchClick);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmImsiList::btnStripListClick);
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, [this] { btnSearchClick(); });
@@ -117,13 +91,12 @@ void TfrmImsiList::FormShow()
     Rgrd->setRowCount(int(Orders.size()));
     for (int r = 0; r < Orders.size(); ++r) {
         const TodayOrderRow &o = Orders[r];
-        const QStringList texts = {
-            o.nm_livestock, o.item_nm, QString::number(o.meat_no), OrderStateText(o.work_yn), o.grade_name,
-            o.ice_cd == QLatin1String("1") ? QStringLiteral("냉장") : o.ice_cd == QLatin1String("2") ? QStringLiteral("냉동") : QString(),
-            thousands(QString::number(o.cnt_item)), thousands(o.weg_item.toString(2)), thousands(o.work_qty.toString(2)),
-            QString::number(o.tag_count), o.coop, o.mp_ymd, QString::number(o.mp_no), o.nm_cost, QString::number(o.mp_seq)};
-        for (int c = 0; c < C_Count; ++c)
-            Rgrd->setItem(r, c, cell(texts[c]));
+        ListGrid::setRow(Rgrd, r,
+                         QStringList{o.nm_livestock, o.item_nm} +
+                             ListGrid::carcassCells(o.meat_no, OrderStateText(o.work_yn), o.grade_name, o.ice_cd,
+                                                    o.cnt_item, o.weg_item, o.work_qty) +
+                             QStringList{QString::number(o.tag_count), o.coop, o.mp_ymd, QString::number(o.mp_no),
+                                         o.nm_cost, QString::number(o.mp_seq)});
     }
     if (!Orders.isEmpty())
         Rgrd->setCurrentCell(0, 0);
@@ -131,12 +104,7 @@ void TfrmImsiList::FormShow()
         ShowDbError(QStringLiteral("0001"), err);
 }
 
-void TfrmImsiList::moveSelection(int delta)
-{
-    if (Orders.isEmpty())
-        return;
-    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + delta, int(Orders.size()) - 1), 0);
-}
+void TfrmImsiList::moveSelection(int delta) { ListGrid::moveSelection(Rgrd, int(Orders.size()), delta); }
 
 void TfrmImsiList::btnSearchClick()
 {

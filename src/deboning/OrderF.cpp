@@ -5,9 +5,9 @@
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
-#include "common/Paths.h"
 #include "common/RfidTag.h"
 #include "common/ScreenFit.h"
 #include "common/TouchWidgets.h"
@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +26,6 @@
 namespace {
 const int LayoutKind = 1;
 
-using GridCells::thousands;
 using GridCells::cell;
 
 QPushButton *button(QWidget *owner, const char *name, const QString &caption)
@@ -54,11 +52,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
 
     auto *top = new QHBoxLayout;
     btnMpYmd = button(this, "btnMpYmd", QStringLiteral("지시일자"));
-    edtMpYmd = new QDateEdit(this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(TouchTarget);
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", TouchTarget, QDate());
     edtMpYmd->setStyleSheet(QStringLiteral("QDateEdit::drop-down { width: 44px; }"));  // a finger wide
     btnSearch = button(this, "btnSearch", QStringLiteral("새로고침"));
     MeatNo_Panel = new QLabel(this);
@@ -75,30 +69,17 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
                        static_cast<QWidget *>(btnStripList), static_cast<QWidget *>(btnClose)})
         top->addWidget(w);
 
-    Rgrd = new QTableWidget(0, C_Count, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels({QStringLiteral("축종"), QStringLiteral("도축장명"), QStringLiteral("지육번호"),
-                                     QStringLiteral("작업여부"), QStringLiteral("등급"), QStringLiteral("구분"),
-                                     QStringLiteral("수량"), QStringLiteral("중량"), QStringLiteral("작업중량"),
-                                     QStringLiteral("Tag수"), QStringLiteral("coop"), QStringLiteral("mp_ymd"),
-                                     QStringLiteral("mp_no"), QStringLiteral("nm_cost"), QStringLiteral("mp_seq"),
-                                     QStringLiteral("개체식별번호"), QStringLiteral("LOT 번호")});
-    for (int c : {int(C_State), int(C_Coop), int(C_MpYmd), int(C_MpNo), int(C_NmCost), int(C_MpSeq)})
-        Rgrd->setColumnHidden(c, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          QStringList{QStringLiteral("축종"), QStringLiteral("도축장명")} + ListGrid::carcassTitles() +
+                              QStringList{QStringLiteral("Tag수"), QStringLiteral("coop"), QStringLiteral("mp_ymd"),
+                                          QStringLiteral("mp_no"), QStringLiteral("nm_cost"), QStringLiteral("mp_seq"),
+                                          QStringLiteral("개체식별번호"), QStringLiteral("LOT 번호")},
+                          0);
+    ListGrid::hideColumns(Rgrd, {C_State, C_Coop, C_MpYmd, C_MpNo, C_NmCost, C_MpSeq});
 
-    Rgrd1 = new QTableWidget(0, 3, this);
-    Rgrd1->setObjectName(QStringLiteral("Rgrd1"));
-    Rgrd1->setHorizontalHeaderLabels({QStringLiteral("TAG 번호"), QStringLiteral("mp_seq"), QStringLiteral("work_yn")});
-    Rgrd1->setColumnHidden(1, true);
-    Rgrd1->setColumnHidden(2, true);
-    Rgrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd1->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd1->verticalHeader()->hide();
+    Rgrd1 = ListGrid::grid(this, "Rgrd1",
+                           {QStringLiteral("TAG 번호"), QStringLiteral("mp_seq"), QStringLiteral("work_yn")}, 0);
+    ListGrid::hideFrom(Rgrd1, 1);
     btnTagDelete = button(this, "btnTagDelete", QStringLiteral("TAG 자료삭제"));
 
     auto *left = new QWidget(this);
@@ -106,13 +87,11 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     leftLay->setContentsMargins(0, 0, 0, 0);
     leftLay->addWidget(Rgrd);
     auto *pages = new QHBoxLayout;
-    btnFirst = button(this, "btnFirst", QStringLiteral("이전 Page"));
-    btnPre = button(this, "btnPre", QStringLiteral("이전"));
-    btnNext = button(this, "btnNext", QStringLiteral("다음"));
-    btnLast = button(this, "btnLast", QStringLiteral("다음 Page"));
+    const ListGrid::StepButtons steps =
+        ListGrid::stepButtons(this, ListGrid::Steps::Pages, {40, TouchTarget},
+                              {&btnFirst, &btnPre, &btnNext, &btnLast});
     // Each paging button takes a quarter of the grid's width.
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast}) {
-        b->setMinimumWidth(40);
+    for (QPushButton *b : steps) {
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         pages->addWidget(b, 1);
     }
@@ -142,19 +121,10 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmOrderF::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmOrderF::SpeedButton2Click);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrderF::btnStripListClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmOrderF::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmOrderF::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmOrderF::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmOrderF::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrderF::btnCloseClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c <= C_Tags)
-            orderColumnResized();
-    });
-    connect(Rgrd1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c == 0)
-            tagColumnResized();
-    });
+    ListGrid::onWidthChange(Rgrd, C_Tags, this, [this] { orderColumnResized(); });
+    ListGrid::onWidthChange(Rgrd1, 0, this, [this] { tagColumnResized(); });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
 
     // The screen's size inside the main form, so that the stored splitter position leaves the tag list the rest.
@@ -176,16 +146,9 @@ void TfrmOrderF::FormCreate()
     // Columns without a stored width: wide enough for their title and a typical value.
     Rgrd->setColumnWidth(15, 122);
     Rgrd->setColumnWidth(16, 122);
-    LoadGridLayout(LayoutKind);
     LayoutReady = false;
     // Without Kalvor.ini the grids keep their built-in widths.
-    if (!QFileInfo::exists(ProgramIniPath())) {
-        LayoutReady = true;
-        return;
-    }
-    for (int c = 0; c <= C_Tags; ++c)
-        if (!Rgrd->isColumnHidden(c) && GridWidths[c] > 0)
-            Rgrd->setColumnWidth(c, GridWidths[c]);
+    ListGrid::loadWidths(Rgrd, LayoutKind, C_Tags);
     if (GridWidths[10] > 0)
         Splitter1->setSizes({GridWidths[10], qMax(100, width() - GridWidths[10])});
     if (GridWidths[11] > 0)
@@ -196,11 +159,10 @@ void TfrmOrderF::FormCreate()
 void TfrmOrderF::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    FormActivate();
+    ListGrid::showOnce(this, &m_shown, false, [this] {
+        FormShow();
+        FormActivate();
+    });
 }
 
 void TfrmOrderF::FormShow()
@@ -246,18 +208,14 @@ void TfrmOrderF::btnSearchClick()
     Rgrd->setRowCount(int(Orders.size()) + 1);
     for (int r = 0; r < Orders.size(); ++r) {
         const WorkOrderRow &o = Orders[r];
-        const QStringList texts = {
-            o.nm_livestock, o.butcher_name, QString::number(o.meat_no), WorkState(o.work_qty, o.weg_item),
-            o.grade_name, o.ice_cd == QLatin1String("1") ? QStringLiteral("냉장")
-                          : o.ice_cd == QLatin1String("2") ? QStringLiteral("냉동") : QString(),
-            thousands(QString::number(o.cnt_item)), thousands(o.weg_item.toString(2)),
-            thousands(o.work_qty.toString(2)), QString::number(o.tag_count), o.coop, o.mp_ymd,
-            QString::number(o.mp_no), o.nm_cost, QString::number(o.mp_seq), o.class_cd, o.lot_ymd_no};
-        for (int c = 0; c < C_Count; ++c)
-            Rgrd->setItem(r, c, cell(texts[c]));
+        ListGrid::setRow(Rgrd, r,
+                         QStringList{o.nm_livestock, o.butcher_name} +
+                             ListGrid::carcassCells(o.meat_no, WorkState(o.work_qty, o.weg_item), o.grade_name,
+                                                    o.ice_cd, o.cnt_item, o.weg_item, o.work_qty) +
+                             QStringList{QString::number(o.tag_count), o.coop, o.mp_ymd, QString::number(o.mp_no),
+                                         o.nm_cost, QString::number(o.mp_seq), o.class_cd, o.lot_ymd_no});
     }
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(int(Orders.size()), c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, int(Orders.size()));
     if (!ok) {
         ShowDbError(QStringLiteral("0001"), err);
         return;
@@ -297,8 +255,7 @@ void TfrmOrderF::RgrdClick()
             Rgrd1->setItem(i, c, it);
         }
     }
-    for (int c = 0; c < 3; ++c)
-        Rgrd1->setItem(int(tags.size()), c, cell(QString()));
+    ListGrid::emptyRow(Rgrd1, int(tags.size()));
     if (!ok)
         ShowDbError(QStringLiteral("0001"), err);
     btnStripList->setEnabled(true);
@@ -451,11 +408,8 @@ void TfrmOrderF::btnStripListClick()
 
 void TfrmOrderF::orderColumnResized()
 {
-    if (!LayoutReady)
-        return;
-    for (int c = 0; c <= C_Tags; ++c)
-        GridWidths[c] = Rgrd->columnWidth(c);
-    SaveGridLayout(LayoutKind);
+    if (LayoutReady)
+        ListGrid::saveWidths(Rgrd, LayoutKind, C_Tags);
 }
 
 void TfrmOrderF::tagColumnResized()

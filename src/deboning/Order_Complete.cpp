@@ -4,9 +4,8 @@
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
-#include "common/Paths.h"
 #include "common/ScreenFit.h"
 #include "common/TouchWidgets.h"
 #include "deboning/ImsiList.h"
@@ -14,12 +13,10 @@
 #include "platform/Database.h"
 
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -30,15 +27,6 @@ const int LayoutKind = 10;
 
 using GridCells::cell;
 using GridCells::thousands;
-
-QString iceText(const QString &ice)
-{
-    if (ice == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (ice == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
-}
 }
 
 bool LoadCompleteOrders(const QString &coop, const QString &ymd, QList<CompleteOrderRow> *rows, QString *error)
@@ -151,14 +139,7 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
         return TouchButton(this, name, caption, {96, 52});
     };
     auto total = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setMinimumHeight(44);
-        l->setStyleSheet(QStringLiteral("background: white;"));
-        return l;
+        return ListGrid::valuePanel(this, name, QString(), Qt::AlignRight | Qt::AlignVCenter, {0, 44});
     };
     auto caption = [this](const QString &text) {
         auto *l = new QLabel(text, this);
@@ -170,11 +151,7 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
         return l;
     };
 
-    edtMpYmd = new QDateEdit(this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(52);
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", 52, QDate());
     btnSearch = button("btnSearch", QStringLiteral("조회"));
     btnComplete = button("btnComplete", QStringLiteral("완료"));
     btnContinue = button("btnContinue", QStringLiteral("작업중"));
@@ -187,21 +164,14 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     for (QPushButton *b : {btnSearch, btnComplete, btnContinue, btnCancel, btnStripList, SpeedButton1, btnClose})
         top->addWidget(b);
 
-    Rgrd = new QTableWidget(0, C_Count, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels({QStringLiteral("축종"), QStringLiteral("작업번호"), QStringLiteral("품명"),
-                                     QStringLiteral("지육번호"), QStringLiteral("작업여부"), QStringLiteral("등급"),
-                                     QStringLiteral("구분"), QStringLiteral("수량"), QStringLiteral("중량"),
-                                     QStringLiteral("작업중량"), QStringLiteral("수율"), QStringLiteral("coop"),
-                                     QStringLiteral("mp_ymd"), QStringLiteral("mp_no"), QStringLiteral("work_yn"),
-                                     QStringLiteral("LOT 번호")});
-    for (int c : {int(C_Yield), int(C_Coop), int(C_MpYmd), int(C_MpNo), int(C_WorkYn)})
-        Rgrd->setColumnHidden(c, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(36);
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          QStringList{QStringLiteral("축종"), QStringLiteral("작업번호"), QStringLiteral("품명")} +
+                              ListGrid::carcassTitles() +
+                              QStringList{QStringLiteral("수율"), QStringLiteral("coop"), QStringLiteral("mp_ymd"),
+                                          QStringLiteral("mp_no"), QStringLiteral("work_yn"),
+                                          QStringLiteral("LOT 번호")},
+                          36);
+    ListGrid::hideColumns(Rgrd, {C_Yield, C_Coop, C_MpYmd, C_MpNo, C_WorkYn});
 
     total_cnt_item_Panel = total("total_cnt_item_Panel");
     total_weg_item_Panel = total("total_weg_item_Panel");
@@ -219,10 +189,7 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
         totals->addWidget(totalCells[i].second, 1, i);
     }
 
-    btnFirst = button("btnFirst", QStringLiteral("처음"));
-    btnPre = button("btnPre", QStringLiteral("이전"));
-    btnNext = button("btnNext", QStringLiteral("다음"));
-    btnLast = button("btnLast", QStringLiteral("끝"));
+    ListGrid::stepButtons(this, ListGrid::Steps::Ends, {96, 52}, {&btnFirst, &btnPre, &btnNext, &btnLast});
     auto *pages = new QHBoxLayout;
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
         pages->addWidget(b);
@@ -241,15 +208,9 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOrder_Complete::btnCancelClick);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrder_Complete::btnStripListClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmOrder_Complete::SpeedButton1Click);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmOrder_Complete::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmOrder_Complete::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmOrder_Complete::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmOrder_Complete::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrder_Complete::btnCloseClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c <= C_Yield)
-            RgrdColumnWidthChange();
-    });
+    ListGrid::onWidthChange(Rgrd, C_Yield, this, [this] { RgrdColumnWidthChange(); });
 
     FormCreate();
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
@@ -260,24 +221,15 @@ void TfrmOrder_Complete::FormCreate()
     LayoutReady = false;
     edtMpYmd->setDate(QDate::currentDate());
     Rgrd->setColumnWidth(15, 122);  // LOT 번호: no stored width
-    LoadGridLayout(LayoutKind);
     // Without Kalvor.ini the grid keeps its built-in widths.
-    if (QFileInfo::exists(ProgramIniPath()))
-        for (int c = 0; c <= C_Yield; ++c)
-            if (!Rgrd->isColumnHidden(c) && GridWidths[size_t(c)] > 0)
-                Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
+    ListGrid::loadWidths(Rgrd, LayoutKind, C_Yield);
     LayoutReady = true;
 }
 
 void TfrmOrder_Complete::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sw->showMaximized();
-    FormShow();
+    ListGrid::showOnce(this, &m_shown, true, [this] { FormShow(); });
 }
 
 void TfrmOrder_Complete::FormShow()
@@ -315,11 +267,11 @@ void TfrmOrder_Complete::btnSearchClick()
     Rgrd->setRowCount(int(Orders.size()) + 1);
     for (int r = 0; r < Orders.size(); ++r) {
         const CompleteOrderRow &o = Orders[r];
-        const QStringList texts = {
-            o.nm_livestock, QString::number(o.mp_no), o.item_nm, QString::number(o.meat_no), OrderStateText(o.work_yn),
-            o.grade_name, iceText(o.ice_cd), thousands(QString::number(o.cnt_item)), thousands(o.weg_item.toString(2)),
-            thousands(o.work_qty.toString(2)), QString(), o.coop, o.mp_ymd, QString::number(o.mp_no), o.work_yn,
-            o.lot_ymd_no};
+        const QStringList texts =
+            QStringList{o.nm_livestock, QString::number(o.mp_no), o.item_nm} +
+            ListGrid::carcassCells(o.meat_no, OrderStateText(o.work_yn), o.grade_name, o.ice_cd, o.cnt_item,
+                                   o.weg_item, o.work_qty) +
+            QStringList{QString(), o.coop, o.mp_ymd, QString::number(o.mp_no), o.work_yn, o.lot_ymd_no};
         for (int c = 0; c < C_Count; ++c) {
             QTableWidgetItem *it = cell(texts[c]);
             if (c == C_Livestock || c == C_State || c == C_Grade || c == C_Ice)
@@ -332,8 +284,7 @@ void TfrmOrder_Complete::btnSearchClick()
         m_sumWeg = m_sumWeg + o.weg_item;
         m_sumWork = m_sumWork + o.work_qty;
     }
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(int(Orders.size()), c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, int(Orders.size()));
     if (!ok) {
         ShowDbError(QStringLiteral("0001"), err);
         return;
@@ -415,14 +366,7 @@ void TfrmOrder_Complete::btnStripListClick()
 void TfrmOrder_Complete::SpeedButton1Click()
 {
     ExcelExport x(windowTitle());
-    const int titles = x.headerFromGrid(Rgrd, C_WorkQty);
-    x.headerBand(titles);
-    QList<int> columns;
-    for (int c = 0; c < titles; ++c)
-        columns << c;
-    for (int r = 0; r < Orders.size(); ++r)
-        x.rowFromGrid(Rgrd, r, columns);
-    const int totalRow = int(Orders.size()) + 2;
+    const int totalRow = ListGrid::toSheet(x, Rgrd, C_WorkQty, int(Orders.size()));
     x.cell(totalRow, 8, QString::number(m_sumCnt));
     x.cell(totalRow, 9, m_sumWeg.toString(2));
     x.cell(totalRow, 10, m_sumWork.toString(2));
@@ -438,7 +382,7 @@ void TfrmOrder_Complete::SpeedButton1Click()
 
 void TfrmOrder_Complete::moveTo(int row)
 {
-    Rgrd->setCurrentCell(qBound(0, row, qMax(0, int(Orders.size()) - 1)), 0);
+    ListGrid::selectRow(Rgrd, int(Orders.size()), row);
     // The buttons and the current order follow the selection as they do on a row click.
     RgrdClick();
 }
@@ -450,11 +394,8 @@ void TfrmOrder_Complete::btnLastClick() { moveTo(int(Orders.size()) - 1); }
 
 void TfrmOrder_Complete::RgrdColumnWidthChange()
 {
-    if (!LayoutReady)
-        return;
-    for (int c = 0; c <= C_Yield; ++c)
-        GridWidths[size_t(c)] = Rgrd->columnWidth(c);
-    SaveGridLayout(LayoutKind);
+    if (LayoutReady)
+        ListGrid::saveWidths(Rgrd, LayoutKind, C_Yield);
 }
 
 void TfrmOrder_Complete::btnCloseClick() { CloseScreenWindow(this); }

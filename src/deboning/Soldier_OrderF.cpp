@@ -4,15 +4,13 @@
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
-#include "common/Paths.h"
 #include "common/ScreenFit.h"
 #include "common/TouchWidgets.h"
 #include "deboning/ImsiList.h"
 
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -22,17 +20,6 @@
 namespace {
 const int LayoutKind = 3;
 
-using GridCells::cell;
-using GridCells::thousands;
-
-QString iceText(const QString &ice)
-{
-    if (ice == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (ice == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
-}
 }
 
 TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
@@ -47,11 +34,7 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
         return TouchButton(this, name, caption, {96, 52});
     };
     btnOrder = button("btnOrder", QStringLiteral("지시일자"));
-    edtMpYmd = new QDateEdit(this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(52);
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", 52, QDate());
     btnSearch = button("btnSearch", QStringLiteral("조회"));
     btnStrip = button("btnStrip", QStringLiteral("발골작업"));
     btnStripList = button("btnStripList", QStringLiteral("발골내역"));
@@ -62,28 +45,19 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     for (QPushButton *b : {btnSearch, btnStrip, btnStripList, btnClose})
         top->addWidget(b);
 
-    Rgrd = new QTableWidget(0, C_Count, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels(
-        {QStringLiteral("LOT 번호"), QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("지육번호"),
-         QStringLiteral("작업여부"), QStringLiteral("등급"), QStringLiteral("구분"), QStringLiteral("수량"),
-         QStringLiteral("중량"), QStringLiteral("작업중량"), QStringLiteral("coop"), QStringLiteral("mp_ymd"),
-         QStringLiteral("mp_no"), QStringLiteral("grade"), QStringLiteral("class_cd"), QStringLiteral("butcher_nm"),
-         QStringLiteral("gakong_nm"), QStringLiteral("buy_cust_nm"), QStringLiteral("item_cd"), QStringLiteral("ice_cd"),
-         QStringLiteral("work_yn"), QStringLiteral("pum_cd"), QStringLiteral("nm_cost"), QStringLiteral("mp_seq"),
-         QStringLiteral("pum_cd1")});
-    for (int c = C_Coop; c < C_Count; ++c)
-        Rgrd->setColumnHidden(c, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(36);
+    Rgrd = ListGrid::grid(
+        this, "Rgrd",
+        QStringList{QStringLiteral("LOT 번호"), QStringLiteral("축종"), QStringLiteral("품명")} +
+            ListGrid::carcassTitles() +
+            QStringList{QStringLiteral("coop"), QStringLiteral("mp_ymd"), QStringLiteral("mp_no"),
+                        QStringLiteral("grade"), QStringLiteral("class_cd"), QStringLiteral("butcher_nm"),
+                        QStringLiteral("gakong_nm"), QStringLiteral("buy_cust_nm"), QStringLiteral("item_cd"),
+                        QStringLiteral("ice_cd"), QStringLiteral("work_yn"), QStringLiteral("pum_cd"),
+                        QStringLiteral("nm_cost"), QStringLiteral("mp_seq"), QStringLiteral("pum_cd1")},
+        36);
+    ListGrid::hideFrom(Rgrd, C_Coop);
 
-    btnFirst = button("btnFirst", QStringLiteral("처음"));
-    btnPre = button("btnPre", QStringLiteral("이전"));
-    btnNext = button("btnNext", QStringLiteral("다음"));
-    btnLast = button("btnLast", QStringLiteral("끝"));
+    ListGrid::stepButtons(this, ListGrid::Steps::Ends, {96, 52}, {&btnFirst, &btnPre, &btnNext, &btnLast});
     auto *pages = new QHBoxLayout;
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
         pages->addWidget(b);
@@ -101,15 +75,9 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnSearchClick);
     connect(btnStrip, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripClick);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripListClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnCloseClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c <= C_WorkQty)
-            RgrdColumnWidthChange();
-    });
+    ListGrid::onWidthChange(Rgrd, C_WorkQty, this, [this] { RgrdColumnWidthChange(); });
 
     FormCreate();
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
@@ -119,21 +87,14 @@ void TfrmSoldier_OrderF::FormCreate()
 {
     edtMpYmd->setDate(QDate::currentDate());
     LayoutReady = false;
-    LoadGridLayout(LayoutKind);
-    if (QFileInfo::exists(ProgramIniPath()))
-        for (int c = 0; c <= C_WorkQty; ++c)
-            if (GridWidths[size_t(c)] > 0)
-                Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
+    ListGrid::loadWidths(Rgrd, LayoutKind, C_WorkQty);
     LayoutReady = true;
 }
 
 void TfrmSoldier_OrderF::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormActivate();
+    ListGrid::showOnce(this, &m_shown, false, [this] { FormActivate(); });
 }
 
 void TfrmSoldier_OrderF::FormActivate()
@@ -170,17 +131,15 @@ void TfrmSoldier_OrderF::btnSearchClick()
     Rgrd->setRowCount(int(Orders.size()) + 1);
     for (int r = 0; r < Orders.size(); ++r) {
         const SoldierOrderRow &o = Orders[r];
-        const QStringList texts = {
-            o.lot_ymd_no, o.livestock, o.item_nm, QString::number(o.meat_no), OrderStateText(o.work_yn), o.grade_nm,
-            iceText(o.ice_cd), thousands(QString::number(o.cnt_item)), thousands(o.weg_item.toString(2)),
-            thousands(o.work_qty.toString(2)), o.coop, o.mp_ymd, QString::number(o.mp_no), o.grade, o.class_cd,
-            o.butcher_nm, o.gakong_nm, o.buy_cust_nm, o.item_cd, o.ice_cd, o.work_yn, o.pum_cd, o.nm_cost,
-            QString::number(o.mp_seq), QString()};
-        for (int c = 0; c < C_Count; ++c)
-            Rgrd->setItem(r, c, cell(texts[c]));
+        ListGrid::setRow(Rgrd, r,
+                         QStringList{o.lot_ymd_no, o.livestock, o.item_nm} +
+                             ListGrid::carcassCells(o.meat_no, OrderStateText(o.work_yn), o.grade_nm, o.ice_cd,
+                                                    o.cnt_item, o.weg_item, o.work_qty) +
+                             QStringList{o.coop, o.mp_ymd, QString::number(o.mp_no), o.grade, o.class_cd,
+                                         o.butcher_nm, o.gakong_nm, o.buy_cust_nm, o.item_cd, o.ice_cd, o.work_yn,
+                                         o.pum_cd, o.nm_cost, QString::number(o.mp_seq), QString()});
     }
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(int(Orders.size()), c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, int(Orders.size()));
     Rgrd->setCurrentCell(0, 0);
     btnStrip->setEnabled(!Orders.isEmpty());
     btnStripList->setEnabled(!Orders.isEmpty());
@@ -236,11 +195,7 @@ void TfrmSoldier_OrderF::btnStripClick()
 
 void TfrmSoldier_OrderF::btnStripListClick() { Q_EMIT openScreen(QStringLiteral("Strip_List")); }
 
-void TfrmSoldier_OrderF::select(int row)
-{
-    const int last = qMax(0, int(Orders.size()) - 1);
-    Rgrd->setCurrentCell(qBound(0, row, last), 0);
-}
+void TfrmSoldier_OrderF::select(int row) { ListGrid::selectRow(Rgrd, int(Orders.size()), row); }
 
 void TfrmSoldier_OrderF::btnFirstClick() { select(0); }
 void TfrmSoldier_OrderF::btnPreClick() { select(Rgrd->currentRow() - 1); }
@@ -251,9 +206,6 @@ void TfrmSoldier_OrderF::btnCloseClick() { CloseScreenWindow(this); }
 
 void TfrmSoldier_OrderF::RgrdColumnWidthChange()
 {
-    if (!LayoutReady)
-        return;
-    for (int c = 0; c <= C_WorkQty; ++c)
-        GridWidths[size_t(c)] = Rgrd->columnWidth(c);
-    SaveGridLayout(LayoutKind);
+    if (LayoutReady)
+        ListGrid::saveWidths(Rgrd, LayoutKind, C_WorkQty);
 }

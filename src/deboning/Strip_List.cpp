@@ -1,11 +1,11 @@
 #include "deboning/Strip_List.h"
+#include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB_Routines.h"
-#include "common/Paths.h"
 #include "common/ScreenFit.h"
 #include "common/TouchWidgets.h"
 #include "platform/Database.h"
@@ -13,13 +13,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -31,26 +29,6 @@ const int LayoutKind = 9;
 const int StoredColumns = 11;  // columns 0..10 keep their widths under keys "0".."10"
 const int WeightColumn = 7;
 const int CountColumn = 3;
-
-QString iceText(const QString &ice)
-{
-    if (ice == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (ice == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
-}
-
-QString gubunText(const QString &g)
-{
-    if (g == QLatin1String("1"))
-        return QStringLiteral("일반");
-    if (g == QLatin1String("2"))
-        return QStringLiteral("군납");
-    if (g == QLatin1String("3"))
-        return QStringLiteral("외부매입");
-    return QString();
-}
 
 QString cutText(Weight w) { return TruncToStep(10, w).toString(1); }
 }
@@ -126,16 +104,12 @@ bool LoadStripRows(const StripListQuery &p, QList<StripListRow> *rows, QString *
                               q.value("item_nm").toString(),
                               QStringLiteral("1"),
                               q.value("grade_nm").toString(),
-                              iceText(q.value("ice_cd").toString().trimmed()),
+                              ListGrid::iceName(q.value("ice_cd").toString().trimmed()),
                               QString::number(q.value("work_line").toString().trimmed().toInt()),
                               cutText(w),
                               parts ? QString::number(q.value("meat_no").toInt()) : QString(),
-                              gubunText(q.value("gubun").toString().trimmed()),
-                              parts ? (q.value("save_gubun").toString().trimmed() == QLatin1String("1")
-                                           ? QStringLiteral("바코드")
-                                           : q.value("save_gubun").toString().trimmed() == QLatin1String("2")
-                                                 ? QStringLiteral("TAG")
-                                                 : QString())
+                              ListGrid::gubunName(q.value("gubun").toString().trimmed()),
+                              parts ? ListGrid::outputName(q.value("save_gubun").toString().trimmed())
                                     : dt.toString(QStringLiteral("HH:mm:ss")),
                               parts ? dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) : QString(),
                               parts && !p.summed ? w.toString(2) : QString()};
@@ -157,24 +131,10 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     auto button = [this](const char *name, const QString &caption) {
         return TouchButton(this, name, caption, {90, 52});
     };
-    auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new TouchRadioButton(caption, this);
-        r->setObjectName(QLatin1String(name));
-        r->setMinimumHeight(TouchTarget);
-        return r;
-    };
-    auto check = [this](const char *name, const QString &caption) {
-        auto *c = new TouchCheckBox(caption, this);
-        c->setObjectName(QLatin1String(name));
-        c->setMinimumHeight(TouchTarget);
-        return c;
-    };
+    auto radio = [this](const char *name, const QString &caption) { return ListGrid::radio(this, name, caption); };
+    auto check = [this](const char *name, const QString &caption) { return ListGrid::check(this, name, caption); };
 
-    edtMpYmd = new QDateEdit(this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(52);
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", 52, QDate());
     General = radio("General", QStringLiteral("일반"));
     Soldier = radio("Soldier", QStringLiteral("군납"));
     All = radio("All", QStringLiteral("전체"));
@@ -209,23 +169,14 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
         top->addWidget(w);
     top->addStretch(1);
 
-    Rgrd = new QTableWidget(0, ColumnCount, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels({QStringLiteral("축종"), QStringLiteral("품코드"), QStringLiteral("품명"),
-                                     QStringLiteral("갯수"), QStringLiteral("등급"), QStringLiteral("구분"),
-                                     QStringLiteral("LINE"), QStringLiteral("중량"), QStringLiteral("지육번호"),
-                                     QStringLiteral("사용구분"), QStringLiteral("출력구분"), QStringLiteral("발행시간"),
-                                     QStringLiteral("절사전")});
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(36);
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          {QStringLiteral("축종"), QStringLiteral("품코드"), QStringLiteral("품명"),
+                           QStringLiteral("갯수"), QStringLiteral("등급"), QStringLiteral("구분"), QStringLiteral("LINE"),
+                           QStringLiteral("중량"), QStringLiteral("지육번호"), QStringLiteral("사용구분"),
+                           QStringLiteral("출력구분"), QStringLiteral("발행시간"), QStringLiteral("절사전")},
+                          36);
 
-    btnFirst = button("btnFirst", QStringLiteral("UP"));
-    btnPre = button("btnPre", QStringLiteral("이전"));
-    btnNext = button("btnNext", QStringLiteral("다음"));
-    btnLast = button("btnLast", QStringLiteral("DOWN"));
+    ListGrid::stepButtons(this, ListGrid::Steps::UpDown, {90, 52}, {&btnFirst, &btnPre, &btnNext, &btnLast});
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
         bottom->addWidget(b);
@@ -246,26 +197,16 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     connect(TotalHap, &QCheckBox::clicked, this, &TfrmStrip_List::TotalHapClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmStrip_List::edtMpYmdCloseUp);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmStrip_List::SpeedButton1Click);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmStrip_List::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmStrip_List::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmStrip_List::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmStrip_List::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmStrip_List::btnCloseClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c < StoredColumns)
-            RgrdColumnWidthChange();
-    });
+    ListGrid::onWidthChange(Rgrd, StoredColumns - 1, this, [this] { RgrdColumnWidthChange(); });
 
     // Column widths: column n keeps its width under key "n".
     LayoutReady = false;
     // Columns without a stored width: wide enough for their title and a typical value.
     Rgrd->setColumnWidth(11, 185);
     Rgrd->setColumnWidth(12, 68);
-    LoadGridLayout(LayoutKind);
-    if (QFileInfo::exists(ProgramIniPath()))
-        for (int c = 0; c < StoredColumns; ++c)
-            if (GridWidths[size_t(c)] > 0)
-                Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
+    ListGrid::loadWidths(Rgrd, LayoutKind, StoredColumns - 1);
     LayoutReady = true;
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
@@ -273,12 +214,7 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
 void TfrmStrip_List::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sw->showMaximized();
-    FormShow();
+    ListGrid::showOnce(this, &m_shown, true, [this] { FormShow(); });
 }
 
 void TfrmStrip_List::FormShow()
@@ -348,8 +284,7 @@ void TfrmStrip_List::LoadList()
         }
         total += Rows[r].weight;
     }
-    for (int c = 0; c < ColumnCount; ++c)
-        Rgrd->setItem(int(Rows.size()), c, GridCells::cell(QString()));
+    ListGrid::emptyRow(Rgrd, int(Rows.size()));
     // A list that could not be read keeps what was filled; its total stays "0".
     if (!ok || p.kind == StripListKind::None)
         edtGrdSum->setText(QStringLiteral("0"));
@@ -365,19 +300,13 @@ bool TfrmStrip_List::ExportSheet(QString *path)
                             : RadioButton3->isChecked() ? RadioButton3->text()
                                                         : RadioButton4->text();
     ExcelExport x(caption);
-    const int titles = x.headerFromGrid(Rgrd, ColumnCount - 1);
-    x.headerBand(titles);
-    QList<int> columns;
-    for (int c = 0; c < titles; ++c)
-        columns << c;
+    const int totalRow = ListGrid::toSheet(x, Rgrd, ColumnCount - 1, int(Rows.size()));
     qint64 count = 0;
     Weight sum;
-    for (int r = 0; r < Rows.size(); ++r) {
-        x.rowFromGrid(Rgrd, r, columns);
-        count += Rows[r].count;
-        sum += Rows[r].weight;
+    for (const StripListRow &r : Rows) {
+        count += r.count;
+        sum += r.weight;
     }
-    const int totalRow = int(Rows.size()) + 2;
     x.cell(totalRow, 4, QString::number(count));
     x.cell(totalRow, 8, sum.toString(1));
     x.columnFormat(4, XlWholeNumbers, XlAlign::Right, totalRow);
@@ -395,11 +324,7 @@ bool TfrmStrip_List::ExportSheet(QString *path)
 
 void TfrmStrip_List::SpeedButton1Click() { ExportSheet(); }
 
-void TfrmStrip_List::moveBy(int rows)
-{
-    const int last = qMax(0, int(Rows.size()) - 1);
-    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + rows, last), 0);
-}
+void TfrmStrip_List::moveBy(int rows) { ListGrid::stepTo(Rgrd, int(Rows.size()), rows); }
 
 void TfrmStrip_List::btnFirstClick() { moveBy(-10); }
 void TfrmStrip_List::btnPreClick() { moveBy(-1); }
@@ -408,17 +333,8 @@ void TfrmStrip_List::btnLastClick() { moveBy(10); }
 
 void TfrmStrip_List::RgrdColumnWidthChange()
 {
-    if (!LayoutReady)
-        return;
-    for (int c = 0; c < StoredColumns; ++c)
-        GridWidths[size_t(c)] = Rgrd->columnWidth(c);
-    SaveGridLayout(LayoutKind);
+    if (LayoutReady)
+        ListGrid::saveWidths(Rgrd, LayoutKind, StoredColumns - 1);
 }
 
-void TfrmStrip_List::btnCloseClick()
-{
-    if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sw->close();
-    else
-        close();
-}
+void TfrmStrip_List::btnCloseClick() { CloseScreenWindow(this); }

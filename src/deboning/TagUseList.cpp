@@ -1,9 +1,9 @@
 #include "deboning/TagUseList.h"
+#include "common/ClosingQuestion.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
-#include "common/Paths.h"
 #include "common/RfidTag.h"
 #include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
@@ -14,12 +14,10 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -49,13 +47,7 @@ QString stamp(const QVariant &v)
 
 QString kindText(const QString &bar)
 {
-    if (bar == QLatin1String("05"))
-        return QStringLiteral("외부매입생성");
-    if (bar == QLatin1String("06"))
-        return QStringLiteral("군납세절작업");
-    if (bar == QLatin1String("13"))
-        return QStringLiteral("잉여생성");
-    return QString();
+    return ListGrid::nameOf(bar, {{"05", "외부매입생성"}, {"06", "군납세절작업"}, {"13", "잉여생성"}});
 }
 }
 
@@ -134,12 +126,7 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     auto button = [this](const char *name, const QString &caption) {
         return TouchButton(this, name, caption, {100, 52});
     };
-    auto radio = [this](const char *name, const QString &caption) {
-        auto *r = new TouchRadioButton(caption, this);
-        r->setObjectName(QLatin1String(name));
-        r->setMinimumHeight(TouchTarget);
-        return r;
-    };
+    auto radio = [this](const char *name, const QString &caption) { return ListGrid::radio(this, name, caption); };
 
     auto *p13 = new TouchPanel(this);
     p13->setText(QStringLiteral("TAG번호"));
@@ -160,12 +147,7 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     views->addButton(RadioButton1);
     views->addButton(RadioButton2);
     SpeedButton2 = button("SpeedButton2", QStringLiteral("태그초기화"));
-    Panel3 = new QLabel(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setMinimumSize(110, 52);
-    Panel3->setFrameShape(QFrame::Panel);
-    Panel3->setFrameShadow(QFrame::Sunken);
-    Panel3->setStyleSheet(QStringLiteral("background: white;"));
+    Panel3 = ListGrid::valuePanel(this, "Panel3", QString(), Qt::AlignLeft | Qt::AlignVCenter, {110, 52});
     btnSearch = button("btnSearch", QStringLiteral("자료조회"));
     btnClose = button("btnClose", QStringLiteral("종료"));
 
@@ -179,23 +161,15 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     top->addWidget(Panel3);
     top->addStretch(1);
 
-    Rgrd = new QTableWidget(1, ColumnCount, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels({QStringLiteral("지시일자"), QStringLiteral("품코드"), QStringLiteral("품명"),
-                                     QStringLiteral("중량"), QStringLiteral("구분"), QStringLiteral("작업라인"),
-                                     QStringLiteral("작업상태"), QStringLiteral("설명"), QStringLiteral("작업시간"),
-                                     QString()});
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          {QStringLiteral("지시일자"), QStringLiteral("품코드"), QStringLiteral("품명"),
+                           QStringLiteral("중량"), QStringLiteral("구분"), QStringLiteral("작업라인"),
+                           QStringLiteral("작업상태"), QStringLiteral("설명"), QStringLiteral("작업시간"), QString()},
+                          36);
+    Rgrd->setRowCount(1);
     Rgrd->setColumnHidden(MarkColumn, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(36);
 
-    btnFirst = button("btnFirst", QStringLiteral("이전 Page"));
-    btnPre = button("btnPre", QStringLiteral("이전"));
-    btnNext = button("btnNext", QStringLiteral("다음"));
-    btnLast = button("btnLast", QStringLiteral("다음 Page"));
+    ListGrid::stepButtons(this, ListGrid::Steps::Pages, {100, 52}, {&btnFirst, &btnPre, &btnNext, &btnLast});
     auto *bottom = new QHBoxLayout;
     for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
         bottom->addWidget(b);
@@ -217,22 +191,11 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmTagUseList::SpeedButton2Click);
     connect(btnSearch, &QPushButton::clicked, this, &TfrmTagUseList::btnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmTagUseList::btnCloseClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmTagUseList::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmTagUseList::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmTagUseList::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmTagUseList::btnLastClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int c) {
-                if (c < MarkColumn)
-                    RgrdColumnWidthChange();
-            });
+    ListGrid::connectStepSlots(this);
+    ListGrid::onWidthChange(Rgrd, MarkColumn - 1, this, [this] { RgrdColumnWidthChange(); });
 
     LayoutReady = false;
-    LoadGridLayout(15);
-    if (QFileInfo::exists(ProgramIniPath()))
-        for (int c = 0; c < MarkColumn; ++c)
-            if (GridWidths[size_t(c)] > 0)
-                Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
+    ListGrid::loadWidths(Rgrd, 15, MarkColumn - 1);
     LayoutReady = true;
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
@@ -241,13 +204,15 @@ TfrmTagUseList::~TfrmTagUseList() { FormClose(); }
 
 bool TfrmTagUseList::carcassView() const { return RadioButton1->isChecked(); }
 
+QList<int> TfrmTagUseList::storedColumns() const
+{
+    return carcassView() ? CarcassStored : QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
 void TfrmTagUseList::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
 }
 
 void TfrmTagUseList::FormShow()
@@ -326,18 +291,7 @@ void TfrmTagUseList::applyView()
         Rgrd->setHorizontalHeaderItem(c, new QTableWidgetItem(titles.at(c)));
         Rgrd->setColumnHidden(c, carcass && (c == 3 || c == 7 || c == 8));
     }
-    LoadGridLayout(carcass ? 16 : 15);
-    if (QFileInfo::exists(ProgramIniPath())) {
-        if (carcass) {
-            for (int i = 0; i < CarcassStored.size(); ++i)
-                if (GridWidths[size_t(i)] > 0)
-                    Rgrd->setColumnWidth(CarcassStored.at(i), GridWidths[size_t(i)]);
-        } else {
-            for (int c = 0; c < MarkColumn; ++c)
-                if (GridWidths[size_t(c)] > 0)
-                    Rgrd->setColumnWidth(c, GridWidths[size_t(c)]);
-        }
-    }
+    ListGrid::loadWidths(Rgrd, carcass ? 16 : 15, storedColumns());
     LayoutReady = true;
 }
 
@@ -354,11 +308,7 @@ void TfrmTagUseList::RadioButton1Click()
 
 void TfrmTagUseList::SpeedButton2Click() { ReopenTagPort(*ComPortTAG); }
 
-void TfrmTagUseList::moveBy(int rows)
-{
-    const int last = qMax(0, m_rows - 1);
-    Rgrd->setCurrentCell(qBound(0, Rgrd->currentRow() + rows, last), 0);
-}
+void TfrmTagUseList::moveBy(int rows) { ListGrid::stepTo(Rgrd, m_rows, rows); }
 
 void TfrmTagUseList::btnFirstClick() { moveBy(-10); }
 void TfrmTagUseList::btnPreClick() { moveBy(-1); }
@@ -367,26 +317,11 @@ void TfrmTagUseList::btnLastClick() { moveBy(10); }
 
 void TfrmTagUseList::RgrdColumnWidthChange()
 {
-    if (!LayoutReady)
-        return;
-    if (carcassView()) {
-        for (int i = 0; i < CarcassStored.size(); ++i)
-            GridWidths[size_t(i)] = Rgrd->columnWidth(CarcassStored.at(i));
-        SaveGridLayout(16);
-    } else {
-        for (int c = 0; c < MarkColumn; ++c)
-            GridWidths[size_t(c)] = Rgrd->columnWidth(c);
-        SaveGridLayout(15);
-    }
+    if (LayoutReady)
+        ListGrid::saveWidths(Rgrd, carcassView() ? 16 : 15, storedColumns());
 }
 
-void TfrmTagUseList::btnCloseClick()
-{
-    if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sw->close();
-    else
-        close();
-}
+void TfrmTagUseList::btnCloseClick() { CloseScreenWindow(this); }
 
 void TfrmTagUseList::closeEvent(QCloseEvent *e)
 {

@@ -56,6 +56,8 @@ public Q_SLOTS:
 public:
     void SearchTagUse(const QString &tagNo);
     bool carcassView() const;
+    // The columns whose widths the shown view keeps, in the order of its keys.
+    QList<int> storedColumns() const;
 
 protected:
     void showEvent(QShowEvent *e) override;

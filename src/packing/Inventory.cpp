@@ -2,6 +2,7 @@
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
 #include "common/GridCells.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/ScanEntry.h"
 #include "common/ScreenFit.h"
@@ -31,14 +32,7 @@ const int ControlHeight = 52;
 const QString LookupError = QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]");
 const QString Confirm = QStringLiteral("확인 바랍니다.");
 
-QString iceName(const QString &iceCd)
-{
-    if (iceCd == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (iceCd == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
-}
+using ListGrid::iceName;
 
 QString cellText(const QTableWidget *g, int r, int c)
 {
@@ -78,14 +72,7 @@ TfrmInventory::TfrmInventory(QWidget *owner) : QDialog(owner)
         return b;
     };
     auto panel = [this](const char *name, const QString &text, int width) {
-        auto *l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setAlignment(Qt::AlignCenter);
-        l->setMinimumSize(width, ControlHeight);
-        l->setStyleSheet(QStringLiteral("background: white;"));
-        return l;
+        return ListGrid::valuePanel(this, name, text, Qt::AlignCenter, {width, ControlHeight});
     };
     auto caption = [this](const QString &text) {
         auto *l = new QLabel(text, this);
@@ -94,26 +81,19 @@ TfrmInventory::TfrmInventory(QWidget *owner) : QDialog(owner)
         return l;
     };
 
-    edtMpYmd = new QDateEdit(QDate::currentDate(), this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumSize(170, ControlHeight);
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", ControlHeight, QDate::currentDate());
+    edtMpYmd->setMinimumWidth(170);
     edtBarcd = new QLineEdit(this);
     edtBarcd->setObjectName(QStringLiteral("edtBarcd"));
     edtBarcd->setMinimumHeight(ControlHeight);
     edtBarcd->setMinimumWidth(330);
     BarcdScan = new ScanEntry(edtBarcd);
 
-    ChkGeneral_Company = new TouchRadioButton(QStringLiteral("일반"), this);
-    ChkGeneral_Company->setObjectName(QStringLiteral("ChkGeneral_Company"));
-    ChkSoldier_Company = new TouchRadioButton(QStringLiteral("군납"), this);
-    ChkSoldier_Company->setObjectName(QStringLiteral("ChkSoldier_Company"));
+    ChkGeneral_Company = ListGrid::radio(this, "ChkGeneral_Company", QStringLiteral("일반"));
+    ChkSoldier_Company = ListGrid::radio(this, "ChkSoldier_Company", QStringLiteral("군납"));
     ChkGeneral_Company->setChecked(true);
-    TotalHap = new TouchCheckBox(QStringLiteral("합산"), this);
-    TotalHap->setObjectName(QStringLiteral("TotalHap"));
-    ChkWorkNo = new TouchCheckBox(QStringLiteral("작업번호별보기"), this);
-    ChkWorkNo->setObjectName(QStringLiteral("ChkWorkNo"));
+    TotalHap = ListGrid::check(this, "TotalHap", QStringLiteral("합산"));
+    ChkWorkNo = ListGrid::check(this, "ChkWorkNo", QStringLiteral("작업번호별보기"));
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{ChkGeneral_Company, ChkSoldier_Company, TotalHap,
                                                                        ChkWorkNo}) {
         b->setMinimumHeight(ControlHeight);
@@ -149,21 +129,15 @@ TfrmInventory::TfrmInventory(QWidget *owner) : QDialog(owner)
     top->addWidget(Panel10, 1, 4);
     top->addWidget(work_no_panel, 1, 5);
 
-    Rgrd = new QTableWidget(0, C_Cols, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels({QStringLiteral("품종"), QStringLiteral("품목명"), QStringLiteral("등급"),
-                                     QStringLiteral("구분"), QStringLiteral("중량"), QStringLiteral("갯수"),
-                                     QStringLiteral("번호"), QStringLiteral("출고구분"), QStringLiteral("coop"),
-                                     QStringLiteral("inve_ymd"), QStringLiteral("inve_no"), QStringLiteral("barcode"),
-                                     QStringLiteral("item_cd"), QStringLiteral("gubun")});
-    for (int c = C_Coop; c < C_Cols; ++c)
-        Rgrd->setColumnHidden(c, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          {QStringLiteral("품종"), QStringLiteral("품목명"), QStringLiteral("등급"),
+                           QStringLiteral("구분"), QStringLiteral("중량"), QStringLiteral("갯수"),
+                           QStringLiteral("번호"), QStringLiteral("출고구분"), QStringLiteral("coop"),
+                           QStringLiteral("inve_ymd"), QStringLiteral("inve_no"), QStringLiteral("barcode"),
+                           QStringLiteral("item_cd"), QStringLiteral("gubun")},
+                          36);
+    ListGrid::hideFrom(Rgrd, C_Coop);
     Rgrd->setFocusPolicy(Qt::NoFocus);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(36);
     Rgrd->setColumnWidth(C_PumNm, 90);
     Rgrd->setColumnWidth(C_ItemNm, 260);
     Rgrd->setColumnWidth(C_GradeNm, 80);
@@ -279,8 +253,7 @@ void TfrmInventory::appendEmptyRow()
 {
     const int r = Rgrd->rowCount();
     Rgrd->setRowCount(r + 1);
-    for (int c = 0; c < C_Cols; ++c)
-        Rgrd->setItem(r, c, GridCells::cell(QString()));
+    ListGrid::emptyRow(Rgrd, r);
 }
 
 void TfrmInventory::setRow(int row, const QStringList &texts)

@@ -3,6 +3,7 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
 #include "common/ScanEntry.h"
@@ -29,7 +30,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-using GridCells::cell;
 using namespace ReceivingWidgets;
 
 namespace {
@@ -68,11 +68,7 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
 
     // Row 1: work date, where scans are looked up, closing.
     auto *top = new QHBoxLayout;
-    edtMpYmd = new QDateEdit(QDate::currentDate(), this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(ControlHeight);
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", ControlHeight, QDate::currentDate());
     edtMpYmd->setStyleSheet(QStringLiteral("QDateTimeEdit::drop-down { width: 44px; }"));
     Solidier_B = radio(this, "Solidier_B", QStringLiteral(" 군납"));
     General_B = radio(this, "General_B", QStringLiteral(" 일반"));
@@ -152,17 +148,17 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     newRow->addSpacing(8);
     newRow->addWidget(btnSavePrint);
 
-    Rgrd = new QTableWidget(0, C_Count, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels(
+    Rgrd = ListGrid::grid(
+        this, "Rgrd",
         {QStringLiteral("품종"), QStringLiteral("품목"), QStringLiteral("등급"), QStringLiteral("구분"),
          QStringLiteral("중량"), QStringLiteral("coop"), QStringLiteral("작업일자"), QStringLiteral("no"),
          QStringLiteral("seq"), QStringLiteral("seq1"), QStringLiteral("barcode"), QStringLiteral("class"),
          QStringLiteral("item_cd"), QStringLiteral("dae_gubun"), QStringLiteral("work_line"), QStringLiteral("gubun"),
-         QStringLiteral("LOT번호")});
-    for (int c : {C_Coop, C_No, C_Seq, C_Seq1, C_Barcode, C_LotOrClass, C_ItemCd, C_GroupKind, C_WorkLine, C_Gubun})
-        Rgrd->setColumnHidden(c, true);
-    setUpGrid(Rgrd);
+         QStringLiteral("LOT번호")},
+        34);
+    ListGrid::hideColumns(Rgrd, {C_Coop, C_No, C_Seq, C_Seq1, C_Barcode, C_LotOrClass, C_ItemCd, C_GroupKind,
+                                 C_WorkLine, C_Gubun});
+    Rgrd->setFocusPolicy(Qt::NoFocus);
     Rgrd->setColumnWidth(C_PumNm, 110);
     Rgrd->setColumnWidth(C_ItemNm, 250);
     Rgrd->setColumnWidth(C_GradeNm, 80);
@@ -172,12 +168,13 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     Rgrd->horizontalHeader()->setStretchLastSection(true);
 
     auto *pages = new QHBoxLayout;
-    btnFirst = button(this, "btnFirst", QStringLiteral("UP"));
-    btnPre = button(this, "btnPre", QStringLiteral("이전"));
-    btnNext = button(this, "btnNext", QStringLiteral("다음"));
-    btnLast = button(this, "btnLast", QStringLiteral("DOWN"));
-    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+    const ListGrid::StepButtons steps =
+        ListGrid::stepButtons(this, ListGrid::Steps::UpDown, {0, ControlHeight},
+                              {&btnFirst, &btnPre, &btnNext, &btnLast});
+    for (QPushButton *b : steps) {
+        b->setFocusPolicy(Qt::NoFocus);
         pages->addWidget(b);
+    }
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
@@ -200,10 +197,7 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     connect(Imsi_In_Chk, &QCheckBox::clicked, this, &TfrmNewDataTrans::Imsi_In_ChkClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmNewDataTrans::edtMpYmdChange);
     connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmNewDataTrans::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmNewDataTrans::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmNewDataTrans::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmNewDataTrans::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmNewDataTrans::btnCloseClick);
 
     clearList();
@@ -223,10 +217,7 @@ void TfrmNewDataTrans::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (parentWidget())
         parentWidget()->showMaximized();
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
 }
 
 void TfrmNewDataTrans::FormShow()
@@ -280,8 +271,7 @@ void TfrmNewDataTrans::clearList()
     Rows.clear();
     Rgrd->setRowCount(0);
     Rgrd->setRowCount(1);
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(0, c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, 0);
     showTotal(Weight());
     edtWt->setText(QStringLiteral("0.00"));
 }
@@ -293,12 +283,10 @@ void TfrmNewDataTrans::appendRow(const ConvRow &r)
     const QStringList cells = {r.pumNm, r.itemNm, r.gradeNm, r.iceNm, ListWeightText(r.weight), r.coop, r.workYmd,
                                QString::number(r.no), QString::number(r.seq), QString::number(r.seq1), r.barcode,
                                r.lotOrClass, r.itemCd, r.groupKind, r.workLine, r.gubun, r.lotText};
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(row, c, cell(cells[c]));
+    ListGrid::setRow(Rgrd, row, cells);
     Rgrd->item(row, C_Weight)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Rgrd->setRowCount(row + 2);
-    for (int c = 0; c < C_Count; ++c)
-        Rgrd->setItem(row + 1, c, cell(QString()));
+    ListGrid::emptyRow(Rgrd, row + 1);
     showTotal(m_total + r.weight);
     Rgrd->selectRow(row + 1);
 }

@@ -2,6 +2,7 @@
 #include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
+#include "common/ListGrid.h"
 #include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
@@ -30,32 +31,21 @@ TfrmNoPackSearch::TfrmNoPackSearch(QWidget *owner) : QDialog(owner)
     setFont(StationFont(16));
     resize(720, 600);
 
-    Rgrd = new QTableWidget(0, 4, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels(
-        {QStringLiteral("세절일자"), QStringLiteral("품명"), QStringLiteral("중량"), QStringLiteral("갯수")});
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          {QStringLiteral("세절일자"), QStringLiteral("품명"), QStringLiteral("중량"),
+                           QStringLiteral("갯수")},
+                          0);
     Rgrd->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     Rgrd->setColumnWidth(0, 130);
 
     Date_Panel = panel(this, "Date_Panel", QStringLiteral("4"), false, 90);
     Panel2 = panel(this, "Panel2", QStringLiteral("이전날자"), true, 90);
-    edtMpYmd = new QDateEdit(QDate::currentDate(), this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setMinimumHeight(Touch);
-    auto make = [this](const char *name, const QString &caption) {
-        return PackingControls::button(this, name, caption, 80);
-    };
-    btnFirst1 = make("btnFirst1", QStringLiteral("UP"));
-    btnPre1 = make("btnPre1", QStringLiteral("이전"));
-    btnNext1 = make("btnNext1", QStringLiteral("다음"));
-    btnLast1 = make("btnLast1", QStringLiteral("DOWN"));
-    btnClose = make("btnClose", QStringLiteral("종료"));
+    edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", Touch, QDate::currentDate());
+    const ListGrid::StepButtons steps = ListGrid::stepButtons(this, ListGrid::Steps::UpDown, {80, Touch},
+                                                              {&btnFirst1, &btnPre1, &btnNext1, &btnLast1}, "1");
+    for (QPushButton *b : steps)
+        b->setFocusPolicy(Qt::NoFocus);  // as the packing buttons: the focus stays where it is
+    btnClose = PackingControls::button(this, "btnClose", QStringLiteral("종료"), 80);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("작업일자"), this));

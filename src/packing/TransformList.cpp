@@ -1,7 +1,7 @@
 #include "packing/TransformList.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
-#include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/ScanEntry.h"
 #include "common/ScreenFit.h"
@@ -34,19 +34,12 @@ QString slashDate(const QString &ymd)
 
 ReturnedBox boxRefused(const QString &line1) { return ReturnRows::refused<ReturnedBox>(line1); }
 
-void fillRow(QTableWidget *g, int row, const QStringList &texts)
-{
-    for (int c = 0; c < texts.size(); ++c)
-        g->setItem(row, c, cell(texts[c]));
-}
-
 void emptyTo(QTableWidget *g, int rows)
 {
     g->setRowCount(0);
     g->setRowCount(rows);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < g->columnCount(); ++c)
-            g->setItem(r, c, cell(QString()));
+        ListGrid::emptyRow(g, r);
 }
 
 QString text(const QTableWidget *g, int row, int col)
@@ -227,40 +220,21 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
         p->setMinimumSize(120, 52);
         return p;
     };
-    auto button = [](QWidget *parent, const char *name, const QString &caption) {
-        return TouchButton(parent, name, caption, {90, 56});
-    };
-    auto setUpGrid = [](QTableWidget *g, int shown) {
-        for (int c = shown; c < g->columnCount(); ++c)
-            g->setColumnHidden(c, true);
-        g->setSelectionBehavior(QAbstractItemView::SelectRows);
-        g->setSelectionMode(QAbstractItemView::SingleSelection);
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->verticalHeader()->hide();
-        g->verticalHeader()->setDefaultSectionSize(40);
-    };
 
     Panel1 = panel(this, "Panel1", QStringLiteral("작업일자"));
-    edtMakeDt = new QDateEdit(QDate::currentDate(), this);
-    edtMakeDt->setObjectName(QStringLiteral("edtMakeDt"));
-    edtMakeDt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMakeDt->setCalendarPopup(true);
-    edtMakeDt->setMinimumHeight(52);
-    btnFirst = button(this, "btnFirst", QStringLiteral("처음"));
-    btnPre = button(this, "btnPre", QStringLiteral("이전"));
-    btnNext = button(this, "btnNext", QStringLiteral("다음"));
-    btnLast = button(this, "btnLast", QStringLiteral("끝"));
-    btnClose = button(this, "btnClose", QStringLiteral("종 료"));
+    edtMakeDt = ListGrid::dateEdit(this, "edtMakeDt", 52, QDate::currentDate());
+    ListGrid::stepButtons(this, ListGrid::Steps::Ends, {90, 56}, {&btnFirst, &btnPre, &btnNext, &btnLast});
+    btnClose = TouchButton(this, "btnClose", QStringLiteral("종 료"), {90, 56});
 
-    RGrd = new QTableWidget(1, S_Cols, this);
-    RGrd->setObjectName(QStringLiteral("RGrd"));
-    RGrd->setHorizontalHeaderLabels(
+    RGrd = ListGrid::grid(
+        this, "RGrd",
         {QStringLiteral("반품일자"), QStringLiteral("반품번호"), QStringLiteral("구분"), QStringLiteral("품명"),
          QStringLiteral("중량"), QStringLiteral("출고일자"), QStringLiteral("출고번호"), QStringLiteral("전송"),
          QStringLiteral("해체"), QStringLiteral("slip_ymd"), QStringLiteral("sale_ymd"), QStringLiteral("item_cd"),
          QStringLiteral("mp_seq"), QStringLiteral("mp_seq1"), QStringLiteral("barcode"), QStringLiteral("gubun"),
          QStringLiteral("section_yn")});
-    setUpGrid(RGrd, S_SlipYmd);
+    RGrd->setRowCount(1);
+    ListGrid::hideFrom(RGrd, S_SlipYmd);
 
     SolidierPanel = new QWidget(this);
     SolidierPanel->setObjectName(QStringLiteral("SolidierPanel"));
@@ -270,15 +244,15 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
     edtBarcd->setMinimumHeight(52);
     BarcdScan = new ScanEntry(edtBarcd);
     Section_Comp = TouchButton(SolidierPanel, "Section_Comp", QStringLiteral("해체완료"), {140, 56});
-    RGrd1 = new QTableWidget(1, P_Cols, SolidierPanel);
-    RGrd1->setObjectName(QStringLiteral("RGrd1"));
-    RGrd1->setHorizontalHeaderLabels(
+    RGrd1 = ListGrid::grid(
+        SolidierPanel, "RGrd1",
         {QStringLiteral("축종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("작업라인"),
          QStringLiteral("중량"), QStringLiteral("LOT번호"), QStringLiteral("유통기한"), QStringLiteral("coop"),
          QStringLiteral("chop_ymd"), QStringLiteral("chop_no"), QStringLiteral("chop_seq"), QStringLiteral("work_line"),
          QStringLiteral("item_cd"), QStringLiteral("grade"), QStringLiteral("ice_cd"), QStringLiteral("real_work_qty"),
          QStringLiteral("chop_seq1"), QStringLiteral("box_barcode")});
-    setUpGrid(RGrd1, P_Coop);
+    RGrd1->setRowCount(1);
+    ListGrid::hideFrom(RGrd1, P_Coop);
 
     auto *top = new QHBoxLayout;
     top->addWidget(Panel1);
@@ -308,19 +282,12 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
             &TfrmTransformList::RGrdColumnWidthChange);
     connect(BarcdScan, &ScanEntry::scanned, this, &TfrmTransformList::edtBarcdKeyDown);
     connect(Section_Comp, &QPushButton::clicked, this, &TfrmTransformList::Section_CompClick);
-    connect(btnFirst, &QPushButton::clicked, this, &TfrmTransformList::btnFirstClick);
-    connect(btnPre, &QPushButton::clicked, this, &TfrmTransformList::btnPreClick);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmTransformList::btnNextClick);
-    connect(btnLast, &QPushButton::clicked, this, &TfrmTransformList::btnLastClick);
+    ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate: the slip grid's column widths.
     m_layoutReady = false;
-    GridWidths.fill(0);
-    LoadGridLayout(17);
-    for (int i = 0; i <= 8; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            RGrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    ListGrid::loadWidths(RGrd, 17, 8);
     m_layoutReady = true;
 }
 
@@ -330,10 +297,7 @@ void TfrmTransformList::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
 }
 
 bool TfrmTransformList::event(QEvent *e)
@@ -379,7 +343,7 @@ void TfrmTransformList::DispTransForm()
     emptyTo(RGrd, int(rows.size()) + 1);
     for (int r = 0; r < rows.size(); ++r) {
         const ReturnSlipRow &s = rows[r];
-        fillRow(RGrd, r,
+        ListGrid::setRow(RGrd, r,
                 {slashDate(s.slip_ymd), QString::number(s.slip_no),
                  s.gubun == QLatin1String("1") ? QStringLiteral("일반") : QStringLiteral("군납"), s.item_nm,
                  thousands(s.qty_item.toString(2)), slashDate(s.sale_ymd), QString::number(s.sale_no),
@@ -448,12 +412,8 @@ void TfrmTransformList::edtBarcdKeyDown(const QString &scanned)
         emptyTo(RGrd1, int(box.pieces.size()));
         for (int r = 0; r < box.pieces.size(); ++r) {
             const ReturnedPiece &p = box.pieces[r];
-            fillRow(RGrd1, r,
-                    {p.livestock, p.item_nm,
-                     p.ice_cd == QLatin1String("1")   ? QStringLiteral("냉장")
-                     : p.ice_cd == QLatin1String("2") ? QStringLiteral("냉동")
-                                                      : QString(),
-                     QString::number(p.work_line), thousands(p.work_qty.toString(2)), p.lot_ymd_no,
+            ListGrid::setRow(RGrd1, r,
+                    {p.livestock, p.item_nm, ListGrid::iceName(p.ice_cd), QString::number(p.work_line), thousands(p.work_qty.toString(2)), p.lot_ymd_no,
                      slashDate(p.limit_ymd), p.coop, p.chop_ymd, QString::number(p.chop_no),
                      QString::number(p.chop_seq), QString::number(p.work_line), p.item_cd, p.grade, p.ice_cd,
                      p.real_work_qty.toString(2), QString::number(p.chop_seq1), barcode});
@@ -504,9 +464,6 @@ void TfrmTransformList::btnLastClick() { moveSelection(10); }
 
 void TfrmTransformList::RGrdColumnWidthChange()
 {
-    if (!m_layoutReady)
-        return;
-    for (int i = 0; i <= 8; ++i)
-        GridWidths[size_t(i)] = RGrd->columnWidth(i);
-    SaveGridLayout(17);
+    if (m_layoutReady)
+        ListGrid::saveWidths(RGrd, 17, 8);
 }
