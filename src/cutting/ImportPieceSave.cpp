@@ -2,7 +2,7 @@
 #include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "cutting/CuttingOrders.h"
-#include "deboning/PartSave.h"
+#include "common/ProductBarcode.h"
 #include "platform/Database.h"
 
 #include <QDate>

@@ -4,7 +4,8 @@
 #include "common/LabelPrint.h"
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
-#include "deboning/PartSave.h"
+#include "common/PartRow.h"
+#include "common/ProductBarcode.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>

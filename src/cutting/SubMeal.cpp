@@ -10,7 +10,7 @@
 #include "common/RfidTag.h"
 #include "common/ScreenFit.h"
 #include "common/TagReuse.h"
-#include "deboning/PartSave.h"
+#include "common/PartRow.h"
 #include "common/TouchWidgets.h"
 #include "deboning/StationDevices.h"
 #include "platform/Database.h"

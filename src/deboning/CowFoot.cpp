@@ -10,7 +10,7 @@
 #include "common/ScreenFit.h"
 #include "common/TouchWidgets.h"
 #include "deboning/ButList.h"
-#include "deboning/PartSave.h"
+#include "deboning/PartLabel.h"
 #include "platform/Database.h"
 
 #include <QDateEdit>
@@ -283,7 +283,7 @@ void TfrmCowFoot::LoadCurrentOrder()
         Order.mp_ymd = workYmd();  // filed under the screen's work date
         edtWt->setText(QStringLiteral("0.00"));
         edtPrnCnt->setText(QStringLiteral("1"));
-        LastSaved = Saved{};
+        LastSaved = LastSavedPart();
     }
     const bool ready = !Order.mp_ymd.isEmpty();
     Panel5->setText(ready ? QStringLiteral("작업가능") : QStringLiteral("작업불능"));
@@ -414,7 +414,7 @@ bool TfrmCowFoot::SaveFootProduct()
         ShowMsg(QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]"), Qt::black, error, Qt::black);
         return false;
     }
-    LastSaved = Saved{Coop, Order.mp_ymd, out.barcode, Order.mp_no, Order.mp_seq, seq};
+    LastSaved = LastSavedPart{Coop, Order.mp_ymd, out.barcode, Order.mp_no, Order.mp_seq, seq};
     return true;
 }
 
@@ -479,9 +479,7 @@ void TfrmCowFoot::PrintFootLabel()
     v.MakeDate = q.value("bal_ymd").toString();
     v.IceName = ice == QLatin1String("1") ? QStringLiteral("냉장") : ice == QLatin1String("2") ? QStringLiteral("냉동") : QString();
     v.ClassCd = q.value("class_cd").toString();
-    bool lineOk = false;
-    const int line = WorkLine.trimmed().toInt(&lineOk);
-    v.LabelNo = QStringLiteral("%1-%2").arg(line, 2, 10, QLatin1Char('0')).arg(LastSaved.mp_seq1, 2, 10, QLatin1Char('0'));
+    v.LabelNo = PartLabelNo(WorkLine, LastSaved.mp_seq1);
     v.DaeGubun = n.value(1).toString();
     v.Gubun = q.value("gubun").toString();
     bool copiesOk = false;

@@ -4,6 +4,7 @@
 // The screen keeps its own copy of that order line; the program-wide current order is left alone.
 #include "common/CurrentOrder.h"
 #include "common/Weight.h"
+#include "deboning/PartSave.h"
 
 #include <QDialog>
 #include <QList>
@@ -59,10 +60,7 @@ public:
     QList<FootItem> Items;
 
     // The last saved product, as the label reads it back.
-    struct Saved {
-        QString coop, ymd, barcode;
-        int mp_no = 0, mp_seq = 0, mp_seq1 = 0;
-    } LastSaved;
+    LastSavedPart LastSaved;
 
     static constexpr int Columns = 3;
 

@@ -3,33 +3,21 @@
 #include "platform/Database.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <iterator>
+
+using StationSql::bindLine;
+using StationSql::run;
 
 namespace {
-bool run(QSqlQuery &q, QString *error)
-{
-    if (q.exec())
-        return true;
-    if (error)
-        *error = Db::failureText(q.lastError());
-    return false;
-}
 
-bool run(Db::Statement &q, QString *error)
+// The order line, and the carcass's item under its identification number (:meat_no, :item_cd, :class_cd).
+void bindCarcassItem(Db::Statement &q, const TCurrentOrder &o, const QString &coop, const QString &itemCd)
 {
-    if (q.exec())
-        return true;
-    if (error)
-        *error = Db::failureText(q.lastError());
-    return false;
-}
-
-template <typename Query>
-void bindLine(Query &q, const TCurrentOrder &o, const QString &coop)
-{
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":mp_ymd"), o.mp_ymd);
-    Db::bind(q, QStringLiteral(":mp_no"), o.mp_no);
-    Db::bind(q, QStringLiteral(":mp_seq"), o.mp_seq);
+    bindLine(q, o, coop);
+    q.bind(QStringLiteral(":meat_no"), o.meat_no);
+    q.bind(QStringLiteral(":item_cd"), itemCd);
+    q.bind(QStringLiteral(":class_cd"), o.class_cd);
 }
 
 bool isTopGrade(const QString &gradeName)
@@ -199,10 +187,7 @@ bool CountPieces(const TCurrentOrder &order, const QString &coop, const QString 
                     QStringLiteral("SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                                    " AND mp_seq = :mp_seq AND meat_no = :meat_no AND item_cd = :item_cd AND class_cd = :class_cd"
                                    " AND bill_gbn = '1'"));
-    bindLine(q, order, coop);
-    q.bind(QStringLiteral(":meat_no"), order.meat_no);
-    q.bind(QStringLiteral(":item_cd"), itemCd);
-    q.bind(QStringLiteral(":class_cd"), order.class_cd);
+    bindCarcassItem(q, order, coop, itemCd);
     if (!run(q, error) || !q.next())
         return false;
     *count = q.value(0).toInt();
@@ -231,10 +216,7 @@ bool ReadOrderTotals(const TCurrentOrder &order, const QString &coop, const QStr
                                    " FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                                    " AND mp_seq = :mp_seq AND bill_gbn = '1'"),
                     QSql::HighPrecision);
-    bindLine(q, order, coop);
-    q.bind(QStringLiteral(":meat_no"), order.meat_no);
-    q.bind(QStringLiteral(":item_cd"), itemCd);
-    q.bind(QStringLiteral(":class_cd"), order.class_cd);
+    bindCarcassItem(q, order, coop, itemCd);
     if (!run(q, error) || !q.next())
         return false;
     *worked = Weight::fromDb(q.value(0));
@@ -256,31 +238,30 @@ bool CloseTagBindings(const QString &coop, const QString &tagNo, const QString &
     return true;
 }
 
-CategoryLayout ReadCategoryLayout()
+CategoryBar ReadCategoryBar(const QString &daeItem, const int (&defaultLeft)[5])
 {
-    CategoryLayout l;
-    for (bool &e : l.enabled)
-        e = true;
+    CategoryBar bar;
+    std::copy(std::begin(defaultLeft), std::end(defaultLeft), std::begin(bar.left));
     QList<TopItemRow> rows;
     if (!TopItems::read(rows))
-        return l;
+        return bar;
     if (rows.isEmpty()) {
         TopItems::insertDefaults();
-        return l;
+        bar.state = CategoryBar::Defaulted;
+        return bar;
     }
-    const TopItemRow *general = nullptr;
+    bar.state = CategoryBar::FromRow;
+    const TopItemRow *row = nullptr;
     for (const TopItemRow &r : rows)
-        if (r.daeItem == QLatin1String("1"))
-            general = &r;
+        if (r.daeItem == daeItem)
+            row = &r;
     int left = 2;
     for (int n = 0; n < 5; ++n) {
-        const bool shows = general && general->shows(n);
-        l.enabled[n] = shows;
-        l.hidden[n] = !shows;
-        if (shows) {
-            l.left[n] = left;
+        bar.shows[n] = row && row->shows(n);
+        if (bar.shows[n]) {
+            bar.left[n] = left;
             left += 194;
         }
     }
-    return l;
+    return bar;
 }

@@ -4,9 +4,34 @@
 // Each statement runs on the program's connection; a failure answers false with the engine's text in *error.
 #include "common/CurrentOrder.h"
 #include "common/Weight.h"
+#include "platform/Database.h"
 
 #include <QList>
 #include <QString>
+
+
+// What the stations' statements share.
+namespace StationSql {
+// Runs the statement (a QSqlQuery or a Db::Statement); false with the engine's text in *error.
+template <typename Query>
+bool run(Query &q, QString *error)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = Db::failureText(q.lastError());
+    return false;
+}
+// Binds :coop, :mp_ymd, :mp_no and :mp_seq of the order line.
+template <typename Query>
+void bindLine(Query &q, const TCurrentOrder &o, const QString &coop)
+{
+    Db::bind(q, QStringLiteral(":coop"), coop);
+    Db::bind(q, QStringLiteral(":mp_ymd"), o.mp_ymd);
+    Db::bind(q, QStringLiteral(":mp_no"), o.mp_no);
+    Db::bind(q, QStringLiteral(":mp_seq"), o.mp_seq);
+}
+}
 
 // The open binding of a TAG number (plnt101): the carcass it points at.
 struct OpenBinding {
@@ -61,12 +86,14 @@ bool ReadOrderTotals(const TCurrentOrder &order, const QString &coop, const QStr
 // Closes every open binding of the tag (work_yn 'Y', mod_id, mod_dt). *closed gets the number of bindings closed.
 bool CloseTagBindings(const QString &coop, const QString &tagNo, const QString &userId, int *closed, QString *error);
 
-// The category bar: which buttons show and where. Positions are the buttons' left edges.
-struct CategoryLayout {
-    bool enabled[5] = {false, false, false, false, false};
-    bool hidden[5] = {false, false, false, false, false};
-    int left[5] = {2, 196, 196, 390, 584};
+// The category bar of a station from its row of plnttopitem ('1' general, '2' military): which buttons show and
+// their left edges, the shown ones side by side from the left, the others where `defaultLeft` puts them. Without
+// rows the default rows are written first (Defaulted, nothing read); a failure gives Failed.
+struct CategoryBar {
+    enum State { Failed, Defaulted, FromRow } state = Failed;
+    bool shows[5] = {false, false, false, false, false};
+    int left[5] = {};
 };
-// From the general station's row of plnttopitem ('1'); without rows the defaults are written first and the
-// buttons keep their fixed places. Failures leave every button enabled where it is.
-CategoryLayout ReadCategoryLayout();
+inline constexpr int GeneralCategoryLeft[5] = {2, 196, 196, 390, 584};
+inline constexpr int SoldierCategoryLeft[5] = {2, 196, 390, 584, 778};
+CategoryBar ReadCategoryBar(const QString &daeItem, const int (&defaultLeft)[5]);

@@ -8,7 +8,15 @@
 #include <QSqlQuery>
 
 namespace {
-QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
+// A refused or failed save with the message to show.
+PartSaveOutcome refused(const QString &line1, const QString &line2, const QColor &colour1 = Qt::black)
+{
+    PartSaveOutcome out;
+    out.line1 = line1;
+    out.line2 = line2;
+    out.colour1 = colour1;
+    return out;
+}
 
 // Code of the storage kind in the shelf-life codes (head '91').
 QString shelfLifeCode(const QString &iceCd)
@@ -54,60 +62,7 @@ QString identification(const PartInput &in, const PartContext &ctx)
 }
 }
 
-BarcodeResult ProductBarcode(const QString &workYmd, int seq, const QString &workLine, const QString &kind,
-                             const QString &itemCd, Weight w)
-{
-    BarcodeResult r;
-    QString b = workYmd.mid(2, 6);
-    const QString s = pad(seq, 4);
-    if (s.size() > 4) {
-        r.line1 = QStringLiteral("작업번호가 4자리가 넘습니다.");
-        r.line2 = QStringLiteral("작업번호");
-        return r;
-    }
-    b += s;
-    bool numeric = false;
-    const int line = workLine.trimmed().toInt(&numeric);
-    if (!numeric || line < 0) {
-        r.line1 = QStringLiteral("작업라인 설정이 숫자가 아닙니다.");
-        r.line2 = QStringLiteral("작업라인");
-        return r;
-    }
-    const QString l = pad(line, 2);
-    if (l.size() > 2) {
-        r.line1 = QStringLiteral("작업번호가 2자리가 넘습니다.");
-        r.line2 = QStringLiteral("작업번호");
-        return r;
-    }
-    b += l + kind + itemCd.trimmed();
-    const qint64 g = w.grams();
-    const QString whole = pad(g / 1000, 3);
-    if (whole.size() > 3 || g < 0) {
-        r.line1 = QStringLiteral("중량이 999kg이상입니다.");
-        r.line2 = QStringLiteral("중량");
-        return r;
-    }
-    // The tenths digit of the weight cut to 0.1 kg, so the barcode never states more than was weighed (12.996 kg
-    // gives 12.9, not 13.0 or 12.0).
-    const QChar tenths = QLatin1Char(char('0' + (g / 100) % 10));
-    r.barcode = b + whole + tenths;
-    return r;
-}
-
 PartContext PartContext::current() { return PartContext{Coop, WorkLine, UserId, LotMidGrade, CurrentOrder}; }
-
-int ReadPartSequence(QSqlDatabase db, const QString &coop, const QString &ymd, QString *error)
-{
-    Db::Statement q(db, QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"));
-    q.bind(QStringLiteral(":coop"), coop);
-    q.bind(QStringLiteral(":mp_ymd"), ymd);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return -1;
-    }
-    return q.value(0).toInt() + 1;
-}
 
 namespace {
 // The save's one read under its lock: the next part sequence and the storage kind's shelf-life days.
@@ -121,13 +76,10 @@ int readSequenceAndShelfLife(QSqlDatabase db, const QString &coop, const QString
     q.bind(QStringLiteral(":cd"), shelfLifeCode(iceCd));
     q.bind(QStringLiteral(":coop"), coop);
     q.bind(QStringLiteral(":mp_ymd"), ymd);
-    if (!q.exec() || !q.next()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return -1;
-    }
-    *limitDay = shelfLifeDaysOf(q.value(1));
-    return q.value(0).toInt() + 1;
+    const int seq = NextPartSequence(q, error);
+    if (seq > 0)
+        *limitDay = shelfLifeDaysOf(q.value(1));
+    return seq;
 }
 
 PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq, int limitDay, QSqlDatabase db,
@@ -155,39 +107,29 @@ namespace {
 PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq, int limitDay, QSqlDatabase db,
                            LastSavedPart *last)
 {
-    PartSaveOutcome out;
     const TCurrentOrder &o = ctx.order;
     const bool military = in.station == PartStation::Military;
     // The row and the barcode carry the one cut value.
     const Weight weight = in.weight.cutTo10g();
     QString barcode;
     if (military) {
-        if (seq > 9999) {
-            out.line1 = QStringLiteral("작업번호가 4자리가 넘습니다.");
-            out.line2 = QStringLiteral("작업번호");
-            return out;
-        }
+        if (seq > 9999)
+            return refused(QStringLiteral("작업번호가 4자리가 넘습니다."), QStringLiteral("작업번호"));
         barcode = in.tagNo.trimmed();
     } else {
         const BarcodeResult b = ProductBarcode(in.workYmd, seq, ctx.workLine,
                                                in.station == PartStation::Rib ? QStringLiteral("01")
                                                                               : QStringLiteral("02"),
                                                in.itemCd, weight);
-        if (!b.ok()) {
-            out.line1 = b.line1;
-            out.line2 = b.line2;
-            return out;
-        }
+        if (!b.ok())
+            return refused(b.line1, b.line2);
         barcode = b.barcode;
     }
     const QString limitYmd =
         QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd")).addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
     const ShelfLifeRefusal shelf = CheckShelfLife(in.iceCd, limitDay, limitYmd, in.workYmd);
-    if (shelf.refused()) {
-        out.line1 = shelf.line1;
-        out.line2 = shelf.line2;
-        return out;
-    }
+    if (shelf.refused())
+        return refused(shelf.line1, shelf.line2);
     if (last && !military)
         *last = LastSavedPart{ctx.coop, in.workYmd, barcode, o.mp_no, o.mp_seq, seq};
 
@@ -223,11 +165,10 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
     q.bind(QStringLiteral(":bar_gubun"),
                 military ? QStringLiteral("04") : in.station == PartStation::Rib ? QStringLiteral("01") : QStringLiteral("02"));
     q.bind(QStringLiteral(":user_id"), ctx.userId);
-    if (!q.exec()) {
-        out.line1 = DbErrorLine(QStringLiteral("0005"), military ? QStringLiteral("plnt110") : QStringLiteral("Apput113"));
-        out.line2 = Db::errorText(q.lastError());
-        return out;
-    }
+    if (!q.exec())
+        return refused(DbErrorLine(QStringLiteral("0005"), military ? QStringLiteral("plnt110") : QStringLiteral("Apput113")),
+                       Db::errorText(q.lastError()));
+    PartSaveOutcome out;
     out.ok = true;
     out.seq = seq;
     out.barcode = barcode;
@@ -235,28 +176,9 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
 }
 }
 
-SavedRowCheck PartRowCheck(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1,
-                           const QString &barcode)
-{
-    return SavedRowCheck{
-        QStringLiteral("SELECT 1 FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
-                       " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND barcode = :barcode AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), coop},
-         {QStringLiteral("mp_ymd"), mpYmd},
-         {QStringLiteral("mp_no"), mpNo},
-         {QStringLiteral("mp_seq"), mpSeq},
-         {QStringLiteral("mp_seq1"), mpSeq1},
-         {QStringLiteral("barcode"), barcode}}};
-}
-
 PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDatabase db, LastSavedPart *last)
 {
-    PartSaveOutcome out;
-    auto refuse = [&out](const QString &line, const QColor &c) {
-        out.line1 = line;
-        out.colour1 = c;
-        return out;
-    };
+    const auto refuse = [](const QString &line, const QColor &c) { return refused(line, QString(), c); };
     if (ctx.order.mp_ymd.size() < 8)
         return refuse(QStringLiteral("작업지시내역이 없습니다!"), Qt::black);
     if (in.itemCd.trimmed().isEmpty())
@@ -272,11 +194,8 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
 
     DbTransaction tx(db);
     QString err;
-    if (!tx.begin(&err)) {
-        out.line1 = DbErrorLine(QStringLiteral("0007"));
-        out.line2 = err;
-        return out;
-    }
+    if (!tx.begin(&err))
+        return refused(DbErrorLine(QStringLiteral("0007")), err);
     // A military crate's TAG is checked again under its own lock: two stations reading one TAG file it once.
     if (in.station == PartStation::Military) {
         switch (CheckTagInUseLocked(tx, ctx.coop, in.tagNo.trimmed(), &err)) {
@@ -287,24 +206,16 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
         case TagUse::OpenStock:
             return refuse(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black);
         case TagUse::DbError:
-            out.line1 = DbErrorLine(QStringLiteral("0005"), QStringLiteral("plnt110"));
-            out.line2 = err;
-            return out;
+            return refused(DbErrorLine(QStringLiteral("0005"), QStringLiteral("plnt110")), err);
         }
     }
     // The part sequence is read under the lock of its plant and date, so two stations never share one.
-    if (!tx.lockScope(QStringLiteral("plnt110"), ctx.coop + QLatin1Char('|') + in.workYmd, &err)) {
-        out.line1 = DbErrorLine(QStringLiteral("0007"));
-        out.line2 = err;
-        return out;
-    }
+    if (!tx.lockScope(QStringLiteral("plnt110"), ctx.coop + QLatin1Char('|') + in.workYmd, &err))
+        return refused(DbErrorLine(QStringLiteral("0007")), err);
     int limitDay = 0;
     const int seq = readSequenceAndShelfLife(db, ctx.coop, in.workYmd, in.iceCd, &limitDay, &err);
-    if (seq <= 0) {
-        out.line1 = DbErrorLine(QStringLiteral("0004"));
-        out.line2 = err;
-        return out;
-    }
+    if (seq <= 0)
+        return refused(DbErrorLine(QStringLiteral("0004")), err);
     PartSaveOutcome ins = insertPart(in, ctx, seq, limitDay, db, last);
     if (!ins.ok)
         return ins;  // rolled back when tx goes out of scope

@@ -1,19 +1,9 @@
 #include "deboning/SoldierStation.h"
-#include "common/SetupF.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
 
-namespace {
-bool run(QSqlQuery &q, QString *error)
-{
-    if (q.exec())
-        return true;
-    if (error)
-        *error = Db::failureText(q.lastError());
-    return false;
-}
-}
+using StationSql::run;
 
 bool LoadSoldierOrders(const QString &coop, const QString &ymd, QList<SoldierOrderRow> *rows, QString *error)
 {
@@ -93,34 +83,6 @@ bool OrderedItemUsable(const QString &itemCd, bool *usable, QString *error)
     return true;
 }
 
-SoldierCategories ReadSoldierCategories()
-{
-    SoldierCategories c;
-    QList<TopItemRow> rows;
-    if (!TopItems::read(rows))
-        return c;
-    c.ok = true;
-    if (rows.isEmpty()) {
-        TopItems::insertDefaults();
-        c.shows[1] = true;
-        c.left[1] = 2;
-        return c;
-    }
-    const TopItemRow *soldier = nullptr;
-    for (const TopItemRow &r : rows)
-        if (r.daeItem == QLatin1String("2"))
-            soldier = &r;
-    int left = 2;
-    for (int n = 0; n < 5; ++n) {
-        c.shows[n] = soldier && soldier->shows(n);
-        if (c.shows[n]) {
-            c.left[n] = left;
-            left += 194;
-        }
-    }
-    return c;
-}
-
 QList<ItemCell> FilterSoldierItems(const QList<ItemCell> &items, const QString &gradeName)
 {
     QList<ItemCell> kept;
@@ -146,10 +108,7 @@ bool ReadLotWeight(const TCurrentOrder &order, const QString &coop, Weight *weig
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(QStringLiteral("SELECT COALESCE(SUM(qty_item), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                              " AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1' AND bar_gubun = '04'"));
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":mp_ymd"), order.mp_ymd);
-    Db::bind(q, QStringLiteral(":mp_no"), order.mp_no);
-    Db::bind(q, QStringLiteral(":mp_seq"), order.mp_seq);
+    StationSql::bindLine(q, order, coop);
     if (!run(q, error) || !q.next())
         return false;
     *weight = Weight::fromDb(q.value(0));

@@ -28,15 +28,6 @@ bool ReadOrderState(const QString &coop, const QString &ymd, int mpNo, int mpSeq
 // Whether the ordered item has an applicable row with a group (ds_gubun).
 bool OrderedItemUsable(const QString &itemCd, bool *usable, QString *error);
 
-// The military station's category bar from plnttopitem row '2'; with no rows the defaults are written and
-// only 군납 shows. Positions are the buttons' left edges; a failure leaves `shown` empty (buttons as they were).
-struct SoldierCategories {
-    bool ok = false;
-    bool shows[5] = {false, false, false, false, false};
-    int left[5] = {2, 196, 390, 584, 778};
-};
-SoldierCategories ReadSoldierCategories();
-
 // What the military grid keeps: the carcass's grade (or no grade), never a chilled ("냉장") name.
 QList<ItemCell> FilterSoldierItems(const QList<ItemCell> &items, const QString &gradeName);
 

@@ -9,16 +9,19 @@
 #include <QLineEdit>
 
 namespace {
+// State "ST"/"US" before the first comma and kind "GS"/"NT" at characters 4-5.
+bool stateAndKindOk(const QString &text)
+{
+    const QString state = text.section(QLatin1Char(','), 0, 0);
+    const QString kind = text.mid(3, 2);
+    return (state == QLatin1String("ST") || state == QLatin1String("US"))
+           && (kind == QLatin1String("GS") || kind == QLatin1String("NT"));
+}
+
 // State, kind and length tests shared by both rules; the weight from characters 10-17.
 std::optional<Weight> readFields(const QString &text)
 {
-    const QString state = text.section(QLatin1Char(','), 0, 0);
-    if (state != QLatin1String("ST") && state != QLatin1String("US"))
-        return std::nullopt;
-    const QString kind = text.mid(3, 2);
-    if (kind != QLatin1String("GS") && kind != QLatin1String("NT"))
-        return std::nullopt;
-    if (text.size() != 22)
+    if (!stateAndKindOk(text) || text.size() != 22)
         return std::nullopt;
     const auto value = Weight::parseTaken(text.mid(10, 7));
     if (!value)
@@ -53,11 +56,7 @@ SurplusFrame ScaleFrameSurplus(const QByteArray &frame)
     const auto w = readFields(text);
     if (!w) {
         // A frame that fails the tests only for its value (not a number) changes nothing.
-        const QString state = text.section(QLatin1Char(','), 0, 0);
-        const QString kind = text.mid(3, 2);
-        const bool fieldsOk = (state == QLatin1String("ST") || state == QLatin1String("US"))
-                              && (kind == QLatin1String("GS") || kind == QLatin1String("NT"));
-        r.kind = fieldsOk ? SurplusFrame::Ignored : SurplusFrame::Failed;
+        r.kind = stateAndKindOk(text) ? SurplusFrame::Ignored : SurplusFrame::Failed;
         return r;
     }
     r.kind = SurplusFrame::Taken;

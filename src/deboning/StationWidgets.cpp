@@ -55,15 +55,24 @@ void closePorts(SerialPort *tag, SerialPort *scale)
     scale->Close();
 }
 
-QLabel *panel(QWidget *owner, const char *name)
+namespace {
+// A framed, centred label (a white sunken panel or a green raised caption).
+QLabel *framedLabel(QWidget *owner, const QString &text, QFrame::Shadow shadow, const QString &style)
 {
-    auto *l = new QLabel(owner);
-    l->setObjectName(QLatin1String(name));
+    auto *l = new QLabel(text, owner);
     l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    l->setFrameShadow(shadow);
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumHeight(40);
-    l->setStyleSheet(QStringLiteral("background: white;"));
+    l->setStyleSheet(style);
+    return l;
+}
+}
+
+QLabel *panel(QWidget *owner, const char *name)
+{
+    QLabel *l = framedLabel(owner, QString(), QFrame::Sunken, QStringLiteral("background: white;"));
+    l->setObjectName(QLatin1String(name));
     return l;
 }
 
@@ -80,13 +89,7 @@ TouchPanel *touchPanel(QWidget *owner, const char *name, const QString &caption)
 
 QLabel *caption(QWidget *owner, const QString &text)
 {
-    auto *l = new QLabel(text, owner);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(40);
-    l->setStyleSheet(QStringLiteral("background: #C0DCC0;"));
-    return l;
+    return framedLabel(owner, text, QFrame::Raised, QStringLiteral("background: #C0DCC0;"));
 }
 
 QPushButton *button(QWidget *owner, const char *name, const QString &text)
@@ -197,23 +200,27 @@ void clearItemGrid(QTableWidget *grid)
     grid->setRowCount(0);
 }
 
-void fillGridCells(QTableWidget *grid, int cols, const QList<ItemCell> &kept, const QString &gradeName,
-                   const std::function<void(int, int, const ItemCell &)> &store)
+void fillItemGrid(QTableWidget *grid, int cols, int rows, QList<ItemCell> &table, const QList<ItemCell> &kept,
+                  const QString &gradeName)
 {
+    table = kept.mid(0, qsizetype(cols) * rows);
     clearItemGrid(grid);
-    grid->setRowCount(int((kept.size() + cols - 1) / cols));
-    for (int i = 0; i < kept.size(); ++i) {
-        const int r = i / cols, c = i % cols;
-        store(r, c, kept[i]);
-        auto *it = new QTableWidgetItem(ShortItemName(kept[i].name, gradeName));
+    grid->setRowCount(int((table.size() + cols - 1) / cols));
+    for (int i = 0; i < table.size(); ++i) {
+        auto *it = new QTableWidgetItem(ShortItemName(table[i].name, gradeName));
         it->setTextAlignment(Qt::AlignCenter);
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        grid->setItem(r, c, it);
+        grid->setItem(i / cols, i % cols, it);
     }
     if (grid->rowCount() > 0)
         grid->setCurrentCell(0, 0);
 }
 
-int currentRow(const QTableWidget *grid) { return grid->currentRow(); }
-int currentColumn(const QTableWidget *grid) { return grid->currentColumn(); }
+ItemCell currentItem(const QTableWidget *grid, int cols, int rows, const QList<ItemCell> &table)
+{
+    const int r = grid->currentRow(), c = grid->currentColumn();
+    if (r < 0 || c < 0 || r >= rows || c >= cols)
+        return ItemCell();
+    return table.value(qsizetype(r) * cols + c);
+}
 }

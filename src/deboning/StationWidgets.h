@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-#include <array>
 #include <functional>
 
 class QCloseEvent;
@@ -34,9 +33,9 @@ void closeStation(QCloseEvent *e, bool &closing, const std::function<bool()> &ca
                   const std::function<void()> &formClose);
 // Stops the tag reader when it is in use and closes both ports.
 void closePorts(SerialPort *tag, SerialPort *scale);
-// The large green-on-black weight field.
 // A category button's caption blue while it is the pressed one (a palette keeps the caption's font).
 void markCategoryButton(QPushButton *button, bool pressed);
+// The large green-on-black weight field.
 QLineEdit *weightField(QWidget *owner, const QFont &base);
 // An item grid of large buttons without titles.
 QTableWidget *itemGrid(QWidget *owner, int columns, const QFont &base);
@@ -48,39 +47,11 @@ void clearOrderFields(TCurrentOrder &o, bool itemToo);
 // The fields of a loaded order line a station takes over.
 void takeLine(TCurrentOrder &t, const TCurrentOrder &o);
 
-// Lays the kept items out row by row, `Cols` to a row (at most Rows rows), each cell showing the short name;
-// clears the grid and the table first. Selects the top-left cell when there is one.
-template <size_t Cols, size_t Rows>
-void fillItemGrid(QTableWidget *grid, std::array<std::array<ItemCell, Cols>, Rows> &table, const QList<ItemCell> &kept,
+// Lays the kept items out row by row, `cols` to a row (at most `rows` rows), each cell showing the short name;
+// clears the grid first and keeps the items shown in `table`. Selects the top-left cell when there is one.
+void fillItemGrid(QTableWidget *grid, int cols, int rows, QList<ItemCell> &table, const QList<ItemCell> &kept,
                   const QString &gradeName);
-void fillGridCells(QTableWidget *grid, int cols, const QList<ItemCell> &kept, const QString &gradeName,
-                   const std::function<void(int, int, const ItemCell &)> &store);
 void clearItemGrid(QTableWidget *grid);
-
-template <size_t Cols, size_t Rows>
-void fillItemGrid(QTableWidget *grid, std::array<std::array<ItemCell, Cols>, Rows> &table, const QList<ItemCell> &kept,
-                  const QString &gradeName)
-{
-    for (auto &r : table)
-        for (ItemCell &c : r)
-            c = ItemCell();
-    const QList<ItemCell> shown = kept.mid(0, qsizetype(Cols * Rows));
-    fillGridCells(grid, int(Cols), shown, gradeName,
-                  [&table](int r, int c, const ItemCell &it) { table[size_t(r)][size_t(c)] = it; });
-}
-
 // The item behind the grid's current cell (an empty one when there is none).
-template <size_t Cols, size_t Rows>
-ItemCell currentItem(const QTableWidget *grid, const std::array<std::array<ItemCell, Cols>, Rows> &table);
-int currentRow(const QTableWidget *grid);
-int currentColumn(const QTableWidget *grid);
-
-template <size_t Cols, size_t Rows>
-ItemCell currentItem(const QTableWidget *grid, const std::array<std::array<ItemCell, Cols>, Rows> &table)
-{
-    const int r = currentRow(grid), c = currentColumn(grid);
-    if (r < 0 || c < 0 || size_t(r) >= Rows || size_t(c) >= Cols)
-        return ItemCell();
-    return table[size_t(r)][size_t(c)];
-}
+ItemCell currentItem(const QTableWidget *grid, int cols, int rows, const QList<ItemCell> &table);
 }

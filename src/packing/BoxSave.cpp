@@ -1,7 +1,7 @@
 #include "packing/BoxSave.h"
 #include "common/MPLIB.h"
 #include "cutting/ImportPieceSave.h"
-#include "deboning/PartSave.h"
+#include "common/ProductBarcode.h"
 #include "platform/Database.h"
 
 namespace {

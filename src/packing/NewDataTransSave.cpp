@@ -3,7 +3,7 @@
 #include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/TagReuse.h"
-#include "deboning/PartSave.h"
+#include "common/PartRow.h"
 #include "platform/Database.h"
 
 #include <QDate>

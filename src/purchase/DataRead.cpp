@@ -21,7 +21,6 @@ const QStringList Titles = {
     QStringLiteral("buy_ymd"), QStringLiteral("buy_no"), QStringLiteral("buy_seq"), QStringLiteral("barcode"),
     QStringLiteral("work_yn"), QStringLiteral("번호"), QStringLiteral("cust_cd")};
 const int LayoutKind = 14;
-const QString ReceivedText = QStringLiteral("이미 입고가 완료된 자료입니다.");
 
 QString traceText(const QString &rmk)
 {
@@ -57,14 +56,10 @@ TfrmDataRead::~TfrmDataRead()
 
 LineFilter TfrmDataRead::filter() const
 {
-    LineFilter f;
-    f.ymd = workYmd();
+    LineFilter f{listFilter()};
     f.state = RadioButton1->isChecked()   ? LineState::Received
               : RadioButton3->isChecked() ? LineState::Unregistered
                                           : LineState::NotReceived;
-    f.byWorkNo = CheckBox2->isChecked();
-    f.workNo = workNoFilter();
-    f.sent = CheckBox3->isChecked();
     return f;
 }
 
@@ -72,42 +67,25 @@ void TfrmDataRead::Load() { LoadPurchaseLines(); }
 
 void TfrmDataRead::LoadPurchaseLines()
 {
-    QList<ListedLine> lines;
     QString err;
-    const bool ok = ReadLines(filter(), lines, &err);
-    Lines = lines;
-    resetGrid(int(Lines.size()));
+    const bool ok = ReadLines(filter(), Lines, &err);
+    QList<QStringList> rows;
     Weight total;
-    for (int r = 0; r < Lines.size(); ++r) {
-        const ListedLine &l = Lines[r];
-        const QStringList texts = {l.barcode, l.classCd, traceText(l.rmk), QString::number(l.buySeq), l.custNm,
-                                   l.pumNm, l.itemNm, l.itemCd, l.grade1, l.grade2, l.sex, l.weight.toString(2),
-                                   l.butcherYmd, iceText(l.iceCd), l.limitYmd, l.wonsan, l.buyYmd,
-                                   QString::number(l.buyNo), QString::number(l.buySeq), l.barcode, l.workYn,
-                                   QString::number(l.workNo), l.custCd};
-        for (int c = 0; c < C_Count; ++c)
-            setCellText(r, c, texts[c]);
+    for (const ListedLine &l : Lines) {
+        rows << QStringList{l.barcode, l.classCd, traceText(l.rmk), QString::number(l.buySeq), l.custNm, l.pumNm,
+                            l.itemNm, l.itemCd, l.grade1, l.grade2, l.sex, l.weight.toString(2), l.butcherYmd,
+                            iceText(l.iceCd), l.limitYmd, l.wonsan, l.buyYmd, QString::number(l.buyNo),
+                            QString::number(l.buySeq), l.barcode, l.workYn, QString::number(l.workNo), l.custCd};
         total += l.weight;
     }
-    edtCnt->setText(QString::number(Lines.size()));
-    edtTotWt->setText(total.toString(2).rightJustified(7));
-    selectRow(0);
-    if (!ok) {
-        ShowDbError(QStringLiteral("0001"), err);
-        return;
-    }
-    CountAnimals();
+    showRows(rows, total, ok, err);
 }
 
 void TfrmDataRead::CountAnimals()
 {
     QString err;
     const auto n = PurchaseLists::CountAnimals(workYmd(), filter().state, &err);
-    if (!n) {
-        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("Plnt105"));
-        return;
-    }
-    Classcd_Count->setText(QString::number(*n));
+    showCount(n, err);
 }
 
 void TfrmDataRead::RadioButton1Click()
@@ -120,26 +98,11 @@ void TfrmDataRead::RadioButton1Click()
     Load();
 }
 
-void TfrmDataRead::BuyCancelClick()
+bool TfrmDataRead::rowReceived(int row) const { return cellText(row, C_WorkYn) == QLatin1String("Y"); }
+
+DeleteResult TfrmDataRead::deleteRow(int row)
 {
-    const int r = Rgrd->currentRow();
-    if (r < 0 || r >= Lines.size() || cellText(r, C_Barcode).isEmpty())
-        return;
-    if (cellText(r, C_WorkYn) == QLatin1String("Y")) {
-        ShowMsg(ReceivedText, Qt::black);
-        return;
-    }
-    if (!AskYesNo(QStringLiteral("자료를 삭제하시겠습니까 ?")))
-        return;
-    const DeleteResult res = CheckBox1->isChecked() ? DeleteListedLines(Lines) : DeleteLine(Lines[r]);
-    if (res.kind == DeleteResult::Failed) {
-        ShowDbError(QStringLiteral("0005"), res.engineText, QStringLiteral("Plnt105"));
-        return;
-    }
-    if (res.kind == DeleteResult::NotDeletable)
-        ShowMsg(ReceivedText, Qt::black);
-    Load();
-    selectRow(r);
+    return CheckBox1->isChecked() ? DeleteListedLines(Lines) : DeleteLine(Lines[row]);
 }
 
 void TfrmDataRead::SpeedButton2Click()

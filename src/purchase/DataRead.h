@@ -26,11 +26,14 @@ public Q_SLOTS:
     void LoadPurchaseLines();
     void CountAnimals();
     void RadioButton1Click();
-    void BuyCancelClick() override;
     void SpeedButton2Click();
 
 protected:
     void refreshReceiver(QWidget *receiver) override;
+    bool rowReceived(int row) const override;
+    PurchaseLists::DeleteResult deleteRow(int row) override;
+    void countRows() override { CountAnimals(); }
+    QString rowsTable() const override { return QStringLiteral("Plnt105"); }
 };
 
 inline TfrmDataRead *frmDataRead = nullptr;

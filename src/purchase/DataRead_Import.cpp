@@ -45,86 +45,48 @@ TfrmDataRead_Import::~TfrmDataRead_Import()
         frmDataRead_Import = nullptr;
 }
 
-ImportFilter TfrmDataRead_Import::filter() const
-{
-    ImportFilter f;
-    f.ymd = workYmd();
-    f.byWorkNo = CheckBox2->isChecked();
-    f.workNo = workNoFilter();
-    f.sent = CheckBox3->isChecked();
-    return f;
-}
+ImportFilter TfrmDataRead_Import::filter() const { return listFilter(); }
 
 void TfrmDataRead_Import::Load() { LoadImportLines(); }
 
 void TfrmDataRead_Import::LoadImportLines()
 {
-    QList<ListedCarton> cartons;
     QString err;
-    const bool ok = ReadCartons(filter(), cartons, &err);
-    Cartons = cartons;
-    resetGrid(int(Cartons.size()));
+    const bool ok = ReadCartons(filter(), Cartons, &err);
+    QList<QStringList> rows;
     Weight total;
-    for (int r = 0; r < Cartons.size(); ++r) {
-        const ListedCarton &c = Cartons[r];
-        setCellText(r, C_Barcode, c.barcode);
-        setCellText(r, C_ClassCd, c.classCd);
-        setCellText(r, C_Nation, NationName(c.nation));
-        setCellText(r, C_BuyNo, QString::number(c.buyNo));
-        setCellText(r, C_ItemCd, c.itemCd);
-        setCellText(r, C_Weight, c.weight.toString(2));
-        setCellText(r, C_BuyYmd, c.buyYmd);
-        setCellText(r, C_KeyBuyNo, QString::number(c.buyNo));
-        setCellText(r, C_KeyBarcode, c.barcode);
-        setCellText(r, C_TagNo, c.tagNo.trimmed());
-        setCellText(r, C_WorkNo, QString::number(c.workNo));
-        setCellText(r, C_Sent, c.transYn == QLatin1String("Y")   ? QStringLiteral("전송후")
-                               : c.transYn == QLatin1String("N") ? QStringLiteral("전송전")
-                                                                 : QString());
+    for (const ListedCarton &c : Cartons) {
+        QStringList t(C_Count);
+        t[C_Barcode] = c.barcode;
+        t[C_ClassCd] = c.classCd;
+        t[C_Nation] = NationName(c.nation);
+        t[C_BuyNo] = QString::number(c.buyNo);
+        t[C_ItemCd] = c.itemCd;
+        t[C_Weight] = c.weight.toString(2);
+        t[C_BuyYmd] = c.buyYmd;
+        t[C_KeyBuyNo] = QString::number(c.buyNo);
+        t[C_KeyBarcode] = c.barcode;
+        t[C_TagNo] = c.tagNo.trimmed();
+        t[C_WorkNo] = QString::number(c.workNo);
+        t[C_Sent] = c.transYn == QLatin1String("Y")   ? QStringLiteral("전송후")
+                    : c.transYn == QLatin1String("N") ? QStringLiteral("전송전")
+                                                      : QString();
+        rows << t;
         total += c.weight;
     }
-    edtCnt->setText(QString::number(Cartons.size()));
-    edtTotWt->setText(total.toString(2).rightJustified(7));
-    selectRow(0);
-    if (!ok) {
-        ShowDbError(QStringLiteral("0001"), err);
-        return;
-    }
-    CountDistributionNos();
+    showRows(rows, total, ok, err);
 }
 
 void TfrmDataRead_Import::CountDistributionNos()
 {
     QString err;
     const auto n = PurchaseLists::CountDistributionNos(workYmd(), &err);
-    if (!n) {
-        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("Plnt106"));
-        return;
-    }
-    Classcd_Count->setText(QString::number(*n));
+    showCount(n, err);
 }
 
-void TfrmDataRead_Import::BuyCancelClick()
-{
-    const int r = Rgrd->currentRow();
-    if (r < 0 || r >= Cartons.size() || cellText(r, C_Barcode).isEmpty())
-        return;
-    if (!cellText(r, C_TagNo).isEmpty()) {
-        ShowMsg(QStringLiteral("이미 입고가 완료된 자료입니다."), Qt::black);
-        return;
-    }
-    if (!AskYesNo(QStringLiteral("자료를 삭제하시겠습니까 ?")))
-        return;
-    const DeleteResult res = DeleteCarton(Cartons[r]);
-    if (res.kind == DeleteResult::Failed) {
-        ShowDbError(QStringLiteral("0005"), res.engineText, QStringLiteral("Plnt106"));
-        return;
-    }
-    if (res.kind == DeleteResult::NotDeletable)
-        ShowMsg(QStringLiteral("이미 입고가 완료된 자료입니다."), Qt::black);
-    Load();
-    selectRow(r);
-}
+bool TfrmDataRead_Import::rowReceived(int row) const { return !cellText(row, C_TagNo).isEmpty(); }
+
+DeleteResult TfrmDataRead_Import::deleteRow(int row) { return DeleteCarton(Cartons[row]); }
 
 void TfrmDataRead_Import::refreshReceiver(QWidget *receiver)
 {

@@ -23,10 +23,13 @@ public Q_SLOTS:
     void Load() override;
     void LoadImportLines();
     void CountDistributionNos();
-    void BuyCancelClick() override;
 
 protected:
     void refreshReceiver(QWidget *receiver) override;
+    bool rowReceived(int row) const override;
+    PurchaseLists::DeleteResult deleteRow(int row) override;
+    void countRows() override { CountDistributionNos(); }
+    QString rowsTable() const override { return QStringLiteral("Plnt106"); }
 };
 
 inline TfrmDataRead_Import *frmDataRead_Import = nullptr;

@@ -220,23 +220,14 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
 {
     TagIssueResult r;
     if (boxes.isEmpty()) {
-        r.kind = TagIssueResult::SaveFailed;
+        r.kind = TagIssueResult::NothingScanned;
         return r;
     }
     const PurchaseLine &first = boxes.first();
     DbTransaction tx;
-    if (!tx.begin(&r.engineText))
-        return r;
     // The TAG and the date's work numbers stay ours until the commit.
-    r.use = CheckTagInUseLocked(tx, Coop, tag, &r.engineText);
-    if (r.use == TagUse::DbError) {
-        r.kind = TagIssueResult::CheckFailed;
+    if (!PurchaseTag::BeginIssue(tx, tag, r))
         return r;
-    }
-    if (r.use != TagUse::Free) {
-        r.kind = TagIssueResult::TagInUse;
-        return r;
-    }
     const auto workNo = AssignWorkNo(workYmd, first, &tx, &r.engineText);
     if (!workNo) {
         r.kind = TagIssueResult::WorkNoFailed;
@@ -279,35 +270,25 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
               {QStringLiteral("user"), UserId}},
              &r.engineText))
         return r;
-    for (const PurchaseLine &b : boxes) {
-        QSqlQuery up(tx.db());
-        if (!run(up,
-                 QStringLiteral(
-                     "UPDATE plnt105 SET work_yn = 'Y', scan_yn = 'Y', work_no = :w, tag_no = :tag, tag_seq = :first,"
-                     " mod_id = :user, mod_dt = sysdate() WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no"
-                     " AND buy_seq = :seq AND barcode = :code AND bill_gbn = '1' AND work_yn = 'N' AND tag_no = ''"),
-                 {{QStringLiteral("w"), *workNo},
-                  {QStringLiteral("tag"), tag},
-                  {QStringLiteral("first"), first.buySeq},
-                  {QStringLiteral("user"), UserId},
-                  {QStringLiteral("coop"), Coop},
-                  {QStringLiteral("ymd"), b.buyYmd},
-                  {QStringLiteral("no"), b.buyNo},
-                  {QStringLiteral("seq"), b.buySeq},
-                  {QStringLiteral("code"), b.barcode}},
-                 &r.engineText))
+    for (const PurchaseLine &b : boxes)
+        if (!PurchaseTag::MarkIssuedRow(
+                tx,
+                QStringLiteral(
+                    "UPDATE plnt105 SET work_yn = 'Y', scan_yn = 'Y', work_no = :w, tag_no = :tag, tag_seq = :first,"
+                    " mod_id = :user, mod_dt = sysdate() WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no"
+                    " AND buy_seq = :seq AND barcode = :code AND bill_gbn = '1' AND work_yn = 'N' AND tag_no = ''"),
+                {{QStringLiteral("w"), *workNo},
+                 {QStringLiteral("tag"), tag},
+                 {QStringLiteral("first"), first.buySeq},
+                 {QStringLiteral("user"), UserId},
+                 {QStringLiteral("coop"), Coop},
+                 {QStringLiteral("ymd"), b.buyYmd},
+                 {QStringLiteral("no"), b.buyNo},
+                 {QStringLiteral("seq"), b.buySeq},
+                 {QStringLiteral("code"), b.barcode}},
+                r))
             return r;
-        if (up.numRowsAffected() != 1) {
-            r.kind = TagIssueResult::BoxTaken;
-            r.takenBox = b;
-            return r;
-        }
-    }
-    if (!tx.commit(PartRowCheck(Coop, workYmd, first.buyNo, first.buySeq, *seq1, tag), &r.engineText)) {
-        r.kind = TagIssueResult::Failed;
-        return r;
-    }
-    r.kind = TagIssueResult::Issued;
+    PurchaseTag::CommitIssue(tx, PartRowCheck(Coop, workYmd, first.buyNo, first.buySeq, *seq1, tag), r);
     return r;
 }
 
@@ -348,45 +329,11 @@ bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *erro
 
 CancelResult CancelPurchase(const TagRecord &record)
 {
-    CancelResult r;
-    DbTransaction tx;
-    if (!tx.begin(&r.engineText))
-        return r;
-    QString usedFor;
-    switch (PurchaseTag::CancelRecord(tx, {record.mpYmd, record.mpNo, record.mpSeq, record.mpSeq1, record.barcode},
-                                      usedFor, &r.engineText)) {
-    case PurchaseTag::RecordCancel::Cancelled:
-        break;
-    case PurchaseTag::RecordCancel::Used:
-        r.kind = CancelResult::Used;
-        r.usedFor = usedFor;
-        return r;
-    case PurchaseTag::RecordCancel::AlreadyCancelled:
-        r.kind = CancelResult::AlreadyCancelled;
-        return r;
-    case PurchaseTag::RecordCancel::Failed:
-        r.kind = CancelResult::RecordFailed;
-        return r;
-    }
     // Every line of the batch, whatever sheet (purchase number) it came from.
-    QSqlQuery lines(tx.db());
-    if (!run(lines,
-             QStringLiteral("UPDATE plnt105 SET work_yn = 'N', scan_yn = 'N', tag_no = '', work_no = 0, tag_seq = 0,"
-                            " mod_id = :user, mod_dt = sysdate() WHERE coop = :coop AND buy_ymd = :ymd"
-                            " AND tag_no = :tag AND tag_seq = :seq AND bill_gbn = '1'"),
-             {{QStringLiteral("user"), UserId},
-              {QStringLiteral("coop"), Coop},
-              {QStringLiteral("ymd"), record.mpYmd},
-              {QStringLiteral("tag"), record.barcode},
-              {QStringLiteral("seq"), record.mpSeq}},
-             &r.engineText)) {
-        r.kind = CancelResult::LinesFailed;
-        return r;
-    }
-    r.lines = lines.numRowsAffected();
-    if (!tx.commit(&r.engineText))
-        return r;
-    r.kind = CancelResult::Cancelled;
-    return r;
+    return PurchaseTag::CancelWithRows(
+        {record.mpYmd, record.mpNo, record.mpSeq, record.mpSeq1, record.barcode},
+        QStringLiteral("UPDATE plnt105 SET work_yn = 'N', scan_yn = 'N', tag_no = '', work_no = 0, tag_seq = 0,"
+                       " mod_id = :user, mod_dt = sysdate() WHERE coop = :coop AND buy_ymd = :ymd"
+                       " AND tag_no = :tag AND tag_seq = :seq AND bill_gbn = '1'"));
 }
 }

@@ -79,22 +79,7 @@ std::optional<int> AssignWorkNo(const QString &ymd, const PurchaseLine &first, D
 std::optional<int> CountAnimals(const QString &ymd, const QString &custCd, int workNo, QString *error = nullptr);
 
 // --- TAG records ------------------------------------------------------------------------------------------
-struct TagIssueResult {
-    enum Kind {
-        Issued,
-        TagInUse,       // an open record or stock row holds the TAG (nothing written)
-        CheckFailed,    // the TAG check could not be read (nothing written)
-        WorkNoFailed,   // the work number could not be read
-        SaveFailed,     // the record or a line could not be written
-        BoxTaken,       // a box of the batch was received meanwhile by another station
-        Failed,         // the transaction could not begin or commit
-    } kind = Failed;
-    TagUse use = TagUse::Free;
-    int workNo = 0;
-    int mpSeq1 = 0;
-    QString engineText;
-    PurchaseLine takenBox;
-};
+using TagIssueResult = PurchaseTag::IssueResult;
 // Writes the batch's TAG record and marks its lines received under the TAG and the work number: one
 // transaction. The boxes are the scanned list in scan order (the first gives the record its key and values).
 TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<PurchaseLine> &boxes);
@@ -115,19 +100,7 @@ struct TagRecord {
 };
 bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error = nullptr);
 
-struct CancelResult {
-    enum Kind {
-        Cancelled,
-        Used,               // the record was taken in as input stock (usedFor names where)
-        AlreadyCancelled,   // gone or cancelled meanwhile
-        RecordFailed,       // the record could not be changed
-        LinesFailed,        // the lines could not be changed
-        Failed,             // the transaction could not begin or commit
-    } kind = Failed;
-    QString usedFor;
-    int lines = 0;
-    QString engineText;
-};
+using CancelResult = PurchaseTag::CancelResult;
 // Cancels the TAG record and returns every line of its batch to "imported, not received": one transaction.
 CancelResult CancelPurchase(const TagRecord &record);
 }

@@ -194,22 +194,13 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
 {
     TagIssueResult r;
     if (cartons.isEmpty()) {
-        r.kind = TagIssueResult::NoCartons;
+        r.kind = TagIssueResult::NothingScanned;
         return r;
     }
     const ImportCartonRow &first = cartons.first();
     DbTransaction tx;
-    if (!tx.begin(&r.engineText))
+    if (!PurchaseTag::BeginIssue(tx, tag, r))
         return r;
-    r.use = CheckTagInUseLocked(tx, Coop, tag, &r.engineText);
-    if (r.use == TagUse::DbError) {
-        r.kind = TagIssueResult::CheckFailed;
-        return r;
-    }
-    if (r.use != TagUse::Free) {
-        r.kind = TagIssueResult::TagInUse;
-        return r;
-    }
     r.kind = TagIssueResult::SaveFailed;
     if (!tx.lockScope(QStringLiteral("plnt110.import"), scope(ymd), &r.engineText))
         return r;
@@ -243,31 +234,22 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
               {QStringLiteral("user"), UserId}},
              &r.engineText))
         return r;
-    for (const ImportCartonRow &c : cartons) {
-        QSqlQuery up(tx.db());
-        if (!run(up,
-                 QStringLiteral("UPDATE plnt106 SET tag_no = :tag, tag_seq = :seq, mod_id = :user, mod_dt = sysdate()"
-                                " WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no AND barcode = :code"
-                                " AND bill_gbn = '1' AND tag_no = ''"),
-                 {{QStringLiteral("tag"), tag},
-                  {QStringLiteral("seq"), r.mpSeq},
-                  {QStringLiteral("user"), UserId},
-                  {QStringLiteral("coop"), Coop},
-                  {QStringLiteral("ymd"), ymd},
-                  {QStringLiteral("no"), c.buyNo},
-                  {QStringLiteral("code"), c.barcode}},
-                 &r.engineText))
+    for (const ImportCartonRow &c : cartons)
+        if (!PurchaseTag::MarkIssuedRow(
+                tx,
+                QStringLiteral("UPDATE plnt106 SET tag_no = :tag, tag_seq = :seq, mod_id = :user, mod_dt = sysdate()"
+                               " WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no AND barcode = :code"
+                               " AND bill_gbn = '1' AND tag_no = ''"),
+                {{QStringLiteral("tag"), tag},
+                 {QStringLiteral("seq"), r.mpSeq},
+                 {QStringLiteral("user"), UserId},
+                 {QStringLiteral("coop"), Coop},
+                 {QStringLiteral("ymd"), ymd},
+                 {QStringLiteral("no"), c.buyNo},
+                 {QStringLiteral("code"), c.barcode}},
+                r))
             return r;
-        if (up.numRowsAffected() != 1) {
-            r.kind = TagIssueResult::CartonTaken;
-            return r;
-        }
-    }
-    if (!tx.commit(PartRowCheck(Coop, ymd, 5000, r.mpSeq, 1, tag), &r.engineText)) {
-        r.kind = TagIssueResult::Failed;
-        return r;
-    }
-    r.kind = TagIssueResult::Issued;
+    PurchaseTag::CommitIssue(tx, PartRowCheck(Coop, ymd, 5000, r.mpSeq, 1, tag), r);
     return r;
 }
 
@@ -303,42 +285,10 @@ bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *erro
 
 CancelResult CancelTag(const TagRecord &record)
 {
-    CancelResult r;
-    DbTransaction tx;
-    if (!tx.begin(&r.engineText))
-        return r;
-    switch (PurchaseTag::CancelRecord(tx, {record.mpYmd, record.mpNo, record.mpSeq, record.mpSeq1, record.barcode},
-                                      r.usedFor, &r.engineText)) {
-    case PurchaseTag::RecordCancel::Cancelled:
-        break;
-    case PurchaseTag::RecordCancel::Used:
-        r.kind = CancelResult::Used;
-        return r;
-    case PurchaseTag::RecordCancel::AlreadyCancelled:
-        r.kind = CancelResult::AlreadyCancelled;
-        return r;
-    case PurchaseTag::RecordCancel::Failed:
-        r.kind = CancelResult::RecordFailed;
-        return r;
-    }
-    QSqlQuery up(tx.db());
-    if (!run(up,
-             QStringLiteral("UPDATE plnt106 SET tag_no = '', tag_seq = 0, mod_id = :user, mod_dt = sysdate()"
-                            " WHERE coop = :coop AND buy_ymd = :ymd AND tag_no = :tag AND tag_seq = :seq"
-                            " AND bill_gbn = '1'"),
-             {{QStringLiteral("user"), UserId},
-              {QStringLiteral("coop"), Coop},
-              {QStringLiteral("ymd"), record.mpYmd},
-              {QStringLiteral("tag"), record.barcode},
-              {QStringLiteral("seq"), record.mpSeq}},
-             &r.engineText)) {
-        r.kind = CancelResult::CartonsFailed;
-        return r;
-    }
-    r.cartons = up.numRowsAffected();
-    if (!tx.commit(&r.engineText))
-        return r;
-    r.kind = CancelResult::Cancelled;
-    return r;
+    return PurchaseTag::CancelWithRows(
+        {record.mpYmd, record.mpNo, record.mpSeq, record.mpSeq1, record.barcode},
+        QStringLiteral("UPDATE plnt106 SET tag_no = '', tag_seq = 0, mod_id = :user, mod_dt = sysdate()"
+                       " WHERE coop = :coop AND buy_ymd = :ymd AND tag_no = :tag AND tag_seq = :seq"
+                       " AND bill_gbn = '1'"));
 }
 }

@@ -54,20 +54,7 @@ enum class RemoveResult { Removed, Gone, Failed };
 RemoveResult RemoveCarton(const QString &ymd, const ImportCartonRow &row, QString *error = nullptr);
 
 // --- TAG records -------------------------------------------------------------------------------------------
-struct TagIssueResult {
-    enum Kind {
-        Issued,
-        NoCartons,      // nothing listed: a TAG record stands for at least one carton
-        TagInUse,
-        CheckFailed,
-        SaveFailed,     // the record or a carton could not be written
-        CartonTaken,    // a carton was tagged or removed meanwhile
-        Failed,         // the transaction could not begin or commit
-    } kind = Failed;
-    TagUse use = TagUse::Free;
-    int mpSeq = 0;
-    QString engineText;
-};
+using TagIssueResult = PurchaseTag::IssueResult;
 // The lot's TAG record and the TAG on every carton: one transaction. The first carton gives the record its
 // item, country and distribution number; the weight is the cartons' total.
 TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<ImportCartonRow> &cartons);
@@ -86,12 +73,7 @@ struct TagRecord {
 };
 bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error = nullptr);
 
-struct CancelResult {
-    enum Kind { Cancelled, Used, AlreadyCancelled, RecordFailed, CartonsFailed, Failed } kind = Failed;
-    QString usedFor;
-    int cartons = 0;
-    QString engineText;
-};
+using CancelResult = PurchaseTag::CancelResult;
 // Cancels the record and untags its cartons: one transaction.
 CancelResult CancelTag(const TagRecord &record);
 }

@@ -30,14 +30,11 @@ const int LayoutColumns = 12;
 const QColor InspectedFont(0x80, 0x00, 0x00);     // dark red
 const QColor InspectedBack(0xBB, 0xFD, 0xC5);     // light green
 
+const int ButtonWidth = 90;
+
 QPushButton *button(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(ControlHeight);
-    b->setMinimumWidth(90);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return ReceivingWidgets::button(owner, name, caption, ButtonWidth);
 }
 
 // "1234.5" -> "1,234.50"
@@ -54,12 +51,7 @@ TfrmMeatInChk::TfrmMeatInChk(QWidget *owner) : QWidget(owner)
     frmMeatInChk = this;
 
     auto *top = new QHBoxLayout;
-    edtMpYmd = new QDateEdit(QDate::currentDate(), this);
-    edtMpYmd->setObjectName(QStringLiteral("edtMpYmd"));
-    edtMpYmd->setCalendarPopup(true);
-    edtMpYmd->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtMpYmd->setMinimumHeight(ControlHeight);
-    edtMpYmd->setMinimumWidth(150);
+    edtMpYmd = ReceivingWidgets::dateEdit(this, "edtMpYmd", 150);
     btnSearch = button(this, "btnSearch", QStringLiteral("조회"));
     btnStrip = button(this, "btnStrip", QStringLiteral("검수완료"));
     btnStripList = button(this, "btnStripList", QStringLiteral("검수취소"));
@@ -80,12 +72,7 @@ TfrmMeatInChk::TfrmMeatInChk(QWidget *owner) : QWidget(owner)
                                      QStringLiteral("총중량"), QStringLiteral("개체식별코드"), QStringLiteral("검수여부"),
                                      QStringLiteral("in_yn")});
     Rgrd->setColumnHidden(C_InYn, true);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->setFocusPolicy(Qt::NoFocus);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(34);
+    ReceivingWidgets::setUpGrid(Rgrd);
 
     auto *bottom = new QHBoxLayout;
     Panel7 = valuePanel(this, "Panel7", 120);
@@ -147,10 +134,7 @@ void TfrmMeatInChk::FormCreate()
 {
     LayoutReady = false;
     edtMpYmd->setDate(QDate::currentDate());
-    LoadGridLayout(LayoutKind);
-    for (int c = 0; c < LayoutColumns; ++c)
-        if (GridWidths[c] > 0)
-            Rgrd->setColumnWidth(c, GridWidths[c]);
+    ReceivingWidgets::loadColumnWidths(Rgrd, LayoutKind, LayoutColumns);
     LayoutReady = true;
 }
 
@@ -158,9 +142,7 @@ void TfrmMeatInChk::saveLayout()
 {
     if (!LayoutReady)
         return;
-    for (int c = 0; c < LayoutColumns; ++c)
-        GridWidths[c] = Rgrd->columnWidth(c);
-    SaveGridLayout(LayoutKind);
+    ReceivingWidgets::saveColumnWidths(Rgrd, LayoutKind, LayoutColumns);
 }
 
 void TfrmMeatInChk::showEvent(QShowEvent *e)
@@ -280,17 +262,18 @@ void TfrmMeatInChk::RgrdDblClick(int row)
 
 void TfrmMeatInChk::selectRow(int row) { Rgrd->setCurrentCell(qBound(0, row, Rgrd->rowCount() - 1), 0); }
 
-void TfrmMeatInChk::btnFirstClick() { selectRow(0); }
-
-void TfrmMeatInChk::btnPreClick() { selectRow(qMax(0, Rgrd->currentRow() - 1)); }
-
-void TfrmMeatInChk::btnNextClick()
+void TfrmMeatInChk::page(ReceivingWidgets::Page page)
 {
-    const int r = Rgrd->currentRow();
-    if (r + 1 < Rows.size())
-        selectRow(r + 1);
+    if (const std::optional<int> row = ReceivingWidgets::pageRow(page, Rgrd->currentRow(), Rows.size()))
+        selectRow(*row);
 }
 
-void TfrmMeatInChk::btnLastClick() { selectRow(qMax(0, int(Rows.size()) - 1)); }
+void TfrmMeatInChk::btnFirstClick() { page(ReceivingWidgets::Page::First); }
+
+void TfrmMeatInChk::btnPreClick() { page(ReceivingWidgets::Page::Previous); }
+
+void TfrmMeatInChk::btnNextClick() { page(ReceivingWidgets::Page::Next); }
+
+void TfrmMeatInChk::btnLastClick() { page(ReceivingWidgets::Page::Last); }
 
 void TfrmMeatInChk::btnCloseClick() { CloseScreenWindow(this); }

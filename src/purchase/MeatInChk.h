@@ -2,6 +2,7 @@
 // "지육매입검수": the carcass purchases of a date, marked inspected or not; on the office terminal a row is
 // deleted behind the office password.
 #include "purchase/CarcassPurchases.h"
+#include "purchase/ReceivingWidgets.h"
 
 #include <QWidget>
 
@@ -56,6 +57,7 @@ protected:
 private:
     void mark(bool inspected);
     void selectRow(int row);
+    void page(ReceivingWidgets::Page page);
     void saveLayout();
     bool m_shown = false;
 };

@@ -1,65 +1,34 @@
 #pragma once
 // "외부매입입고(국내)": supplier boxes scanned against the pending purchase lines into a batch, the batch issued
 // one TAG record that the cutting stations take in as input stock, and the day's purchased-lot TAG records.
-#include "common/ClosingQuestion.h"
 #include "common/PopupTarget.h"
 #include "purchase/DomesticPurchase.h"
-#include "purchase/ReceivingWidgets.h"
+#include "purchase/ReceivingForm.h"
 
-#include <QWidget>
 #include <functional>
 
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
+class QDialog;
 class QProgressBar;
-class QPushButton;
-class QSplitter;
-class QTableWidget;
-class ScanEntry;
-class SerialPort;
-class TouchPanel;
 class UDDI_InfoSoap;
 
-class TfrmOutBuyForm : public QWidget, public PopupTarget, public ClosingQuestion {
+class TfrmOutBuyForm : public TfrmReceivingForm, public PopupTarget {
     Q_OBJECT
 public:
     explicit TfrmOutBuyForm(QWidget *owner = nullptr);
     ~TfrmOutBuyForm() override;
 
-    // Work date and suppliers.
-    QDateEdit *edtWorkDt;
+    // Suppliers.
     TouchPanel *Panel21;            // "실매입거래처"
     QLabel *Real_Cust_Cd_Panel;     // name; the code in its tool tip
     TouchPanel *Panel15;            // "매입거래처"
     QLineEdit *In_Cust_Cd_Panel;    // name (typed text searches); the code in its tool tip
     QPushButton *btnExcelOpen;
-    QPushButton *btnDataRead;
-    QPushButton *btnClose;
     QProgressBar *Gauge1;
 
     // Scanning.
-    QLineEdit *edtBarcd;
-    ScanEntry *BarcdScan;
     TouchPanel *Panel19;            // "바코드갯수"
     QLineEdit *edtbarcodeCount;
-    QCheckBox *Imsi_In_Chk;         // "자료삭제스캔"
-    QTableWidget *Rgrd;
-    QLabel *edtCnt, *edtTotWt, *TedtCnt, *TedtTotWt, *Panel20;
-    QLabel *work_no_panel;          // hidden
-    QPushButton *InsertCancel;
-    QPushButton *SpeedButton1, *SpeedButton5, *SpeedButton6, *SpeedButton7;  // UP, 이전, 다음, DOWN
-
-    // TAG side.
-    TouchPanel *Panel13;            // "TAG번호"
-    QLineEdit *TagNo_Edit;
-    SerialPort *ComPortTAG;
-    QTableWidget *Rgrd1;
-    QLabel *Total_Wet;
-    QPushButton *btnTag_Insert, *btnSavePrint, *BuyCancel, *Excel_Out, *SpeedButton2;
-    QPushButton *btnFirst, *btnPre, *btnNext, *btnLast;
-    QSplitter *Splitter2;
+    QLabel *TedtCnt, *TedtTotWt, *Panel20;
 
     // The boxes of the batch in scan order (list row i shows Boxes[i]; one empty row follows).
     QList<PurchaseLine> Boxes;
@@ -74,7 +43,6 @@ public:
     enum TagCol { T_Seq, T_Pum, T_Item, T_Ice, T_Qty, T_Grade, T_Tag, T_MpYmd, T_MpNo, T_Barcode, T_MpSeq1, T_WorkNo,
                   T_Count };
 
-    QString workYmd() const;
     QString realCustCd() const;
 
     // Rules of the scan, called with the scanned code.
@@ -89,72 +57,44 @@ public:
     void PreselectSupplier();
     void LoadTagList();
 
-    bool canClose() override;
-
     // The traceability service the sheet import asks; unset: one made from the station's settings.
     std::function<UDDI_InfoSoap *()> ImportService;
 
-Q_SIGNALS:
-    // Asks the main form to open a screen by its dispatcher name (the purchase list "DataRead").
-    void openScreen(const QString &name);
-
 public Q_SLOTS:
-    void FormCreate();
-    void FormShow();
-    void FormActivate();
-    void edtWorkDtChange();
     void edtBarcdKeyDown(const QString &text);
     void In_Cust_Cd_PanelKeyPress();
     void Panel15Click();
     void Panel21Click();
     void Panel19Click();
     void Imsi_In_ChkClick();
-    void RgrdClick();
     void InsertCancelClick();
-    void btnDataReadClick();
     void btnExcelOpenClick();
-    void btnCloseClick();
-    void SpeedButton1Click();
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    // TAG side.
-    void btnTag_InsertClick();
-    void btnSavePrintClick();
-    void BuyCancelClick();
-    void Rgrd1Click();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
-    void Panel13Click();
-    void TagNo_EditMouseDown();
-    void SpeedButton2Click();
-    void ComPortTAGRxChar();
-    void Excel_OutClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    void loadOpenBatch() override;
+    int scannedCount() const override { return int(Boxes.size()); }
+    void selectScanRow(int row) override;
+    void clearBatch() override;
+    void reloadBatch() override { LoadScannedLines(); }
+    bool readTagRows(QList<QStringList> &rows, Weight &total, QString *error) override;
+    QString scannedCode(int row) const override { return Boxes[row].barcode; }
+    PurchaseTag::IssueResult issueTag(const QString &tag) override;
+    void batchIssued(const PurchaseTag::IssueResult &r) override;
+    void afterIssue() override { PreselectSupplier(); }
+    PurchaseTag::CancelResult cancelTag(int row) override;
+    void tagCancelled(int row) override;
 
 private:
     void appendBox(const PurchaseLine &line);
     void removeBox(int row);
     void showBoxTotals();
     void setRealSupplier(const QString &code, const QString &name);
+    void setImportSupplier(const QString &code, const QString &name);
+    void startPick();
+    bool picked(QDialog *list);
     void supplierChosen();
-    void selectBoxRow(int row);
-    void selectTagRow(int row);
-    void pageLower(ReceivingWidgets::Page page);
-    void pageTags(ReceivingWidgets::Page page);
-    void focusBarcode();
-    void errorSound();
-    void okSound();
-    void saveUpperLayout();
-    void saveLowerLayout();
-    bool m_shown = false;
-    bool m_closing = false;
 };
 
 inline TfrmOutBuyForm *frmOutBuyForm = nullptr;

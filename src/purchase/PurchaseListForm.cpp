@@ -4,6 +4,7 @@
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
+#include "common/MPLIB.h"
 #include "common/ScreenFit.h"
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
@@ -28,15 +29,11 @@ using ReceivingWidgets::valuePanel;
 
 namespace {
 const int LayoutColumns = 17;  // widths of columns 0-16 are kept
+const int ButtonWidth = 80;
 
 QPushButton *button(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(ControlHeight);
-    b->setMinimumWidth(80);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return ReceivingWidgets::button(owner, name, caption, ButtonWidth);
 }
 
 template <class T>
@@ -62,20 +59,9 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
 
     // Row 1: date, work-number filter, sent state, closing.
     auto *top = new QHBoxLayout;
-    edtWorkDt = new QDateEdit(QDate::currentDate(), this);
-    edtWorkDt->setObjectName(QStringLiteral("edtWorkDt"));
-    edtWorkDt->setCalendarPopup(true);
-    edtWorkDt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtWorkDt->setMinimumHeight(ControlHeight);
-    edtWorkDt->setMinimumWidth(150);
-    Panel18 = new TouchPanel(QStringLiteral("번호"), this);
-    Panel18->setObjectName(QStringLiteral("Panel18"));
-    Panel18->setAlignment(Qt::AlignCenter);
-    Panel18->setMinimumHeight(ControlHeight);
+    edtWorkDt = ReceivingWidgets::dateEdit(this, "edtWorkDt", 150);
+    Panel18 = ReceivingWidgets::captionPanel(this, "Panel18", QStringLiteral("번호"));
     Panel18->setMinimumWidth(70);
-    Panel18->setFrameShape(QFrame::Panel);
-    Panel18->setFrameShadow(QFrame::Raised);
-    Panel18->setStyleSheet(QStringLiteral("background: #dfe6ef;"));
     work_no_panel = valuePanel(this, "work_no_panel", 70);
     CheckBox2 = touchBox<TouchCheckBox>(this, "CheckBox2", QStringLiteral("작업번호보기"));
     CheckBox3 = touchBox<TouchCheckBox>(this, "CheckBox3", QStringLiteral("전송완료"));
@@ -110,12 +96,7 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
     Rgrd = new QTableWidget(0, int(titles.size()), this);
     Rgrd->setObjectName(QStringLiteral("Rgrd"));
     Rgrd->setHorizontalHeaderLabels(titles);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->setFocusPolicy(Qt::NoFocus);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(34);
+    ReceivingWidgets::setUpGrid(Rgrd);
 
     // Bottom row: counters and paging.
     auto *bottom = new QHBoxLayout;
@@ -171,10 +152,7 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
 void TPurchaseListForm::FormCreate()
 {
     LayoutReady = false;
-    LoadGridLayout(m_layoutKind);
-    for (int c = 0; c < LayoutColumns && c < Rgrd->columnCount(); ++c)
-        if (GridWidths[c] > 0)
-            Rgrd->setColumnWidth(c, GridWidths[c]);
+    ReceivingWidgets::loadColumnWidths(Rgrd, m_layoutKind, LayoutColumns);
     LayoutReady = true;
 }
 
@@ -182,9 +160,7 @@ void TPurchaseListForm::saveLayout()
 {
     if (!LayoutReady)
         return;
-    for (int c = 0; c < LayoutColumns && c < Rgrd->columnCount(); ++c)
-        GridWidths[c] = Rgrd->columnWidth(c);
-    SaveGridLayout(m_layoutKind);
+    ReceivingWidgets::saveColumnWidths(Rgrd, m_layoutKind, LayoutColumns);
 }
 
 void TPurchaseListForm::setReceiver(QWidget *receiver)
@@ -256,6 +232,16 @@ QString TPurchaseListForm::workYmd() const { return edtWorkDt->date().toString(Q
 
 int TPurchaseListForm::workNoFilter() const { return work_no_panel->text().trimmed().toInt(); }
 
+PurchaseLists::ListFilter TPurchaseListForm::listFilter() const
+{
+    PurchaseLists::ListFilter f;
+    f.ymd = workYmd();
+    f.byWorkNo = CheckBox2->isChecked();
+    f.workNo = workNoFilter();
+    f.sent = CheckBox3->isChecked();
+    return f;
+}
+
 void TPurchaseListForm::resetGrid(int rows)
 {
     Rgrd->clearContents();
@@ -275,15 +261,65 @@ QString TPurchaseListForm::cellText(int row, int col) const
 
 void TPurchaseListForm::selectRow(int row) { Rgrd->setCurrentCell(qBound(0, row, Rgrd->rowCount() - 1), 0); }
 
-void TPurchaseListForm::SpeedButton1Click() { selectRow(0); }
-
-void TPurchaseListForm::SpeedButton5Click() { selectRow(qMax(0, Rgrd->currentRow() - 1)); }
-
-void TPurchaseListForm::SpeedButton6Click()
+void TPurchaseListForm::page(ReceivingWidgets::Page page)
 {
-    const int r = Rgrd->currentRow();
-    if (r + 1 < listedRows())
-        selectRow(r + 1);
+    if (const std::optional<int> row = ReceivingWidgets::pageRow(page, Rgrd->currentRow(), listedRows()))
+        selectRow(*row);
 }
 
-void TPurchaseListForm::SpeedButton7Click() { selectRow(qMax(0, listedRows() - 1)); }
+void TPurchaseListForm::SpeedButton1Click() { page(ReceivingWidgets::Page::First); }
+
+void TPurchaseListForm::SpeedButton5Click() { page(ReceivingWidgets::Page::Previous); }
+
+void TPurchaseListForm::SpeedButton6Click() { page(ReceivingWidgets::Page::Next); }
+
+void TPurchaseListForm::SpeedButton7Click() { page(ReceivingWidgets::Page::Last); }
+
+void TPurchaseListForm::showRows(const QList<QStringList> &rows, Weight total, bool ok, const QString &err)
+{
+    resetGrid(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size() && c < Rgrd->columnCount(); ++c)
+            setCellText(r, c, rows[r][c]);
+    edtCnt->setText(QString::number(rows.size()));
+    edtTotWt->setText(total.toString(2).rightJustified(7));
+    selectRow(0);
+    if (!ok) {
+        ShowDbError(QStringLiteral("0001"), err);
+        return;
+    }
+    countRows();
+}
+
+void TPurchaseListForm::showCount(const std::optional<int> &count, const QString &err)
+{
+    if (!count) {
+        ShowDbError(QStringLiteral("0005"), err, rowsTable());
+        return;
+    }
+    Classcd_Count->setText(QString::number(*count));
+}
+
+void TPurchaseListForm::BuyCancelClick()
+{
+    using PurchaseLists::DeleteResult;
+    const QString received = QStringLiteral("이미 입고가 완료된 자료입니다.");
+    const int r = Rgrd->currentRow();
+    if (r < 0 || r >= listedRows() || cellText(r, 0).isEmpty())
+        return;
+    if (rowReceived(r)) {
+        ShowMsg(received, Qt::black);
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("자료를 삭제하시겠습니까 ?")))
+        return;
+    const DeleteResult res = deleteRow(r);
+    if (res.kind == DeleteResult::Failed) {
+        ShowDbError(QStringLiteral("0005"), res.engineText, rowsTable());
+        return;
+    }
+    if (res.kind == DeleteResult::NotDeletable)
+        ShowMsg(received, Qt::black);
+    Load();
+    selectRow(r);
+}

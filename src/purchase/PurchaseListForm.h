@@ -2,7 +2,12 @@
 // The layout and behaviour the two purchase lists "자료열람" share: the date, the counters, the work-number and
 // sent-state filters, the row selection with its paging buttons, the delete button and the column widths. The
 // domestic list (TfrmDataRead) and the imported list (TfrmDataRead_Import) fill the grid and delete their rows.
+#include "common/Weight.h"
+#include "purchase/PurchaseLists.h"
+#include "purchase/ReceivingWidgets.h"
+
 #include <QPointer>
+#include <optional>
 #include <QStringList>
 #include <QWidget>
 
@@ -47,6 +52,8 @@ public:
     QString workYmd() const;
     // The work number typed or taken from a row (0 when it is not a number).
     int workNoFilter() const;
+    // The date, work-number and sent-state filters as the screen shows them.
+    PurchaseLists::ListFilter listFilter() const;
     // Rows listed (the grid's empty last row not counted).
     virtual int listedRows() const = 0;
 
@@ -64,7 +71,8 @@ public Q_SLOTS:
     void btnCloseClick();
     // Fills the grid, the counters and the 개체수.
     virtual void Load() = 0;
-    virtual void BuyCancelClick() = 0;
+    // Deletes the selected row (the domestic list: every listed row with "전체") after the question.
+    void BuyCancelClick();
 
 protected:
     // Sets the grid to `rows` data rows plus the empty last row, every cell empty.
@@ -75,10 +83,21 @@ protected:
     void selectRow(int row);
     // What the receiving screen gets when the list closes.
     virtual void refreshReceiver(QWidget *receiver) = 0;
+    // The listed rows' texts by column (one empty row follows), their count and total weight, row 0 selected;
+    // then, when the rows were read (`ok`), the count of the list's animals or lots.
+    void showRows(const QList<QStringList> &rows, Weight total, bool ok, const QString &err);
+    // Shows the count (개체수) the list reads, or the database's error.
+    void showCount(const std::optional<int> &count, const QString &err);
+    virtual void countRows() = 0;
+    // The delete of a row: whether it is received (never deleted), the delete itself, the table in messages.
+    virtual bool rowReceived(int row) const = 0;
+    virtual PurchaseLists::DeleteResult deleteRow(int row) = 0;
+    virtual QString rowsTable() const = 0;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void page(ReceivingWidgets::Page page);
     void saveLayout();
     int m_layoutKind;
     bool m_shown = false;

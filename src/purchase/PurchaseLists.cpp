@@ -27,6 +27,43 @@ QString stateCondition(PurchaseLists::LineState s)
 }
 
 QString sentValue(bool sent) { return sent ? QStringLiteral("Y") : QStringLiteral("N"); }
+
+// The filters both lists share: the date and the sent state, and the work number when asked; adds the work-number
+// condition to `sql` and gives the values.
+QVariantMap listValues(const PurchaseLists::ListFilter &f, QString &sql)
+{
+    QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), f.ymd},
+                  {QStringLiteral("trans"), sentValue(f.sent)}};
+    if (f.byWorkNo) {
+        sql += QStringLiteral(" AND work_no = :work_no");
+        v.insert(QStringLiteral("work_no"), f.workNo);
+    }
+    return v;
+}
+
+// Deletes each row by its key with `sql`: one transaction, NotDeletable when no row went.
+PurchaseLists::DeleteResult deleteRows(const QString &sql, const QList<QVariantMap> &keys)
+{
+    using PurchaseLists::DeleteResult;
+    DeleteResult r;
+    DbTransaction tx;
+    if (!tx.begin(&r.engineText))
+        return r;
+    for (const QVariantMap &key : keys) {
+        QSqlQuery q(tx.db());
+        if (!run(q, sql, key, &r.engineText))
+            return r;
+        r.lines += q.numRowsAffected();
+    }
+    if (r.lines == 0) {
+        r.kind = DeleteResult::NotDeletable;
+        return r;
+    }
+    if (!tx.commit(&r.engineText))
+        return r;
+    r.kind = DeleteResult::Deleted;
+    return r;
+}
 }
 
 namespace PurchaseLists {
@@ -40,12 +77,7 @@ bool ReadLines(const LineFilter &f, QList<ListedLine> &lines, QString *error)
         " trans_yn, work_no, cust_cd FROM plnt105 WHERE coop = :coop AND buy_ymd = :ymd AND bill_gbn = '1'"
         " AND trans_yn = :trans");
     sql += stateCondition(f.state);
-    QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), f.ymd},
-                  {QStringLiteral("trans"), sentValue(f.sent)}};
-    if (f.byWorkNo) {
-        sql += QStringLiteral(" AND work_no = :work_no");
-        v.insert(QStringLiteral("work_no"), f.workNo);
-    }
+    const QVariantMap v = listValues(f, sql);
     sql += QStringLiteral(" ORDER BY buy_ymd, buy_no, buy_seq, barcode");
     QSqlQuery q(Db::connection());
     if (!run(q, sql, v, error))
@@ -96,34 +128,18 @@ namespace {
 // Deletes each line by its key while it is valid, not received and still in the sent state it was listed in.
 DeleteResult deleteLines(const QList<ListedLine> &lines)
 {
-    DeleteResult r;
-    DbTransaction tx;
-    if (!tx.begin(&r.engineText))
-        return r;
-    for (const ListedLine &l : lines) {
-        QSqlQuery q(tx.db());
-        if (!run(q,
-                 QStringLiteral("DELETE FROM plnt105 WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no"
-                                " AND buy_seq = :seq AND barcode = :code AND bill_gbn = '1' AND work_yn = 'N'"
-                                " AND trans_yn = :trans"),
-                 {{QStringLiteral("coop"), Coop},
-                  {QStringLiteral("ymd"), l.buyYmd},
-                  {QStringLiteral("no"), l.buyNo},
-                  {QStringLiteral("seq"), l.buySeq},
-                  {QStringLiteral("code"), l.barcode},
-                  {QStringLiteral("trans"), l.transYn}},
-                 &r.engineText))
-            return r;
-        r.lines += q.numRowsAffected();
-    }
-    if (r.lines == 0) {
-        r.kind = DeleteResult::NotDeletable;
-        return r;
-    }
-    if (!tx.commit(&r.engineText))
-        return r;
-    r.kind = DeleteResult::Deleted;
-    return r;
+    QList<QVariantMap> keys;
+    for (const ListedLine &l : lines)
+        keys << QVariantMap{{QStringLiteral("coop"), Coop},
+                            {QStringLiteral("ymd"), l.buyYmd},
+                            {QStringLiteral("no"), l.buyNo},
+                            {QStringLiteral("seq"), l.buySeq},
+                            {QStringLiteral("code"), l.barcode},
+                            {QStringLiteral("trans"), l.transYn}};
+    return deleteRows(QStringLiteral("DELETE FROM plnt105 WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no"
+                                     " AND buy_seq = :seq AND barcode = :code AND bill_gbn = '1' AND work_yn = 'N'"
+                                     " AND trans_yn = :trans"),
+                      keys);
 }
 }
 
@@ -149,12 +165,7 @@ bool ReadCartons(const ImportFilter &f, QList<ListedCarton> &cartons, QString *e
     QString sql = QStringLiteral("SELECT barcode, class_cd, nation, buy_no, item_cd, weg_item, buy_ymd, tag_no,"
                                  " work_no, trans_yn FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd"
                                  " AND bill_gbn = '1' AND trans_yn = :trans");
-    QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), f.ymd},
-                  {QStringLiteral("trans"), sentValue(f.sent)}};
-    if (f.byWorkNo) {
-        sql += QStringLiteral(" AND work_no = :work_no");
-        v.insert(QStringLiteral("work_no"), f.workNo);
-    }
+    const QVariantMap v = listValues(f, sql);
     sql += QStringLiteral(" ORDER BY buy_ymd, buy_no, barcode");
     QSqlQuery q(Db::connection());
     if (!run(q, sql, v, error))
@@ -185,29 +196,12 @@ std::optional<int> CountDistributionNos(const QString &ymd, QString *error)
 
 DeleteResult DeleteCarton(const ListedCarton &c)
 {
-    DeleteResult r;
-    DbTransaction tx;
-    if (!tx.begin(&r.engineText))
-        return r;
-    QSqlQuery q(tx.db());
-    if (!run(q,
-             QStringLiteral("DELETE FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no"
-                            " AND barcode = :code AND bill_gbn = '1' AND COALESCE(tag_no, '') = ''"),
-             {{QStringLiteral("coop"), Coop},
-              {QStringLiteral("ymd"), c.buyYmd},
-              {QStringLiteral("no"), c.buyNo},
-              {QStringLiteral("code"), c.barcode}},
-             &r.engineText))
-        return r;
-    r.lines = q.numRowsAffected();
-    if (r.lines == 0) {
-        r.kind = DeleteResult::NotDeletable;
-        return r;
-    }
-    if (!tx.commit(&r.engineText))
-        return r;
-    r.kind = DeleteResult::Deleted;
-    return r;
+    return deleteRows(QStringLiteral("DELETE FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no"
+                                     " AND barcode = :code AND bill_gbn = '1' AND COALESCE(tag_no, '') = ''"),
+                      {QVariantMap{{QStringLiteral("coop"), Coop},
+                                   {QStringLiteral("ymd"), c.buyYmd},
+                                   {QStringLiteral("no"), c.buyNo},
+                                   {QStringLiteral("code"), c.barcode}}});
 }
 
 std::optional<int> NextImportWorkNo(const QString &ymd, QString *error)

@@ -13,12 +13,16 @@ namespace PurchaseLists {
 // The domestic list's state filter.
 enum class LineState { Received, NotReceived, Unregistered };
 
-struct LineFilter {
+// The filters both lists share.
+struct ListFilter {
     QString ymd;
-    LineState state = LineState::NotReceived;
     bool byWorkNo = false;  // "작업번호보기"
     int workNo = 0;
-    bool sent = false;      // "전송완료": uploaded lines, else the unsent ones
+    bool sent = false;      // "전송완료": uploaded rows, else the unsent ones
+};
+
+struct LineFilter : ListFilter {
+    LineState state = LineState::NotReceived;
 };
 
 // One plnt105 line as the domestic list shows it.
@@ -67,12 +71,7 @@ DeleteResult DeleteLine(const ListedLine &line);
 DeleteResult DeleteListedLines(const QList<ListedLine> &listed);
 
 // --- Imported cartons ------------------------------------------------------------------------------------
-struct ImportFilter {
-    QString ymd;
-    bool byWorkNo = false;
-    int workNo = 0;
-    bool sent = false;
-};
+using ImportFilter = ListFilter;
 
 struct ListedCarton {
     QString barcode;

@@ -3,6 +3,7 @@
 #include "common/ExcelOut.h"
 #include "common/MPLIB.h"
 #include "platform/Database.h"
+#include "purchase/PurchaseSql.h"
 
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -33,38 +34,20 @@ RecordCancel CancelRecord(DbTransaction &tx, const RecordKey &key, QString &used
                         {QStringLiteral("seq1"), key.mpSeq1}, {QStringLiteral("tag"), key.barcode}};
     const QString where = QStringLiteral(" WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no AND mp_seq = :seq"
                                          " AND mp_seq1 = :seq1 AND gubun = '3' AND barcode = :tag");
-    auto bind = [](QSqlQuery &q, const QVariantMap &v) {
-        for (auto it = v.cbegin(); it != v.cend(); ++it)
-            Db::bind(q, QLatin1Char(':') + it.key(), it.value());
-    };
     QSqlQuery rec(tx.db());
     QVariantMap v = k;
     v.insert(QStringLiteral("user"), UserId);
     // Only an open record is cancelled: one taken in as input stock stays as it is.
-    bool ok = rec.prepare(QStringLiteral("UPDATE plnt110 SET bill_gbn = '2', mod_id = :user, mod_dt = sysdate()") +
-                          where + QStringLiteral(" AND bill_gbn = '1' AND work_yn = 'N'"));
-    if (ok) {
-        bind(rec, v);
-        ok = rec.exec();
-    }
-    if (!ok) {
-        if (error)
-            *error = Db::failureText(rec.lastError());
+    if (!PurchaseSql::run(rec,
+                          QStringLiteral("UPDATE plnt110 SET bill_gbn = '2', mod_id = :user, mod_dt = sysdate()") +
+                              where + QStringLiteral(" AND bill_gbn = '1' AND work_yn = 'N'"),
+                          v, error))
         return RecordCancel::Failed;
-    }
     if (rec.numRowsAffected() == 1)
         return RecordCancel::Cancelled;
     QSqlQuery st(tx.db());
-    ok = st.prepare(QStringLiteral("SELECT bill_gbn, work_yn, rmk FROM plnt110") + where);
-    if (ok) {
-        bind(st, k);
-        ok = st.exec();
-    }
-    if (!ok) {
-        if (error)
-            *error = Db::failureText(st.lastError());
+    if (!PurchaseSql::run(st, QStringLiteral("SELECT bill_gbn, work_yn, rmk FROM plnt110") + where, k, error))
         return RecordCancel::Failed;
-    }
     if (st.next() && st.value(0).toString() == QLatin1String("1") && st.value(1).toString() == QLatin1String("Y")) {
         usedFor = st.value(2).toString().trimmed();
         return RecordCancel::Used;
@@ -79,6 +62,79 @@ void ShowCancelRefusal(RecordCancel kind, const QString &usedFor)
                 QStringLiteral("[") + usedFor + QStringLiteral("] 용으로 사용했습니다."), Qt::black);
     else
         ShowMsg(QStringLiteral("이미 취소된 매입입니다."), Qt::black, QStringLiteral("확인 바랍니다."), Qt::black);
+}
+
+bool BeginIssue(DbTransaction &tx, const QString &tag, IssueResult &r)
+{
+    if (!tx.begin(&r.engineText)) {
+        r.kind = IssueResult::Failed;
+        return false;
+    }
+    r.use = CheckTagInUseLocked(tx, Coop, tag, &r.engineText);
+    if (r.use == TagUse::DbError) {
+        r.kind = IssueResult::CheckFailed;
+        return false;
+    }
+    if (r.use != TagUse::Free) {
+        r.kind = IssueResult::TagInUse;
+        return false;
+    }
+    return true;
+}
+
+bool MarkIssuedRow(DbTransaction &tx, const QString &sql, const QVariantMap &values, IssueResult &r)
+{
+    r.kind = IssueResult::SaveFailed;
+    QSqlQuery up(tx.db());
+    if (!PurchaseSql::run(up, sql, values, &r.engineText))
+        return false;
+    if (up.numRowsAffected() != 1) {
+        r.kind = IssueResult::Taken;
+        return false;
+    }
+    return true;
+}
+
+void CommitIssue(DbTransaction &tx, const SavedRowCheck &saved, IssueResult &r)
+{
+    r.kind = tx.commit(saved, &r.engineText) ? IssueResult::Issued : IssueResult::Failed;
+}
+
+CancelResult CancelWithRows(const RecordKey &key, const QString &rowsSql)
+{
+    CancelResult r;
+    DbTransaction tx;
+    if (!tx.begin(&r.engineText))
+        return r;
+    switch (CancelRecord(tx, key, r.usedFor, &r.engineText)) {
+    case RecordCancel::Cancelled:
+        break;
+    case RecordCancel::Used:
+        r.kind = CancelResult::Used;
+        return r;
+    case RecordCancel::AlreadyCancelled:
+        r.kind = CancelResult::AlreadyCancelled;
+        return r;
+    case RecordCancel::Failed:
+        r.kind = CancelResult::RecordFailed;
+        return r;
+    }
+    QSqlQuery rows(tx.db());
+    if (!PurchaseSql::run(rows, rowsSql,
+                          {{QStringLiteral("user"), UserId},
+                           {QStringLiteral("coop"), Coop},
+                           {QStringLiteral("ymd"), key.mpYmd},
+                           {QStringLiteral("tag"), key.barcode},
+                           {QStringLiteral("seq"), key.mpSeq}},
+                          &r.engineText)) {
+        r.kind = CancelResult::RowsFailed;
+        return r;
+    }
+    r.rows = rows.numRowsAffected();
+    if (!tx.commit(&r.engineText))
+        return r;
+    r.kind = CancelResult::Cancelled;
+    return r;
 }
 
 void ExportTagList(const QString &caption, const QStringList &titles, const QList<QStringList> &rows, Weight total)

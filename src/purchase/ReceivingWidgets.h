@@ -1,5 +1,5 @@
 #pragma once
-// Touch-sized widgets of the receiving screens, built alike on both.
+// Touch-sized widgets of the receiving screens and the purchase lists, built alike on each.
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 
@@ -22,11 +22,13 @@
 namespace ReceivingWidgets {
 inline const int ControlHeight = TouchTarget;
 
-inline QPushButton *button(QWidget *owner, const char *name, const QString &caption)
+inline QPushButton *button(QWidget *owner, const char *name, const QString &caption, int minWidth = 0)
 {
     auto *b = new QPushButton(caption, owner);
     b->setObjectName(QLatin1String(name));
     b->setMinimumHeight(ControlHeight);
+    if (minWidth > 0)
+        b->setMinimumWidth(minWidth);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -81,6 +83,10 @@ inline void setUpGrid(QTableWidget *g)
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(34);
 }
+
+// The stored widths of the grid's columns 0 to count-1 (layout kind `kind` of Kalvor.ini).
+void loadColumnWidths(QTableWidget *g, int kind, int count);
+void saveColumnWidths(const QTableWidget *g, int kind, int count);
 
 // The paging buttons beside a grid: first, previous, next and last row.
 enum class Page { First, Previous, Next, Last };
@@ -158,16 +164,21 @@ inline TagSide tagSideBlock(QWidget *owner)
     return t;
 }
 
-// The work date at the head of a receiving screen, today to start with.
-inline QDateEdit *workDate(QWidget *owner)
+// A date at the head of a screen, today to start with.
+inline QDateEdit *dateEdit(QWidget *owner, const char *name, int minWidth = 0)
 {
     auto *d = new QDateEdit(QDate::currentDate(), owner);
-    d->setObjectName(QStringLiteral("edtWorkDt"));
+    d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setMinimumHeight(ControlHeight);
+    if (minWidth > 0)
+        d->setMinimumWidth(minWidth);
     return d;
 }
+
+// The work date at the head of a receiving screen.
+inline QDateEdit *workDate(QWidget *owner) { return dateEdit(owner, "edtWorkDt"); }
 
 // The check that turns the next scans into removals from the list.
 inline QCheckBox *deleteScanCheck(QWidget *owner)

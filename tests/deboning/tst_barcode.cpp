@@ -1,5 +1,5 @@
 // The 24-character product barcode and its refusals.
-#include "deboning/PartSave.h"
+#include "common/ProductBarcode.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "common/Dialogs.h"
 #include "common/Paths.h"
 #include "common/ScanEntry.h"
-#include "deboning/PartSave.h"
+#include "common/ProductBarcode.h"
 #include "packing/Soldier_Pack.h"
 #include "packing/Soldier_Rib_Pack.h"
 #include "platform/Database.h"
