@@ -223,6 +223,22 @@ DbEngine Db::engineFor(const DbSettings &s)
     return DbEngine::SQLite;
 }
 
+namespace {
+// Opens the program's connection and sets it up as every open does; what went wrong stays in g_openError.
+bool openProgramConnection(QSqlDatabase &db)
+{
+    Db::forgetStatements(db.connectionName());
+    createPrivateFile(db);
+    QString err;
+    if (!db.open())
+        err = Db::errorText(db.lastError());
+    else if (!afterOpen(db, &err))
+        db.close();
+    g_openError = err;
+    return err.isEmpty();
+}
+}
+
 bool Db::open(const DbSettings &s, QString *error)
 {
     g_settings = s;
@@ -238,31 +254,17 @@ bool Db::open(const DbSettings &s, QString *error)
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, ConnectionName);
     configure(db, s);
-    createPrivateFile(db);
-    QString err;
-    if (!db.open())
-        err = errorText(db.lastError());
-    else if (!afterOpen(db, &err))
-        db.close();
-    g_openError = err;
+    const bool opened = openProgramConnection(db);
     if (error)
-        *error = err;
-    return err.isEmpty();
+        *error = g_openError;
+    return opened;
 }
 
 QSqlDatabase Db::connection()
 {
     QSqlDatabase db = rawConnection();
-    if (db.isValid() && !db.isOpen() && g_haveSettings) {
-        forgetStatements(QString::fromLatin1(ConnectionName));
-        createPrivateFile(db);
-        QString err;
-        if (!db.open())
-            err = errorText(db.lastError());
-        else if (!afterOpen(db, &err))
-            db.close();
-        g_openError = err;
-    }
+    if (db.isValid() && !db.isOpen() && g_haveSettings)
+        openProgramConnection(db);
     if (!db.isValid()) {
         // Not configured: an invalid connection whose statements fail with an error.
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
