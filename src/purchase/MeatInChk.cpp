@@ -138,12 +138,7 @@ void TfrmMeatInChk::FormCreate()
 void TfrmMeatInChk::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (qobject_cast<QMdiSubWindow *>(parentWidget()))
-        parentWidget()->showMaximized();
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmMeatInChk::FormShow()

@@ -142,7 +142,7 @@ void TfrmReceivingForm::finishLayout(const QList<QLayout *> &rows, QWidget *uppe
     InsertCancel->setEnabled(false);
 
     connect(edtWorkDt, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             edtWorkDtChange();
     });
     TagNo_Edit->installEventFilter(this);
@@ -219,11 +219,7 @@ void TfrmReceivingForm::saveLowerLayout()
 void TfrmReceivingForm::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    FormActivate();
+    m_firstShow.shown();
 }
 
 void TfrmReceivingForm::FormShow()
