@@ -674,9 +674,7 @@ bool DbTransaction::findSaved(const SavedRowCheck &saved, QString *error)
             {
                 QSqlQuery q(m_db);
                 if (q.prepare(saved.sql)) {
-                    for (auto it = saved.values.cbegin(); it != saved.values.cend(); ++it)
-                        Db::bind(q, it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(),
-                                 it.value());
+                    Db::bindNamed(q, saved.values);
                     if (q.exec()) {
                         const bool stored = q.next();
                         if (!stored && error)
@@ -797,6 +795,25 @@ void Db::bind(Statement &q, const QString &placeholder, const QVariant &value) {
 void Db::bind(QSqlQuery &q, int position, const QVariant &value)
 {
     q.bindValue(position, boundValue(value));
+}
+
+void Db::bindNamed(QSqlQuery &q, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bind(q, it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+}
+
+bool Db::runNamed(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+{
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        bindNamed(q, values);
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = failureText(q.lastError());
+    return ok;
 }
 
 struct Db::Statement::Kept {
