@@ -4,6 +4,8 @@
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -35,39 +37,88 @@ const Kind *find(int kind)
             return &k;
     return nullptr;
 }
+
+// One stored entry of a kind.
+struct Entry {
+    QString key;
+    int *value;  // where the entry lives in memory
+    int missing; // the value when the key is missing
+};
+
+QList<Entry> entries(const Kind &k)
+{
+    QList<Entry> out;
+    for (int i = 0; i <= k.last; ++i)
+        out << Entry{QString::number(i), &GridWidths[i], i == k.wideKey ? k.wideDefault : 50};
+    if (k.height)
+        out << Entry{QStringLiteral("Height"), &GridWidths[15], 50};
+    if (k.pinned)
+        out << Entry{QStringLiteral("NO"), &PinnedRow, -1};
+    return out;
 }
 
-void LoadGridLayout(int kind)
+// Walks the kind's entries in the program's INI file (nothing when the kind or the file is unknown), then saves
+// the file when asked.
+template <class Visit> bool eachEntry(int kind, bool save, Visit visit)
 {
     const Kind *k = find(kind);
     const QString path = ProgramIniPath();
     if (!k || !QFileInfo::exists(path))
-        return;
+        return false;
     IniFile ini(path);
     const QString sec = QString::fromUtf8(k->section);
-    for (int i = 0; i <= k->last; ++i)
-        GridWidths[i] = ini.readInteger(sec, QString::number(i), i == k->wideKey ? k->wideDefault : 50);
-    if (k->height)
-        GridWidths[15] = ini.readInteger(sec, QStringLiteral("Height"), 50);
-    if (k->pinned)
-        PinnedRow = ini.readInteger(sec, QStringLiteral("NO"), -1);
+    for (const Entry &e : entries(*k))
+        visit(ini, sec, e);
+    if (save)
+        ini.save();
+    return true;
+}
+}
+
+bool LoadGridLayout(int kind)
+{
+    return eachEntry(kind, false, [](IniFile &ini, const QString &sec, const Entry &e) {
+        *e.value = ini.readInteger(sec, e.key, e.missing);
+    });
 }
 
 void SaveGridLayout(int kind)
 {
-    const Kind *k = find(kind);
-    const QString path = ProgramIniPath();
-    if (!k || !QFileInfo::exists(path))
+    eachEntry(kind, true,
+              [](IniFile &ini, const QString &sec, const Entry &e) { ini.writeInteger(sec, e.key, *e.value); });
+}
+
+void LoadColumnWidths(QTableWidget *grid, int kind, const QList<int> &columns)
+{
+    if (!LoadGridLayout(kind))
         return;
-    IniFile ini(path);
-    const QString sec = QString::fromUtf8(k->section);
-    for (int i = 0; i <= k->last; ++i)
-        ini.writeInteger(sec, QString::number(i), GridWidths[i]);
-    if (k->height)
-        ini.writeInteger(sec, QStringLiteral("Height"), GridWidths[15]);
-    if (k->pinned)
-        ini.writeInteger(sec, QStringLiteral("NO"), PinnedRow);
-    ini.save();
+    for (int i = 0; i < columns.size() && i < int(GridWidths.size()); ++i)
+        if (GridWidths[size_t(i)] > 0 && columns[i] < grid->columnCount())
+            grid->setColumnWidth(columns[i], GridWidths[size_t(i)]);
+}
+
+void SaveColumnWidths(const QTableWidget *grid, int kind, const QList<int> &columns)
+{
+    for (int i = 0; i < columns.size() && i < int(GridWidths.size()); ++i)
+        if (columns[i] < grid->columnCount())
+            GridWidths[size_t(i)] = grid->columnWidth(columns[i]);
+    SaveGridLayout(kind);
+}
+
+void SaveColumnWidthsOnResize(QTableWidget *grid, int kind, const QList<int> &columns)
+{
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid, [grid, kind, columns](int c) {
+        if (LayoutReady && columns.contains(c))
+            SaveColumnWidths(grid, kind, columns);
+    });
+}
+
+QList<int> FirstColumns(int count)
+{
+    QList<int> columns;
+    for (int c = 0; c < count; ++c)
+        columns << c;
+    return columns;
 }
 
 QList<GridLayoutSection> GridLayoutSections()
@@ -78,12 +129,8 @@ QList<GridLayoutSection> GridLayoutSections()
         if (std::any_of(out.cbegin(), out.cend(), [&](const GridLayoutSection &s) { return s.section == sec; }))
             continue;
         GridLayoutSection s{sec, {}};
-        for (int i = 0; i <= k.last; ++i)
-            s.keys << QString::number(i);
-        if (k.height)
-            s.keys << QStringLiteral("Height");
-        if (k.pinned)
-            s.keys << QStringLiteral("NO");
+        for (const Entry &e : entries(k))
+            s.keys << e.key;
         out << s;
     }
     return out;

@@ -4,10 +4,23 @@
 #include <QString>
 #include <QStringList>
 
-// Reads the kind's section into GridWidths (and PinnedRow for kind 4). Unknown kinds and a missing file do nothing.
-void LoadGridLayout(int kind);
+class QTableWidget;
+
+// Reads the kind's section into GridWidths (and PinnedRow for kind 4). Unknown kinds and a missing file do nothing
+// and answer false.
+bool LoadGridLayout(int kind);
 // Writes the kind's entries of GridWidths (and PinnedRow for kind 4). Never creates Kalvor.ini.
 void SaveGridLayout(int kind);
+
+// A grid's column widths kept in the kind's entries: entry i holds the width of grid column columns[i]. Loading
+// leaves a column as it is where nothing was read or the entry is 0; columns the grid lacks are passed over.
+void LoadColumnWidths(QTableWidget *grid, int kind, const QList<int> &columns);
+void SaveColumnWidths(const QTableWidget *grid, int kind, const QList<int> &columns);
+// Saves the widths whenever the user resizes one of the columns, while LayoutReady holds (a screen lowers it while
+// it lays the grid out).
+void SaveColumnWidthsOnResize(QTableWidget *grid, int kind, const QList<int> &columns);
+// Columns 0 to count-1.
+QList<int> FirstColumns(int count);
 
 // The Kalvor.ini section of each screen kind with the keys it reads (kinds that share a section appear once).
 struct GridLayoutSection {

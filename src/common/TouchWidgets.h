@@ -59,3 +59,11 @@ inline QPushButton *TouchButton(QWidget *owner, const char *name, const QString 
     b->setAutoDefault(false);
     return b;
 }
+
+// A touch button that leaves the focus where it is (on the scan or weight field).
+inline QPushButton *NoFocusButton(QWidget *owner, const char *name, const QString &caption, QSize minimum)
+{
+    QPushButton *b = TouchButton(owner, name, caption, minimum);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}

@@ -239,10 +239,7 @@ TfrmCowFoot::TfrmCowFoot(QWidget *owner) : QDialog(owner)
 void TfrmCowFoot::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 QString TfrmCowFoot::workYmd() const { return edtMpYmd->date().toString(QStringLiteral("yyyyMMdd")); }
@@ -263,7 +260,7 @@ void TfrmCowFoot::FormShow()
 
 void TfrmCowFoot::edtMpYmdChange()
 {
-    if (!m_shown)
+    if (!m_firstShow.done())
         return;
     LoadCurrentOrder();
     LoadFootItems();

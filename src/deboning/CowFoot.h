@@ -3,6 +3,7 @@
 // under the plant's latest deboning order line and the screen's work date, then its label.
 // The screen keeps its own copy of that order line; the program-wide current order is left alone.
 #include "common/CurrentOrder.h"
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 #include "deboning/PartSave.h"
 
@@ -91,5 +92,5 @@ protected:
 private:
     Weight weight() const;
     QString workYmd() const;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
 };

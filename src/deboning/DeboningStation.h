@@ -6,6 +6,7 @@
 // Widgets a station does not have stay nullptr.
 #include "common/ClosingQuestion.h"
 #include "common/CurrentOrder.h"
+#include "common/FirstShow.h"
 #include "deboning/GeneralStation.h"
 #include "deboning/PartSave.h"
 
@@ -184,7 +185,10 @@ private:
 
     // The TAG whose binding loaded the carcass (rib: the one a save closes).
     QString m_loadedTag;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] {
+        FormShow();
+        FormActivate();
+    }};
     bool m_activated = false;
     bool m_reloadAllowed = false;
     bool m_closing = false;

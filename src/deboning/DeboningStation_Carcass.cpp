@@ -31,11 +31,7 @@ QDate dateOf(const QString &ymd) { return QDate::fromString(ymd, QStringLiteral(
 void TfrmDeboningStation::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    FormActivate();
+    m_firstShow.shown();
 }
 
 QString TfrmDeboningStation::workYmd() const { return edtMpDt->date().toString(QStringLiteral("yyyyMMdd")); }

@@ -94,12 +94,7 @@ QLabel *caption(QWidget *owner, const QString &text)
 
 QPushButton *button(QWidget *owner, const char *name, const QString &text)
 {
-    auto *b = new QPushButton(text, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(TouchTarget);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return NoFocusButton(owner, name, text, QSize(0, TouchTarget));
 }
 
 QLineEdit *field(QWidget *owner, const char *name, bool readOnly)

@@ -223,6 +223,22 @@ DbEngine Db::engineFor(const DbSettings &s)
     return DbEngine::SQLite;
 }
 
+namespace {
+// Opens the program's connection and sets it up as every open does; what went wrong stays in g_openError.
+bool openProgramConnection(QSqlDatabase &db)
+{
+    Db::forgetStatements(db.connectionName());
+    createPrivateFile(db);
+    QString err;
+    if (!db.open())
+        err = Db::errorText(db.lastError());
+    else if (!afterOpen(db, &err))
+        db.close();
+    g_openError = err;
+    return err.isEmpty();
+}
+}
+
 bool Db::open(const DbSettings &s, QString *error)
 {
     g_settings = s;
@@ -238,31 +254,17 @@ bool Db::open(const DbSettings &s, QString *error)
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(driver, ConnectionName);
     configure(db, s);
-    createPrivateFile(db);
-    QString err;
-    if (!db.open())
-        err = errorText(db.lastError());
-    else if (!afterOpen(db, &err))
-        db.close();
-    g_openError = err;
+    const bool opened = openProgramConnection(db);
     if (error)
-        *error = err;
-    return err.isEmpty();
+        *error = g_openError;
+    return opened;
 }
 
 QSqlDatabase Db::connection()
 {
     QSqlDatabase db = rawConnection();
-    if (db.isValid() && !db.isOpen() && g_haveSettings) {
-        forgetStatements(QString::fromLatin1(ConnectionName));
-        createPrivateFile(db);
-        QString err;
-        if (!db.open())
-            err = errorText(db.lastError());
-        else if (!afterOpen(db, &err))
-            db.close();
-        g_openError = err;
-    }
+    if (db.isValid() && !db.isOpen() && g_haveSettings)
+        openProgramConnection(db);
     if (!db.isValid()) {
         // Not configured: an invalid connection whose statements fail with an error.
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
@@ -672,9 +674,7 @@ bool DbTransaction::findSaved(const SavedRowCheck &saved, QString *error)
             {
                 QSqlQuery q(m_db);
                 if (q.prepare(saved.sql)) {
-                    for (auto it = saved.values.cbegin(); it != saved.values.cend(); ++it)
-                        Db::bind(q, it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(),
-                                 it.value());
+                    Db::bindNamed(q, saved.values);
                     if (q.exec()) {
                         const bool stored = q.next();
                         if (!stored && error)
@@ -795,6 +795,25 @@ void Db::bind(Statement &q, const QString &placeholder, const QVariant &value) {
 void Db::bind(QSqlQuery &q, int position, const QVariant &value)
 {
     q.bindValue(position, boundValue(value));
+}
+
+void Db::bindNamed(QSqlQuery &q, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bind(q, it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+}
+
+bool Db::runNamed(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+{
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        bindNamed(q, values);
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = failureText(q.lastError());
+    return ok;
 }
 
 struct Db::Statement::Kept {

@@ -66,6 +66,11 @@ void bind(QSqlQuery &q, const QString &placeholder, const QVariant &value);
 void bind(QSqlQuery &q, int position, const QVariant &value);
 class Statement;
 void bind(Statement &q, const QString &placeholder, const QVariant &value);
+// Binds each value to the placeholder of its name (":name"; a name that starts with ':' as it is).
+void bindNamed(QSqlQuery &q, const QVariantMap &values);
+// Prepares and runs a statement with named values at high precision; false, with the engine's text in error when
+// asked, when it fails.
+bool runNamed(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error);
 
 // Drops the statements kept for a connection. Db does it when it opens, reopens or closes its own connection; code
 // that closes or removes another connection it used with Statement calls it first.

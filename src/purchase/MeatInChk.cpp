@@ -112,10 +112,7 @@ TfrmMeatInChk::TfrmMeatInChk(QWidget *owner) : QWidget(owner)
     connect(btnNext, &QPushButton::clicked, this, &TfrmMeatInChk::btnNextClick);
     connect(btnLast, &QPushButton::clicked, this, &TfrmMeatInChk::btnLastClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmMeatInChk::btnCloseClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c < LayoutColumns)
-            saveLayout();
-    });
+    SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(LayoutColumns));
 
     Rgrd->setRowCount(1);
     for (int c = 0; c < C_Count; ++c)
@@ -134,26 +131,14 @@ void TfrmMeatInChk::FormCreate()
 {
     LayoutReady = false;
     edtMpYmd->setDate(QDate::currentDate());
-    ReceivingWidgets::loadColumnWidths(Rgrd, LayoutKind, LayoutColumns);
+    LoadColumnWidths(Rgrd, LayoutKind, FirstColumns(LayoutColumns));
     LayoutReady = true;
-}
-
-void TfrmMeatInChk::saveLayout()
-{
-    if (!LayoutReady)
-        return;
-    ReceivingWidgets::saveColumnWidths(Rgrd, LayoutKind, LayoutColumns);
 }
 
 void TfrmMeatInChk::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    if (qobject_cast<QMdiSubWindow *>(parentWidget()))
-        parentWidget()->showMaximized();
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmMeatInChk::FormShow()

@@ -1,9 +1,11 @@
 #pragma once
 // "지육매입검수": the carcass purchases of a date, marked inspected or not; on the office terminal a row is
 // deleted behind the office password.
+#include "common/FirstShow.h"
 #include "purchase/CarcassPurchases.h"
 #include "purchase/ReceivingWidgets.h"
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 class QDateEdit;
@@ -58,8 +60,11 @@ private:
     void mark(bool inspected);
     void selectRow(int row);
     void page(ReceivingWidgets::Page page);
-    void saveLayout();
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] {
+        if (qobject_cast<QMdiSubWindow *>(parentWidget()))
+            parentWidget()->showMaximized();
+        FormShow();
+    }};
 };
 
 inline TfrmMeatInChk *frmMeatInChk = nullptr;

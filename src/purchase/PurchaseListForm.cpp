@@ -139,10 +139,7 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
     connect(SpeedButton6, &QPushButton::clicked, this, &TPurchaseListForm::SpeedButton6Click);
     connect(SpeedButton7, &QPushButton::clicked, this, &TPurchaseListForm::SpeedButton7Click);
     connect(btnClose, &QPushButton::clicked, this, &TPurchaseListForm::btnCloseClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c < LayoutColumns)
-            saveLayout();
-    });
+    SaveColumnWidthsOnResize(Rgrd, m_layoutKind, FirstColumns(LayoutColumns));
 
     resetGrid(0);
     FormCreate();
@@ -152,15 +149,8 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
 void TPurchaseListForm::FormCreate()
 {
     LayoutReady = false;
-    ReceivingWidgets::loadColumnWidths(Rgrd, m_layoutKind, LayoutColumns);
+    LoadColumnWidths(Rgrd, m_layoutKind, FirstColumns(LayoutColumns));
     LayoutReady = true;
-}
-
-void TPurchaseListForm::saveLayout()
-{
-    if (!LayoutReady)
-        return;
-    ReceivingWidgets::saveColumnWidths(Rgrd, m_layoutKind, LayoutColumns);
 }
 
 void TPurchaseListForm::setReceiver(QWidget *receiver)

@@ -98,7 +98,6 @@ protected:
 
 private:
     void page(ReceivingWidgets::Page page);
-    void saveLayout();
     int m_layoutKind;
     bool m_shown = false;
     bool m_receiverGone = false;

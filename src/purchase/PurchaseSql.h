@@ -14,16 +14,7 @@ namespace PurchaseSql {
 // Prepares and runs a statement with named values (':name' -> value); false with the engine's text on failure.
 inline bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
 {
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            Db::bind(q, QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok && error)
-        *error = Db::failureText(q.lastError());
-    return ok;
+    return Db::runNamed(q, sql, values, error);
 }
 
 // The first column of the first row as a number; none when the statement fails or returns no row.

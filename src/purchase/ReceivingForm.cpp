@@ -142,7 +142,7 @@ void TfrmReceivingForm::finishLayout(const QList<QLayout *> &rows, QWidget *uppe
     InsertCancel->setEnabled(false);
 
     connect(edtWorkDt, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             edtWorkDtChange();
     });
     TagNo_Edit->installEventFilter(this);
@@ -189,16 +189,10 @@ void TfrmReceivingForm::FormCreate()
     LayoutReady = false;
     int height = 250;
     if (QFileInfo::exists(ProgramIniPath())) {
-        LoadGridLayout(m_screen.upperLayout);
-        for (int i = 0; i < m_screen.upperColumns.size(); ++i)
-            if (GridWidths[i] > 0)
-                Rgrd1->setColumnWidth(m_screen.upperColumns[i], GridWidths[i]);
+        LoadColumnWidths(Rgrd1, m_screen.upperLayout, m_screen.upperColumns);
         if (GridWidths[m_screen.heightSlot] > 0)
             height = GridWidths[m_screen.heightSlot];
-        LoadGridLayout(m_screen.lowerLayout);
-        for (int i = 0; i < m_screen.lowerColumns.size(); ++i)
-            if (GridWidths[i] > 0)
-                Rgrd->setColumnWidth(m_screen.lowerColumns[i], GridWidths[i]);
+        LoadColumnWidths(Rgrd, m_screen.lowerLayout, m_screen.lowerColumns);
     }
     Splitter2->setSizes({height, qMax(200, 700 - height)});
     LayoutReady = true;
@@ -218,21 +212,14 @@ void TfrmReceivingForm::saveUpperLayout()
 
 void TfrmReceivingForm::saveLowerLayout()
 {
-    if (!LayoutReady)
-        return;
-    for (int i = 0; i < m_screen.lowerColumns.size(); ++i)
-        GridWidths[i] = Rgrd->columnWidth(m_screen.lowerColumns[i]);
-    SaveGridLayout(m_screen.lowerLayout);
+    if (LayoutReady)
+        SaveColumnWidths(Rgrd, m_screen.lowerLayout, m_screen.lowerColumns);
 }
 
 void TfrmReceivingForm::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    FormActivate();
+    m_firstShow.shown();
 }
 
 void TfrmReceivingForm::FormShow()

@@ -3,6 +3,7 @@
 // with the TAG issue, the cancel, the Excel export and the RFID reader, and what opens, closes, pages and stores
 // the grid layout. Each screen passes its own lists and captions as data and fills in the hooks.
 #include "common/ClosingQuestion.h"
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 #include "purchase/PurchaseTag.h"
 #include "purchase/ReceivingWidgets.h"
@@ -168,7 +169,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] {
+        FormShow();
+        FormActivate();
+    }};
 
 private:
     void pageLower(ReceivingWidgets::Page page);

@@ -84,10 +84,6 @@ inline void setUpGrid(QTableWidget *g)
     g->verticalHeader()->setDefaultSectionSize(34);
 }
 
-// The stored widths of the grid's columns 0 to count-1 (layout kind `kind` of Kalvor.ini).
-void loadColumnWidths(QTableWidget *g, int kind, int count);
-void saveColumnWidths(const QTableWidget *g, int kind, int count);
-
 // The paging buttons beside a grid: first, previous, next and last row.
 enum class Page { First, Previous, Next, Last };
 

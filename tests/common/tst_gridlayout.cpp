@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "platform/IniFile.h"
 
+#include <QTableWidget>
 #include <QtTest>
 
 class TestGridLayout : public QObject {
@@ -79,6 +80,37 @@ private Q_SLOTS:
         // An unknown kind does nothing.
         SaveGridLayout(2);
         QVERIFY(!IniFile(ini()).sections().contains("2"));
+    }
+
+    // A grid's widths go to the kind's entries in the order of the columns named; a stored 0, a missing file and a
+    // column the grid lacks leave the width as it is; a resize saves only while LayoutReady holds.
+    void columnWidthsOfAGrid()
+    {
+        QTableWidget grid(0, 4);
+        for (int c = 0; c < 4; ++c)
+            grid.setColumnWidth(c, 40);
+        GridWidths.fill(90);
+        LoadColumnWidths(&grid, 62, {3, 1});
+        QCOMPARE(grid.columnWidth(3), 40);
+
+        TestSupport::writeFile(ini(), "[매입2]\n0=120\n1=0\n2=77\n");
+        LoadColumnWidths(&grid, 62, {3, 1, 9});
+        QCOMPARE(grid.columnWidth(3), 120);
+        QCOMPARE(grid.columnWidth(1), 40);
+
+        const bool ready = LayoutReady;
+        SaveColumnWidthsOnResize(&grid, 62, {3, 1});
+        LayoutReady = false;
+        grid.setColumnWidth(1, 66);
+        QCOMPARE(IniFile(ini()).readString("매입2", "1"), QStringLiteral("0"));
+        LayoutReady = true;
+        grid.setColumnWidth(0, 55);  // not one of the kept columns
+        QCOMPARE(IniFile(ini()).readString("매입2", "1"), QStringLiteral("0"));
+        grid.setColumnWidth(3, 130);
+        LayoutReady = ready;
+        IniFile f(ini());
+        QCOMPARE(f.readString("매입2", "0"), QStringLiteral("130"));
+        QCOMPARE(f.readString("매입2", "1"), QStringLiteral("66"));
     }
 };
 

@@ -450,6 +450,22 @@ private Q_SLOTS:
         QVERIFY(!Db::boundValue(QVariant::fromValue(QString())).toString().isNull());
     }
 
+    // Named values go to their placeholders with or without the leading ':'; a failing statement answers false with
+    // the engine's text, and leaves error alone when none is asked for.
+    void namedValuesRun()
+    {
+        QSqlQuery ins(db->db());
+        QString err = "untouched";
+        QVERIFY(Db::runNamed(ins, "INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)",
+                             {{"id", QString("7")}, {":nm", QString()}}, &err));
+        QCOMPARE(err, QString("untouched"));
+        QCOMPARE(TestSupport::rows("SELECT user_id, user_nm FROM plntuser"), QStringList{"7|"});
+        QSqlQuery bad(db->db());
+        QVERIFY(!Db::runNamed(bad, "SELECT no_such_column FROM plntuser", {}, &err));
+        QVERIFY(!err.isEmpty() && err != QLatin1String("untouched"));
+        QVERIFY(!Db::runNamed(bad, "SELECT no_such_column FROM plntuser", {}, nullptr));
+    }
+
     // A kept statement is prepared once per connection: used again it only runs, also after the connection was
     // opened again; a statement in use further up is not handed out twice.
     void keptStatementsAreReused()
