@@ -25,6 +25,11 @@ QString nameOf(const QString &code, std::initializer_list<std::pair<const char *
     return QString();
 }
 
+QString orderStateName(const QString &workYn)
+{
+    return nameOf(workYn, {{"Y", "완료"}, {"N", "미작업"}, {"P", "작업중"}});
+}
+
 QString iceName(const QString &ice) { return nameOf(ice, {{"1", "냉장"}, {"2", "냉동"}}); }
 
 QString gubunName(const QString &g) { return nameOf(g, {{"1", "일반"}, {"2", "군납"}, {"3", "외부매입"}}); }
@@ -81,6 +86,17 @@ QLabel *valuePanel(QWidget *owner, const char *name, const QString &text, Qt::Al
     l->setAlignment(align);
     l->setMinimumSize(minimum);
     l->setStyleSheet(QStringLiteral("background: white;"));
+    return l;
+}
+
+QLabel *captionPanel(QWidget *owner, const QString &text)
+{
+    auto *l = new QLabel(text, owner);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(44);
+    l->setStyleSheet(QStringLiteral("background: #C0DCC0;"));
     return l;
 }
 

@@ -27,6 +27,8 @@ class QWidget;
 namespace ListGrid {
 // The name a code stands for in a table of codes and names (UTF-8); empty for any other code.
 QString nameOf(const QString &code, std::initializer_list<std::pair<const char *, const char *>> names);
+// An order line's state: "Y" -> "완료", "N" -> "미작업", "P" -> "작업중", anything else empty.
+QString orderStateName(const QString &workYn);
 // "1" -> "냉장", "2" -> "냉동", anything else empty.
 QString iceName(const QString &ice);
 // The trade of a part: "1" -> "일반", "2" -> "군납", "3" -> "외부매입", anything else empty.
@@ -44,6 +46,8 @@ void hideColumns(QTableWidget *grid, std::initializer_list<int> columns);
 QLabel *sumLabel(QWidget *owner);
 // A value panel: sunken, white, at least minimum in size.
 QLabel *valuePanel(QWidget *owner, const char *name, const QString &text, Qt::Alignment align, QSize minimum);
+// A caption panel: raised, centred, on the stations' green.
+QLabel *captionPanel(QWidget *owner, const QString &text);
 // A date picker with a calendar, shown as "yyyy-MM-dd"; a null date keeps the picker's own default.
 QDateEdit *dateEdit(QWidget *owner, const char *name, int height, const QDate &date);
 // Touch radio buttons and check boxes found by their names.

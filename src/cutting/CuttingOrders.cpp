@@ -1,4 +1,5 @@
 #include "cutting/CuttingOrders.h"
+#include "common/ListGrid.h"
 #include "platform/Database.h"
 
 #include <QSqlQuery>
@@ -10,26 +11,6 @@ bool failed(const Query &q, QString *error)
     if (error)
         *error = Db::failureText(q.lastError());
     return false;
-}
-
-QString workName(const QString &workYn)
-{
-    if (workYn == QLatin1String("Y"))
-        return QStringLiteral("완료");
-    if (workYn == QLatin1String("N"))
-        return QStringLiteral("미작업");
-    if (workYn == QLatin1String("P"))
-        return QStringLiteral("작업중");
-    return QString();
-}
-
-QString iceName(const QString &iceCd)
-{
-    if (iceCd == QLatin1String("1"))
-        return QStringLiteral("냉장");
-    if (iceCd == QLatin1String("2"))
-        return QStringLiteral("냉동");
-    return QString();
 }
 
 // The scope of a lock on one order line: plant, date, number and sequence.
@@ -157,9 +138,9 @@ bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, con
         int i = 0;
         o.livestock = q.value(i++).toString();
         o.item_nm = q.value(i++).toString();
-        o.work_nm = workName(q.value(i++).toString().trimmed());
+        o.work_nm = ListGrid::orderStateName(q.value(i++).toString().trimmed());
         o.grade_nm = q.value(i++).toString();
-        o.ice_nm = iceName(q.value(i++).toString().trimmed());
+        o.ice_nm = ListGrid::iceName(q.value(i++).toString().trimmed());
         o.cnt_item = q.value(i++).toInt();
         o.weg_item = Weight::fromDb(q.value(i++));
         o.work_qty = Weight::fromDb(q.value(i++));

@@ -1,4 +1,5 @@
 #include "cutting/CuttingStation.h"
+#include "common/ListGrid.h"
 #include "cutting/CuttingStationSupport.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -112,16 +113,7 @@ QLabel *panel(QWidget *owner, const char *name, const QString &text, bool raised
     return l;
 }
 
-QLabel *caption(QWidget *owner, const QString &text)
-{
-    auto *l = new QLabel(text, owner);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
-    l->setAlignment(Qt::AlignCenter);
-    l->setMinimumHeight(44);
-    l->setStyleSheet(QStringLiteral("background: #C0DCC0;"));
-    return l;
-}
+QLabel *caption(QWidget *owner, const QString &text) { return ListGrid::captionPanel(owner, text); }
 
 }
 

@@ -826,3 +826,14 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
                      {{QStringLiteral("rmk"), rmk}, {QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}},
                      ctx.rib ? QStringLiteral("이미 사용한 바코드입니다.") : QStringLiteral("이미 사용한 TAG입니다."), rmk);
 }
+
+QStringList InputStockTitles(const QString &classTitle)
+{
+    return {QStringLiteral("품종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("중량"),
+            QStringLiteral("잔여중량"), QStringLiteral("등급명"), QStringLiteral("발골일자"), QStringLiteral("유통일수"),
+            QStringLiteral("작업라인"), QStringLiteral("유통기한"), QStringLiteral("coop"), QStringLiteral("in_ymd"),
+            QStringLiteral("in_no"), QStringLiteral("TAG 번호"), QStringLiteral("item_cd"), QStringLiteral("mp_ymd"),
+            QStringLiteral("mp_no"), QStringLiteral("ice_cd"), QStringLiteral("gubun"), QStringLiteral("pum_cd"),
+            QStringLiteral("grade"), QStringLiteral("butcher_ymd"), classTitle, QStringLiteral("mp_seq"),
+            QStringLiteral("mp_seq1")};
+}

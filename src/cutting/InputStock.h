@@ -16,6 +16,10 @@
 class DbTransaction;
 struct SavedRowCheck;
 
+// The column titles of an input-stock list (the domestic and the rib lists): the shown columns, then the hidden
+// ones, the 23rd titled classTitle.
+QStringList InputStockTitles(const QString &classTitle);
+
 // One input-stock row as read, with the weight a piece took from it.
 struct Info111 {
     QString coop, in_ymd;

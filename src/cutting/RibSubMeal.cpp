@@ -3,11 +3,13 @@
 #include "common/DMF.h"
 #include "common/GridCells.h"
 #include "common/GridLayout.h"
+#include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
 #include "common/Paths.h"
 #include "common/ScreenFit.h"
 #include "common/TouchWidgets.h"
+#include "cutting/InputStock.h"
 #include "platform/SerialPort.h"
 
 #include <QCheckBox>
@@ -97,23 +99,9 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
     top->addStretch(1);
     top->addWidget(btnClose);
 
-    Rgrd = new QTableWidget(0, Columns, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels(
-        {QStringLiteral("품종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("중량"),
-         QStringLiteral("잔여중량"), QStringLiteral("등급명"), QStringLiteral("발골일자"), QStringLiteral("유통일수"),
-         QStringLiteral("작업라인"), QStringLiteral("유통기한"), QStringLiteral("coop"), QStringLiteral("in_ymd"),
-         QStringLiteral("in_no"), QStringLiteral("TAG 번호"), QStringLiteral("item_cd"), QStringLiteral("mp_ymd"),
-         QStringLiteral("mp_no"), QStringLiteral("ice_cd"), QStringLiteral("gubun"), QStringLiteral("pum_cd"),
-         QStringLiteral("grade"), QStringLiteral("butcher_ymd"), QStringLiteral("class_cd"), QStringLiteral("mp_seq"),
-         QStringLiteral("mp_seq1")});
+    Rgrd = ListGrid::grid(this, "Rgrd", InputStockTitles(QStringLiteral("class_cd")));
     for (int c = 10; c < Columns; ++c)
         Rgrd->setColumnHidden(c, c != 13);
-    Rgrd->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Rgrd->setSelectionMode(QAbstractItemView::SingleSelection);
-    Rgrd->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Rgrd->verticalHeader()->hide();
-    Rgrd->verticalHeader()->setDefaultSectionSize(40);
 
     auto *bottom = new QHBoxLayout;
     btnUp = button(this, "btnUp", QStringLiteral("UP"));

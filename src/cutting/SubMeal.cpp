@@ -4,6 +4,7 @@
 #include "common/Dialogs.h"
 #include "common/GridCells.h"
 #include "common/ListGrid.h"
+#include "cutting/InputStock.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
 #include "common/Paths.h"
@@ -352,20 +353,12 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
     top->addWidget(btWt, 1, 3);
     top->addWidget(edtWt, 1, 4, 1, 2);
 
-    Rgrd = new QTableWidget(0, C_Cols, this);
-    Rgrd->setObjectName(QStringLiteral("Rgrd"));
-    Rgrd->setHorizontalHeaderLabels(
-        {QStringLiteral("품종"), QStringLiteral("품명"), QStringLiteral("구분"), QStringLiteral("중량"),
-         QStringLiteral("잔여중량"), QStringLiteral("등급명"), QStringLiteral("발골일자"), QStringLiteral("유통일수"),
-         QStringLiteral("작업라인"), QStringLiteral("유통기한"), QStringLiteral("coop"), QStringLiteral("in_ymd"),
-         QStringLiteral("in_no"), QStringLiteral("TAG 번호"), QStringLiteral("item_cd"), QStringLiteral("mp_ymd"),
-         QStringLiteral("mp_no"), QStringLiteral("ice_cd"), QStringLiteral("gubun"), QStringLiteral("pum_cd"),
-         QStringLiteral("grade"), QStringLiteral("butcher_ymd"), QStringLiteral("계체식별번호"), QStringLiteral("mp_seq"),
-         QStringLiteral("mp_seq1"), QStringLiteral("비고"), QStringLiteral("상태"), QStringLiteral("change_no"),
-         QStringLiteral("bar_gubun"), QStringLiteral("순번")});
+    Rgrd = ListGrid::grid(this, "Rgrd",
+                          InputStockTitles(QStringLiteral("계체식별번호"))
+                              << QStringLiteral("비고") << QStringLiteral("상태") << QStringLiteral("change_no")
+                              << QStringLiteral("bar_gubun") << QStringLiteral("순번"));
     for (int c = C_Coop; c < C_Cols; ++c)
         Rgrd->setColumnHidden(c, c != C_Tag);
-    ListGrid::setupRows(Rgrd);
 
     btnFirst = button("btnFirst", QStringLiteral("UP"));
     btnPre = button("btnPre", QStringLiteral("이전"));

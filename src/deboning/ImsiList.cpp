@@ -18,7 +18,7 @@
 
 QString OrderStateText(const QString &workYn)
 {
-    return ListGrid::nameOf(workYn, {{"Y", "완료"}, {"N", "미작업"}, {"P", "작업중"}});
+    return ListGrid::orderStateName(workYn);
 }
 
 bool LoadTodayOrders(const QString &coop, const QString &ymd, QList<TodayOrderRow> *rows, QString *error)

@@ -141,15 +141,6 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     auto total = [this](const char *name) {
         return ListGrid::valuePanel(this, name, QString(), Qt::AlignRight | Qt::AlignVCenter, {0, 44});
     };
-    auto caption = [this](const QString &text) {
-        auto *l = new QLabel(text, this);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Raised);
-        l->setAlignment(Qt::AlignCenter);
-        l->setMinimumHeight(44);
-        l->setStyleSheet(QStringLiteral("background: #C0DCC0;"));
-        return l;
-    };
 
     edtMpYmd = ListGrid::dateEdit(this, "edtMpYmd", 52, QDate());
     btnSearch = button("btnSearch", QStringLiteral("조회"));
@@ -185,7 +176,7 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
                                                         {QStringLiteral("일반총작업중량"), total_general_work_qty},
                                                         {QStringLiteral("LOT총작업중량"), total_Lot_work_qty}};
     for (int i = 0; i < totalCells.size(); ++i) {
-        totals->addWidget(caption(totalCells[i].first), 0, i);
+        totals->addWidget(ListGrid::captionPanel(this, totalCells[i].first), 0, i);
         totals->addWidget(totalCells[i].second, 1, i);
     }
 
