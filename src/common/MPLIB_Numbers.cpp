@@ -19,8 +19,7 @@ std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QSt
     if (!tx.active() || !tx.lockScope(table, scope, error))
         return std::nullopt;
     Db::Statement q(tx.db(), sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bind(QLatin1Char(':') + it.key(), it.value());
+    Db::bindNamed(q.query(), values);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());

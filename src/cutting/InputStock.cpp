@@ -52,12 +52,8 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *e
             *error = Db::failureText(q.lastError());
         return false;
     }
-    // Text columns never hold NULL: an empty text is bound as ''.
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QVariant &v = it.value();
-        const bool nullText = v.typeId() == QMetaType::QString && v.toString().isNull();
-        Db::bind(q, QLatin1Char(':') + it.key(), nullText ? QVariant(QStringLiteral("")) : v);
-    }
+    // Text columns never hold NULL: Db binds an empty text as ''.
+    Db::bindNamed(q, values);
     if (!q.exec()) {
         if (error)
             *error = Db::failureText(q.lastError());

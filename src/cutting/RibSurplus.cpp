@@ -13,20 +13,6 @@
 #include <span>
 
 namespace {
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
-{
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            Db::bind(q, QLatin1Char(':') + it.key(), it.value());
-        ok = q.exec();
-    }
-    if (!ok && error)
-        *error = Db::failureText(q.lastError());
-    return ok;
-}
-
 QString iceName(const QString &ice)
 {
     const QString t = ice.trimmed();
@@ -138,7 +124,7 @@ bool ReadStock(const QString &ymd, const QString &lineFilter, int screenMode, QL
     sql += QStringLiteral(" AND bar_gubun IN ") + kindsIn(StockKinds(screenMode), v) +
            QStringLiteral(" ORDER BY in_no");
     QSqlQuery q(Db::connection());
-    if (!run(q, sql, v, error))
+    if (!Db::runNamed(q, sql, v, error))
         return false;
     readRows(q, StockColumns, rows);
     return true;
@@ -163,7 +149,7 @@ bool ReadSurplusParts(const QString &ymd, const QString &lineFilter, QList<Surpl
     }
     sql += QStringLiteral(" ORDER BY work_dt, mp_ymd, mp_no, mp_seq, mp_seq1");
     QSqlQuery q(Db::connection());
-    if (!run(q, sql, v, error))
+    if (!Db::runNamed(q, sql, v, error))
         return false;
     readRows(q, PartColumns, rows);
     return true;
@@ -203,10 +189,11 @@ SaveResult Save(const SurplusListRow &row, Weight weight, const QString &makeYmd
         return r;
     }
     QSqlQuery n(tx.db());
-    if (!run(n,
-             QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd"
-                            " AND mp_no = :no AND mp_seq = :seq"),
-             line, &r.engineText) ||
+    if (!Db::runNamed(
+            n,
+            QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd"
+                           " AND mp_no = :no AND mp_seq = :seq"),
+            line, &r.engineText) ||
         !n.next()) {
         r.kind = SaveResult::NumberFailed;
         return r;
@@ -236,15 +223,16 @@ SaveResult Save(const SurplusListRow &row, Weight weight, const QString &makeYmd
     v.insert(QStringLiteral("limit_ymd"), row.limitYmd.trimmed());
     v.insert(QStringLiteral("kind"), WorkLine == QLatin1String("10") ? QStringLiteral("15") : QStringLiteral("13"));
     v.insert(QStringLiteral("user"), UserId);
-    if (!run(ins,
-             QStringLiteral(
-                 "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn,"
-                 " item_cd, barcode, work_line, meat_no, pum_cd, grade, ice_cd, class_cd, qty_item, bal_ymd,"
-                 " limit_day, limit_ymd, bar_gubun, bal_yn, work_yn, trans_yn, rmk, user_id, work_dt)"
-                 " VALUES (:coop, :ymd, :no, :seq, :seq1, 0, :gubun, '1', '1', :item, :barcode, :line, 0, :pum,"
-                 " :grade, :ice, :class, :qty, :bal_ymd, :limit_day, :limit_ymd, :kind, 'Y', 'N', 'N', '잉여처리',"
-                 " :user, sysdate())"),
-             v, &r.engineText)) {
+    if (!Db::runNamed(
+            ins,
+            QStringLiteral(
+                "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn,"
+                " item_cd, barcode, work_line, meat_no, pum_cd, grade, ice_cd, class_cd, qty_item, bal_ymd,"
+                " limit_day, limit_ymd, bar_gubun, bal_yn, work_yn, trans_yn, rmk, user_id, work_dt)"
+                " VALUES (:coop, :ymd, :no, :seq, :seq1, 0, :gubun, '1', '1', :item, :barcode, :line, 0, :pum,"
+                " :grade, :ice, :class, :qty, :bal_ymd, :limit_day, :limit_ymd, :kind, 'Y', 'N', 'N', '잉여처리',"
+                " :user, sysdate())"),
+            v, &r.engineText)) {
         r.kind = SaveResult::InsertFailed;
         return r;
     }
@@ -270,7 +258,7 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
     QString err;
     // A statement of the label; a failure is shown.
     auto read = [&err](QSqlQuery &q, const QString &sql, const QVariantMap &values) {
-        if (run(q, sql, values, &err))
+        if (Db::runNamed(q, sql, values, &err))
             return true;
         ShowDbError(QStringLiteral("0009"), err);
         return false;

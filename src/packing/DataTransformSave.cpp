@@ -282,8 +282,7 @@ bool insertSlip(QSqlDatabase db, ReturnKind kind, const ReturnItem &it, const QS
 std::optional<int> nextUnderLock(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *failure)
 {
     Saving q(db, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        q.bind(QLatin1Char(':') + it.key(), it.value());
+    Db::bindNamed(q.query(), values);
     if (!q.exec() || !q.next()) {
         *failure = Db::failureText(q.lastError());
         return std::nullopt;

@@ -13,24 +13,6 @@
 #include <limits>
 
 namespace {
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
-{
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        Db::bind(q, QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
-    return true;
-}
-
 const QString IceName = QStringLiteral("CASE %1 WHEN '1' THEN '냉장' WHEN '2' THEN '냉동' ELSE '' END");
 
 bool outsideFourFive(const QString &kind)
@@ -64,7 +46,7 @@ bool sameKey(const ConvRow &a, const ConvRow &b)
 bool lookupRow(QSqlQuery &q, const QString &sql, const QString &coop, const QString &barcode, bool withSeq2,
                ConvLookup &out)
 {
-    if (!run(q, sql, {{QStringLiteral("coop"), coop}, {QStringLiteral("barcode"), barcode}}, &out.error)) {
+    if (!Db::runNamed(q, sql, {{QStringLiteral("coop"), coop}, {QStringLiteral("barcode"), barcode}}, &out.error)) {
         out.status = ConvLookup::DbError;
         return false;
     }
@@ -254,11 +236,12 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     QString pumCd, grade, balYmd;
     {
         QSqlQuery q(db);
-        if (!run(q,
-                 QStringLiteral("SELECT pum_cd, grade, bal_ymd FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
-                                " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
-                                " AND barcode = :barcode AND bill_gbn = '1'"),
-                 partKey(in.coop, first), &err))
+        if (!Db::runNamed(
+                q,
+                QStringLiteral("SELECT pum_cd, grade, bal_ymd FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                               " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
+                               " AND barcode = :barcode AND bill_gbn = '1'"),
+                partKey(in.coop, first), &err))
             return partError();
         if (!q.next())
             return refuse(QStringLiteral("변환할 부분육 자료가 없습니다."), first.barcode);
@@ -272,8 +255,8 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     int limitDay = 0;
     {
         QSqlQuery q(db);
-        if (!run(q, QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"),
-                 {{QStringLiteral("cd"), in.chilled ? QStringLiteral("01") : QStringLiteral("02")}}, &err))
+        if (!Db::runNamed(q, QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"),
+                          {{QStringLiteral("cd"), in.chilled ? QStringLiteral("01") : QStringLiteral("02")}}, &err))
             return partError();
         if (q.next())
             limitDay = q.value(0).toString().trimmed().toInt();
@@ -301,31 +284,33 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     const QString classCd = outsideFourFive(in.groupKind) ? first.lotText : QStringLiteral("000000000000");
     {
         QSqlQuery q(db);
-        if (!run(q,
-                 QStringLiteral("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun,"
-                                " bill_gbn, item_cd, barcode, work_line, meat_no, pum_cd, grade, qty_item, ice_cd, bal_ymd,"
-                                " limit_day, limit_ymd, class_cd, bar_gubun, bal_yn, work_yn, trans_yn, rmk, user_id,"
-                                " work_dt) VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, :mp_seq1, 0, '2', '2', '1', :item_cd,"
-                                " :barcode, :work_line, 0, :pum_cd, :grade, :qty_item, :ice_cd, :bal_ymd, :limit_day,"
-                                " :limit_ymd, :class_cd, '20', 'Y', 'N', 'N', '변환생성', :user_id, sysdate())"),
-                 {{QStringLiteral("coop"), in.coop},
-                  {QStringLiteral("mp_ymd"), first.workYmd},
-                  {QStringLiteral("mp_no"), first.no},
-                  {QStringLiteral("mp_seq"), first.seq},
-                  {QStringLiteral("mp_seq1"), seq1},
-                  {QStringLiteral("item_cd"), in.itemCd},
-                  {QStringLiteral("barcode"), in.tag},
-                  {QStringLiteral("work_line"), in.workLine},
-                  {QStringLiteral("pum_cd"), pumCd},
-                  {QStringLiteral("grade"), grade},
-                  {QStringLiteral("qty_item"), total.dbValue()},
-                  {QStringLiteral("ice_cd"), iceCd},
-                  {QStringLiteral("bal_ymd"), balYmd},
-                  {QStringLiteral("limit_day"), limitDay},
-                  {QStringLiteral("limit_ymd"), limitYmd},
-                  {QStringLiteral("class_cd"), classCd},
-                  {QStringLiteral("user_id"), in.userId}},
-                 &err))
+        if (!Db::runNamed(
+                q,
+                QStringLiteral(
+                    "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun,"
+                    " bill_gbn, item_cd, barcode, work_line, meat_no, pum_cd, grade, qty_item, ice_cd, bal_ymd,"
+                    " limit_day, limit_ymd, class_cd, bar_gubun, bal_yn, work_yn, trans_yn, rmk, user_id,"
+                    " work_dt) VALUES (:coop, :mp_ymd, :mp_no, :mp_seq, :mp_seq1, 0, '2', '2', '1', :item_cd,"
+                    " :barcode, :work_line, 0, :pum_cd, :grade, :qty_item, :ice_cd, :bal_ymd, :limit_day,"
+                    " :limit_ymd, :class_cd, '20', 'Y', 'N', 'N', '변환생성', :user_id, sysdate())"),
+                {{QStringLiteral("coop"), in.coop},
+                 {QStringLiteral("mp_ymd"), first.workYmd},
+                 {QStringLiteral("mp_no"), first.no},
+                 {QStringLiteral("mp_seq"), first.seq},
+                 {QStringLiteral("mp_seq1"), seq1},
+                 {QStringLiteral("item_cd"), in.itemCd},
+                 {QStringLiteral("barcode"), in.tag},
+                 {QStringLiteral("work_line"), in.workLine},
+                 {QStringLiteral("pum_cd"), pumCd},
+                 {QStringLiteral("grade"), grade},
+                 {QStringLiteral("qty_item"), total.dbValue()},
+                 {QStringLiteral("ice_cd"), iceCd},
+                 {QStringLiteral("bal_ymd"), balYmd},
+                 {QStringLiteral("limit_day"), limitDay},
+                 {QStringLiteral("limit_ymd"), limitYmd},
+                 {QStringLiteral("class_cd"), classCd},
+                 {QStringLiteral("user_id"), in.userId}},
+                &err))
             return partError();
     }
 
@@ -341,21 +326,23 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         QSqlQuery u(db);
         QVariantMap key = partKey(in.coop, r);
         key.insert(QStringLiteral("user_id"), in.userId);
-        if (!run(u,
-                 QStringLiteral("UPDATE plnt110 SET bar_gubun = '19', rmk = '변환입고', mod_id = :user_id,"
-                                " mod_dt = sysdate() WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
-                                " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
-                                " AND barcode = :barcode AND bill_gbn = '1' AND gubun = '1' AND bar_gubun <> '19'"
-                                " AND work_yn = 'N'"),
-                 key, &err))
+        if (!Db::runNamed(
+                u,
+                QStringLiteral("UPDATE plnt110 SET bar_gubun = '19', rmk = '변환입고', mod_id = :user_id,"
+                               " mod_dt = sysdate() WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
+                               " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
+                               " AND barcode = :barcode AND bill_gbn = '1' AND gubun = '1' AND bar_gubun <> '19'"
+                               " AND work_yn = 'N'"),
+                key, &err))
             return partError();
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("이미 변환되었거나 출고된 자료입니다."), r.barcode);
 
         QSqlQuery n(db);
-        if (!run(n, QStringLiteral("SELECT COALESCE(MAX(recall_no), 0) FROM plnt1000 WHERE coop = :coop"
-                                   " AND recall_ymd = :ymd"),
-                 {{QStringLiteral("coop"), in.coop}, {QStringLiteral("ymd"), in.workYmd}}, &err) ||
+        if (!Db::runNamed(n,
+                          QStringLiteral("SELECT COALESCE(MAX(recall_no), 0) FROM plnt1000 WHERE coop = :coop"
+                                         " AND recall_ymd = :ymd"),
+                          {{QStringLiteral("coop"), in.coop}, {QStringLiteral("ymd"), in.workYmd}}, &err) ||
             !n.next())
             return partError();
         const qlonglong last = n.value(0).toLongLong();
@@ -368,33 +355,35 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         if (!lineNumeric)
             partLine = 0;
         QSqlQuery h(db);
-        if (!run(h,
-                 QStringLiteral("INSERT INTO plnt1000 (coop, recall_ymd, recall_no, recall_gubun, bill_gbn, mp_ymd, mp_no,"
-                                " mp_seq, mp_seq1, work_line, gubun, barcode, nmp_ymd, nmp_no, nmp_seq, nmp_seq1, nwork_line,"
-                                " ngubun, nbarcode, nitem_cd, trans_yn, rmk, user_id, work_dt) VALUES (:coop, :ymd,"
-                                " :recall_no, '20', '1', :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :work_line, :gubun, :barcode,"
-                                " :nmp_ymd, :nmp_no, :nmp_seq, :nmp_seq1, :nwork_line, '1', :nbarcode, :nitem_cd, 'N',"
-                                " :rmk, :user_id, sysdate())"),
-                 {{QStringLiteral("coop"), in.coop},
-                  {QStringLiteral("ymd"), in.workYmd},
-                  {QStringLiteral("recall_no"), recallNo},
-                  {QStringLiteral("mp_ymd"), r.workYmd},
-                  {QStringLiteral("mp_no"), r.no},
-                  {QStringLiteral("mp_seq"), r.seq},
-                  {QStringLiteral("mp_seq1"), r.seq1},
-                  {QStringLiteral("work_line"), partLine},
-                  {QStringLiteral("gubun"), r.gubun},
-                  {QStringLiteral("barcode"), r.barcode},
-                  {QStringLiteral("nmp_ymd"), first.workYmd},
-                  {QStringLiteral("nmp_no"), first.no},
-                  {QStringLiteral("nmp_seq"), first.seq},
-                  {QStringLiteral("nmp_seq1"), seq1},
-                  {QStringLiteral("nwork_line"), nworkLine},
-                  {QStringLiteral("nbarcode"), in.tag},
-                  {QStringLiteral("nitem_cd"), in.itemCd},
-                  {QStringLiteral("rmk"), LotRemark(r.lotText)},
-                  {QStringLiteral("user_id"), in.userId}},
-                 &err))
+        if (!Db::runNamed(
+                h,
+                QStringLiteral(
+                    "INSERT INTO plnt1000 (coop, recall_ymd, recall_no, recall_gubun, bill_gbn, mp_ymd, mp_no,"
+                    " mp_seq, mp_seq1, work_line, gubun, barcode, nmp_ymd, nmp_no, nmp_seq, nmp_seq1, nwork_line,"
+                    " ngubun, nbarcode, nitem_cd, trans_yn, rmk, user_id, work_dt) VALUES (:coop, :ymd,"
+                    " :recall_no, '20', '1', :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :work_line, :gubun, :barcode,"
+                    " :nmp_ymd, :nmp_no, :nmp_seq, :nmp_seq1, :nwork_line, '1', :nbarcode, :nitem_cd, 'N',"
+                    " :rmk, :user_id, sysdate())"),
+                {{QStringLiteral("coop"), in.coop},
+                 {QStringLiteral("ymd"), in.workYmd},
+                 {QStringLiteral("recall_no"), recallNo},
+                 {QStringLiteral("mp_ymd"), r.workYmd},
+                 {QStringLiteral("mp_no"), r.no},
+                 {QStringLiteral("mp_seq"), r.seq},
+                 {QStringLiteral("mp_seq1"), r.seq1},
+                 {QStringLiteral("work_line"), partLine},
+                 {QStringLiteral("gubun"), r.gubun},
+                 {QStringLiteral("barcode"), r.barcode},
+                 {QStringLiteral("nmp_ymd"), first.workYmd},
+                 {QStringLiteral("nmp_no"), first.no},
+                 {QStringLiteral("nmp_seq"), first.seq},
+                 {QStringLiteral("nmp_seq1"), seq1},
+                 {QStringLiteral("nwork_line"), nworkLine},
+                 {QStringLiteral("nbarcode"), in.tag},
+                 {QStringLiteral("nitem_cd"), in.itemCd},
+                 {QStringLiteral("rmk"), LotRemark(r.lotText)},
+                 {QStringLiteral("user_id"), in.userId}},
+                &err))
             return partError();
         out.recallNos << recallNo;
     }

@@ -64,8 +64,7 @@ bool runOnSelection(QSqlDatabase db, const QString &sql, const QString &selWhere
 {
     auto run = [&](const QString &text, const QVariantMap &v) {
         Db::Statement q(db, text);
-        for (auto it = v.cbegin(); it != v.cend(); ++it)
-            q.bind(QLatin1Char(':') + it.key(), it.value());
+        Db::bindNamed(q.query(), v);
         return execute(q, error);
     };
     if (!sel)
