@@ -92,12 +92,7 @@ int callerOf(CutStation station)
 
 QPushButton *button(QWidget *owner, const char *name, const QString &text)
 {
-    auto *b = new QPushButton(text, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(TouchTarget);
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return NoFocusButton(owner, name, text, QSize(0, TouchTarget));
 }
 
 QLabel *panel(QWidget *owner, const char *name, const QString &text, bool raised = false)

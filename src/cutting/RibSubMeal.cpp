@@ -9,6 +9,7 @@
 #include "common/Paths.h"
 #include "common/ScreenFit.h"
 #include "common/TouchWidgets.h"
+#include "common/ValuePanel.h"
 #include "cutting/InputStock.h"
 #include "platform/SerialPort.h"
 
@@ -34,25 +35,10 @@ const int Columns = 25;
 
 QPushButton *button(QWidget *owner, const char *name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(ControlHeight);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return ValueRowButton(owner, name, caption, ControlHeight);
 }
 
-QLabel *panel(QWidget *owner, const char *name, int width)
-{
-    auto *l = new QLabel(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumHeight(ControlHeight);
-    l->setMinimumWidth(width);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("background: white;"));
-    return l;
-}
+QLabel *panel(QWidget *owner, const char *name, int width) { return ValuePanel(owner, name, width, ControlHeight); }
 
 // "##,###0.#0": thousands separators, two decimals; the weight cut to 0.01 kg, as the save stores it.
 QString weightCaption(Weight w) { return QLocale(QLocale::English).toString(w.cutTo10g().kg(), 'f', 2); }

@@ -13,9 +13,7 @@ inline constexpr int Touch = TouchTarget;  // touch height of the controls
 // A push button that never takes the focus from the barcode field.
 inline QPushButton *button(QWidget *owner, const char *name, const QString &caption, int minWidth = 60)
 {
-    QPushButton *b = TouchButton(owner, name, caption, QSize(minWidth, Touch));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return NoFocusButton(owner, name, caption, QSize(minWidth, Touch));
 }
 
 // A check box that never takes the focus from the barcode field.

@@ -2,6 +2,7 @@
 // Touch-sized widgets of the receiving screens and the purchase lists, built alike on each.
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
+#include "common/ValuePanel.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -24,13 +25,7 @@ inline const int ControlHeight = TouchTarget;
 
 inline QPushButton *button(QWidget *owner, const char *name, const QString &caption, int minWidth = 0)
 {
-    auto *b = new QPushButton(caption, owner);
-    b->setObjectName(QLatin1String(name));
-    b->setMinimumHeight(ControlHeight);
-    if (minWidth > 0)
-        b->setMinimumWidth(minWidth);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return ValueRowButton(owner, name, caption, ControlHeight, minWidth);
 }
 
 inline TouchPanel *captionPanel(QWidget *owner, const char *name, const QString &caption)
@@ -47,15 +42,7 @@ inline TouchPanel *captionPanel(QWidget *owner, const char *name, const QString 
 
 inline QLabel *valuePanel(QWidget *owner, const char *name, int width)
 {
-    auto *l = new QLabel(owner);
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumHeight(ControlHeight);
-    l->setMinimumWidth(width);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setStyleSheet(QStringLiteral("background: white;"));
-    return l;
+    return ValuePanel(owner, name, width, ControlHeight);
 }
 
 inline QLabel *caption(QWidget *owner, const QString &text)
