@@ -112,7 +112,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     lay->addWidget(Splitter1, 1);
 
     connect(btnSearch, &QPushButton::clicked, this, &TfrmOrderF::btnSearchClick);
-    connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] { if (m_shown) btnSearchClick(); });
+    connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] { if (m_firstShow.done()) btnSearchClick(); });
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmOrderF::RgrdColumnTitleClick);
     connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, [this] { RgrdDblClick(); });
@@ -159,10 +159,7 @@ void TfrmOrderF::FormCreate()
 void TfrmOrderF::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, false, [this] {
-        FormShow();
-        FormActivate();
-    });
+    m_firstShow.shown();
 }
 
 void TfrmOrderF::FormShow()

@@ -220,7 +220,7 @@ void TfrmOrder_Complete::FormCreate()
 void TfrmOrder_Complete::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, true, [this] { FormShow(); });
+    m_firstShow.shownMaximised(this);
 }
 
 void TfrmOrder_Complete::FormShow()
@@ -231,7 +231,7 @@ void TfrmOrder_Complete::FormShow()
 
 void TfrmOrder_Complete::edtMpYmdChange()
 {
-    if (!LayoutReady || !m_shown)
+    if (!LayoutReady || !m_firstShow.done())
         return;
     btnSearchClick();
     Rgrd->setFocus();

@@ -69,7 +69,7 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
 
     connect(btnOrder, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnOrderClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             btnSearchClick();
     });
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnSearchClick);
@@ -94,7 +94,7 @@ void TfrmSoldier_OrderF::FormCreate()
 void TfrmSoldier_OrderF::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, false, [this] { FormActivate(); });
+    m_firstShow.shown();
 }
 
 void TfrmSoldier_OrderF::FormActivate()

@@ -214,7 +214,7 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
 void TfrmStrip_List::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, true, [this] { FormShow(); });
+    m_firstShow.shownMaximised(this);
 }
 
 void TfrmStrip_List::FormShow()
@@ -245,7 +245,7 @@ void TfrmStrip_List::TotalHapClick()
 
 void TfrmStrip_List::edtMpYmdCloseUp()
 {
-    if (LayoutReady && m_shown)
+    if (LayoutReady && m_firstShow.done())
         GeneralClick();
 }
 
