@@ -123,7 +123,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrderF::btnStripListClick);
     ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrderF::btnCloseClick);
-    ListGrid::onWidthChange(Rgrd, C_Tags, this, [this] { orderColumnResized(); });
+    SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_Tags + 1));
     ListGrid::onWidthChange(Rgrd1, 0, this, [this] { tagColumnResized(); });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
 
@@ -401,12 +401,6 @@ void TfrmOrderF::btnStripListClick()
     CurrentOrder.mp_no = o->mp_no;
     CurrentOrder.meat_no = o->meat_no;
     Q_EMIT openScreen(QStringLiteral("Strip_List"));
-}
-
-void TfrmOrderF::orderColumnResized()
-{
-    if (LayoutReady)
-        ListGrid::saveWidths(Rgrd, LayoutKind, C_Tags);
 }
 
 void TfrmOrderF::tagColumnResized()

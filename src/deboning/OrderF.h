@@ -75,7 +75,6 @@ protected:
 private:
     void moveSelection(int delta);
     void layoutButtons();
-    void orderColumnResized();
     void tagColumnResized();
     void splitterMoved();
     const WorkOrderRow *selectedOrder() const;

@@ -4,6 +4,7 @@
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
+#include "common/GridLayout.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/ScreenFit.h"
@@ -77,7 +78,7 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     connect(btnStripList, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripListClick);
     ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnCloseClick);
-    ListGrid::onWidthChange(Rgrd, C_WorkQty, this, [this] { RgrdColumnWidthChange(); });
+    SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_WorkQty + 1));
 
     FormCreate();
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
@@ -204,8 +205,3 @@ void TfrmSoldier_OrderF::btnLastClick() { select(int(Orders.size()) - 1); }
 
 void TfrmSoldier_OrderF::btnCloseClick() { CloseScreenWindow(this); }
 
-void TfrmSoldier_OrderF::RgrdColumnWidthChange()
-{
-    if (LayoutReady)
-        ListGrid::saveWidths(Rgrd, LayoutKind, C_WorkQty);
-}

@@ -42,7 +42,6 @@ public Q_SLOTS:
     void btnNextClick();
     void btnLastClick();
     void btnCloseClick();
-    void RgrdColumnWidthChange();
 
 protected:
     void showEvent(QShowEvent *e) override;

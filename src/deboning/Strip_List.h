@@ -72,7 +72,6 @@ public Q_SLOTS:
     void btnPreClick();
     void btnNextClick();
     void btnLastClick();
-    void RgrdColumnWidthChange();
     void btnCloseClick();
 
 public:
