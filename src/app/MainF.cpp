@@ -361,10 +361,7 @@ void TfrmMain::TimerTimer()
 void TfrmMain::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmMain::changeEvent(QEvent *e)

@@ -1,6 +1,7 @@
 #pragma once
 // The MDI main form: the login at creation, the touch menu enabled by work line, the screen dispatcher, the status
 // bar with its clock, the error and OK sounds and the closing question.
+#include "common/FirstShow.h"
 #include <QMainWindow>
 #include <QPointer>
 #include <QMap>
@@ -119,7 +120,7 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     QWidget *m_menu = nullptr;
     QList<TouchPanel *> m_items;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
 };
 
 inline TfrmMain *frmMain = nullptr;

@@ -4,21 +4,36 @@
 #include <functional>
 #include <utility>
 
+class QWidget;
+
 class FirstShow {
 public:
-    explicit FirstShow(std::function<void()> opening) : m_opening(std::move(opening)) {}
+    // When the screen counts as shown: before its opening starts (the usual), or only once the opening is done (a
+    // screen whose opening must not set off its own "already shown" handlers).
+    enum Mark { MarkBefore, MarkAfter };
 
-    // Runs the opening on the first call; counts as shown before the opening starts.
-    void shown()
+    explicit FirstShow(std::function<void()> opening, Mark mark = MarkBefore)
+        : m_opening(std::move(opening)), m_mark(mark)
+    {
+    }
+
+    // Runs the opening on the first call; answers whether it ran.
+    bool shown()
     {
         if (m_done)
-            return;
-        m_done = true;
+            return false;
+        if (m_mark == MarkBefore)
+            m_done = true;
         m_opening();
+        m_done = true;
+        return true;
     }
+    // The same, the screen's MDI window (when it has one) maximised before the opening.
+    bool shownMaximised(QWidget *screen);
     bool done() const { return m_done; }
 
 private:
     std::function<void()> m_opening;
+    Mark m_mark;
     bool m_done = false;
 };

@@ -88,27 +88,50 @@ void SaveGridLayout(int kind)
               [](IniFile &ini, const QString &sec, const Entry &e) { ini.writeInteger(sec, e.key, *e.value); });
 }
 
-void LoadColumnWidths(QTableWidget *grid, int kind, const QList<int> &columns)
+void ApplyColumnWidths(QTableWidget *grid, const QList<int> &columns, int first, bool skipHidden)
 {
-    if (!LoadGridLayout(kind))
-        return;
-    for (int i = 0; i < columns.size() && i < int(GridWidths.size()); ++i)
-        if (GridWidths[size_t(i)] > 0 && columns[i] < grid->columnCount())
-            grid->setColumnWidth(columns[i], GridWidths[size_t(i)]);
+    for (int i = 0; i < columns.size() && first + i < int(GridWidths.size()); ++i) {
+        const int c = columns[i];
+        const int width = GridWidths[size_t(first + i)];
+        if (width > 0 && c < grid->columnCount() && !(skipHidden && grid->isColumnHidden(c)))
+            grid->setColumnWidth(c, width);
+    }
+}
+
+void TakeColumnWidths(const QTableWidget *grid, const QList<int> &columns, int first)
+{
+    for (int i = 0; i < columns.size() && first + i < int(GridWidths.size()); ++i)
+        if (columns[i] < grid->columnCount())
+            GridWidths[size_t(first + i)] = grid->columnWidth(columns[i]);
+}
+
+void LoadColumnWidths(QTableWidget *grid, int kind, const QList<int> &columns, ColumnLoad how)
+{
+    if (how.clearFirst)
+        GridWidths.fill(0);
+    if (LoadGridLayout(kind))
+        ApplyColumnWidths(grid, columns, 0, how.skipHidden);
 }
 
 void SaveColumnWidths(const QTableWidget *grid, int kind, const QList<int> &columns)
 {
-    for (int i = 0; i < columns.size() && i < int(GridWidths.size()); ++i)
-        if (columns[i] < grid->columnCount())
-            GridWidths[size_t(i)] = grid->columnWidth(columns[i]);
+    TakeColumnWidths(grid, columns);
     SaveGridLayout(kind);
+}
+
+void OnColumnResize(QTableWidget *grid, const QList<int> &columns, QObject *receiver,
+                    const std::function<void()> &changed)
+{
+    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, receiver, [columns, changed](int c) {
+        if (columns.contains(c))
+            changed();
+    });
 }
 
 void SaveColumnWidthsOnResize(QTableWidget *grid, int kind, const QList<int> &columns)
 {
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid, [grid, kind, columns](int c) {
-        if (LayoutReady && columns.contains(c))
+    OnColumnResize(grid, columns, grid, [grid, kind, columns] {
+        if (LayoutReady)
             SaveColumnWidths(grid, kind, columns);
     });
 }

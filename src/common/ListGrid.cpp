@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -182,42 +181,20 @@ void connectSteps(const StepButtons &steps, QWidget *receiver, const std::functi
         QObject::connect(steps[size_t(i)], &QPushButton::clicked, receiver, [moveBy, i] { moveBy(deltas[i]); });
 }
 
-namespace {
-QList<int> upTo(int lastColumn)
-{
-    QList<int> columns;
-    for (int c = 0; c <= lastColumn; ++c)
-        columns << c;
-    return columns;
-}
-}
-
 void loadWidths(QTableWidget *grid, int kind, const QList<int> &columns)
 {
-    GridWidths.fill(0);
-    LoadGridLayout(kind);
-    for (int i = 0; i < columns.size(); ++i)
-        if (!grid->isColumnHidden(columns[i]) && GridWidths[size_t(i)] > 0)
-            grid->setColumnWidth(columns[i], GridWidths[size_t(i)]);
+    LoadColumnWidths(grid, kind, columns, {.clearFirst = true, .skipHidden = true});
 }
 
-void loadWidths(QTableWidget *grid, int kind, int lastColumn) { loadWidths(grid, kind, upTo(lastColumn)); }
+void loadWidths(QTableWidget *grid, int kind, int lastColumn) { loadWidths(grid, kind, FirstColumns(lastColumn + 1)); }
 
-void saveWidths(QTableWidget *grid, int kind, const QList<int> &columns)
-{
-    for (int i = 0; i < columns.size(); ++i)
-        GridWidths[size_t(i)] = grid->columnWidth(columns[i]);
-    SaveGridLayout(kind);
-}
+void saveWidths(QTableWidget *grid, int kind, const QList<int> &columns) { SaveColumnWidths(grid, kind, columns); }
 
-void saveWidths(QTableWidget *grid, int kind, int lastColumn) { saveWidths(grid, kind, upTo(lastColumn)); }
+void saveWidths(QTableWidget *grid, int kind, int lastColumn) { saveWidths(grid, kind, FirstColumns(lastColumn + 1)); }
 
 void onWidthChange(QTableWidget *grid, int lastColumn, QWidget *receiver, const std::function<void()> &changed)
 {
-    QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, receiver, [lastColumn, changed](int c) {
-        if (c <= lastColumn)
-            changed();
-    });
+    OnColumnResize(grid, FirstColumns(lastColumn + 1), receiver, changed);
 }
 
 void moveSelection(QTableWidget *grid, int rows, int delta)
@@ -245,16 +222,4 @@ int toSheet(ExcelExport &x, const QTableWidget *grid, int lastColumn, int rows)
         x.rowFromGrid(grid, r, columns);
     return rows + 2;
 }
-
-void showOnce(QWidget *screen, bool *shown, bool maximise, const std::function<void()> &formShow)
-{
-    if (*shown)
-        return;
-    *shown = true;
-    if (maximise)
-        if (auto *sw = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-            sw->showMaximized();
-    formShow();
-}
-
 }

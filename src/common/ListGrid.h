@@ -85,8 +85,8 @@ void connectStepSlots(Screen *screen)
     QObject::connect(screen->btnLast, &QPushButton::clicked, screen, &Screen::btnLastClick);
 }
 
-// Column widths of a list kind, key i for column i (0..lastColumn), or key i for columns[i].
-// Read and applied (a width of 0 and a hidden column are left as they are), or kept.
+// Column widths of a list kind, key i for column i (0..lastColumn), or key i for columns[i]: the GridLayout
+// routines, loading with GridWidths cleared first and hidden columns left as they are.
 void loadWidths(QTableWidget *grid, int kind, int lastColumn);
 void loadWidths(QTableWidget *grid, int kind, const QList<int> &columns);
 void saveWidths(QTableWidget *grid, int kind, int lastColumn);
@@ -104,7 +104,4 @@ void selectRow(QTableWidget *grid, int rows, int row);
 // The grid's titles (columns 0..lastColumn) and its first rows rows into the sheet; the sheet row of the totals
 // below them.
 int toSheet(ExcelExport &x, const QTableWidget *grid, int lastColumn, int rows);
-
-// The first show of a list screen: its MDI window maximised when asked, then formShow; later shows do nothing.
-void showOnce(QWidget *screen, bool *shown, bool maximise, const std::function<void()> &formShow);
 }

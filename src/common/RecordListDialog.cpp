@@ -79,7 +79,7 @@ void RecordListDialog::RgrdColumnWidthChange()
 void RecordListDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
+    m_firstShow.shown();
 }
 
 int RecordListDialog::rowToCancel() const

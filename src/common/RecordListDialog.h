@@ -1,6 +1,7 @@
 #pragma once
 // The record lists a station opens over itself (its deboned parts, its cut pieces): filters and the weight total
 // above the list, stepping buttons and 취소 / 라벨지 / 종료 below it. A screen builds its filters, then the list.
+#include "common/FirstShow.h"
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,6 @@ protected:
 
 private:
     int m_kind = 0, m_lastStored = 0;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_layoutReady = false;
 };

@@ -308,13 +308,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmCuttingStation::btnCloseClick);
     connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, [this] { RgrdDblClick(); });
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (!LayoutReady || c > 9)
-            return;
-        for (int i = 0; i <= 9; ++i)
-            GridWidths[size_t(i)] = Rgrd->columnWidth(i);
-        SaveGridLayout(4);
-    });
+    SaveColumnWidthsOnResize(Rgrd, 4, StoredColumns);
     connect(btnFirst, &QPushButton::clicked, this, &TfrmCuttingStation::btnFirstClick);
     connect(btnPre, &QPushButton::clicked, this, &TfrmCuttingStation::btnPreClick);
     connect(btnNext, &QPushButton::clicked, this, &TfrmCuttingStation::btnNextClick);
@@ -333,11 +327,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     // Column widths and the pinned row (grid-layout kind 4); without a settings file nothing is pinned.
     LayoutReady = false;
     PinnedRow = -1;
-    GridWidths.fill(0);
-    LoadGridLayout(4);
-    for (int i = 0; i <= 9; ++i)
-        if (GridWidths[size_t(i)] > 0)
-            Rgrd->setColumnWidth(i, GridWidths[size_t(i)]);
+    LoadColumnWidths(Rgrd, 4, StoredColumns, {.clearFirst = true});
     LayoutReady = true;
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }
@@ -347,11 +337,7 @@ TfrmCuttingStation::~TfrmCuttingStation() = default;
 void TfrmCuttingStation::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
-    FormActivate();
+    m_firstShow.shown();
 }
 
 bool TfrmCuttingStation::eventFilter(QObject *o, QEvent *e)

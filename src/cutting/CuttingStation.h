@@ -2,6 +2,7 @@
 // The cutting station screen shared by the imported, domestic and rib stations: the day's cutting orders, input
 // stock taken in by TAG or barcode, a piece on the scale and "저장/라벨지" (save, then label). What differs
 // between the stations is their CutStation and the few hooks the station classes override.
+#include "common/FirstShow.h"
 #include "common/ClosingQuestion.h"
 #include "common/PopupTarget.h"
 #include "cutting/CuttingOrders.h"
@@ -160,6 +161,9 @@ private:
     void setOrderState(Weight ordered, Weight worked);
     void showTagPopup(const QString &tag);
     void scaleWeight(Weight w);
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] {
+        FormShow();
+        FormActivate();
+    }};
     bool m_closing = false;
 };

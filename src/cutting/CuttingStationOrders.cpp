@@ -28,7 +28,7 @@ using namespace CuttingStationSupport;
 
 void TfrmCuttingStation::edtMpYmdChange()
 {
-    if (m_shown)
+    if (m_firstShow.done())
         DispPlnt100();
 }
 
@@ -396,8 +396,7 @@ void TfrmCuttingStation::WorkLine_SetClick()
 {
     if (WorkLine == QLatin1String("30") || !LayoutReady)
         return;
-    for (int i = 0; i <= 9; ++i)
-        GridWidths[size_t(i)] = Rgrd->columnWidth(i);
+    TakeColumnWidths(Rgrd, StoredColumns);
     if (WorkLine_Set->text() == QStringLiteral("작업라인설정")) {
         PinnedRow = Rgrd->currentRow();
         WorkLine_Set->setText(QStringLiteral("라인설정취소"));

@@ -1,11 +1,15 @@
 #pragma once
 // Small helpers shared by the parts of TfrmCuttingStation (CuttingStation*.cpp).
+#include "common/GridLayout.h"
 #include "common/Weight.h"
 
 #include <QApplication>
 #include <QString>
 
 namespace CuttingStationSupport {
+// The list's columns whose widths are kept (grid-layout kind 4).
+inline const QList<int> StoredColumns = FirstColumns(10);
+
 // A typed or shown weight; 0 when the text is no number.
 inline Weight numberOr0(const QString &text)
 {

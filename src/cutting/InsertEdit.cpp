@@ -142,10 +142,7 @@ void TfrmInsertEdit::setWetText(const QString &text) { Wet_Panel->setText(text);
 void TfrmInsertEdit::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmInsertEdit::FormShow()

@@ -1,6 +1,7 @@
 #pragma once
 // "수정작업": the office changes the item and the weight of one cut piece, or adds a further piece to the same
 // cutting order, without a scale and without input stock. Opened by the cut-record list for one piece.
+#include "common/FirstShow.h"
 #include "common/PopupTarget.h"
 #include "common/Weight.h"
 
@@ -69,7 +70,7 @@ protected:
 private:
     // The piece being corrected (ChopCoop .. ChopLine) as :coop, :ymd, :no, :seq, :seq1, :line.
     void bindPieceKey(QSqlQuery &q) const;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
 };
 
 inline TfrmInsertEdit *frmInsertEdit = nullptr;

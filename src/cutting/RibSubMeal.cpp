@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -123,7 +122,7 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
     resize(1000, 690);
 
     connect(edtMakeDt, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             edtMakeDtChange();
     });
     connect(btnMakeDt, &QPushButton::clicked, this, &TfrmRibSubMeal::btnMakeDtClick);
@@ -138,23 +137,12 @@ TfrmRibSubMeal::TfrmRibSubMeal(QWidget *owner) : QDialog(owner)
     connect(btnPrior, &QPushButton::clicked, this, [this] { scroll(-1); });
     connect(btnNextRow, &QPushButton::clicked, this, [this] { scroll(1); });
     connect(btnDown, &QPushButton::clicked, this, [this] { scroll(10); });
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (!LayoutReady || c > 9)
-            return;
-        for (int i = 0; i <= 9; ++i)
-            GridWidths[i] = Rgrd->columnWidth(i);
-        SaveGridLayout(Layout);
-    });
+    SaveColumnWidthsOnResize(Rgrd, Layout, FirstColumns(10));
 
     // The grid layout of kind 12.
     LayoutReady = false;
     Rgrd->setColumnWidth(13, 145);  // TAG 번호: no stored width
-    if (QFileInfo::exists(ProgramIniPath())) {
-        LoadGridLayout(Layout);
-        for (int c = 0; c <= 9; ++c)
-            if (GridWidths[c] > 0)
-                Rgrd->setColumnWidth(c, GridWidths[c]);
-    }
+    LoadColumnWidths(Rgrd, Layout, FirstColumns(10));  // only from an existing settings file
     LayoutReady = true;
     setWeight(QStringLiteral("0.00"), QStringLiteral("0"));
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
@@ -165,10 +153,7 @@ QString TfrmRibSubMeal::workYmd() const { return edtMakeDt->date().toString(QStr
 void TfrmRibSubMeal::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmRibSubMeal::FormShow()

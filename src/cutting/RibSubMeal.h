@@ -1,6 +1,7 @@
 #pragma once
 // "갈비잉여정리": what is left of an input-stock row weighed and recorded as a labelled surplus part (the row
 // closed), or the row closed without a part; a second view lists the day's surplus parts.
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 #include "cutting/RibSurplus.h"
 #include "deboning/StationDevices.h"
@@ -65,5 +66,5 @@ private:
     bool lineMatches();
     void scroll(int rows);
     ScaleAssembler m_asm{true};
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
 };

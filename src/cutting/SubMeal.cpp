@@ -407,10 +407,7 @@ TfrmSubMeal::~TfrmSubMeal() { delete m_asm; }
 void TfrmSubMeal::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmSubMeal::FormShow()

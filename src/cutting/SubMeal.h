@@ -2,6 +2,7 @@
 // "잉여정리": settles the input stock of a cutting line. What is left of an open stock row is weighed into a crate
 // with a new TAG and recorded as a surplus record (plnt110) while the stock row is closed; a row can also be
 // closed without surplus ("완료") and, on the office terminal, a row so closed reopened behind the office password.
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 
 #include <QDialog>
@@ -110,6 +111,6 @@ private:
     void scroll(int delta);
     bool lineMatches(int row) const;
     ScaleAssembler *m_asm;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_layoutReady = false;
 };

@@ -112,7 +112,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     lay->addWidget(Splitter1, 1);
 
     connect(btnSearch, &QPushButton::clicked, this, &TfrmOrderF::btnSearchClick);
-    connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] { if (m_shown) btnSearchClick(); });
+    connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] { if (m_firstShow.done()) btnSearchClick(); });
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmOrderF::RgrdColumnTitleClick);
     connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, [this] { RgrdDblClick(); });
@@ -123,7 +123,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrderF::btnStripListClick);
     ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrderF::btnCloseClick);
-    ListGrid::onWidthChange(Rgrd, C_Tags, this, [this] { orderColumnResized(); });
+    SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_Tags + 1));
     ListGrid::onWidthChange(Rgrd1, 0, this, [this] { tagColumnResized(); });
     connect(Splitter1, &QSplitter::splitterMoved, this, [this] { splitterMoved(); });
 
@@ -159,10 +159,7 @@ void TfrmOrderF::FormCreate()
 void TfrmOrderF::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, false, [this] {
-        FormShow();
-        FormActivate();
-    });
+    m_firstShow.shown();
 }
 
 void TfrmOrderF::FormShow()
@@ -404,12 +401,6 @@ void TfrmOrderF::btnStripListClick()
     CurrentOrder.mp_no = o->mp_no;
     CurrentOrder.meat_no = o->meat_no;
     Q_EMIT openScreen(QStringLiteral("Strip_List"));
-}
-
-void TfrmOrderF::orderColumnResized()
-{
-    if (LayoutReady)
-        ListGrid::saveWidths(Rgrd, LayoutKind, C_Tags);
 }
 
 void TfrmOrderF::tagColumnResized()

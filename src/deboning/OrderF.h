@@ -1,5 +1,6 @@
 #pragma once
 // "발골작업지시": the deboning work orders of a date and the binding of RFID tags to their carcasses.
+#include "common/FirstShow.h"
 #include "deboning/WorkOrders.h"
 
 #include <QWidget>
@@ -74,11 +75,13 @@ protected:
 private:
     void moveSelection(int delta);
     void layoutButtons();
-    void orderColumnResized();
     void tagColumnResized();
     void splitterMoved();
     const WorkOrderRow *selectedOrder() const;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] {
+        FormShow();
+        FormActivate();
+    }};
 };
 
 inline TfrmOrderF *frmOrderF = nullptr;

@@ -4,6 +4,7 @@
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
 #include "common/GridCells.h"
+#include "common/GridLayout.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/ScreenFit.h"
@@ -201,7 +202,7 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmOrder_Complete::SpeedButton1Click);
     ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrder_Complete::btnCloseClick);
-    ListGrid::onWidthChange(Rgrd, C_Yield, this, [this] { RgrdColumnWidthChange(); });
+    SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_Yield + 1));
 
     FormCreate();
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
@@ -220,7 +221,7 @@ void TfrmOrder_Complete::FormCreate()
 void TfrmOrder_Complete::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, true, [this] { FormShow(); });
+    m_firstShow.shownMaximised(this);
 }
 
 void TfrmOrder_Complete::FormShow()
@@ -231,7 +232,7 @@ void TfrmOrder_Complete::FormShow()
 
 void TfrmOrder_Complete::edtMpYmdChange()
 {
-    if (!LayoutReady || !m_shown)
+    if (!LayoutReady || !m_firstShow.done())
         return;
     btnSearchClick();
     Rgrd->setFocus();
@@ -382,11 +383,5 @@ void TfrmOrder_Complete::btnFirstClick() { moveTo(0); }
 void TfrmOrder_Complete::btnPreClick() { moveTo(Rgrd->currentRow() - 1); }
 void TfrmOrder_Complete::btnNextClick() { moveTo(Rgrd->currentRow() + 1); }
 void TfrmOrder_Complete::btnLastClick() { moveTo(int(Orders.size()) - 1); }
-
-void TfrmOrder_Complete::RgrdColumnWidthChange()
-{
-    if (LayoutReady)
-        ListGrid::saveWidths(Rgrd, LayoutKind, C_Yield);
-}
 
 void TfrmOrder_Complete::btnCloseClick() { CloseScreenWindow(this); }

@@ -1,6 +1,7 @@
 #pragma once
 // "발골작업완료": the deboning orders of a date with their weights and the day's totals; sets an order's work
 // state for its whole work number (in work, complete, back to not worked), exports the list.
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 
 #include <QList>
@@ -70,7 +71,6 @@ public Q_SLOTS:
     void btnPreClick();
     void btnNextClick();
     void btnLastClick();
-    void RgrdColumnWidthChange();
     void btnCloseClick();
 
 protected:
@@ -80,7 +80,7 @@ private:
     void moveTo(int row);
     void transition(OrderTransition t);
     QString cellText(int row, int col) const;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     Weight m_sumWeg, m_sumWork;
     qint64 m_sumCnt = 0;
 };

@@ -4,6 +4,7 @@
 #include "common/CurrentOrder.h"
 #include "common/DMF.h"
 #include "common/GridCells.h"
+#include "common/GridLayout.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB.h"
 #include "common/ScreenFit.h"
@@ -69,7 +70,7 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
 
     connect(btnOrder, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnOrderClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             btnSearchClick();
     });
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnSearchClick);
@@ -77,7 +78,7 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     connect(btnStripList, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripListClick);
     ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnCloseClick);
-    ListGrid::onWidthChange(Rgrd, C_WorkQty, this, [this] { RgrdColumnWidthChange(); });
+    SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_WorkQty + 1));
 
     FormCreate();
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
@@ -94,7 +95,7 @@ void TfrmSoldier_OrderF::FormCreate()
 void TfrmSoldier_OrderF::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, false, [this] { FormActivate(); });
+    m_firstShow.shown();
 }
 
 void TfrmSoldier_OrderF::FormActivate()
@@ -204,8 +205,3 @@ void TfrmSoldier_OrderF::btnLastClick() { select(int(Orders.size()) - 1); }
 
 void TfrmSoldier_OrderF::btnCloseClick() { CloseScreenWindow(this); }
 
-void TfrmSoldier_OrderF::RgrdColumnWidthChange()
-{
-    if (LayoutReady)
-        ListGrid::saveWidths(Rgrd, LayoutKind, C_WorkQty);
-}

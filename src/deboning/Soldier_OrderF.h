@@ -1,5 +1,6 @@
 #pragma once
 // "군납발골지시내역조회": the deboning orders in work of a date; opens the military deboning station for one.
+#include "common/FirstShow.h"
 #include "deboning/SoldierStation.h"
 
 #include <QList>
@@ -41,12 +42,11 @@ public Q_SLOTS:
     void btnNextClick();
     void btnLastClick();
     void btnCloseClick();
-    void RgrdColumnWidthChange();
 
 protected:
     void showEvent(QShowEvent *e) override;
 
 private:
     void select(int row);
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormActivate(); }};
 };

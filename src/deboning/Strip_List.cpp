@@ -4,6 +4,7 @@
 #include "common/DMF.h"
 #include "common/ExcelOut.h"
 #include "common/GridCells.h"
+#include "common/GridLayout.h"
 #include "common/ListGrid.h"
 #include "common/MPLIB_Routines.h"
 #include "common/ScreenFit.h"
@@ -199,7 +200,7 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmStrip_List::SpeedButton1Click);
     ListGrid::connectStepSlots(this);
     connect(btnClose, &QPushButton::clicked, this, &TfrmStrip_List::btnCloseClick);
-    ListGrid::onWidthChange(Rgrd, StoredColumns - 1, this, [this] { RgrdColumnWidthChange(); });
+    SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(StoredColumns));
 
     // Column widths: column n keeps its width under key "n".
     LayoutReady = false;
@@ -214,7 +215,7 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
 void TfrmStrip_List::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, true, [this] { FormShow(); });
+    m_firstShow.shownMaximised(this);
 }
 
 void TfrmStrip_List::FormShow()
@@ -245,7 +246,7 @@ void TfrmStrip_List::TotalHapClick()
 
 void TfrmStrip_List::edtMpYmdCloseUp()
 {
-    if (LayoutReady && m_shown)
+    if (LayoutReady && m_firstShow.done())
         GeneralClick();
 }
 
@@ -330,11 +331,5 @@ void TfrmStrip_List::btnFirstClick() { moveBy(-10); }
 void TfrmStrip_List::btnPreClick() { moveBy(-1); }
 void TfrmStrip_List::btnNextClick() { moveBy(1); }
 void TfrmStrip_List::btnLastClick() { moveBy(10); }
-
-void TfrmStrip_List::RgrdColumnWidthChange()
-{
-    if (LayoutReady)
-        ListGrid::saveWidths(Rgrd, LayoutKind, StoredColumns - 1);
-}
 
 void TfrmStrip_List::btnCloseClick() { CloseScreenWindow(this); }

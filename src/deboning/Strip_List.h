@@ -1,6 +1,7 @@
 #pragma once
 // "발골내역": one day's deboned parts, cut pieces or banded boxes, row by row or summed by item, with the
 // weight total and the export. The order (date and number) whose parts it lists is given when it is created.
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 
 #include <QList>
@@ -71,7 +72,6 @@ public Q_SLOTS:
     void btnPreClick();
     void btnNextClick();
     void btnLastClick();
-    void RgrdColumnWidthChange();
     void btnCloseClick();
 
 public:
@@ -84,5 +84,5 @@ protected:
 
 private:
     void moveBy(int rows);
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
 };

@@ -212,7 +212,7 @@ QList<int> TfrmTagUseList::storedColumns() const
 void TfrmTagUseList::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
+    m_firstShow.shown();
 }
 
 void TfrmTagUseList::FormShow()

@@ -2,6 +2,7 @@
 // "TAG 사용내역": everything the plant database holds about one TAG number and whether it is still in use.
 // Cutting view: TAG records (plnt110) and the input stock made from them (plnt111); carcass view: the TAG's
 // bindings to carcasses (plnt101).
+#include "common/FirstShow.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,6 @@ private:
     void applyView();
     void moveBy(int rows);
     int m_rows = 0;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_closed = false;
 };

@@ -36,6 +36,10 @@ using PackingControls::Touch;
 
 namespace {
 const int LayoutKind = 5;  // "포장"
+// Stored widths: the packed list's columns in entries 0-7, the box's in entries 8-14 (entry 15 is the list height).
+const QList<int> PackedColumns = FirstColumns(8);
+const QList<int> BoxColumns = FirstColumns(7);
+const int BoxEntries = 8;
 const QColor Blue(0, 0, 255);
 
 QLabel *counter(QWidget *owner, const char *name, const QString &text)
@@ -265,7 +269,7 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
     connect(Rgrd1, &QTableWidget::cellClicked, this, [this] { Rgrd1Click(); });
     connect(Imsi_Del, &QPushButton::clicked, this, &TfrmBoxPacking::Imsi_DelClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             edtMpYmdChange();
     });
     connect(btnSavePrint, &QPushButton::clicked, this, &TfrmBoxPacking::btnSavePrintClick);
@@ -282,26 +286,14 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
         {btnFirst1, -10}, {btnPre1, -1}, {btnNext1, 1}, {btnLast1, 10}};
     for (const auto &[b, step] : packedPaging)
         connect(b, &QPushButton::clicked, this, [this, step = step] { page(Rgrd1, int(Packed.size()) - 1, step); });
-    connect(Rgrd1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c <= 7)
-            saveLayout();
-    });
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c <= 6)
-            saveLayout();
-    });
+    OnColumnResize(Rgrd1, PackedColumns, this, [this] { saveLayout(); });
+    OnColumnResize(Rgrd, BoxColumns, this, [this] { saveLayout(); });
     connect(Splitter2, &QSplitter::splitterMoved, this, [this] { saveLayout(); });
 
     // Column widths and the height of the packed list (only from an existing settings file).
     LayoutReady = false;
-    GridWidths.fill(0);
-    LoadGridLayout(LayoutKind);
-    for (int c = 0; c <= 7; ++c)
-        if (GridWidths[size_t(c)] > 0)
-            Rgrd1->setColumnWidth(c, GridWidths[size_t(c)]);
-    for (int c = 0; c <= 6; ++c)
-        if (GridWidths[size_t(c + 8)] > 0)
-            Rgrd->setColumnWidth(c, GridWidths[size_t(c + 8)]);
+    LoadColumnWidths(Rgrd1, LayoutKind, PackedColumns, {.clearFirst = true});
+    ApplyColumnWidths(Rgrd, BoxColumns, BoxEntries);
     const int height = GridWidths[15] > 50 ? GridWidths[15] : 280;
     Splitter2->setSizes({height, qMax(200, 680 - height)});
     LayoutReady = true;
@@ -316,11 +308,8 @@ TfrmBoxPacking::~TfrmBoxPacking() = default;
 void TfrmBoxPacking::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    FormShow();
-    m_shown = true;
-    FormActivate();
+    if (m_firstShow.shown())
+        FormActivate();
 }
 
 void TfrmBoxPacking::FormShow()
@@ -414,10 +403,8 @@ void TfrmBoxPacking::saveLayout()
 {
     if (!LayoutReady)
         return;
-    for (int c = 0; c <= 7; ++c)
-        GridWidths[size_t(c)] = Rgrd1->columnWidth(c);
-    for (int c = 0; c <= 6; ++c)
-        GridWidths[size_t(c + 8)] = Rgrd->columnWidth(c);
+    TakeColumnWidths(Rgrd1, PackedColumns);
+    TakeColumnWidths(Rgrd, BoxColumns, BoxEntries);
     GridWidths[15] = Panel16->height();
     SaveGridLayout(LayoutKind);
 }

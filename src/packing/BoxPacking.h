@@ -1,6 +1,7 @@
 #pragma once
 // The box-packing screen shared by the military and the rib packing screens: cut pieces scanned one by one into
 // the current box, the box saved with its own barcode and label, the day's packed boxes with reprint and cancel.
+#include "common/FirstShow.h"
 #include "common/ClosingQuestion.h"
 #include "packing/BoxSave.h"
 #include "packing/PackScan.h"
@@ -110,6 +111,6 @@ private:
 
     PackStation m_station;
     int m_mode;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }, FirstShow::MarkAfter};
     bool m_closing = false;
 };

@@ -179,10 +179,7 @@ ReturnKind TfrmDataTransform::kind() const
 void TfrmDataTransform::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmDataTransform::FormShow()

@@ -1,5 +1,6 @@
 #pragma once
 // "반품처리": shipped military boxes and general parts taken back into stock with a return slip (plnt200).
+#include "common/FirstShow.h"
 #include "common/PopupTarget.h"
 #include "common/Weight.h"
 
@@ -119,7 +120,7 @@ private:
     bool LookupShippedItem(const QString &barcode);
     void settleCustomer(const ReturnItem &item);
     void focusBarcode();
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_closeAsked = false;
 };
 

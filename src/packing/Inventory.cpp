@@ -208,10 +208,7 @@ void TfrmInventory::FormCreate()
 void TfrmInventory::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TfrmInventory::FormShow()
@@ -450,7 +447,7 @@ void TfrmInventory::showCancelled(const CancelResult &res)
 
 void TfrmInventory::edtMpYmdCloseUp()
 {
-    if (!m_ready || !m_shown)
+    if (!m_ready || !m_firstShow.done())
         return;
     RefreshStockGrid();
     focusBarcode();

@@ -1,6 +1,7 @@
 #pragma once
 // "품목량 파악": general products and military boxes counted by scanning their barcodes under a work number on a
 // count date; the day's count listed row by row or summed per item, cancelled, copied to a spreadsheet.
+#include "common/FirstShow.h"
 #include "packing/InventoryCount.h"
 
 #include <QDialog>
@@ -85,7 +86,7 @@ private:
     void appendEmptyRow();
     void showTotal();
     void focusBarcode();
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_ready = false;
 };
 

@@ -217,7 +217,7 @@ void TfrmNewDataTrans::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (parentWidget())
         parentWidget()->showMaximized();
-    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
+    m_firstShow.shown();
 }
 
 void TfrmNewDataTrans::FormShow()

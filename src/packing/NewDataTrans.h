@@ -1,6 +1,7 @@
 #pragma once
 // "군납반제품변환": scanned deboned parts of the general trade retired into one new semi-product under a new TAG
 // number, which the rib cutting station later takes in as input stock.
+#include "common/FirstShow.h"
 #include "common/PopupTarget.h"
 #include "packing/NewDataTransSave.h"
 
@@ -95,7 +96,7 @@ private:
     void resetAfterSave();
     void focusBarcode();
     Weight m_total;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
 };
 
 inline TfrmNewDataTrans *frmNewDataTrans = nullptr;

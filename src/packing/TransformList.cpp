@@ -297,7 +297,7 @@ void TfrmTransformList::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormActivate();
-    ListGrid::showOnce(this, &m_shown, false, [this] { FormShow(); });
+    m_firstShow.shown();
 }
 
 bool TfrmTransformList::event(QEvent *e)

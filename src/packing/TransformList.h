@@ -1,6 +1,7 @@
 #pragma once
 // "반품/물품변환리스트": the return slips of a day, and the breakdown of a returned military box: the box's new
 // version is cancelled and its pieces are unpacked, ready to be packed again.
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 
 #include <QDialog>
@@ -100,7 +101,7 @@ private:
     void selectSlip(int row);
     int dataRows() const;
     bool m_layoutReady = false;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     // The slip whose box is listed in the piece grid.
     QString m_boxSlipYmd;
     int m_boxSlipNo = 0;

@@ -34,6 +34,7 @@ using namespace WholeSaleFormSupport;
 
 namespace {
 const int Layout = 7;  // "도매": columns 1-7
+const QList<int> StoredColumns = {1, 2, 3, 4, 5, 6, 7};
 const int H = PackingControls::Touch;
 
 // A raised panel that acts as a button.
@@ -256,7 +257,7 @@ TWholeSaleForm::TWholeSaleForm(ShipTrade trade, QWidget *owner) : QWidget(owner)
 
     connect(BarcdScan, &ScanEntry::scanned, this, &TWholeSaleForm::edtBarcdKeyDown);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             edtMpYmdChange();
     });
     connect(Panel7, &TouchPanel::clicked, this, &TWholeSaleForm::Panel7Click);
@@ -281,10 +282,7 @@ TWholeSaleForm::TWholeSaleForm(ShipTrade trade, QWidget *owner) : QWidget(owner)
     connect(TransSave, &QPushButton::clicked, this, &TWholeSaleForm::btnTrans_SaveClick);
     connect(btnTotCancel, &QPushButton::clicked, this, &TWholeSaleForm::btnTotCancelClick);
     connect(btnFile_Open, &QPushButton::clicked, this, &TWholeSaleForm::btnFile_OpenClick);
-    connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c) {
-        if (c >= 1 && c <= 7)
-            RgrdColumnWidthChange();
-    });
+    OnColumnResize(Rgrd, StoredColumns, this, [this] { RgrdColumnWidthChange(); });
 
     appendEmptyRow();
     setTotal(Weight());
@@ -296,9 +294,7 @@ TWholeSaleForm::TWholeSaleForm(ShipTrade trade, QWidget *owner) : QWidget(owner)
     Rgrd->setColumnWidth(15, 46);
     Rgrd->setColumnWidth(16, 62);
     LoadGridLayout(Layout);
-    for (int c = 1; c <= 7; ++c)
-        if (GridWidths[c - 1] > 0)
-            Rgrd->setColumnWidth(c, GridWidths[c - 1]);
+    ApplyColumnWidths(Rgrd, StoredColumns);
     LayoutReady = true;
 }
 
@@ -309,10 +305,7 @@ TWholeSaleForm::~TWholeSaleForm() = default;
 void TWholeSaleForm::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    m_shown = true;
-    FormShow();
+    m_firstShow.shown();
 }
 
 void TWholeSaleForm::FormShow()
@@ -330,9 +323,7 @@ void TWholeSaleForm::RgrdColumnWidthChange()
 {
     if (!LayoutReady)
         return;
-    for (int c = 1; c <= 7; ++c)
-        GridWidths[c - 1] = Rgrd->columnWidth(c);
-    SaveGridLayout(Layout);
+    SaveColumnWidths(Rgrd, Layout, StoredColumns);
 }
 
 bool TWholeSaleForm::eventFilter(QObject *watched, QEvent *event)

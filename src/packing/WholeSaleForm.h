@@ -2,6 +2,7 @@
 // The twin shipping screens "군납출고" (boxes) and "일반출고" (deboned products): scans booked to the chosen customer
 // under a work number, the day's list (detail or summed), cancelling, the office changes of booked rows and the
 // replay of barcode files. TfrmSoldier_WholeSale and TfrmGeneral_WholeSale set the trade.
+#include "common/FirstShow.h"
 #include "common/PopupTarget.h"
 #include "packing/WholeSaleBook.h"
 
@@ -145,7 +146,7 @@ private:
     ShipTrade m_trade;
     int m_rows = 0;
     Weight m_total;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_replaying = false;
     int m_replayBooked = 0;
 };

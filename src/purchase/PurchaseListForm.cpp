@@ -126,7 +126,7 @@ TPurchaseListForm::TPurchaseListForm(const QString &name, const QString &windowC
     lay->addLayout(bottom);
 
     connect(edtWorkDt, &QDateEdit::dateChanged, this, [this] {
-        if (m_shown)
+        if (m_firstShow.done())
             edtWorkDtChange();
     });
     connect(CheckBox2, &QCheckBox::clicked, this, &TPurchaseListForm::CheckBox2Click);
@@ -167,12 +167,7 @@ void TPurchaseListForm::setReceiver(QWidget *receiver)
 void TPurchaseListForm::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    if (m_shown)
-        return;
-    if (qobject_cast<QMdiSubWindow *>(parentWidget()))
-        parentWidget()->showMaximized();
-    FormShow();
-    m_shown = true;
+    m_firstShow.shownMaximised(this);
 }
 
 void TPurchaseListForm::FormShow()

@@ -2,6 +2,7 @@
 // The layout and behaviour the two purchase lists "자료열람" share: the date, the counters, the work-number and
 // sent-state filters, the row selection with its paging buttons, the delete button and the column widths. The
 // domestic list (TfrmDataRead) and the imported list (TfrmDataRead_Import) fill the grid and delete their rows.
+#include "common/FirstShow.h"
 #include "common/Weight.h"
 #include "purchase/PurchaseLists.h"
 #include "purchase/ReceivingWidgets.h"
@@ -99,7 +100,7 @@ protected:
 private:
     void page(ReceivingWidgets::Page page);
     int m_layoutKind;
-    bool m_shown = false;
+    FirstShow m_firstShow{[this] { FormShow(); }, FirstShow::MarkAfter};
     bool m_receiverGone = false;
     bool m_reported = false;
     QPointer<QWidget> m_receiver;

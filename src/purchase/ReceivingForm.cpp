@@ -202,8 +202,7 @@ void TfrmReceivingForm::saveUpperLayout()
 {
     if (!LayoutReady)
         return;
-    for (int i = 0; i < m_screen.upperColumns.size(); ++i)
-        GridWidths[i] = Rgrd1->columnWidth(m_screen.upperColumns[i]);
+    TakeColumnWidths(Rgrd1, m_screen.upperColumns);
     for (const auto &[slot, value] : m_screen.upperFixed)
         GridWidths[slot] = value;
     GridWidths[m_screen.heightSlot] = Splitter2->sizes().value(0);

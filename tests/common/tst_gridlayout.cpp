@@ -112,6 +112,32 @@ private Q_SLOTS:
         QCOMPARE(f.readString("매입2", "0"), QStringLiteral("130"));
         QCOMPARE(f.readString("매입2", "1"), QStringLiteral("66"));
     }
+
+    // How a load treats what it does not read: cleared first, a missing file leaves every entry 0; hidden columns
+    // skipped when asked. Entries may start past 0 (a second grid kept in the same kind).
+    void columnWidthsLoadOptionsAndOffset()
+    {
+        QTableWidget grid(0, 3);
+        for (int c = 0; c < 3; ++c)
+            grid.setColumnWidth(c, 40);
+        GridWidths.fill(90);
+        LoadColumnWidths(&grid, 62, {0, 1}, {.clearFirst = true});
+        QCOMPARE(GridWidths[0], 0);
+        QCOMPARE(grid.columnWidth(0), 40);
+
+        TestSupport::writeFile(ini(), "[매입2]\n0=120\n1=130\n2=140\n");
+        grid.setColumnHidden(1, true);
+        LoadColumnWidths(&grid, 62, {0, 1}, {.skipHidden = true});
+        QCOMPARE(grid.columnWidth(0), 120);
+        grid.setColumnHidden(1, false);
+        QCOMPARE(grid.columnWidth(1), 40);
+
+        ApplyColumnWidths(&grid, {2}, 2);
+        QCOMPARE(grid.columnWidth(2), 140);
+        grid.setColumnWidth(0, 77);
+        TakeColumnWidths(&grid, {0}, 5);
+        QCOMPARE(GridWidths[5], 77);
+    }
 };
 
 QTEST_MAIN(TestGridLayout)
