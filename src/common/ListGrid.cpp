@@ -181,6 +181,15 @@ void connectSteps(const StepButtons &steps, QWidget *receiver, const std::functi
         QObject::connect(steps[size_t(i)], &QPushButton::clicked, receiver, [moveBy, i] { moveBy(deltas[i]); });
 }
 
+void connectEndSteps(const StepButtons &steps, QTableWidget *grid, const std::function<int()> &rows,
+                     const std::function<void(int)> &select)
+{
+    QObject::connect(steps[0], &QPushButton::clicked, grid, [select] { select(0); });
+    QObject::connect(steps[1], &QPushButton::clicked, grid, [grid, select] { select(grid->currentRow() - 1); });
+    QObject::connect(steps[2], &QPushButton::clicked, grid, [grid, select] { select(grid->currentRow() + 1); });
+    QObject::connect(steps[3], &QPushButton::clicked, grid, [rows, select] { select(rows() - 1); });
+}
+
 void loadWidths(QTableWidget *grid, int kind, const QList<int> &columns)
 {
     LoadColumnWidths(grid, kind, columns, {.clearFirst = true, .skipHidden = true});

@@ -74,16 +74,9 @@ StepButtons stepButtons(QWidget *owner, Steps captions, QSize minimum, const std
                         const char *suffix = "");
 // Each button moves the selection by -10, -1, 1 and 10 rows.
 void connectSteps(const StepButtons &steps, QWidget *receiver, const std::function<void(int)> &moveBy);
-
-// A screen's stepping buttons btnFirst..btnLast to its slots btnFirstClick..btnLastClick.
-template <typename Screen>
-void connectStepSlots(Screen *screen)
-{
-    QObject::connect(screen->btnFirst, &QPushButton::clicked, screen, &Screen::btnFirstClick);
-    QObject::connect(screen->btnPre, &QPushButton::clicked, screen, &Screen::btnPreClick);
-    QObject::connect(screen->btnNext, &QPushButton::clicked, screen, &Screen::btnNextClick);
-    QObject::connect(screen->btnLast, &QPushButton::clicked, screen, &Screen::btnLastClick);
-}
+// The stepping buttons to the first, previous, next and last of the grid's rows (rows() of them).
+void connectEndSteps(const StepButtons &steps, QTableWidget *grid, const std::function<int()> &rows,
+                     const std::function<void(int)> &select);
 
 // Column widths of a list kind, key i for column i (0..lastColumn), or key i for columns[i]: the GridLayout
 // routines, loading with GridWidths cleared first and hidden columns left as they are.

@@ -121,7 +121,7 @@ TfrmOrderF::TfrmOrderF(QWidget *owner) : QWidget(owner)
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmOrderF::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmOrderF::SpeedButton2Click);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrderF::btnStripListClick);
-    ListGrid::connectStepSlots(this);
+    ListGrid::connectSteps({btnFirst, btnPre, btnNext, btnLast}, this, [this](int delta) { moveSelection(delta); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrderF::btnCloseClick);
     SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_Tags + 1));
     ListGrid::onWidthChange(Rgrd1, 0, this, [this] { tagColumnResized(); });
@@ -359,10 +359,6 @@ void TfrmOrderF::moveSelection(int delta)
     RgrdClick();
 }
 
-void TfrmOrderF::btnFirstClick() { moveSelection(-10); }
-void TfrmOrderF::btnPreClick() { moveSelection(-1); }
-void TfrmOrderF::btnNextClick() { moveSelection(1); }
-void TfrmOrderF::btnLastClick() { moveSelection(10); }
 
 void TfrmOrderF::SpeedButton1Click()
 {

@@ -59,10 +59,6 @@ public Q_SLOTS:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void btnStripListClick();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
     void btnCloseClick();
     void ComPortTAGRxChar();
     void BindTag(const QString &tagNo);

@@ -200,7 +200,8 @@ TfrmOrder_Complete::TfrmOrder_Complete(QWidget *owner) : QWidget(owner)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOrder_Complete::btnCancelClick);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmOrder_Complete::btnStripListClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmOrder_Complete::SpeedButton1Click);
-    ListGrid::connectStepSlots(this);
+    ListGrid::connectEndSteps({btnFirst, btnPre, btnNext, btnLast}, Rgrd, [this] { return int(Orders.size()); },
+                              [this](int row) { moveTo(row); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmOrder_Complete::btnCloseClick);
     SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_Yield + 1));
 
@@ -379,9 +380,5 @@ void TfrmOrder_Complete::moveTo(int row)
     RgrdClick();
 }
 
-void TfrmOrder_Complete::btnFirstClick() { moveTo(0); }
-void TfrmOrder_Complete::btnPreClick() { moveTo(Rgrd->currentRow() - 1); }
-void TfrmOrder_Complete::btnNextClick() { moveTo(Rgrd->currentRow() + 1); }
-void TfrmOrder_Complete::btnLastClick() { moveTo(int(Orders.size()) - 1); }
 
 void TfrmOrder_Complete::btnCloseClick() { CloseScreenWindow(this); }

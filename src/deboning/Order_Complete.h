@@ -67,10 +67,6 @@ public Q_SLOTS:
     void btnCancelClick();
     void btnStripListClick();
     void SpeedButton1Click();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
     void btnCloseClick();
 
 protected:

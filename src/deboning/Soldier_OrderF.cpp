@@ -76,7 +76,8 @@ TfrmSoldier_OrderF::TfrmSoldier_OrderF(QWidget *owner) : QWidget(owner)
     connect(btnSearch, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnSearchClick);
     connect(btnStrip, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripClick);
     connect(btnStripList, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnStripListClick);
-    ListGrid::connectStepSlots(this);
+    ListGrid::connectEndSteps({btnFirst, btnPre, btnNext, btnLast}, Rgrd, [this] { return int(Orders.size()); },
+                              [this](int row) { select(row); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmSoldier_OrderF::btnCloseClick);
     SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(C_WorkQty + 1));
 
@@ -198,10 +199,6 @@ void TfrmSoldier_OrderF::btnStripListClick() { Q_EMIT openScreen(QStringLiteral(
 
 void TfrmSoldier_OrderF::select(int row) { ListGrid::selectRow(Rgrd, int(Orders.size()), row); }
 
-void TfrmSoldier_OrderF::btnFirstClick() { select(0); }
-void TfrmSoldier_OrderF::btnPreClick() { select(Rgrd->currentRow() - 1); }
-void TfrmSoldier_OrderF::btnNextClick() { select(Rgrd->currentRow() + 1); }
-void TfrmSoldier_OrderF::btnLastClick() { select(int(Orders.size()) - 1); }
 
 void TfrmSoldier_OrderF::btnCloseClick() { CloseScreenWindow(this); }
 

@@ -37,10 +37,6 @@ public Q_SLOTS:
     void btnSearchClick();
     void btnStripClick();
     void btnStripListClick();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
     void btnCloseClick();
 
 protected:

@@ -198,7 +198,7 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     connect(TotalHap, &QCheckBox::clicked, this, &TfrmStrip_List::TotalHapClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmStrip_List::edtMpYmdCloseUp);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmStrip_List::SpeedButton1Click);
-    ListGrid::connectStepSlots(this);
+    ListGrid::connectSteps({btnFirst, btnPre, btnNext, btnLast}, this, [this](int delta) { moveBy(delta); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmStrip_List::btnCloseClick);
     SaveColumnWidthsOnResize(Rgrd, LayoutKind, FirstColumns(StoredColumns));
 
@@ -327,9 +327,5 @@ void TfrmStrip_List::SpeedButton1Click() { ExportSheet(); }
 
 void TfrmStrip_List::moveBy(int rows) { ListGrid::stepTo(Rgrd, int(Rows.size()), rows); }
 
-void TfrmStrip_List::btnFirstClick() { moveBy(-10); }
-void TfrmStrip_List::btnPreClick() { moveBy(-1); }
-void TfrmStrip_List::btnNextClick() { moveBy(1); }
-void TfrmStrip_List::btnLastClick() { moveBy(10); }
 
 void TfrmStrip_List::btnCloseClick() { CloseScreenWindow(this); }

@@ -68,10 +68,6 @@ public Q_SLOTS:
     void TotalHapClick();
     void edtMpYmdCloseUp();
     void SpeedButton1Click();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
     void btnCloseClick();
 
 public:

@@ -191,7 +191,7 @@ TfrmTagUseList::TfrmTagUseList(QWidget *owner) : QWidget(owner)
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmTagUseList::SpeedButton2Click);
     connect(btnSearch, &QPushButton::clicked, this, &TfrmTagUseList::btnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TfrmTagUseList::btnCloseClick);
-    ListGrid::connectStepSlots(this);
+    ListGrid::connectSteps({btnFirst, btnPre, btnNext, btnLast}, this, [this](int delta) { moveBy(delta); });
     ListGrid::onWidthChange(Rgrd, MarkColumn - 1, this, [this] { RgrdColumnWidthChange(); });
 
     LayoutReady = false;
@@ -310,10 +310,6 @@ void TfrmTagUseList::SpeedButton2Click() { ReopenTagPort(*ComPortTAG); }
 
 void TfrmTagUseList::moveBy(int rows) { ListGrid::stepTo(Rgrd, m_rows, rows); }
 
-void TfrmTagUseList::btnFirstClick() { moveBy(-10); }
-void TfrmTagUseList::btnPreClick() { moveBy(-1); }
-void TfrmTagUseList::btnNextClick() { moveBy(1); }
-void TfrmTagUseList::btnLastClick() { moveBy(10); }
 
 void TfrmTagUseList::RgrdColumnWidthChange()
 {

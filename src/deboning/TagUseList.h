@@ -46,10 +46,6 @@ public Q_SLOTS:
     void btnSearchClick();
     void RadioButton1Click();
     void SpeedButton2Click();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
     void RgrdColumnWidthChange();
     void btnCloseClick();
     void FormClose();

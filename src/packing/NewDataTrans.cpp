@@ -197,7 +197,9 @@ TfrmNewDataTrans::TfrmNewDataTrans(QWidget *owner) : QWidget(owner)
     connect(Imsi_In_Chk, &QCheckBox::clicked, this, &TfrmNewDataTrans::Imsi_In_ChkClick);
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmNewDataTrans::edtMpYmdChange);
     connect(Rgrd, &QTableWidget::cellClicked, this, [this] { RgrdClick(); });
-    ListGrid::connectStepSlots(this);
+    // The stepping buttons only give the scan field its focus back.
+    for (QPushButton *b : {btnFirst, btnPre, btnNext, btnLast})
+        connect(b, &QPushButton::clicked, this, [this] { focusBarcode(); });
     connect(btnClose, &QPushButton::clicked, this, &TfrmNewDataTrans::btnCloseClick);
 
     clearList();
@@ -488,7 +490,3 @@ void TfrmNewDataTrans::Barcode_BClick() { focusBarcode(); }
 void TfrmNewDataTrans::Imsi_In_ChkClick() { focusBarcode(); }
 void TfrmNewDataTrans::edtMpYmdChange() { focusBarcode(); }
 void TfrmNewDataTrans::RgrdClick() { focusBarcode(); }
-void TfrmNewDataTrans::btnFirstClick() { focusBarcode(); }
-void TfrmNewDataTrans::btnPreClick() { focusBarcode(); }
-void TfrmNewDataTrans::btnNextClick() { focusBarcode(); }
-void TfrmNewDataTrans::btnLastClick() { focusBarcode(); }

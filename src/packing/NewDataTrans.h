@@ -78,10 +78,6 @@ public Q_SLOTS:
     void Imsi_In_ChkClick();
     void edtMpYmdChange();
     void RgrdClick();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
     void btnCloseClick();
 
 protected:

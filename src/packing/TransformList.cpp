@@ -282,7 +282,7 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
             &TfrmTransformList::RGrdColumnWidthChange);
     connect(BarcdScan, &ScanEntry::scanned, this, &TfrmTransformList::edtBarcdKeyDown);
     connect(Section_Comp, &QPushButton::clicked, this, &TfrmTransformList::Section_CompClick);
-    ListGrid::connectStepSlots(this);
+    ListGrid::connectSteps({btnFirst, btnPre, btnNext, btnLast}, this, [this](int delta) { moveSelection(delta); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
     // FormCreate: the slip grid's column widths.
@@ -457,10 +457,6 @@ void TfrmTransformList::moveSelection(int by)
     RGrdClick();
 }
 
-void TfrmTransformList::btnFirstClick() { moveSelection(-10); }
-void TfrmTransformList::btnPreClick() { moveSelection(-1); }
-void TfrmTransformList::btnNextClick() { moveSelection(1); }
-void TfrmTransformList::btnLastClick() { moveSelection(10); }
 
 void TfrmTransformList::RGrdColumnWidthChange()
 {

@@ -86,10 +86,6 @@ public Q_SLOTS:
     void edtMakeDtCloseUp();
     void edtBarcdKeyDown(const QString &text);
     void Section_CompClick();
-    void btnFirstClick();
-    void btnPreClick();
-    void btnNextClick();
-    void btnLastClick();
 
 protected:
     void showEvent(QShowEvent *e) override;
