@@ -3,6 +3,7 @@
 // and, when KALVOR_BENCH_PG_PORT names a PostgreSQL server on 127.0.0.1 (user postgres), on PostgreSQL, with
 // plnt111 and plnt121 holding 10^4 and 10^6 rows of earlier days. Reports p50 and p99 per save.
 #include "BenchDb.h"
+#include "BenchPiece.h"
 #include "common/DMF.h"
 #include "common/LabelConfig.h"
 #include "common/LabelPrint.h"
@@ -74,20 +75,7 @@ void BM_CutPieceSave(benchmark::State &state, bool postgres, int rows, bool dome
     }
     Coop = QStringLiteral("1859");
     const ImportPieceContext ctx{QStringLiteral("1859"), QStringLiteral("31"), QStringLiteral("1001"), true};
-    ImportPieceInput in;
-    in.chopYmd = Day;
-    in.chopNo = 7;
-    in.chopSeq = 1;
-    in.orderItemCd = QStringLiteral("143142");
-    in.outputItemCd = QStringLiteral("214001");
-    in.orderClassCd = QStringLiteral("ORDER-CLASS");
-    in.pumCd = QStringLiteral("04");
-    in.base = Weight::fromGrams(5000);
-    in.tolerance = Weight::fromGrams(200);
-    in.weight = Weight::fromGrams(5040);
-    in.workl1 = 1;
-    in.workl2 = 1;
-    in.workl3 = QStringLiteral("D");
+    ImportPieceInput in = BenchImportedPiece(Day);
     if (domestic) {
         in.station = CutStation::Domestic;
         in.chopSeq = 2;

@@ -16,6 +16,7 @@
 //
 // scripts/bench starts a server of its own with durable settings for it.
 #include "BenchDb.h"
+#include "BenchPiece.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "cutting/ImportPieceSave.h"
@@ -222,24 +223,7 @@ public:
         return true;
     }
 
-    ImportPieceInput importedPiece() const
-    {
-        ImportPieceInput in;
-        in.chopYmd = m_day;
-        in.chopNo = 7;
-        in.chopSeq = 1;
-        in.orderItemCd = QStringLiteral("143142");
-        in.outputItemCd = QStringLiteral("214001");
-        in.orderClassCd = QStringLiteral("ORDER-CLASS");
-        in.pumCd = QStringLiteral("04");
-        in.base = Weight::fromGrams(5000);
-        in.tolerance = Weight::fromGrams(200);
-        in.weight = Weight::fromGrams(5040);
-        in.workl1 = 1;
-        in.workl2 = 1;
-        in.workl3 = QStringLiteral("D");
-        return in;
-    }
+    ImportPieceInput importedPiece() const { return BenchImportedPiece(m_day); }
 
     ImportPieceInput domesticPiece() const
     {

@@ -74,6 +74,23 @@ void addPiece(int seq1, const QString &lot, const QString &item = QStringLiteral
         {{"ymd", PartYmd}, {"seq1", seq1}, {"item", item}, {"barcode", QStringLiteral("M%1").arg(seq1)}, {"lot", lot}}));
 }
 
+// The rib cutting station (line 10) taking in a converted TAG of 군납갈비.
+CutTagContext ribTagContext()
+{
+    CutTagContext ctx;
+    ctx.coop = Coop;
+    ctx.workLine = "10";
+    ctx.userId = UserId;
+    ctx.day = Today;
+    ctx.rib = true;
+    ctx.pumCd = "01";
+    ctx.itemCd = "310001";
+    ctx.iceCd = "1";
+    ctx.grade = "11";
+    ctx.itemNm = "군납갈비";
+    return ctx;
+}
+
 // A statement without values (PostgreSQL prepares no DDL).
 bool ddl(const QString &sql)
 {
@@ -433,17 +450,7 @@ private Q_SLOTS:
         save(f.get());
         QCOMPARE(count("SELECT COUNT(*) FROM plnt1000"), 2);
 
-        CutTagContext ctx;
-        ctx.coop = Coop;
-        ctx.workLine = "10";
-        ctx.userId = UserId;
-        ctx.day = Today;
-        ctx.rib = true;
-        ctx.pumCd = "01";
-        ctx.itemCd = "310001";
-        ctx.iceCd = "1";
-        ctx.grade = "11";
-        ctx.itemNm = "군납갈비";
+        const CutTagContext ctx = ribTagContext();
         const TagRegistration r = RegisterCutTag(Db::connection(), ctx, NewTag);
         QVERIFY2(r.status == TagRegistration::Registered, qPrintable(r.line1 + " / " + r.line2));
         QCOMPARE(TestSupport::rows("SELECT barcode, bar_gubun, item_cd, qty_item, qty_use, class_cd, mp_ymd, mp_no FROM"
@@ -603,17 +610,7 @@ private Q_SLOTS:
             " qty_item, ice_cd, class_cd, bar_gubun, work_yn) VALUES ('1859', :ymd, 7, 1, 6, '1', '310001', :t, '01',"
             " '11', 13.75, '1', 'LOT2611300001', '20', 'N')",
             {{"ymd", PartYmd}, {"t", NewTag}}));
-        CutTagContext ctx;
-        ctx.coop = Coop;
-        ctx.workLine = "10";
-        ctx.userId = UserId;
-        ctx.day = Today;
-        ctx.rib = true;
-        ctx.pumCd = "01";
-        ctx.itemCd = "310001";
-        ctx.iceCd = "1";
-        ctx.grade = "11";
-        ctx.itemNm = "군납갈비";
+        const CutTagContext ctx = ribTagContext();
         lost.arm();
         TagRegistration r = RegisterCutTag(Db::connection(), ctx, NewTag);
         QVERIFY(lost.happened());
