@@ -343,18 +343,7 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
     if (!taken.empty() &&
         !RecordConsumption(db, PieceKey{ctx.coop, in.chopYmd, line, seq}, taken, ctx.userId, &err))
         return dbError(QStringLiteral("0007"));
-    const SavedRowCheck stored{
-        QStringLiteral("SELECT 1 FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd AND chop_no = :chop_no"
-                       " AND chop_seq = :chop_seq AND chop_seq1 = :chop_seq1 AND work_line = :work_line"
-                       " AND barcode = :barcode AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), text(ctx.coop)},
-         {QStringLiteral("chop_ymd"), text(in.chopYmd)},
-         {QStringLiteral("chop_no"), in.chopNo},
-         {QStringLiteral("chop_seq"), in.chopSeq},
-         {QStringLiteral("chop_seq1"), seq},
-         {QStringLiteral("work_line"), line},
-         {QStringLiteral("barcode"), bar.barcode}}};
-    if (!tx.commit(stored, &err))
+    if (!tx.commit(&err))
         return dbError(QStringLiteral("0007"));
     out.ok = true;
     out.piece = piece;

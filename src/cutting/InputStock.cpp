@@ -137,7 +137,7 @@ struct Registration {
             return dbError();
         if (q.numRowsAffected() < 1)
             return refuse(usedLine1, QStringLiteral("[") + rmk + QStringLiteral("] 용으로 사용했습니다."));
-        if (!tx.commit(StockRowCheck(row), &err))
+        if (!tx.commit(&err))
             return dbError();
         out.status = TagRegistration::Registered;
         out.row = row;
@@ -361,16 +361,6 @@ std::optional<int> NextInNo(DbTransaction &tx, const QString &coop, const QStrin
     if (n < 0 || n >= std::numeric_limits<int>::max())
         return std::nullopt;
     return int(n + 1);
-}
-
-SavedRowCheck StockRowCheck(const Info111 &row)
-{
-    return SavedRowCheck{QStringLiteral("SELECT 1 FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
-                                        " AND in_no = :in_no AND barcode = :barcode AND bill_gbn = '1'"),
-                         {{QStringLiteral("coop"), row.coop},
-                          {QStringLiteral("in_ymd"), row.in_ymd},
-                          {QStringLiteral("in_no"), row.in_no},
-                          {QStringLiteral("barcode"), row.barcode}}};
 }
 
 bool InsertStockRow(DbTransaction &tx, Info111 *row, const QString &workLine, const QString &userId, QString *error)

@@ -14,7 +14,6 @@
 #include <optional>
 
 class DbTransaction;
-struct SavedRowCheck;
 
 // The column titles of an input-stock list (the domestic and the rib lists): the shown columns, then the hidden
 // ones, the 23rd titled classTitle.
@@ -100,8 +99,6 @@ std::optional<int> NextInNo(DbTransaction &tx, const QString &coop, const QStrin
 // in_no is taken with NextInNo and written back into *row.
 bool InsertStockRow(DbTransaction &tx, Info111 *row, const QString &workLine, const QString &userId,
                     QString *error);
-// The valid stock row InsertStockRow wrote, looked up after a commit whose answer was lost.
-SavedRowCheck StockRowCheck(const Info111 &row);
 
 // What the imported station's registration of a TAG number answers.
 struct TagRegistration {

@@ -365,18 +365,7 @@ void TfrmInsertEdit::btnSaveClick()
         say(MsgDb9, error);
         return;
     }
-    const SavedRowCheck saved{
-        QStringLiteral("SELECT 1 FROM plnt121 WHERE coop = :coop AND chop_ymd = :ymd AND chop_no = :no"
-                       " AND chop_seq = :seq AND chop_seq1 = :seq1 AND work_line = :line AND barcode = :barcode"
-                       " AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), Coop},
-         {QStringLiteral("ymd"), ChopYmd},
-         {QStringLiteral("no"), ChopNo},
-         {QStringLiteral("seq"), ChopSeq},
-         {QStringLiteral("seq1"), seq1},
-         {QStringLiteral("line"), ChopLine},
-         {QStringLiteral("barcode"), added}}};
-    if (!tx.commit(saved, &error)) {
+    if (!tx.commit(&error)) {
         tx.rollback();
         say(MsgDb9, error);
         return;

@@ -236,7 +236,7 @@ SaveResult Save(const SurplusListRow &row, Weight weight, const QString &makeYmd
         r.kind = SaveResult::InsertFailed;
         return r;
     }
-    if (!tx.commit(PartRowCheck(Coop, row.mpYmd.trimmed(), row.mpNo, row.mpSeq, seq1, b.barcode), &r.engineText))
+    if (!tx.commit(&r.engineText))
         return r;
     r.kind = SaveResult::Saved;
     r.key = {row.mpYmd.trimmed(), row.mpNo, row.mpSeq, seq1, b.barcode};

@@ -263,7 +263,7 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     Db::bind(i, QStringLiteral(":user_id"), ctx.userId);
     if (!exec(i, &err))
         return failed(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), err);
-    if (!tx.commit(PartRowCheck(ctx.coop, stock.mp_ymd, stock.mp_no, stock.mp_seq, seq1, tag), &err))
+    if (!tx.commit(&err))
         return failed(dbError, err);
     out.ok = true;
     out.mpSeq1 = seq1;

@@ -406,7 +406,7 @@ bool TfrmCowFoot::SaveFootProduct()
         ShowMsg(out.line1, Qt::black, out.line2, Qt::black);
         return false;
     }
-    if (!tx.commit(PartRowCheck(Coop, Order.mp_ymd, Order.mp_no, Order.mp_seq, seq, out.barcode), &error)) {
+    if (!tx.commit(&error)) {
         tx.rollback();
         ShowMsg(QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]"), Qt::black, error, Qt::black);
         return false;

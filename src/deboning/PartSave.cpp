@@ -219,8 +219,7 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
     PartSaveOutcome ins = insertPart(in, ctx, seq, limitDay, db, last);
     if (!ins.ok)
         return ins;  // rolled back when tx goes out of scope
-    if (!tx.commit(PartRowCheck(ctx.coop, ctx.order.mp_ymd, ctx.order.mp_no, ctx.order.mp_seq, ins.seq, ins.barcode),
-                   &err)) {
+    if (!tx.commit(&err)) {
         ins.ok = false;
         ins.line1 = DbErrorLine(QStringLiteral("0007"));
         ins.line2 = err;

@@ -130,16 +130,7 @@ BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const
         *error = Db::failureText(ins.lastError());
         return BindResult::Failed;
     }
-    const SavedRowCheck saved{
-        QStringLiteral("SELECT 1 FROM plnt101 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
-                       " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND tag_no = :tag_no AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), order.coop},
-         {QStringLiteral("mp_ymd"), order.mp_ymd},
-         {QStringLiteral("mp_no"), order.mp_no},
-         {QStringLiteral("mp_seq"), order.mp_seq},
-         {QStringLiteral("mp_seq1"), seq.value(0).toInt()},
-         {QStringLiteral("tag_no"), tagNo}}};
-    return tx.commit(saved, error) ? BindResult::Bound : BindResult::Failed;
+    return tx.commit(error) ? BindResult::Bound : BindResult::Failed;
 }
 
 bool CancelBinding(const WorkOrderRow &order, int mpSeq, const QString &tagNo, const QString &userId, QString *error)

@@ -278,15 +278,7 @@ BoxSaveOutcome SaveBox(const BoxSaveInput &in, QSqlDatabase db)
     ins.bind(QStringLiteral(":part_barcode"), byProduct ? first.barcode : QString());
     if (!ins.exec())
         return refuse.dbError(ins);
-    const SavedRowCheck saved{
-        QStringLiteral("SELECT 1 FROM plnt122 WHERE coop = :coop AND pack_ymd = :pack_ymd AND pack_no = :pack_no"
-                       " AND box_barcode = :box_barcode AND bar_gubun = :kind AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), box.coop},
-         {QStringLiteral("pack_ymd"), box.packYmd},
-         {QStringLiteral("pack_no"), box.packNo},
-         {QStringLiteral("box_barcode"), box.boxBarcode},
-         {QStringLiteral("kind"), kind}}};
-    if (!tx.commit(saved, &err))
+    if (!tx.commit(&err))
         return refuse(DbErrorLine(QStringLiteral("0007")), err);
     out.ok = true;
     out.box = box;

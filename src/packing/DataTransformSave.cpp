@@ -518,14 +518,7 @@ ReturnSave SaveReturn(QSqlDatabase db, ReturnKind kind, const ReturnItem &item, 
         saveGeneral(tx, item, coop, userId, slipYmd, out);
     if (out.status != ReturnSave::Saved)
         return out;  // rolled back with the transaction
-    const SavedRowCheck saved{
-        QStringLiteral("SELECT 1 FROM plnt200 WHERE coop = :coop AND slip_ymd = :slip_ymd AND slip_no = :slip_no"
-                       " AND barcode = :barcode AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), coop},
-         {QStringLiteral("slip_ymd"), out.slip_ymd},
-         {QStringLiteral("slip_no"), out.slip_no},
-         {QStringLiteral("barcode"), item.barcode}}};
-    if (!tx.commit(saved, &err))
+    if (!tx.commit(&err))
         return s.failed(SaveErrorLine, err);
     return out;
 }

@@ -68,14 +68,6 @@ Result committed(DbTransaction &tx, Result r, typename Result::Status done)
     return with(r, ok ? done : Result::CommitFailed);
 }
 
-// The same for a save whose rows `saved` finds after a commit whose answer was lost.
-template <class Result>
-Result committed(DbTransaction &tx, Result r, typename Result::Status done, const SavedRowCheck &saved)
-{
-    const bool ok = tx.commit(saved, &r.engineText);
-    return with(r, ok ? done : Result::CommitFailed);
-}
-
 // Largest stored value of the column for the plant and date (0 without rows), read inside the transaction.
 std::optional<int> largest(QSqlDatabase db, const char *column, const QString &coop, const QString &inveYmd,
                            QString *error)
@@ -192,14 +184,7 @@ CountResult SaveCount(QSqlDatabase db, const Goods &goods, const CountRequest &r
     ins.bind(QStringLiteral(":user_id"), request.userId);
     if (!ins.exec())
         return failed(r, CountResult::InsertFailed, ins);
-    const SavedRowCheck saved{
-        QStringLiteral("SELECT 1 FROM plnt150 WHERE coop = :coop AND inve_ymd = :inve_ymd AND inve_no = :inve_no"
-                       " AND barcode = :barcode AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), request.coop},
-         {QStringLiteral("inve_ymd"), request.inveYmd},
-         {QStringLiteral("inve_no"), r.inveNo},
-         {QStringLiteral("barcode"), goods.barcode}}};
-    return committed(tx, r, CountResult::Saved, saved);
+    return committed(tx, r, CountResult::Saved);
 }
 
 bool LoadRows(QSqlDatabase db, const QString &coop, const QString &inveYmd, bool summed, std::optional<int> workNo,

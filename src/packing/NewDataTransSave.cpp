@@ -388,7 +388,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         out.recallNos << recallNo;
     }
 
-    if (!tx.commit(PartRowCheck(in.coop, first.workYmd, first.no, first.seq, seq1, in.tag), &err))
+    if (!tx.commit(&err))
         return dbError(QStringLiteral("0007"));
     out.status = ConversionOutcome::Saved;
     out.mpSeq1 = seq1;

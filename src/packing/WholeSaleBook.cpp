@@ -416,15 +416,7 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
     }
     out.workNo = workNo;
     out.workNoRead = newBatch;
-    const SavedRowCheck saved{
-        QStringLiteral("SELECT 1 FROM plnt140 WHERE coop = :coop AND sale_ymd = :sale_ymd AND sale_no = :sale_no"
-                       " AND barcode = :barcode AND gubun = :gubun AND bill_gbn = '1'"),
-        {{QStringLiteral("coop"), ctx.coop},
-         {QStringLiteral("sale_ymd"), req.saleYmd},
-         {QStringLiteral("sale_no"), saleNo},
-         {QStringLiteral("barcode"), req.barcode},
-         {QStringLiteral("gubun"), ctx.gubun()}}};
-    if (!tx.commit(saved, &err))
+    if (!tx.commit(&err))
         return refused(out, DbErrorLine(QStringLiteral("0007")), err);
 
     out.ok = true;

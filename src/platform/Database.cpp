@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUuid>
 #include <QVariant>
 #include <atomic>
 #include <fcntl.h>
@@ -47,7 +48,7 @@ bool configure(QSqlDatabase &db, const DbSettings &s)
         db.setDatabaseName(dbname);
         db.setUserName(s.user);
         db.setPassword(s.pass);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        db.setConnectOptions(Db::postgresConnectOptions());
     } else {
         QString file = s.name.trimmed();
         if (file.isEmpty())
@@ -122,6 +123,13 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     if (!Db::applySchema(db, error))
         return false;
     gatherStatistics(db, Statistics::OnOpen);
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        // A commit mark is only asked about right after its commit; old ones are dropped.
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < :before"));
+        Db::bind(q, QStringLiteral(":before"), QDateTime::currentDateTime().addDays(-7).toString(Qt::ISODate));
+        q.exec();
+    }
     return true;
 }
 
@@ -213,6 +221,56 @@ void waitForDatabase(const QString &why)
     else
         QThread::msleep(1000);
 }
+
+// This process's name for a connection in the commit marks: one per connection and process.
+QString markHolder(const QSqlDatabase &db)
+{
+    static const QString process = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return process.left(24) + QLatin1Char('/') + db.connectionName().left(15);
+}
+
+enum class Outcome { Committed, NotCommitted, Unknown };
+
+// What became of a transaction whose commit's answer was lost, asked once its session has ended.
+Outcome lostOutcome(QSqlDatabase &db, const QString &xid, const QString &mark, QString *why)
+{
+    QSqlQuery q(db);
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        if (xid.isEmpty())
+            return Outcome::NotCommitted;  // no id was taken: the commit was never sent
+        q.prepare(QStringLiteral("SELECT pg_xact_status(CAST(:xid AS xid8))"));
+        Db::bind(q, QStringLiteral(":xid"), xid);
+    } else {
+        if (mark.isEmpty())
+            return Outcome::NotCommitted;
+        q.prepare(QStringLiteral("SELECT 'committed' FROM commit_marks WHERE holder = :holder AND token = :token"));
+        Db::bind(q, QStringLiteral(":holder"), markHolder(db));
+        Db::bind(q, QStringLiteral(":token"), mark);
+    }
+    if (!q.exec()) {
+        *why = Db::errorText(q.lastError());
+        return Outcome::Unknown;
+    }
+    const QString status = q.next() ? q.value(0).toString() : QString();
+    if (status == QLatin1String("committed"))
+        return Outcome::Committed;
+    if (status == QLatin1String("in progress")) {
+        *why = QStringLiteral("the lost commit is still in progress");
+        return Outcome::Unknown;
+    }
+    return Outcome::NotCommitted;  // aborted, or never written
+}
+}
+
+QString Db::postgresConnectOptions()
+{
+    // The client notices a silent server within seconds (keepalives; data unacknowledged for 10 s). The server ends
+    // a session of ours left in an open transaction for 5 s (a station cut off mid-save), so it cannot hold the
+    // plant's number locks, and a wait for a lock ends after 10 s with an error instead of a frozen screen.
+    return QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=3;"
+                          "tcp_user_timeout=10000;options='-c idle_in_transaction_session_timeout=5000"
+                          " -c lock_timeout=10000 -c tcp_keepalives_idle=5 -c tcp_keepalives_interval=2"
+                          " -c tcp_keepalives_count=3 -c tcp_user_timeout=10000'");
 }
 
 DbEngine Db::engineFor(const DbSettings &s)
@@ -330,6 +388,8 @@ QString Db::failureHeadline(const QString &engineText)
         return false;
     };
     // The drivers' own phrases (SQLite, libpq), never a network library's: other messages carry texts too.
+    if (any({"canceling statement due to lock timeout"}))
+        return QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오.");
     if (any({"attempt to write a readonly database", "read-only transaction"}))
         return QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.");
     if (any({"unable to open database file", "disk i/o error"}))
@@ -477,7 +537,8 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
     QSqlQuery q(db);
     if (pg) {
         // Stations starting at once apply the steps one after the other.
-        if (!q.exec(QStringLiteral("SELECT pg_advisory_lock(7304190)")))
+        // Another station applying a long step is waited for, past the lock time-out of saves.
+        if (!q.exec(QStringLiteral("SET lock_timeout = 0")) || !q.exec(QStringLiteral("SELECT pg_advisory_lock(7304190)")))
             return fail(QStringLiteral("schema lock"), q.lastError());
     }
     struct Unlock {
@@ -485,8 +546,10 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         bool pg;
         ~Unlock()
         {
-            if (pg)
+            if (pg) {
                 QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_unlock(7304190)"));
+                QSqlQuery(db).exec(QStringLiteral("RESET lock_timeout"));
+            }
         }
     } unlock{db, pg};
 
@@ -547,20 +610,38 @@ DbTransaction::~DbTransaction()
 
 bool DbTransaction::begin(QString *error)
 {
-    bool ok;
-    if (m_db.driverName() == QLatin1String("QSQLITE")) {
-        QSqlQuery q(m_db);
-        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!ok && error)
-            *error = Db::errorText(q.lastError());
-    } else {
-        ok = m_db.transaction();
-        if (!ok && error)
-            *error = Db::errorText(m_db.lastError());
-    }
-    m_active = ok;
+    m_xid.clear();
+    m_mark.clear();
     m_held.clear();
-    return ok;
+    QString why;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool ok;
+        if (m_db.driverName() == QLatin1String("QSQLITE")) {
+            QSqlQuery q(m_db);
+            ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!ok)
+                why = Db::errorText(q.lastError());
+        } else {
+            ok = m_db.transaction();
+            if (!ok)
+                why = Db::errorText(m_db.lastError());
+        }
+        if (ok) {
+            m_active = true;
+            return true;
+        }
+        // A session the server ended (restarted, or ended for sitting in a transaction) is opened again once.
+        if (attempt > 0 || !m_db.isOpen() || answers(m_db))
+            break;
+        dropConnection(m_db);
+        QString reopenWhy;
+        if (!reopen(m_db, &reopenWhy))
+            break;
+    }
+    m_active = false;
+    if (error)
+        *error = why;
+    return false;
 }
 
 bool DbTransaction::lockScope(const QString &table, const QString &scope, QString *error)
@@ -577,8 +658,11 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
     }
     if (m_db.driverName() != QLatin1String("QPSQL"))
         return true;
-    // One statement whose columns take the locks left to right.
+    // One statement whose columns take the locks left to right; the transaction's id comes with the first.
     QStringList calls, keys;
+    const bool takeXid = m_xid.isEmpty();
+    if (takeXid)
+        calls << QStringLiteral("pg_current_xact_id()::text");
     for (const DbLock &l : locks) {
         const QString key = l.table + QLatin1Char('|') + l.scope;
         const QString held = (l.shared ? QStringLiteral("S|") : QStringLiteral("X|")) + key;
@@ -594,26 +678,55 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
     Db::Statement q(m_db, QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")));
     for (int i = 0; i < keys.size(); ++i)
         q.bind(QStringLiteral(":k%1").arg(i), keys[i]);
-    if (!q.exec()) {
+    if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::errorText(q.lastError());
         return false;
     }
+    if (takeXid)
+        m_xid = q.value(0).toString();
     for (const DbLock &l : locks)
         m_held.insert((l.shared ? QStringLiteral("S|") : QStringLiteral("X|")) + l.table + QLatin1Char('|') + l.scope);
     return true;
 }
 
-bool DbTransaction::commit(QString *error) { return commitOnce(error); }
-
-bool DbTransaction::commit(const SavedRowCheck &saved, QString *error)
+bool DbTransaction::commit(QString *error)
 {
     if (commitOnce(error))
         return true;
-    if (!m_answerLost || !findSaved(saved, error))
+    if (!m_answerLost || !resolveLost(error))
         return false;
     if (error)
         error->clear();
+    return true;
+}
+
+// What tells this transaction apart after a lost answer, written or taken inside it before its commit: PostgreSQL's
+// transaction id (taken with the first lock, else here), SQLite's mark among the transaction's rows.
+bool DbTransaction::takeIdentity(QString *error)
+{
+    if (m_db.driverName() == QLatin1String("QPSQL")) {
+        if (!m_xid.isEmpty())
+            return true;
+        Db::Statement q(m_db, QStringLiteral("SELECT pg_current_xact_id()::text"));
+        if (!q.exec() || !q.next()) {
+            *error = Db::errorText(q.lastError());
+            return false;
+        }
+        m_xid = q.value(0).toString();
+        return true;
+    }
+    m_mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Db::Statement q(m_db, QStringLiteral("INSERT INTO commit_marks (holder, token, at) VALUES (:holder, :token, :at)"
+                                         " ON CONFLICT (holder) DO UPDATE SET token = excluded.token, at = excluded.at"));
+    q.bind(QStringLiteral(":holder"), markHolder(m_db));
+    q.bind(QStringLiteral(":token"), m_mark);
+    q.bind(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    if (!q.exec()) {
+        m_mark.clear();
+        *error = Db::errorText(q.lastError());
+        return false;
+    }
     return true;
 }
 
@@ -624,9 +737,20 @@ bool DbTransaction::commitOnce(QString *error)
     if (!m_active)
         return false;
     const Db::ServerSession session = Db::serverSession(m_db.connectionName());
+    QString why;
+    if (!takeIdentity(&why)) {
+        // The commit was never sent: nothing of the transaction is stored.
+        m_held.clear();
+        if (!answers(m_db)) {
+            m_active = false;
+            dropConnection(m_db);
+        }
+        if (error)
+            *error = why;
+        return false;
+    }
     const Db::CommitFault fault = g_commitFault.exchange(Db::CommitFault::None);
     bool ok = false;
-    QString why;
     if (fault != Db::CommitFault::LostBeforeCommit) {
         if (m_db.driverName() == QLatin1String("QSQLITE")) {
             QSqlQuery q(m_db);
@@ -665,24 +789,21 @@ bool DbTransaction::commitOnce(QString *error)
     return false;
 }
 
-bool DbTransaction::findSaved(const SavedRowCheck &saved, QString *error)
+bool DbTransaction::resolveLost(QString *error)
 {
     for (;;) {
         QString why;
         if (reopen(m_db, &why) && endSession(m_db, m_lostSession, &why)) {
             m_lostSession = {};
-            {
-                QSqlQuery q(m_db);
-                if (q.prepare(saved.sql)) {
-                    Db::bindNamed(q, saved.values);
-                    if (q.exec()) {
-                        const bool stored = q.next();
-                        if (!stored && error)
-                            *error = Db::notSavedText();
-                        return stored;
-                    }
-                }
-                why = Db::errorText(q.lastError());
+            switch (lostOutcome(m_db, m_xid, m_mark, &why)) {
+            case Outcome::Committed:
+                return true;
+            case Outcome::NotCommitted:
+                if (error)
+                    *error = Db::notSavedText();
+                return false;
+            case Outcome::Unknown:
+                break;
             }
             if (!answers(m_db))
                 dropConnection(m_db);
@@ -695,10 +816,14 @@ void DbTransaction::rollback()
 {
     if (!m_active)
         return;
+    bool ok;
     if (m_db.driverName() == QLatin1String("QSQLITE"))
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        ok = QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
     else
-        m_db.rollback();
+        ok = m_db.rollback();
+    // A connection that went away is opened again on its next use.
+    if (!ok && !answers(m_db))
+        dropConnection(m_db);
     m_active = false;
     m_held.clear();
 }

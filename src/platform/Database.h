@@ -77,6 +77,10 @@ bool runNamed(QSqlQuery &q, const QString &sql, const QVariantMap &values, QStri
 void forgetStatements(const QString &connectionName);
 void forgetAllStatements();
 
+// The options of a PostgreSQL connection: time-outs for connecting, for a silent server, for a session left in an
+// open transaction and for a wait on a lock.
+QString postgresConnectOptions();
+
 // What a save tells when its commit's answer was lost and its rows are not stored.
 QString notSavedText();
 // Run between tries while a save whose commit's answer was lost waits for the database to answer again; it returns
@@ -98,13 +102,6 @@ struct ServerSession {
 };
 ServerSession serverSession(const QString &connectionName);
 }
-
-// A row a save wrote, found by the key it wrote: sql selects it, values holds the named values (names without ':').
-// After a commit whose answer was lost, the save is stored exactly when sql finds a row.
-struct SavedRowCheck {
-    QString sql;
-    QVariantMap values;
-};
 
 // A statement prepared once per connection and kept for reuse: the first use prepares it, later uses with the same
 // SQL text on the same connection only bind and execute (on PostgreSQL one round trip instead of three). Values are
@@ -188,14 +185,14 @@ public:
     // is not asked for again. A save takes its locks last, right before the reads and writes that need them, and
     // every save takes the scopes it shares with another in the same order.
     bool lockScopes(const QList<DbLock> &locks, QString *error = nullptr);
+    // Commits. When the connection goes away during the commit, the answer is lost and the transaction may have
+    // landed: once the database answers again (the connection reopened with the last settings, the database wait run
+    // between tries) and the server session of the lost commit has ended (on PostgreSQL it is ended, so it can
+    // neither commit later nor hold its locks), the transaction itself is asked about: PostgreSQL's status of its
+    // transaction id, taken inside it; on SQLite the mark it wrote with its rows. Never a row by number and key,
+    // which another save may have stored since. True when this transaction committed, its answer lost or not;
+    // false with *error saying why (Db::notSavedText() when it did not commit).
     bool commit(QString *error = nullptr);
-    // The commit of a save whose rows `saved` finds. When the connection goes away during the commit, the answer is
-    // lost and the rows may be stored: once the database answers again (the connection reopened with the last
-    // settings, the database wait run between tries) and the server session of the lost commit has ended (on
-    // PostgreSQL it is ended, so it can neither commit later nor hold its locks), `saved` looks them up. True when
-    // the save is stored, its answer lost or not; false with *error saying why (Db::notSavedText() when the lookup
-    // found nothing).
-    bool commit(const SavedRowCheck &saved, QString *error = nullptr);
     // The last commit failed because the connection went away (the connection is closed and reopens on next use).
     bool answerLost() const { return m_answerLost; }
     void rollback();
@@ -204,11 +201,14 @@ public:
 
 private:
     bool commitOnce(QString *error);
-    bool findSaved(const SavedRowCheck &saved, QString *error);
+    bool takeIdentity(QString *error);
+    bool resolveLost(QString *error);
 
     QSqlDatabase m_db;
     bool m_active = false;
     QSet<QString> m_held;  // keys of the locks taken (shared ones marked)
     bool m_answerLost = false;
     Db::ServerSession m_lostSession;
+    QString m_xid;   // PostgreSQL: the transaction's id, taken inside it
+    QString m_mark;  // SQLite: the mark written with the transaction's rows
 };

@@ -288,7 +288,7 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
                  {QStringLiteral("code"), b.barcode}},
                 r))
             return r;
-    PurchaseTag::CommitIssue(tx, PartRowCheck(Coop, workYmd, first.buyNo, first.buySeq, *seq1, tag), r);
+    PurchaseTag::CommitIssue(tx, r);
     return r;
 }
 

@@ -158,13 +158,7 @@ StoreResult StoreCarton(const QString &ymd, ImportCartonRow &row)
               {QStringLiteral("user"), UserId}},
              &r.engineText))
         return r;
-    const SavedRowCheck saved{QStringLiteral("SELECT 1 FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd"
-                                             " AND buy_no = :no AND barcode = :code AND bill_gbn = '1'"),
-                              {{QStringLiteral("coop"), Coop},
-                               {QStringLiteral("ymd"), ymd},
-                               {QStringLiteral("no"), *maxNo + 1},
-                               {QStringLiteral("code"), text(row.barcode)}}};
-    if (!tx.commit(saved, &r.engineText))
+    if (!tx.commit(&r.engineText))
         return r;
     row.buyNo = *maxNo + 1;
     row.workNo = workNo;
@@ -249,7 +243,7 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
                  {QStringLiteral("code"), c.barcode}},
                 r))
             return r;
-    PurchaseTag::CommitIssue(tx, PartRowCheck(Coop, ymd, 5000, r.mpSeq, 1, tag), r);
+    PurchaseTag::CommitIssue(tx, r);
     return r;
 }
 

@@ -350,7 +350,6 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
             "'', :user_id, sysdate())")))
         return fail(QStringLiteral("0007"), Db::failureText(ins.lastError()));
     int step = int(numbers.size());
-    QString firstBarcode;
     for (const SheetLine &l : lines) {
         ++step;
         if (!boxes.contains(l.barcode)) {
@@ -382,8 +381,6 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
             if (!ins.exec())
                 return fail(QStringLiteral("0007"), Db::failureText(ins.lastError()));
             boxes << l.barcode;
-            if (inserted == 0)
-                firstBarcode = l.barcode;
             ++seq;
             ++inserted;
             total += l.weight;
@@ -395,16 +392,7 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
     // Rows without a box code count as skipped rows too: a sheet of only such rows shows 0 as well.
     if (lastRow >= 2)
         counters(inserted, total);
-    // The lines landed together: the first one written stands for them all.
-    const SavedRowCheck saved{QStringLiteral("SELECT 1 FROM plnt105 WHERE coop = :coop AND buy_ymd = :buy_ymd"
-                                             " AND buy_no = :buy_no AND buy_seq = :buy_seq AND barcode = :barcode"
-                                             " AND bill_gbn = '1'"),
-                              {{QStringLiteral("coop"), Coop},
-                               {QStringLiteral("buy_ymd"), buyYmd},
-                               {QStringLiteral("buy_no"), *buyNo},
-                               {QStringLiteral("buy_seq"), *firstSeq},
-                               {QStringLiteral("barcode"), firstBarcode}}};
-    if (!(inserted > 0 ? tx.commit(saved, &why) : tx.commit(&why)))
+    if (!tx.commit(&why))
         return fail(QStringLiteral("0007"), why);
     setGauge(h.gauge, steps);
     QApplication::beep();

@@ -95,9 +95,9 @@ bool MarkIssuedRow(DbTransaction &tx, const QString &sql, const QVariantMap &val
     return true;
 }
 
-void CommitIssue(DbTransaction &tx, const SavedRowCheck &saved, IssueResult &r)
+void CommitIssue(DbTransaction &tx, IssueResult &r)
 {
-    r.kind = tx.commit(saved, &r.engineText) ? IssueResult::Issued : IssueResult::Failed;
+    r.kind = tx.commit(&r.engineText) ? IssueResult::Issued : IssueResult::Failed;
 }
 
 CancelResult CancelWithRows(const RecordKey &key, const QString &rowsSql)

@@ -11,7 +11,6 @@
 #include <QVariantMap>
 
 class DbTransaction;
-struct SavedRowCheck;
 
 namespace PurchaseTag {
 // The refusal of a TAG in use (OpenRecord or OpenStock).
@@ -62,8 +61,8 @@ bool BeginIssue(DbTransaction &tx, const QString &tag, IssueResult &r);
 // Marks one listed row with the TAG (`sql` with `values`); false with r.kind SaveFailed, or Taken where the row
 // was not there to mark any more.
 bool MarkIssuedRow(DbTransaction &tx, const QString &sql, const QVariantMap &values, IssueResult &r);
-// Commits the issue; a lost answer is settled by looking up the record (`saved`). r.kind: Issued or Failed.
-void CommitIssue(DbTransaction &tx, const SavedRowCheck &saved, IssueResult &r);
+// Commits the issue (a lost answer settled by the transaction itself). r.kind: Issued or Failed.
+void CommitIssue(DbTransaction &tx, IssueResult &r);
 
 struct CancelResult {
     enum Kind {

@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(!DeleteOrderLine(Db::connection(), "1859", Day, 7, 1, &deleted, &err));
         QVERIFY(!deleted);
         held.rollback();
-        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("RESET lock_timeout")));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 2);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt100").toInt(), 1);
     }

@@ -337,7 +337,7 @@ private Q_SLOTS:
         stockRow(1, "9", "LOT-A");
         const ImportPieceOutcome waited = SaveImportPiece(piece("5"), context(true), Db::connection());
         held.rollback();
-        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("RESET lock_timeout")));
         QCOMPARE(refused.line1, QStringLiteral("재료가 없습니다."));
         QCOMPARE(waited.line1, QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]"));
         QCOMPARE(TestSupport::rows("SELECT qty_use, work_yn FROM plnt111"), QStringList{"9|N"});

@@ -591,8 +591,10 @@ private Q_SLOTS:
         DialogScript::clearShown();
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         other.rollback();
-        QVERIFY(run("SET lock_timeout = 0"));
-        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"));
+        QVERIFY(run("RESET lock_timeout"));
+        // The wait ended: the first line says why in Korean, with the message's code.
+        QCOMPARE(DialogScript::shownLines().value(0),
+                 QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오. -- [0004]"));
         QCOMPARE(boxes(), 0);
         QCOMPARE(pieceValue(code, "pack_yn"), QStringLiteral("N"));
         // Once the other station is done the box saves with number 1.

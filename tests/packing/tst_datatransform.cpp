@@ -430,7 +430,7 @@ private Q_SLOTS:
         const ReturnSave refused = SaveReturn(Db::connection(), ReturnKind::Military, look.item, "1859", "1001",
                                               "C0001", today());
         held.rollback();
-        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("RESET lock_timeout")));
         QCOMPARE(int(waited.status), int(ReturnSave::DbError));
         QCOMPARE(int(refused.status), int(ReturnSave::Refused));
         QCOMPARE(refused.line1, QStringLiteral("출고된 자료가 아닙니다."));

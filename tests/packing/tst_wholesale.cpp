@@ -546,7 +546,7 @@ private Q_SLOTS:
         const BookOutcome refused = BookShipment(Db::connection(), ctx, {Today, shipped, "C01", "가나마트", 1, false});
         const BookOutcome waited = BookShipment(Db::connection(), ctx, {Today, inStock, "C01", "가나마트", 1, false});
         held.rollback();
-        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("SET lock_timeout = 0")));
+        QVERIFY(QSqlQuery(Db::connection()).exec(QStringLiteral("RESET lock_timeout")));
         QCOMPARE(refused.line1, QStringLiteral("이미 출고한 자료입니다."));
         QCOMPARE(waited.line1, QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0004]"));
         QCOMPARE(count("SELECT COUNT(*) FROM plnt122 WHERE out_yn = 'Y'"), 1);

@@ -168,8 +168,7 @@ private Q_SLOTS:
         QVERIFY(tx.lockScope("plntuser", "lost"));
         QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('77', 'lost')"));
         lost.arm();
-        const bool ok = tx.commit(SavedRowCheck{"SELECT 1 FROM plntuser WHERE user_id = :id", {{"id", QString("77")}}},
-                                  &err);
+        const bool ok = tx.commit(&err);
         QVERIFY(lost.happened());
         QCOMPARE(ok, lost.landed());
         QVERIFY(tx.answerLost());
@@ -212,7 +211,7 @@ private Q_SLOTS:
             QVERIFY(TestSupport::exec("INSERT INTO lost_slow (id) VALUES (1)"));
             link->cutAtNextCommit(commitSent ? CuttableLink::Cut::ClientGoneAfterCommitSent
                                              : CuttableLink::Cut::ClientGoneBeforeCommit);
-            ok = tx.commit(SavedRowCheck{"SELECT 1 FROM lost_slow WHERE id = 1", {}}, &err);
+            ok = tx.commit(&err);
             QVERIFY(link->cutDone());
             QVERIFY(tx.answerLost());
         }
@@ -225,7 +224,7 @@ private Q_SLOTS:
             QVERIFY(again.begin());
             QVERIFY2(again.lockScope("lost_slow", "1", &err), qPrintable(err));
         }
-        QVERIFY(ddl("SET lock_timeout = 0"));
+        QVERIFY(ddl("RESET lock_timeout"));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p", {{"p", lostSession.pid}})
                      .toInt(),
                  0);
@@ -244,7 +243,7 @@ private Q_SLOTS:
             QVERIFY(tx.begin());
             QVERIFY(TestSupport::exec("INSERT INTO lost_child (id) VALUES (1)"));
             QString err;
-            QVERIFY(!tx.commit(SavedRowCheck{"SELECT 1", {}}, &err));
+            QVERIFY(!tx.commit(&err));
             QVERIFY(!tx.answerLost());
             QVERIFY(!err.isEmpty());
             QVERIFY(err != Db::notSavedText());
@@ -252,6 +251,119 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM lost_child").toInt(), 0);
         QVERIFY(ddl.exec("DROP TABLE lost_child"));
         QVERIFY(ddl.exec("DROP TABLE lost_parent"));
+    }
+
+    // A commit lost on its way frees the running number; while the station waits for the server, another station's
+    // save takes the same number and key and commits. The lost save is told by its own transaction, never by a row
+    // another save could have written: not saved, and the only row is the other station's.
+    void lostCommitIsToldByItsOwnTransaction_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("commit never arrived, number taken again") << false;
+        QTest::newRow("commit landed, answer lost") << true;
+    }
+    void lostCommitIsToldByItsOwnTransaction()
+    {
+        QFETCH(bool, landed);
+        if (!Db::isPostgres())
+            QSKIP("a link to a database server");
+        std::unique_ptr<CuttableLink> link = linkedConnection();
+        QVERIFY(link);
+        QSqlDatabase other = db->openSecond("other");
+        QString otherError;
+        Db::setDatabaseWait([&](const QString &) {
+            // Station B, while A cannot reach the server: the next number of the same scope, as A's save read it.
+            DbTransaction tx(other);
+            QSqlQuery q(other);
+            if (!tx.begin(&otherError) || !tx.lockScope("plntuser", "race", &otherError) ||
+                !q.exec("SELECT COALESCE(MAX(user_nm), '0') FROM plntuser WHERE user_id LIKE 'R%'") || !q.next())
+                return;
+            const QString next = QString::number(q.value(0).toString().toInt() + 1);
+            q.prepare("INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)");
+            q.bindValue(":id", "R" + next);
+            q.bindValue(":nm", next);
+            if (!q.exec() || !tx.commit(&otherError))
+                otherError += " (station B)";
+        });
+        link->cutAtNextCommit(landed ? CuttableLink::Cut::AfterCommit : CuttableLink::Cut::BeforeCommit, 1);
+        QString err;
+        bool ok = false;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(tx.lockScope("plntuser", "race"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm, pswd) VALUES ('R1', '1', 'A')"));
+            ok = tx.commit(&err);
+            QVERIFY(tx.answerLost());
+        }
+        Db::setDatabaseWait({});
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QCOMPARE(ok, landed);
+        QCOMPARE(err, landed ? QString() : Db::notSavedText());
+        // R1 is A's exactly when A was told it is saved; B took R1 or R2.
+        QCOMPARE(TestSupport::rows("SELECT user_id, pswd FROM plntuser WHERE user_id LIKE 'R%' ORDER BY user_id"),
+                 landed ? QStringList({"R1|A", "R2|"}) : QStringList({"R1|"}));
+    }
+
+    // A station cut off in the middle of a save, holding the number lock, goes silent: the server ends its session
+    // within seconds, so another station's save of the same scope goes on (its own wait for the lock is bounded);
+    // the cut-off station's save is then told it was not saved.
+    void silentLockHolderDoesNotStallOthers()
+    {
+        if (!Db::isPostgres())
+            QSKIP("sessions of a database server");
+        const Db::ServerSession silent = Db::serverSession(Db::ConnectionName);
+        QVERIFY(silent.pid > 0);
+        QSqlDatabase other = db->openSecond("other");
+        QCOMPARE(TestSupport::scalar("SELECT current_setting('idle_in_transaction_session_timeout')").toString(), QString("5s"));
+        QSqlQuery show(other);
+        QVERIFY(show.exec("SHOW lock_timeout") && show.next());
+        QCOMPARE(show.value(0).toString(), QString("10s"));
+
+        DbTransaction cutOff;
+        QVERIFY(cutOff.begin());
+        QVERIFY(cutOff.lockScope("plnt122", "1859|box"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('S1', 'silent')"));
+        // The station's side says nothing more (frozen, or its network gone quiet).
+        QString err;
+        {
+            DbTransaction next(other);
+            QVERIFY(next.begin(&err));
+            QVERIFY2(next.lockScope("plnt122", "1859|box", &err), qPrintable(err));
+            QSqlQuery ins(other);
+            QVERIFY(ins.exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('S2', 'next')"));
+            QVERIFY2(next.commit(&err), qPrintable(err));
+        }
+        QSqlQuery gone(other);
+        QVERIFY(gone.prepare("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :p"));
+        gone.bindValue(":p", silent.pid);
+        QVERIFY(gone.exec() && gone.next());
+        QCOMPARE(gone.value(0).toInt(), 0);
+        QVERIFY(!cutOff.commit(&err));
+        QCOMPARE(err, Db::notSavedText());
+        QCOMPARE(TestSupport::rows("SELECT user_id FROM plntuser WHERE user_id LIKE 'S%'"), QStringList{"S2"});
+    }
+
+    // A wait for a number lock held by a live session ends with a Korean message, not a frozen screen.
+    void lockWaitEndsWithAMessage()
+    {
+        if (!Db::isPostgres())
+            QSKIP("SQLite serialises every writer with its IMMEDIATE transaction");
+        QSqlDatabase other = db->openSecond("other");
+        DbTransaction holder(other);
+        QVERIFY(holder.begin());
+        QVERIFY(holder.lockScope("plnt122", "1859|box"));
+        QVERIFY(TestSupport::exec("SELECT set_config('lock_timeout', '300ms', false)"));
+        QString err;
+        {
+            DbTransaction waiting;
+            QVERIFY(waiting.begin());
+            QVERIFY(!waiting.lockScope("plnt122", "1859|box", &err));
+        }
+        QVERIFY(QSqlQuery(Db::connection()).exec("RESET lock_timeout"));
+        holder.rollback();
+        QCOMPARE(Db::failureHeadline(err),
+                 QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오."));
     }
 
     // While the server does not answer yet, the program tells the operator and tries again at each OK; the save's
@@ -268,8 +380,7 @@ private Q_SLOTS:
         QVERIFY(tx.begin());
         QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('78', 'wait')"));
         QString err;
-        const bool ok = tx.commit(SavedRowCheck{"SELECT 1 FROM plntuser WHERE user_id = :id", {{"id", QString("78")}}},
-                                  &err);
+        const bool ok = tx.commit(&err);
         Db::setDatabaseWait({});
         QVERIFY2(ok, qPrintable(err));
         const auto shown = DialogScript::shown();
