@@ -344,6 +344,27 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT user_id FROM plntuser WHERE user_id LIKE 'S%'"), QStringList{"S2"});
     }
 
+    // A session the server ended (restarted, or ended for sitting in a transaction) is opened again by the next save.
+    void anEndedSessionIsOpenedAgain()
+    {
+        if (!Db::isPostgres())
+            QSKIP("sessions of a database server");
+        const Db::ServerSession ended = Db::serverSession(Db::ConnectionName);
+        QSqlDatabase other = db->openSecond("other");
+        QSqlQuery end(other);
+        QVERIFY(end.prepare("SELECT pg_terminate_backend(:p)"));
+        end.bindValue(":p", ended.pid);
+        QVERIFY(end.exec());
+        QTest::qWait(200);
+        DbTransaction tx;
+        QString err;
+        QVERIFY2(tx.begin(&err), qPrintable(err));
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('E1', 'again')"));
+        QVERIFY2(tx.commit(&err), qPrintable(err));
+        QVERIFY(Db::serverSession(Db::ConnectionName).pid != ended.pid);
+        QCOMPARE(TestSupport::rows("SELECT user_nm FROM plntuser WHERE user_id = 'E1'"), QStringList{"again"});
+    }
+
     // A wait for a number lock held by a live session ends with a Korean message, not a frozen screen.
     void lockWaitEndsWithAMessage()
     {
