@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "app/MainF.h"
 #include "app/ScreenRegistry.h"
+#include "common/ClosingQuestion.h"
 #include "common/DMF.h"
 #include "common/CalcF.h"
 #include "common/Dialogs.h"
@@ -460,6 +461,66 @@ private Q_SLOTS:
         QVERIFY(!plain->isChecked());
         // The screen check names the plain one only.
         QCOMPARE(tooSmallForTouch(&w), QStringList{QStringLiteral("Plain answers only on its box and caption")});
+    }
+
+    // Every work screen in front fills the frame without a title bar, whatever opened or closed before it: the
+    // screen below a station that closed, a screen opened just after another closed, one brought to the front.
+    // Steps: "+Name" opens from the main form, "-Name" closes by the screen's own 종료 (its question answered Yes),
+    // "^Name" brings an open screen to the front as its menu item does.
+    void screensStayMaximisedInSequence_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("list below a closed station") << QStringList{"+Soldier_OrderF", "+Soldier_StripF", "-Soldier_StripF"};
+        QTest::newRow("receiving after a close")
+            << QStringList{"+TagUseList", "+Strip_List", "-Strip_List", "+OutBuyForm", "-OutBuyForm", "+OutBuyForm_Import"};
+        QTest::newRow("down a stack of three")
+            << QStringList{"+OrderF", "+General_StripF", "+TagUseList", "-TagUseList", "-General_StripF", "+MeatInChk"};
+        QTest::newRow("brought to the front")
+            << QStringList{"+Soldier_Piece", "+Strip_List", "^Soldier_Piece", "-Soldier_Piece", "+Soldier_Pack"};
+    }
+    void screensStayMaximisedInSequence()
+    {
+        QFETCH(QStringList, steps);
+        TestSupport::ScopedDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        auto m = mainFormOn(screenOf(kScreens[0]));
+        auto windowOf = [&](const QString &name) -> QMdiSubWindow * {
+            for (QMdiSubWindow *sw : m->mdiArea->subWindowList())
+                if (sw->widget() && sw->widget()->objectName() == QStringLiteral("frm") + name)
+                    return sw;
+            return nullptr;
+        };
+        for (const QString &step : steps) {
+            const QString name = step.mid(1);
+            if (step.startsWith(QLatin1Char('+'))) {
+                m->openDirect(name);
+            } else if (step.startsWith(QLatin1Char('^'))) {
+                QVERIFY2(m->ChildWindowExist(name), qPrintable(step));
+            } else {
+                QMdiSubWindow *sw = windowOf(name);
+                QVERIFY2(sw, qPrintable(step));
+                if (dynamic_cast<ClosingQuestion *>(sw->widget()))
+                    DialogScript::answer(QStringLiteral("1"));
+                QAbstractButton *close = nullptr;
+                for (QAbstractButton *b : sw->widget()->findChildren<QAbstractButton *>())
+                    if (b->isVisibleTo(sw) && b->text().remove(QLatin1Char(' ')) == QStringLiteral("종료"))
+                        close = b;
+                QVERIFY2(close, qPrintable(step));
+                close->click();
+                QTRY_VERIFY2(!windowOf(name), qPrintable(step));
+                QCOMPARE(DialogScript::pending(), 0);
+            }
+            QCoreApplication::processEvents();
+            if (m->mdiArea->subWindowList().isEmpty())
+                continue;
+            QMdiSubWindow *front = m->mdiArea->activeSubWindow();
+            QVERIFY2(front, qPrintable(step));
+            const QString what = step + QStringLiteral(": ") + front->widget()->objectName();
+            QVERIFY2(front->isMaximized(), qPrintable(what));
+            QCOMPARE(front->geometry(), m->mdiArea->viewport()->rect());
+            QCOMPARE(front->widget()->mapTo(front, QPoint(0, 0)), QPoint(0, 0));
+            QCOMPARE(front->widget()->size(), m->mdiArea->viewport()->size());
+        }
     }
 
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.
