@@ -184,10 +184,6 @@ QStringList tooSmallForTouch(QWidget *top)
         } else if (qobject_cast<QAbstractButton *>(w)) {
             if (small)
                 out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(w->width()).arg(w->height());
-        } else if (w->property(ScreenFit::KeypadProperty).toBool()) {
-            // A touch on the field opens the keypad.
-            if (small)
-                out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(w->width()).arg(w->height());
         } else if (auto *tp = qobject_cast<TouchPanel *>(w)) {
             if (tp->isTouchTarget() && small)
                 out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(w->width()).arg(w->height());
@@ -222,6 +218,10 @@ QStringList tooSmallForTouch(QWidget *top)
                 if (r.width() < kTouch - 4 || r.height() < kTouch - 4)
                     out << QStringLiteral("%1 arrow %2x%3").arg(nameOf(w)).arg(r.width()).arg(r.height());
             }
+        } else if (w->property(ScreenFit::KeypadProperty).toBool()) {
+            // A touch on the field opens the keypad.
+            if (small)
+                out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(w->width()).arg(w->height());
         }
     }
     return out;
