@@ -410,14 +410,10 @@ bool TfrmMain::ChildWindowExist(const QString &name)
         QWidget *w = sw->widget();
         if (!w || w->objectName().compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
-        // Activated first: the MDI area would otherwise maximise it again when the active screen is maximised.
+        // Activated (and so maximised) first, then the screen reloads as it comes to the front.
         m_lastActive = sw;
         mdiArea->setActiveSubWindow(sw);
-        // A screen that reloads (and maximises itself) when it comes to the front does so now, before it is set
-        // to normal size at the corner.
         runFormActivate(w);
-        sw->showNormal();
-        sw->move(0, 0);
         sw->raise();
         return true;
     }
@@ -434,6 +430,10 @@ void TfrmMain::runFormActivate(QWidget *screen)
 // screen's own message box, keypad or list) leaves the same screen active and runs nothing.
 void TfrmMain::subWindowActivated(QMdiSubWindow *sw)
 {
+    // Whatever opened or closed before, the screen in front fills the frame: the MDI area restores a maximised
+    // screen to normal size when another one is activated, and does not always maximise it again when it returns.
+    if (sw && !sw->isMaximized())
+        sw->showMaximized();
     if (!sw || sw == m_lastActive)
         return;
     m_lastActive = sw;
@@ -458,15 +458,11 @@ void TfrmMain::openScreen(const ScreenEntry &entry)
         delete w;
         return;
     }
-    QMdiSubWindow *sw = mdiArea->addSubWindow(w);
+    // A work screen never has a title bar of its own (nor window buttons a glove could un-maximise it with), in
+    // whatever state the MDI area leaves it.
+    QMdiSubWindow *sw = mdiArea->addSubWindow(w, Qt::FramelessWindowHint);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     m_lastActive = sw;  // a new screen runs its first activation as it is shown
-    // A maximised screen shows no title bar of its own inside the frame; in normal size it has its frame again.
-    connect(sw, &QMdiSubWindow::windowStateChanged, sw, [sw](Qt::WindowStates, Qt::WindowStates now) {
-        const bool maximised = now & Qt::WindowMaximized;
-        if (sw->windowFlags().testFlag(Qt::FramelessWindowHint) != maximised)
-            sw->setWindowFlag(Qt::FramelessWindowHint, maximised);
-    });
     w->setAttribute(Qt::WA_DeleteOnClose);
     // Every work screen fills the frame, so that no screen opens as a small window with a title bar of its own.
     sw->showMaximized();

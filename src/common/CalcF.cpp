@@ -1,11 +1,13 @@
 #include "common/CalcF.h"
 #include "common/MPLIB.h"
+#include "common/ScreenFit.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -383,4 +385,47 @@ QString RunKeypad(QWidget *owner)
     frmCalcF = nullptr;
     delete pad;
     return r;
+}
+
+namespace {
+// Opens the keypad for its field on a touch released on the field.
+class KeypadTouch : public QObject {
+public:
+    KeypadTouch(QWidget *field, std::function<void(const QString &)> take)
+        : QObject(field), m_field(field), m_take(std::move(take))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        auto *m = static_cast<QMouseEvent *>(event);
+        if (m->button() != Qt::LeftButton || !w->rect().contains(m->position().toPoint()))
+            return false;
+        auto *text = qobject_cast<QLineEdit *>(m_field);
+        if (!text)
+            text = m_field->findChild<QLineEdit *>();
+        if (!m_field->isEnabled() || (text && text->isReadOnly()))
+            return false;
+        const QString r = RunKeypad(m_field->window()).trimmed();
+        if (!r.isEmpty() && r != QLatin1String("Cancel"))
+            m_take(r);
+        return true;
+    }
+
+private:
+    QWidget *m_field;
+    std::function<void(const QString &)> m_take;
+};
+}
+
+void KeypadOnTouch(QWidget *field, std::function<void(const QString &entry)> take)
+{
+    auto *touch = new KeypadTouch(field, std::move(take));
+    field->installEventFilter(touch);
+    // A spin box's text part takes the touch itself.
+    for (QLineEdit *text : field->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+        text->installEventFilter(touch);
+    field->setProperty(ScreenFit::KeypadProperty, true);
 }

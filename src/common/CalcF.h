@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -75,3 +76,8 @@ inline TfrmCalcF *frmCalcF = nullptr;
 
 // Opens a keypad and returns its CalcResult (empty or "Cancel" mean no entry).
 QString RunKeypad(QWidget *owner = nullptr);
+
+// A number field filled by touch: a touch on the field (on a spin box's text part too) opens the keypad, and an entry
+// that is neither empty nor cancelled goes to `take`. A read-only or disabled field opens nothing. The field is
+// marked with ScreenFit::KeypadProperty, so that the screen checks tell it from a number field that opens no keypad.
+void KeypadOnTouch(QWidget *field, std::function<void(const QString &entry)> take);

@@ -5,6 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QValidator>
 #include <QRadioButton>
 #include <QEvent>
 #include <QMainWindow>
@@ -82,6 +86,30 @@ void ScreenFit::install()
     fitter = new Fitter(qApp);
     qApp->installEventFilter(fitter);
 }
+
+bool ScreenFit::isNumberField(const QWidget *w)
+{
+    if (qobject_cast<const QSpinBox *>(w) || qobject_cast<const QDoubleSpinBox *>(w))
+        return !static_cast<const QAbstractSpinBox *>(w)->isReadOnly();
+    auto *e = qobject_cast<const QLineEdit *>(w);
+    // A spin box's or combo box's own text part goes with its field.
+    if (!e || e->isReadOnly() || qobject_cast<const QAbstractSpinBox *>(e->parentWidget())
+        || qobject_cast<const QComboBox *>(e->parentWidget()))
+        return false;
+    if (e->inputMethodHints() & (Qt::ImhDigitsOnly | Qt::ImhFormattedNumbersOnly))
+        return true;
+    const QValidator *v = e->validator();
+    if (!v)
+        return false;
+    auto takes = [v](QString text) {
+        int pos = 0;
+        return v->validate(text, pos) != QValidator::Invalid;
+    };
+    return takes(QStringLiteral("1")) && !takes(QStringLiteral("a")) && !takes(QStringLiteral("A"))
+        && !takes(QStringLiteral("가"));
+}
+
+bool ScreenFit::lacksKeypad(const QWidget *w) { return isNumberField(w) && !w->property(KeypadProperty).toBool(); }
 
 void ScreenFit::touchMessageBox(QWidget *box)
 {

@@ -16,6 +16,13 @@ void showMaximized(QWidget *w);
 void install();
 // A system message box (or a small dialog) with a readable text and finger-sized buttons.
 void touchMessageBox(QWidget *box);
+// The property the keypad hookup (KeypadOnTouch) sets on a field that opens the touch keypad.
+inline constexpr char KeypadProperty[] = "opensKeypad";
+// A field meant for numbers: a spin box of integers or decimals, or an editable line edit whose validator (or input
+// hint) takes digits and refuses letters.
+bool isNumberField(const QWidget *w);
+// A number field that a gloved finger cannot fill: it opens no touch keypad.
+bool lacksKeypad(const QWidget *w);
 // Touch-sized fields for a gloved finger: check boxes and radio buttons, combo boxes, date fields and spin boxes
 // with large indicators and arrows. Call it once the screen has built its fields.
 void touchSize(QWidget *root);

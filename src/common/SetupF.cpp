@@ -268,11 +268,8 @@ TfrmSetupF::TfrmSetupF(QWidget *owner) : QDialog(owner)
     cartonGroup(QStringLiteral("뉴질랜드"), {N_Nation_In, N_Item_Cd_In, N_Weg_Item_In, N_Weg_Div_In, N_Butcher_Nm_In});
     // A touch-only PC fills the numbers on the touch keypad (a touch lands on the field's text part).
     for (QSpinBox *sb : {A_Nation_In, A_Item_Cd_In, A_Weg_Item_In, A_Weg_Div_In, A_Butcher_Nm_In, N_Nation_In,
-                         N_Item_Cd_In, N_Weg_Item_In, N_Weg_Div_In, N_Butcher_Nm_In}) {
-        sb->installEventFilter(this);
-        if (auto *text = sb->findChild<QLineEdit *>())
-            text->installEventFilter(this);
-    }
+                         N_Item_Cd_In, N_Weg_Item_In, N_Weg_Div_In, N_Butcher_Nm_In})
+        KeypadOnTouch(sb, [this, sb](const QString &entry) { CartonFieldEntry(sb, entry); });
 
     btnSave = new QPushButton(QStringLiteral("저장"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -436,27 +433,12 @@ void TfrmSetupF::btnSaveClick()
 
 void TfrmSetupF::btnCloseClick() { close(); }
 
-bool TfrmSetupF::eventFilter(QObject *watched, QEvent *event)
+void TfrmSetupF::CartonFieldEntry(QSpinBox *field, const QString &entry)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (QObject *o = watched; o && o != this; o = o->parent())
-            if (auto *sb = qobject_cast<QSpinBox *>(o)) {
-                CartonFieldClick(sb);
-                return true;
-            }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmSetupF::CartonFieldClick(QSpinBox *field)
-{
-    const QString r = RunKeypad(this).trimmed();
-    if (r.isEmpty() || r == QLatin1String("Cancel"))
-        return;
     bool ok = false;
-    const int v = r.toInt(&ok);
+    const int v = entry.toInt(&ok);
     if (!ok || v < field->minimum() || v > field->maximum()) {
-        ShowMsg(QStringLiteral("자리 값은 정수로 입력하세요."), Qt::red, r, Qt::black);
+        ShowMsg(QStringLiteral("자리 값은 정수로 입력하세요."), Qt::red, entry, Qt::black);
         return;
     }
     field->setValue(v);

@@ -57,11 +57,10 @@ public Q_SLOTS:
     void IniRead();
     void btnSaveClick();
     void btnCloseClick();
-    // A touch on a carton-layout field: its whole number from the touch keypad.
-    void CartonFieldClick(QSpinBox *field);
+    // A carton-layout field's entry from the touch keypad: a whole number in its range, else refused.
+    void CartonFieldEntry(QSpinBox *field, const QString &entry);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
 

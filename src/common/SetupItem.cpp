@@ -1,9 +1,11 @@
 #include "common/SetupItem.h"
+#include "common/CalcF.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/GradBtn.h"
 #include "common/MPLIB.h"
 #include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 #include "common/Weight.h"
 #include "platform/Database.h"
 
@@ -15,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
-#include <QSpinBox>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 #include <memory>
@@ -39,6 +40,8 @@ int decimalsNeeded(Weight w)
     return dot < 0 ? 0 : int(s.size()) - dot - 1;
 }
 
+constexpr int kMostDays = 99999;
+
 // Days as a whole number; a text that is no number gives 0.
 int wholeDays(const QString &text)
 {
@@ -56,8 +59,19 @@ TKgEdit::TKgEdit(int decimals, QWidget *owner) : QLineEdit(owner), m_decimals(de
 {
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}(\\.\\d{0,3})?")), this));
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMinimumHeight(TouchTarget);
     setValueText(QString());
     connect(this, &QLineEdit::editingFinished, this, &TKgEdit::reformat);
+}
+
+bool TKgEdit::takeEntry(const QString &entry)
+{
+    QString text = entry;
+    int pos = 0;
+    if (validator()->validate(text, pos) != QValidator::Acceptable || !Weight::parse(text))
+        return false;
+    setValueText(text);
+    return true;
 }
 
 void TKgEdit::setValueText(const QString &text)
@@ -69,6 +83,31 @@ void TKgEdit::setValueText(const QString &text)
 QString TKgEdit::valueText() const { return generalText(Weight::parse(text()).value_or(Weight())); }
 
 void TKgEdit::reformat() { setValueText(text()); }
+
+TDaysEdit::TDaysEdit(QWidget *owner) : QLineEdit(owner)
+{
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,5}")), this));
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMinimumHeight(TouchTarget);
+    setDays(0);
+    connect(this, &QLineEdit::editingFinished, this, &TDaysEdit::reformat);
+}
+
+void TDaysEdit::setDays(int days) { setText(QString::number(qBound(-kMostDays, days, kMostDays))); }
+
+int TDaysEdit::days() const { return text().toInt(); }
+
+bool TDaysEdit::takeEntry(const QString &entry)
+{
+    bool ok = false;
+    const int n = entry.toInt(&ok);
+    if (!ok || n < -kMostDays || n > kMostDays)
+        return false;
+    setDays(n);
+    return true;
+}
+
+void TDaysEdit::reformat() { setDays(days()); }
 
 bool SaveCommCode(const QString &ds_head, const QString &cd_head, const QString &nm_head_s,
                   const QString &nm_head_l, const QString &nm_head_e, const QString &remark1,
@@ -142,11 +181,9 @@ TfrmSetupItem::TfrmSetupItem(QWidget *owner) : QDialog(owner)
     QGroupBox *g05 = stepsGroup(QStringLiteral("갈비"), QStringLiteral("Cow05"), Cow05);
 
     auto days = [&](const char *name) {
-        auto *sb = new QSpinBox(this);
-        sb->setObjectName(QLatin1String(name));
-        sb->setRange(-99999, 99999);
-        sb->setAlignment(Qt::AlignRight);
-        return sb;
+        auto *e = new TDaysEdit(this);
+        e->setObjectName(QLatin1String(name));
+        return e;
     };
     btnCold = days("btnCold");
     btnFreeze = days("btnFreeze");
@@ -190,7 +227,23 @@ TfrmSetupItem::TfrmSetupItem(QWidget *owner) : QDialog(owner)
     buttons->addWidget(btnSavePrint);
     buttons->addWidget(btnClose);
     lay->addLayout(buttons);
-    // Touch-sized check boxes, combo boxes, spin boxes and their arrows.
+    // A touch-only PC fills every number on the touch keypad; an entry the field cannot take is refused.
+    auto kgKeypad = [](TKgEdit *e) {
+        KeypadOnTouch(e, [e](const QString &entry) {
+            if (!e->takeEntry(entry))
+                ShowMsg(QStringLiteral("중량은 소수 셋째 자리까지의 숫자로 입력하세요."), Qt::red, entry, Qt::black);
+        });
+    };
+    for (auto *group : {&Cow01, &Cow04, &Cow05})
+        for (TKgEdit *e : *group)
+            kgKeypad(e);
+    kgKeypad(edtWt);
+    kgKeypad(edtWt1);
+    for (TDaysEdit *e : {btnCold, btnFreeze})
+        KeypadOnTouch(e, [e](const QString &entry) {
+            if (!e->takeEntry(entry))
+                ShowMsg(QStringLiteral("일수는 정수로 입력하세요."), Qt::red, entry, Qt::black);
+        });
     ScreenFit::touchSize(this);
 }
 
@@ -231,9 +284,9 @@ void TfrmSetupItem::DispSetupItem()
                     (*steps)[size_t(i)]->setValueText(q.value(4 + i).toString());
         } else if (head == SetupCodes::ShelfDays) {
             if (code == QLatin1String("01"))
-                btnCold->setValue(wholeDays(longName));
+                btnCold->setDays(wholeDays(longName));
             else if (code == QLatin1String("02"))
-                btnFreeze->setValue(wholeDays(longName));
+                btnFreeze->setDays(wholeDays(longName));
         } else if (head == SetupCodes::OverWeight) {
             if (code == QLatin1String("01"))
                 edtWt->setValueText(longName);
@@ -249,8 +302,6 @@ void TfrmSetupItem::btnSavePrintClick()
     DbFailureShownOnce once;
     const QString none;
     auto steps = [](const std::array<TKgEdit *, 4> &f, int i) { return f[size_t(i)]->valueText(); };
-    btnCold->interpretText();
-    btnFreeze->interpretText();
     struct Row {
         QString head, code, shortName, longName, r1, r2, r3, r4;
     };
@@ -263,8 +314,8 @@ void TfrmSetupItem::btnSavePrintClick()
         rows << Row{SetupCodes::BoxSteps, boxRows[r].first, boxNames[r], none,
                     steps(f, 0), steps(f, 1), steps(f, 2), steps(f, 3)};
     }
-    rows << Row{SetupCodes::ShelfDays, QStringLiteral("01"), QStringLiteral("냉장"), QString::number(btnCold->value())}
-         << Row{SetupCodes::ShelfDays, QStringLiteral("02"), QStringLiteral("냉동"), QString::number(btnFreeze->value())}
+    rows << Row{SetupCodes::ShelfDays, QStringLiteral("01"), QStringLiteral("냉장"), QString::number(btnCold->days())}
+         << Row{SetupCodes::ShelfDays, QStringLiteral("02"), QStringLiteral("냉동"), QString::number(btnFreeze->days())}
          << Row{SetupCodes::OverWeight, QStringLiteral("01"), QStringLiteral("초과중량"), edtWt->valueText()}
          << Row{SetupCodes::OverWeight, QStringLiteral("02"), QStringLiteral("초과중량"), edtWt1->valueText()};
     bool ok = true;

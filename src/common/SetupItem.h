@@ -6,11 +6,10 @@
 #include <array>
 
 class QPushButton;
-class QSpinBox;
 class TGradBtn;
 
 // A kilogram field: shown with at least the given decimals (never fewer than the value needs), kept as its
-// general decimal text ("10", "10.5").
+// general decimal text ("10", "10.5"). Typed on a keyboard or on the touch keypad; touch-sized.
 class TKgEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -18,10 +17,28 @@ public:
     // A text that is not a number gives 0.
     void setValueText(const QString &text);
     QString valueText() const;
+    // A keypad entry that the field takes as typed (up to 6 digits, 3 decimals); false leaves the field as it was.
+    bool takeEntry(const QString &entry);
 
 private:
     void reformat();
     int m_decimals;
+};
+
+// A whole number of days from -99999 to 99999, typed on a keyboard or on the touch keypad; touch-sized.
+class TDaysEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDaysEdit(QWidget *owner = nullptr);
+    // Kept within the range.
+    void setDays(int days);
+    // A text that is not a number gives 0.
+    int days() const;
+    // A keypad entry that is a whole number in the range; false leaves the field as it was.
+    bool takeEntry(const QString &entry);
+
+private:
+    void reformat();
 };
 
 // Code heads and codes of the rows this screen keeps.
@@ -45,7 +62,7 @@ public:
 
     // "한우-세절순서", "수입육-세절순서", "갈비": steps 1 to 4
     std::array<TKgEdit *, 4> Cow01{}, Cow04{}, Cow05{};
-    QSpinBox *btnCold, *btnFreeze;  // shelf-life days
+    TDaysEdit *btnCold, *btnFreeze; // shelf-life days
     TKgEdit *edtWt, *edtWt1;        // over-weight tolerances
     TGradBtn *btnSavePrint;
     QPushButton *btnClose;

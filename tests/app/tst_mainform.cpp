@@ -308,16 +308,16 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shown()[0].colors.value(0), QColor(Qt::black));
         QCOMPARE(openScreens(*m).size(), 3);
 
-        // An open screen still comes to the front, in normal size at the top-left corner, even with three open.
+        // An open screen still comes to the front, filling the frame, even with three open.
         QMdiSubWindow *order = m->mdiArea->subWindowList(QMdiArea::CreationOrder).first();
-        order->showMaximized();
+        order->showNormal();
         order->move(200, 150);
         m->mdiArea->setActiveSubWindow(m->mdiArea->subWindowList(QMdiArea::CreationOrder).last());
         DialogScript::clearShown();
         click(*m, "btnOrder");
         QVERIFY(DialogScript::shown().isEmpty());
         QCOMPARE(m->mdiArea->currentSubWindow(), order);
-        QVERIFY(!order->isMaximized());
+        QVERIFY(order->isMaximized());
         QCOMPARE(order->pos(), QPoint(0, 0));
         // By name, without regard to case, as the deboning screens call it.
         m->mdiArea->setActiveSubWindow(m->mdiArea->subWindowList(QMdiArea::CreationOrder).last());
@@ -331,8 +331,8 @@ private Q_SLOTS:
         QCOMPARE(DialogScript::shown().last().kind, QStringLiteral("frmSetupF"));
     }
 
-    // A screen that maximises itself when activated still ends in normal size at the top-left corner.
-    void bringToFrontEndsInNormalSize()
+    // A screen brought to the front reloads once and fills the frame without a title bar.
+    void bringToFrontStaysMaximised()
     {
         registerStandIns();
         ScreenRegistry::add(screen<ActivatingStandIn>("OrderF", ScreenOpen::MdiChild));
@@ -347,8 +347,9 @@ private Q_SLOTS:
         click(*m, "btnOrder");
         QCOMPARE(m->mdiArea->currentSubWindow(), order);
         QCOMPARE(ActivatingStandIn::activations, before + 1);  // it reloads as it comes to the front
-        QVERIFY(!order->isMaximized());
-        QCOMPARE(order->pos(), QPoint(0, 0));
+        QVERIFY(order->isMaximized());
+        QVERIFY(order->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(order->widget()->mapTo(order, QPoint(0, 0)), QPoint(0, 0));
         QCOMPARE(m->mdiArea->subWindowList().size(), 2);
     }
 

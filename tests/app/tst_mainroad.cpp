@@ -148,19 +148,21 @@ private Q_SLOTS:
                                      " WHERE i.cd_item = o.item_cd AND i.ds_apply = 'Y')").toInt(), 0);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntmeatin WHERE buy_ymd = :d", {{"d", today()}}).toInt(), 1);
 
-        // 2. 설정: three 5 kg pieces a box, 0.2 kg over-weight, shelf life.
+        // 2. 설정: three 5 kg pieces a box, 0.2 kg over-weight, shelf life (by touch on the keypad).
         DialogScript::act([](QDialog *d) {
             auto *f = static_cast<TfrmSetupItem *>(d);
             for (int i = 0; i < 3; ++i)
                 f->Cow01[size_t(i)]->setValueText(QStringLiteral("5"));
-            f->btnCold->setValue(10);
-            f->btnFreeze->setValue(365);
+            DialogScript::answer(QStringLiteral("10"));
+            QTest::mouseClick(f->btnCold, Qt::LeftButton);
+            DialogScript::answer(QStringLiteral("365"));
+            QTest::mouseClick(f->btnFreeze, Qt::LeftButton);
             f->edtWt->setValueText(QStringLiteral("0.2"));
             f->edtWt1->setValueText(QStringLiteral("0.5"));
             QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
         });
         clickMenu(m, "btnItem_Match");
-        QCOMPARE(shown(), QString());
+        QCOMPARE(shown(), QStringLiteral("10 / 365"));  // the keypad's entries, no message
 
         // 3. 발골작업: the carcass gets its tag from the reader.
         clickMenu(m, "btnOrder");

@@ -10,12 +10,14 @@
 // of such a widget (a spin box's text field, a grid's cells) go with it.
 // Touch size and text size: every touch target is at least 15 mm (50 pixels) each way for a gloved finger, and no
 // text is smaller than the work screens' smallest.
+// Keypad: every number field (a spin box, a line edit whose validator takes only numbers) opens the touch keypad.
 //
 // Two screens: 1024x768 as a station shows it without a window manager, and 1024x738, the client area that a
 // window manager's title bar leaves.
 #include "TestSupport.h"
 #include "app/MainF.h"
 #include "app/ScreenRegistry.h"
+#include "common/ClosingQuestion.h"
 #include "common/DMF.h"
 #include "common/CalcF.h"
 #include "common/Dialogs.h"
@@ -40,6 +42,9 @@
 #include <QStyleOption>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -77,7 +82,18 @@ struct Fit {
     int checked = 0;
     QStringList outside;  // "name x,y wxh"
     QStringList small;    // too small for a finger
+    QStringList noKeypad; // number fields that open no keypad
 };
+
+// The number fields of `top` that a gloved finger cannot fill: they open no touch keypad.
+QStringList withoutKeypad(QWidget *top)
+{
+    QStringList out;
+    for (QWidget *w : top->findChildren<QWidget *>())
+        if (w->isVisibleTo(top) && ScreenFit::lacksKeypad(w))
+            out << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+    return out;
+}
 
 // Checks the buttons and fields of `top` against `visible` (global coordinates).
 Fit checkFit(QWidget *top, const QRect &visible)
@@ -202,6 +218,10 @@ QStringList tooSmallForTouch(QWidget *top)
                 if (r.width() < kTouch - 4 || r.height() < kTouch - 4)
                     out << QStringLiteral("%1 arrow %2x%3").arg(nameOf(w)).arg(r.width()).arg(r.height());
             }
+        } else if (w->property(ScreenFit::KeypadProperty).toBool()) {
+            // A touch on the field opens the keypad.
+            if (small)
+                out << QStringLiteral("%1 %2x%3").arg(nameOf(w)).arg(w->width()).arg(w->height());
         }
     }
     return out;
@@ -261,6 +281,7 @@ class TestScreenFit : public QObject {
                 QCoreApplication::processEvents();
                 fit = checkFit(d, area);
                 fit.small = tooSmallForTouch(d);
+                fit.noKeypad = withoutKeypad(d);
                 *how = QStringLiteral("modal %1x%2").arg(d->width()).arg(d->height());
                 d->reject();
             });
@@ -280,6 +301,7 @@ class TestScreenFit : public QObject {
         const QRect viewport = globalRect(m.mdiArea->viewport()) & area;
         fit = checkFit(sw->widget(), viewport);
         fit.small = tooSmallForTouch(sw->widget());
+        fit.noKeypad = withoutKeypad(sw->widget());
         *how = QStringLiteral("MDI %1x%2%3").arg(sw->width()).arg(sw->height()).arg(sw->isMaximized() ? " maximised" : "");
         // A work screen fills the frame: none opens as a small window with a title bar and tiny window buttons.
         if (!sw->isMaximized())
@@ -356,6 +378,7 @@ private Q_SLOTS:
         QVERIFY2(fit.checked > 0 || !fit.outside.isEmpty(), qPrintable(how));
         QVERIFY2(fit.outside.isEmpty(), qPrintable(how + QStringLiteral(": ") + fit.outside.join(QStringLiteral("; "))));
         QVERIFY2(fit.small.isEmpty(), qPrintable(how + QStringLiteral(" too small to touch: ") + fit.small.join(QStringLiteral("; "))));
+        QVERIFY2(fit.noKeypad.isEmpty(), qPrintable(how + QStringLiteral(" opens no keypad: ") + fit.noKeypad.join(QStringLiteral("; "))));
     }
 
     // The dialogs the screens share (message boxes, keypad, input boxes, pick lists, lists opened from a screen)
@@ -388,6 +411,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             fit = checkFit(d, area);
             fit.small = tooSmallForTouch(d);
+            fit.noKeypad = withoutKeypad(d);
             how = QStringLiteral("%1 %2x%3").arg(d->objectName()).arg(d->width()).arg(d->height());
             d->reject();
         });
@@ -433,6 +457,7 @@ private Q_SLOTS:
         QVERIFY2(fit.checked > 0, qPrintable(how));
         QVERIFY2(fit.outside.isEmpty(), qPrintable(how + QStringLiteral(": ") + fit.outside.join(QStringLiteral("; "))));
         QVERIFY2(fit.small.isEmpty(), qPrintable(how + QStringLiteral(" too small to touch: ") + fit.small.join(QStringLiteral("; "))));
+        QVERIFY2(fit.noKeypad.isEmpty(), qPrintable(how + QStringLiteral(" opens no keypad: ") + fit.noKeypad.join(QStringLiteral("; "))));
     }
 
     // A gloved touch anywhere on a check box or radio button (above its box, right of its caption) sets it; a plain
@@ -460,6 +485,112 @@ private Q_SLOTS:
         QVERIFY(!plain->isChecked());
         // The screen check names the plain one only.
         QCOMPARE(tooSmallForTouch(&w), QStringList{QStringLiteral("Plain answers only on its box and caption")});
+    }
+
+    // Every work screen in front fills the frame without a title bar, whatever opened or closed before it: the
+    // screen below a station that closed, a screen opened just after another closed, one brought to the front.
+    // Steps: "+Name" opens from the main form, "-Name" closes by the screen's own 종료 (its question answered Yes),
+    // "^Name" brings an open screen to the front as its menu item does.
+    void screensStayMaximisedInSequence_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("list below a closed station") << QStringList{"+Soldier_OrderF", "+Soldier_StripF", "-Soldier_StripF"};
+        QTest::newRow("receiving after a close")
+            << QStringList{"+TagUseList", "+Strip_List", "-Strip_List", "+OutBuyForm", "-OutBuyForm", "+OutBuyForm_Import"};
+        QTest::newRow("down a stack of three")
+            << QStringList{"+OrderF", "+General_StripF", "+TagUseList", "-TagUseList", "-General_StripF", "+MeatInChk"};
+        QTest::newRow("brought to the front")
+            << QStringList{"+Soldier_Piece", "+Strip_List", "^Soldier_Piece", "-Soldier_Piece", "+Soldier_Pack"};
+    }
+    void screensStayMaximisedInSequence()
+    {
+        QFETCH(QStringList, steps);
+        TestSupport::ScopedDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        auto m = mainFormOn(screenOf(kScreens[0]));
+        auto windowOf = [&](const QString &name) -> QMdiSubWindow * {
+            for (QMdiSubWindow *sw : m->mdiArea->subWindowList())
+                if (sw->widget() && sw->widget()->objectName() == QStringLiteral("frm") + name)
+                    return sw;
+            return nullptr;
+        };
+        for (const QString &step : steps) {
+            const QString name = step.mid(1);
+            if (step.startsWith(QLatin1Char('+'))) {
+                m->openDirect(name);
+            } else if (step.startsWith(QLatin1Char('^'))) {
+                QVERIFY2(m->ChildWindowExist(name), qPrintable(step));
+            } else {
+                QMdiSubWindow *sw = windowOf(name);
+                QVERIFY2(sw, qPrintable(step));
+                if (dynamic_cast<ClosingQuestion *>(sw->widget()))
+                    DialogScript::answer(QStringLiteral("1"));
+                QAbstractButton *close = nullptr;
+                for (QAbstractButton *b : sw->widget()->findChildren<QAbstractButton *>())
+                    if (b->isVisibleTo(sw) && b->text().remove(QLatin1Char(' ')) == QStringLiteral("종료"))
+                        close = b;
+                QVERIFY2(close, qPrintable(step));
+                close->click();
+                QTRY_VERIFY2(!windowOf(name), qPrintable(step));
+                QCOMPARE(DialogScript::pending(), 0);
+            }
+            QCoreApplication::processEvents();
+            if (m->mdiArea->subWindowList().isEmpty())
+                continue;
+            QMdiSubWindow *front = m->mdiArea->activeSubWindow();
+            QVERIFY2(front, qPrintable(step));
+            const QString what = step + QStringLiteral(": ") + front->widget()->objectName();
+            QVERIFY2(front->isMaximized(), qPrintable(what));
+            QCOMPARE(front->geometry(), m->mdiArea->viewport()->rect());
+            QCOMPARE(front->widget()->mapTo(front, QPoint(0, 0)), QPoint(0, 0));
+            QCOMPARE(front->widget()->size(), m->mdiArea->viewport()->size());
+        }
+    }
+
+    // The keypad check itself: every kind of number field that opens no keypad is named; one hooked up to the
+    // keypad, a read-only one, a text field, a code field that takes letters and a date field are not. A keypad
+    // field is a touch target: one lower than a finger is named too.
+    void aNumberFieldWithoutKeypadIsCaught()
+    {
+        QWidget w;
+        w.setFont(StationFont(18));
+        auto *lay = new QVBoxLayout(&w);
+        auto add = [&](auto *f, const char *name) {
+            f->setObjectName(QLatin1String(name));
+            f->setMinimumSize(200, 50);
+            lay->addWidget(f);
+            return f;
+        };
+        auto validated = [&](QValidator *v, const char *name) {
+            auto *e = add(new QLineEdit, name);
+            v->setParent(e);
+            e->setValidator(v);
+            return e;
+        };
+        add(new QSpinBox, "Spin");
+        add(new QDoubleSpinBox, "DoubleSpin");
+        validated(new QIntValidator, "IntEdit");
+        validated(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,6}(\\.\\d{0,3})?"))),
+                  "PatternEdit");
+        add(new QLineEdit, "HintedEdit")->setInputMethodHints(Qt::ImhDigitsOnly);
+        KeypadOnTouch(validated(new QDoubleValidator, "KeypadEdit"), [](const QString &) {});
+        KeypadOnTouch(add(new QSpinBox, "KeypadSpin"), [](const QString &) {});
+        QLineEdit *low = validated(new QIntValidator, "LowKeypadEdit");
+        low->setMinimumSize(200, 27);
+        low->setFixedHeight(27);
+        KeypadOnTouch(low, [](const QString &) {});
+        validated(new QIntValidator, "ReadOnlyEdit")->setReadOnly(true);
+        add(new QLineEdit, "TextEdit");
+        validated(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Z0-9]*"))), "CodeEdit");
+        add(new QDateEdit, "DateEdit");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList without = withoutKeypad(&w);
+        QVERIFY2(without == (QStringList{"Spin", "DoubleSpin", "IntEdit", "PatternEdit", "HintedEdit"}),
+                 qPrintable(without.join(QLatin1Char(','))));
+        const QStringList small = tooSmallForTouch(&w);
+        QVERIFY2(small.contains(QStringLiteral("LowKeypadEdit 200x27")), qPrintable(small.join(QStringLiteral("; "))));
+        QVERIFY2(small.filter(QStringLiteral("KeypadEdit")).size() == 1, qPrintable(small.join(QStringLiteral("; "))));
     }
 
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.

@@ -26,8 +26,8 @@ Shown read(TfrmSetupItem *f)
     for (const auto *group : {&f->Cow01, &f->Cow04, &f->Cow05})
         for (TKgEdit *e : *group)
             s.steps << e->text();
-    s.cold = f->btnCold->value();
-    s.freeze = f->btnFreeze->value();
+    s.cold = f->btnCold->days();
+    s.freeze = f->btnFreeze->days();
     s.wt = f->edtWt->text();
     s.wt1 = f->edtWt1->text();
     return s;
@@ -193,6 +193,58 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntcomm").toInt(), 7);
         QCOMPARE(commRow("90", "01"), QStringLiteral("한우세절|||15|0|0|0||Y|1001"));
         QCOMPARE(commRow("91", "01"), QStringLiteral("냉장|0|||||||Y|1001"));
+    }
+
+    // Every number field takes the touch keypad: a touch opens it, an entry the field takes is shown and saved as
+    // typed on a keyboard; one it cannot take is refused with a message and the field keeps its value.
+    void keypadFills_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");   // "head/code/column value" after the save
+        QTest::addColumn<QString>("message");
+        const QString kg = QStringLiteral("중량은 소수 셋째 자리까지의 숫자로 입력하세요.");
+        const QString days = QStringLiteral("일수는 정수로 입력하세요.");
+        QTest::newRow("box step") << "Cow042" << "12.5" << "12.5" << "90/04/remark2 12.5" << "";
+        QTest::newRow("box step, three decimals") << "Cow011" << "7.125" << "7.125" << "90/01/remark1 7.125" << "";
+        QTest::newRow("tolerance") << "edtWt" << "0.3" << "0.30" << "92/01/nm_head_l 0.3" << "";
+        QTest::newRow("chilled days") << "btnCold" << "365" << "365" << "91/01/nm_head_l 365" << "";
+        QTest::newRow("frozen days, negative") << "btnFreeze" << "-2" << "-2" << "91/02/nm_head_l -2" << "";
+        QTest::newRow("days with a fraction") << "btnCold" << "3.5" << "3" << "91/01/nm_head_l 3" << days;
+        QTest::newRow("days out of range") << "btnCold" << "100000" << "3" << "91/01/nm_head_l 3" << days;
+        QTest::newRow("four decimals") << "edtWt" << "1.2345" << "1.50" << "92/01/nm_head_l 1.5" << kg;
+        QTest::newRow("letters") << "Cow051" << "A1" << "5.0" << "90/05/remark1 5" << kg;
+        QTest::newRow("seven digits") << "Cow051" << "1234567" << "5.0" << "90/05/remark1 5" << kg;
+        QTest::newRow("cancelled") << "btnFreeze" << "Cancel" << "0" << "91/02/nm_head_l 0" << "";
+    }
+    void keypadFills()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, entry);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        seed();
+        QString text;
+        const Shown s = open([&](TfrmSetupItem *f) {
+            auto *e = f->findChild<QLineEdit *>(field);
+            DialogScript::answer(entry);
+            QTest::mouseClick(e, Qt::LeftButton);
+            text = e->text();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        });
+        QCOMPARE(text, shown);
+        QVERIFY(!s.open);
+        QStringList kinds;
+        for (const ShownDialog &d : DialogScript::shown())
+            kinds << d.kind;
+        QCOMPARE(kinds.value(0), QStringLiteral("frmCalcF"));
+        QCOMPARE(DialogScript::shownLines().contains(message), !message.isEmpty());
+        const QStringList where = stored.section(' ', 0, 0).split('/');
+        const QStringList columns = {"nm_head_s", "nm_head_l", "nm_head_e", "remark1", "remark2"};
+        QCOMPARE(commRow(where[0], where[1]).section('|', columns.indexOf(where[2]), columns.indexOf(where[2])),
+                 stored.section(' ', 1));
     }
 
     void kgFields_data()
