@@ -1,12 +1,16 @@
 // Peak memory and time of the station reading files and answers it cannot trust: supplier sheets that are huge,
-// packed, wide or broken, and an oversized traceability answer. Each case runs in a child process of its own
-// (this program again, with --read FILE or --trace URL), which reports its own peak RSS (VmHWM).
+// packed, wide or broken, an oversized traceability answer, and central-server replies that are stray or malformed.
+// Each case runs in a child process of its own (this program again, with --read FILE, --trace URL or --tmax ENV
+// SERVICE CALLS), which reports its own peak RSS (VmHWM).
 //
 //   bench_hostileinput [--keep DIR] [--only NAME]
 //
 // The workbooks are built here (some take a few seconds to write); --keep keeps them in DIR between runs.
+#include "CentralServerDouble.h"
 #include "GeneratedXlsx.h"
 #include "TraceServiceDouble.h"
+#include "exchange/Atmi.h"
+#include "exchange/so_tmax.h"
 #include "platform/SheetReader.h"
 #include "purchase/UDDI_Info.h"
 
@@ -187,6 +191,14 @@ const QList<Case> &cases()
              return GeneratedXlsx::write(p, parts);
          },
          "parts.xlsx"},
+        {"zip-70000-parts", "an archive of 70,000 empty parts (6 MB)",
+         [](const QString &p) {
+             QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+             for (int i = 0; i < 70000; ++i)
+                 parts << GeneratedXlsx::text(QByteArray::number(i, 16), {});
+             return GeneratedXlsx::write(p, parts);
+         },
+         "parts-70000.xlsx"},
         {"zip-bomb", "a ~1 MB file whose sheet inflates to 500 MB of one-cell rows",
          [](const QString &p) {
              return writeWorkbook(p, [](QByteArray &out, qint64 n) {
@@ -359,6 +371,62 @@ int traceOne(const QString &url)
 }
 }
 
+// Calls the service `calls` times on one kept connection (the entry DIZIZIZ2 of env), the buffer never emptied
+// between them (emptying it ends the connection); each call's outcome on one line.
+int tmaxOne(const QString &env, const QString &service, int calls)
+{
+    TTMAX t;
+    t.SetFileName(env);
+    t.SetServer(QStringLiteral("DIZIZIZ2"));
+    t.Connect();
+    if (!t.IsActive() || !t.AllocBuf(4096)) {
+        std::printf("no connection\npeak %ld\n", ownPeakKiB());
+        return 0;
+    }
+    QStringList outcome;
+    for (int call = 1; call <= calls; ++call) {
+        t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04"));
+        if (t.Call(service))
+            outcome << QStringLiteral("%1: %2 x STR101 \"%3\"")
+                           .arg(call)
+                           .arg(t.Occurrences(QStringLiteral("STR101")))
+                           .arg(t.GetStr(QStringLiteral("STR101"), 0).left(12));
+        else
+            outcome << QStringLiteral("%1: refused (%2)").arg(call).arg(gettperrno() == TPEPROTO ? "TPEPROTO" : "other");
+    }
+    t.FreeBuf();
+    std::printf("%s\npeak %ld\n", qPrintable(outcome.join(QStringLiteral("; "))), ownPeakKiB());
+    return 0;
+}
+
+// Replies of the central-server double, each case with its rules (--raw files written into dir).
+struct TmaxCase {
+    const char *name;
+    QStringList rules;
+    QByteArray rawFields;  // for --raw RAW01
+    int calls;
+};
+
+QList<TmaxCase> tmaxCases()
+{
+    QByteArray big = "[";
+    const QByteArray value = QByteArray(100, 'a');
+    while (big.size() < 15 * 1024 * 1024)
+        big += "[\"STR101\", \"" + value + "\"], ";
+    const QByteArray good = big + "[\"STR101\", \"end\"]]";
+    const QByteArray bad = big + "[\"STR101\", \"end\xff\"]]";
+    return {
+        {"tmax-stray-with-reply", {"--stray", "CBG435#1=0"}, {}, 2},
+        {"tmax-stray-after-request", {"--stray", "CBG435#1=300", "--delay", "CBG435#2=1500"}, {}, 3},
+        {"tmax-dbl-1e400", {}, R"([["DBL103", 1e400]])", 1},
+        {"tmax-dbl--1e999", {}, R"([["DBL103", -1e999]])", 1},
+        {"tmax-str-not-utf8", {}, "[[\"STR101\", \"ab\xff\"]]", 1},
+        {"tmax-str-nul", {}, R"([["STR101", "a\u0000b"]])", 1},
+        {"tmax-15MB-good", {}, good, 1},
+        {"tmax-15MB-bad-last-byte", {}, bad, 1},
+    };
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -367,6 +435,8 @@ int main(int argc, char **argv)
         return readOne(args[2]);
     if (args.size() == 3 && args[1] == QLatin1String("--trace"))
         return traceOne(args[2]);
+    if (args.size() == 5 && args[1] == QLatin1String("--tmax"))
+        return tmaxOne(args[2], args[3], args[4].toInt());
 
     QTemporaryDir tmp;
     QString dir = tmp.path();
@@ -409,6 +479,35 @@ int main(int argc, char **argv)
             report(qPrintable(name), QStringLiteral("answer"), measure({QStringLiteral("--trace"), service.url()}));
             service.stop();
         }
+    }
+
+    // Central-server replies: a frame more than asked, values that do not fit their fields, a reply near the bound.
+    for (const TmaxCase &c : tmaxCases()) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
+        QStringList rules = c.rules;
+        QString service = QStringLiteral("CBG435");
+        if (!c.rawFields.isEmpty()) {
+            const QString raw = QDir(dir).filePath(QStringLiteral("%1.json").arg(QString::fromLatin1(c.name)));
+            QFile f(raw);
+            if (!f.open(QIODevice::WriteOnly) || f.write(c.rawFields) != c.rawFields.size())
+                continue;
+            f.close();
+            rules << QStringLiteral("--raw") << QStringLiteral("RAW01=") + raw;
+            service = QStringLiteral("RAW01");
+        }
+        CentralServerDouble server;
+        const QString env = QDir(dir).filePath(QStringLiteral("tmax.env"));
+        if (!server.startForStation(QStringLiteral(KALVOR_SOURCE_DIR "/tests/doubles/centralserver/fixtures"), env,
+                                    rules, 10)) {
+            std::printf("centralserver double: %s\n", qPrintable(server.error()));
+            return 1;
+        }
+        const qint64 bytes = c.rawFields.size();
+        const QString size = bytes >= 1 << 20 ? QStringLiteral("%1 MiB").arg(bytes / 1048576.0, 0, 'f', 1)
+                                               : QStringLiteral("reply");
+        report(c.name, size,
+               measure({QStringLiteral("--tmax"), env, service, QString::number(c.calls)}));
     }
     return 0;
 }

@@ -33,6 +33,7 @@ struct Env {
 struct State {
     Env env;
     QTcpSocket *socket = nullptr;
+    quint64 lastCallId = 0;  // the id of the latest request sent
     int tperrno = TPENONE;
     QByteArray detail;  // what the last error was about
     QByteArray text;    // storage of the last tpstrerror text
@@ -99,13 +100,15 @@ QJsonArray encodeFields(const Block &b)
 
 // Reads a reply body straight into a field buffer: one pass over the bytes, values copied once into the buffer's
 // value block, nothing else kept. Only what the protocol allows passes: one JSON object whose "fields" is a list
-// of [name, value] pairs with values of the name's type.
+// of [name, value] pairs with values of the name's type (texts valid UTF-8 without NUL, numbers that fit).
 class ReplyReader {
 public:
     ReplyReader(const char *begin, const char *end) : m_p(begin), m_end(end) {}
 
-    bool read(Block &out, QByteArray &kind, QByteArray &status)
+    // id: the reply's "id", -1 when it has none (or one that is no number).
+    bool read(Block &out, QByteArray &kind, QByteArray &status, double &id)
     {
+        id = -1;
         ws();
         if (!take('{'))
             return false;
@@ -124,6 +127,12 @@ public:
             if (key == "fields") {
                 if (!fields(out))
                     return false;
+            } else if (key == "id" && (peek() == '-' || (peek() >= '0' && peek() <= '9'))) {
+                bool fits = false;
+                if (!number(id, &fits))
+                    return false;
+                if (!fits)
+                    id = -1;
             } else if (key == "kind" || key == "status") {
                 QByteArray &v = key == "kind" ? kind : status;
                 v.clear();
@@ -253,9 +262,10 @@ private:
             }
         }
     }
-    // A JSON number; its value.
-    bool number(double &v)
+    // A JSON number; its value. *fits is false (v 0) for one beyond a double's range, also one that underflows.
+    bool number(double &v, bool *fits = nullptr)
     {
+        v = 0;
         const char *start = m_p;
         take('-');
         if (take('0')) {
@@ -281,7 +291,14 @@ private:
                 ++m_p;
         }
         const auto r = std::from_chars(start, m_p, v);
+        if (fits)
+            *fits = r.ec == std::errc();
         return r.ec == std::errc() || r.ec == std::errc::result_out_of_range;
+    }
+    // Text as a STR value may hold it: valid UTF-8 and no NUL (a field's text ends at its first zero byte).
+    static bool isText(const char *p, qsizetype n)
+    {
+        return std::memchr(p, 0, size_t(n)) == nullptr && QByteArrayView(p, n).isValidUtf8();
     }
     bool word(const char *w)
     {
@@ -363,20 +380,22 @@ private:
             const quint32 offset = quint32(out.values.size());
             switch (Fldtype(key)) {
             case FLD_STRING:
-                if (!string(out.values))
+                if (!string(out.values) || !isText(out.values.constData() + offset, out.values.size() - offset))
                     return false;
                 break;
             case FLD_INT: {
                 double d;
-                if (!number(d) || d != std::trunc(d) || d < INT32_MIN || d > INT32_MAX)
+                bool fits = false;
+                if (!number(d, &fits) || !fits || d != std::trunc(d) || d < INT32_MIN || d > INT32_MAX)
                     return false;
                 out.values.append(QByteArray::number(qint32(d)));
                 break;
             }
             case FLD_DOUBLE: {
                 double d;
+                bool fits = false;
                 QByteArray text;
-                if (!number(d) || !FieldBufferImpl::doubleText(key, d, text))
+                if (!number(d, &fits) || !fits || !FieldBufferImpl::doubleText(key, d, text))
                     return false;
                 out.values.append(text);
                 break;
@@ -497,10 +516,21 @@ int tpcall(const char *svc, char *ibuf, long ilen, char **obuf, long *olen, long
         dropSocket();
         return fail(TPETIME, QStringLiteral("[%1] %2 %3초").arg(service, where()).arg(s.env.callTimeoutMs / 1000));
     };
+    // Nothing left on a kept connection may answer this call: bytes waiting there (a frame more than an earlier
+    // call asked for) close it, and the call opens a new one.
+    if (s.socket && s.socket->state() == QAbstractSocket::ConnectedState) {
+        if (s.socket->bytesAvailable() == 0)
+            s.socket->waitForReadyRead(0);
+        if (s.socket->bytesAvailable() > 0)
+            dropSocket();
+    }
     if (!ensureConnected(deadline))
         return -1;
 
+    // Every request has an id of its own, which its reply repeats.
+    const quint64 id = ++s.lastCallId;
     QJsonObject request{{QStringLiteral("kind"), QStringLiteral("call")},
+                        {QStringLiteral("id"), double(id)},
                         {QStringLiteral("service"), service},
                         {QStringLiteral("fields"), encodeFields(*in)}};
     s.socket->write(ExchangeFrame::encode(request));
@@ -561,12 +591,18 @@ int tpcall(const char *svc, char *ibuf, long ilen, char **obuf, long *olen, long
 
     Block reply;
     QByteArray kind, status;
-    const bool readable = ReplyReader(body.constData(), body.constData() + body.size()).read(reply, kind, status);
+    double replyId = -1;
+    const bool readable =
+        ReplyReader(body.constData(), body.constData() + body.size()).read(reply, kind, status, replyId);
     body = QByteArray();
     if (!readable || kind != "reply"
         || (status != "ok" && status != "fail" && status != "noent" && status != "error")) {
         dropSocket();
         return fail(TPEPROTO, QStringLiteral("[%1] reply").arg(service));
+    }
+    if (replyId != double(id)) {
+        dropSocket();
+        return fail(TPEPROTO, QStringLiteral("[%1] 요청 %2의 응답이 아님").arg(service).arg(id));
     }
     const long used = reply.used;
 

@@ -2,7 +2,8 @@
 // Client calls to the central server: environment entry, typed buffers, synchronous service calls.
 // Spoken over TCP with the framing and field encoding of docs/exchange-protocol.md.
 //
-// The connection is opened by the first tpcall after tmaxreadenv and kept until tpend (or an error).
+// The connection is opened by the first tpcall after tmaxreadenv and kept until tpend (or an error). A reply is
+// taken only when it repeats its request's id; bytes waiting on the kept connection before a call close it.
 // Every call is bounded: connect by TMAX_CONNECT_TIMEOUT (seconds, default 3), the whole call by
 // TMAX_CALL_TIMEOUT (seconds, default 30), both read from the entry's section of the environment file; a reply
 // larger than TMAX_MAX_REPLY (MiB, default 16) is refused before it is read.

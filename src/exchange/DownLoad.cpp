@@ -265,8 +265,9 @@ void TfrmCommDown::DataDownLoadClick()
                     (this->*receivers[i])();
         },
         [&](bool dbFailureShown) {
-            // The run ends with a word: complete, or that some of it did not come (each miss was told as it
-            // happened). A database that could not be written was told once, and that box is the word.
+            // The run ends with a word: complete, or that some of it did not come (a miss was told as it happened,
+            // except an item group or customer kind the server failed, which passed silently). A database that
+            // could not be written was told once, and that box is the word.
             if (dbFailureShown)
                 return;
             if (chosen == 0)
@@ -402,8 +403,11 @@ void TfrmCommDown::ReceiveItems()
         TMAX->PutStr(QStringLiteral("STR003"), QStringLiteral("999999"));
         TMAX->PutStr(QStringLiteral("STR004"), QStringLiteral("0"));
         TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S01"));
-        if (!callService(QStringLiteral("CBG123")))
+        // A group the server failed is passed over without a message; the run's last word tells of it.
+        if (!callService(QStringLiteral("CBG123"))) {
+            m_missed = true;
             continue;
+        }
         const bool ok = writeRows(Gauge2, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
             const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
             const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
@@ -522,6 +526,8 @@ void TfrmCommDown::ReceiveCustomers()
                         v, error);
                 }))
                 continue;  // the buffer is already freed; the next kind starts with a new one
+        } else {
+            m_missed = true;  // passed over without a message; the run's last word tells of it
         }
         TMAX->FreeBuf();
     }

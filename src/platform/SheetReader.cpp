@@ -372,11 +372,13 @@ QString attr(const QXmlStreamReader &x, const char *name)
     return x.attributes().value(QLatin1String(name)).toString();
 }
 
-// Whether the archive's end record (any that a zip reader may take) lists more parts than a workbook has. A zip
-// reader takes in every listed part before a single one is read.
+// More parts than a workbook has.
+constexpr int MaxParts = 10000;
+
+// Whether the archive's end record (any that a zip reader may take) lists more than MaxParts parts. A zip reader
+// takes in every listed part before a single one is read.
 bool tooManyParts(const QString &path)
 {
-    constexpr int MaxParts = 10000;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -401,7 +403,8 @@ public:
     {
         m_left = limits.maxBytes;
         if (tooManyParts(path)) {
-            fail = tooLarge(limits);
+            fail = refusal(SheetFailure::Damaged,
+                           QStringLiteral("파일 안에 든 항목(압축된 파일)이 %1개를 넘습니다.").arg(MaxParts));
             return false;
         }
         int err = 0;

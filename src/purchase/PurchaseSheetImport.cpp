@@ -262,6 +262,15 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
         }
         lines << line;
     }
+    if (lines.isEmpty()) {
+        // Rows without a box code count as skipped rows too: a sheet of only such rows shows 0 as well.
+        if (lastRow >= 2)
+            counters(0, Weight());
+        QApplication::beep();
+        ShowMsg(QStringLiteral("엑셀파일에 읽을 행이 없습니다."), Qt::black,
+                QStringLiteral("제목 아래에 박스코드(A열)가 있는 행이 하나도 없습니다."), Qt::black);
+        return false;
+    }
 
     // The service, for the animals slaughtered from the cut-off on; each animal once.
     QStringList numbers;
@@ -389,9 +398,6 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
         if (step % 25 == 0)
             setGauge(h.gauge, step);
     }
-    // Rows without a box code count as skipped rows too: a sheet of only such rows shows 0 as well.
-    if (lastRow >= 2)
-        counters(inserted, total);
     if (!tx.commit(&why))
         return fail(QStringLiteral("0007"), why);
     setGauge(h.gauge, steps);

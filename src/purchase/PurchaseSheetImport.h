@@ -86,5 +86,6 @@ QString FormatTotalWeight(Weight total);
 // The "Excel 열기" button: supplier check, file dialog, confirmation, the import, the supplier cleared.
 void ExcelOpenDialogue(const SheetImportHost &host);
 
-// Imports the workbook at path into the receiving date's lines. True when the lines were committed.
+// Imports the workbook at path into the receiving date's lines. True when the lines were committed. A sheet
+// without a row to import (none with a box code below the title) says so and writes nothing.
 bool ImportPurchaseExcel(const SheetImportHost &host, const QString &path);

@@ -391,18 +391,32 @@ private Q_SLOTS:
         QCOMPARE(savedDate(), QStringLiteral("20260315"));
     }
 
-    // Items and customers pass over a failing group or kind without a message.
+    // Items and customers pass over a failing group or kind without a message and ask the next one; the last word
+    // then says that some data did not come. A group answered with no rows is no miss.
+    void itemsAndCustomersSkipFailures_data()
+    {
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("customers");
+        QTest::newRow("an item group failed") << QStringList{"--fail", "CBG123#2=품목 오류"}
+                                              << QStringList{ItemRows[0], ItemRows[1], ItemRows[3]} << CustRows;
+        QTest::newRow("a customer kind failed") << QStringList{"--fail", "CBG223_01#2="} << ItemRows
+                                                << QStringList{CustRows[0], CustRows[1], CustRows[3]};
+    }
     void itemsAndCustomersSkipFailures()
     {
-        QVERIFY(startServer({"--fail", "CBG123#2=품목 오류", "--fail", "CBG223_01#2=거래처 오류"}));
+        QFETCH(QStringList, rules);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, customers);
+        QVERIFY(startServer(rules));
         TfrmCommDown f;
         f.show();
         tick(f, {"Item_Chk", "Cust_Chk"});
         press(f);
-        QCOMPARE(DialogScript::shownLines(), Complete);  // a group or kind without rows is no miss
+        QCOMPARE(DialogScript::shownLines(), Missed);
         QCOMPARE(server.requestLines(), ItemRequests + CustomerRequests);
-        QCOMPARE(rows(ItemSql), (QStringList{ItemRows[0], ItemRows[1], ItemRows[3]}));
-        QCOMPARE(rows(CustSql), (QStringList{CustRows[0], CustRows[1], CustRows[3]}));
+        QCOMPARE(rows(ItemSql), items);
+        QCOMPARE(rows(CustSql), customers);
     }
 
     // No usable answer: the operator is told within the call's time-out, nothing of the kind is written and

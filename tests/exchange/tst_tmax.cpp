@@ -273,6 +273,89 @@ private Q_SLOTS:
         t.FreeBuf();
     }
 
+    // A frame more than a call asked for never answers the next call: waiting before the next request it goes
+    // with the connection; arriving after it, it is refused as a reply to another request.
+    void strayFrame_data()
+    {
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<bool>("secondAnswered");
+        QTest::newRow("sent with the reply") << QStringList{"--stray", "CBG435#1=0"} << true;
+        QTest::newRow("arriving after the next request")
+            << QStringList{"--stray", "CBG435#1=300", "--delay", "CBG435#2=1500"} << false;
+    }
+    void strayFrame()
+    {
+        QFETCH(QStringList, rules);
+        QFETCH(bool, secondAnswered);
+        TTMAX t;
+        QVERIFY(ready(t, rules));
+        // The buffer is not emptied between the calls: emptying it ends the connection.
+        for (int call = 1; call <= 3; ++call) {
+            QCOMPARE(t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04")), 0);
+            const bool answered = t.Call(QStringLiteral("CBG435"));
+            QVERIFY2(t.GetStr(QStringLiteral("STR101"), 0) != QStringLiteral("stale1"), "the stray frame was taken");
+            if (call == 2 && !secondAnswered) {
+                QVERIFY(!answered);
+                QCOMPARE(gettperrno(), int(TPEPROTO));
+                QCOMPARE(t.GetStr(QStringLiteral("STR100"), 0), QStringLiteral("S04"));  // no reply taken
+                continue;
+            }
+            QVERIFY2(answered, qPrintable(QStringLiteral("call %1: %2").arg(call).arg(t.ErrorText)));
+            QCOMPARE(t.Occurrences(QStringLiteral("STR101")), 2);
+            QCOMPARE(t.GetStr(QStringLiteral("STR101"), 0), QStringLiteral("BR1"));
+        }
+        QCOMPARE(server.requests().size(), 3);
+        t.FreeBuf();
+    }
+
+    // A reply whose values do not fit their fields' types is a protocol error; nothing of it is taken, and the next
+    // call gets its own reply. The last row holds the edges that do fit.
+    void malformedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("DBL 1e400") << QByteArray(R"([["STR101", "a"], ["DBL103", 1e400]])") << false;
+        QTest::newRow("DBL -1e999") << QByteArray(R"([["DBL103", -1e999]])") << false;
+        QTest::newRow("DBL underflowing to 0") << QByteArray(R"([["DBL103", 1e-400]])") << false;
+        QTest::newRow("INT 1e400") << QByteArray(R"([["INT102", 1e400]])") << false;
+        QTest::newRow("STR with a byte that is no UTF-8") << QByteArray("[[\"STR101\", \"ab\xff\"]]") << false;
+        QTest::newRow("STR with an overlong sequence") << QByteArray("[[\"STR101\", \"\xc0\xaf\"]]") << false;
+        QTest::newRow("STR with an encoded surrogate") << QByteArray("[[\"STR101\", \"\xed\xa0\x80\"]]") << false;
+        QTest::newRow("STR with a cut sequence") << QByteArray("[[\"STR101\", \"\xea\xb0\"]]") << false;
+        QTest::newRow("STR with \\u0000") << QByteArray(R"([["STR101", "a\u0000b"]])") << false;
+        QTest::newRow("values that fit")
+            << QByteArray("[[\"STR101\", \"\xea\xb0\x80\\u0001\\ud800\"], [\"DBL103\", 1.7976931348623157e308], "
+                          "[\"DBL104\", -4.9e-324], [\"INT102\", -2147483648]]")
+            << true;
+    }
+    void malformedReplies()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(bool, taken);
+        QTemporaryDir fx;
+        const QString raw = fx.filePath(QStringLiteral("fields.json"));
+        TestSupport::writeFile(raw, fields);
+        TTMAX t;
+        QVERIFY(ready(t, {"--raw", "RAW01=" + raw}));
+        QCOMPARE(t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04")), 0);
+        QCOMPARE(t.Call(QStringLiteral("RAW01")), taken);
+        if (taken) {
+            QCOMPARE(t.GetStr(QStringLiteral("STR101"), 0), QStringLiteral("가\u0001\uFFFD"));
+            QCOMPARE(t.GetDbl(QStringLiteral("DBL103"), 0), 1.7976931348623157e308);
+            QVERIFY(t.GetDbl(QStringLiteral("DBL104"), 0) < 0);
+            QCOMPARE(t.GetInt(QStringLiteral("INT102"), 0), int(INT32_MIN));
+        } else {
+            QCOMPARE(gettperrno(), int(TPEPROTO));
+            QVERIFY2(t.ErrorText.startsWith(QStringLiteral("서버의 응답을 읽을 수 없습니다.")), qPrintable(t.ErrorText));
+            QCOMPARE(t.GetStr(QStringLiteral("STR100"), 0), QStringLiteral("S04"));  // no reply taken
+            QCOMPARE(t.Occurrences(QStringLiteral("DBL103")), 0);
+        }
+        t.PutStr(QStringLiteral("STR100"), QStringLiteral("S04"));
+        QVERIFY2(t.Call(QStringLiteral("CBG435")), qPrintable(t.ErrorText));
+        QCOMPARE(t.GetStr(QStringLiteral("STR101"), 0), QStringLiteral("BR1"));
+        t.FreeBuf();
+    }
+
     void unreachableServerFailsTheCall()
     {
         CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, CentralServerDouble::closedPort());

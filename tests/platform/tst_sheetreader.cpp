@@ -286,7 +286,7 @@ private Q_SLOTS:
         QByteArray manyParts = "PK\x03\x04" + QByteArray(100, '\0') + QByteArray::fromHex("504b0506000000006400640000000000000000000000");
         manyParts[100 + 4 + 8] = manyParts[100 + 4 + 10] = char(0x60);  // 60,000 parts listed at the end
         manyParts[100 + 4 + 9] = manyParts[100 + 4 + 11] = char(0xEA);
-        QTest::newRow("60,000 parts listed") << bytes(manyParts) << tooLarge;
+        QTest::newRow("60,000 parts listed") << bytes(manyParts) << damaged;
         QTest::newRow("protected .xlsx") << copyOf("protected.xlsx") << password;
         QTest::newRow("protected .xls") << copyOf("protected.xls") << password;
         QTest::newRow("encrypted zip entry") << Maker([](const QString &p) {
@@ -313,6 +313,20 @@ private Q_SLOTS:
         QVERIFY(!SheetReader::open(dir.filePath(QStringLiteral("missing.xlsx")), &why));
         QCOMPARE(why.kind, SheetFailure::CannotOpen);
         QCOMPARE(why.message, messageOf(SheetFailure::CannotOpen));
+    }
+
+    // An archive of more parts than a workbook has is refused for that, not for a size it does not have.
+    void tooManyParts()
+    {
+        const QString path = dir.filePath(QStringLiteral("parts.xlsx"));
+        QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+        for (int i = 0; i < 70000; ++i)
+            parts << GeneratedXlsx::text(QByteArray::number(i, 16), {});
+        QVERIFY(GeneratedXlsx::write(path, parts));
+        SheetFailure why;
+        QVERIFY(!SheetReader::open(path, &why));
+        QCOMPARE(why.kind, SheetFailure::Damaged);
+        QCOMPARE(why.text(), QStringLiteral("엑셀파일이 손상되어 읽을 수 없습니다. 파일 안에 든 항목(압축된 파일)이 10000개를 넘습니다."));
     }
 
     void truncatedXlsx()

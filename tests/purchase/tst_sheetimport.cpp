@@ -421,17 +421,32 @@ private Q_SLOTS:
         QCOMPARE(screen->TedtCnt->text(), QStringLiteral("2"));
     }
 
+    // A sheet without a row to import says so instead of ending as if it had been read.
+    void sheetWithoutLines_data()
+    {
+        QTest::addColumn<QList<SheetRow>>("rows");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("total");
+        // The counters follow every row, skipped ones included.
+        QTest::newRow("rows without a box code") << QList<SheetRow>{goodRow("", "1"), goodRow("  ", "2")} << "0"
+                                                 << "   0.00";
+        QTest::newRow("only the title row") << QList<SheetRow>{} << "5" << "  99.00";
+    }
     void sheetWithoutLines()
     {
+        QFETCH(QList<SheetRow>, rows);
+        QFETCH(QString, count);
+        QFETCH(QString, total);
         startService();
         screen->TedtCnt->setText("5");
         screen->TedtTotWt->setText("  99.00");
-        QVERIFY(ImportPurchaseExcel(screen->host, sheet({goodRow("", "1"), goodRow("  ", "2")})));
-        QCOMPARE(DialogScript::shownLines(), QStringList({"엑셀파일 읽기가 완료 되었습니다.", ""}));
+        QVERIFY(!ImportPurchaseExcel(screen->host, sheet(rows)));
+        QCOMPARE(DialogScript::shownLines(), QStringList({"엑셀파일에 읽을 행이 없습니다.",
+                                                          "제목 아래에 박스코드(A열)가 있는 행이 하나도 없습니다."}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
-        // The counters follow every row, skipped ones included: nothing inserted.
-        QCOMPARE(screen->TedtCnt->text(), QStringLiteral("0"));
-        QCOMPARE(screen->TedtTotWt->text(), QStringLiteral("   0.00"));
+        QCOMPARE(screen->TedtCnt->text(), count);
+        QCOMPARE(screen->TedtTotWt->text(), total);
+        QVERIFY(service.calls().isEmpty());
     }
 
     // The file dialog itself, driven by typing the name and pressing its button.

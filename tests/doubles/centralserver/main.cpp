@@ -2,6 +2,7 @@
 //
 //   centralserver --fixtures DIR [--port N] [--log FILE]
 //                 [--fail SERVICE[#n]=MESSAGE] [--delay SERVICE[#n]=MS] [--drop SERVICE[#n]] [--garble SERVICE[#n]]
+//                 [--stray SERVICE[#n]=MS] [--raw SERVICE[#n]=FILE]
 //
 // Listens on 127.0.0.1 (port 0 picks a free one) and prints "PORT <n>" on stdout once it listens.
 // DIR/<SERVICE>.json: {"replies": [{"when": {"STR001": "01"}, "rows": [{"STR101": "..", "INT103": 1}, ...],
@@ -16,6 +17,9 @@
 // before it is answered. A rule with #n applies to the n-th call of the service only (1-based), else to all.
 // --fail answers with status "fail" and the message in STR200; --delay answers MS milliseconds late;
 // --drop closes the connection instead of answering; --garble answers with a frame that is no JSON.
+// --stray sends, MS milliseconds after the reply (0: in the same write), one frame more than asked: a reply "ok"
+// with the call's id and STR101 "stale<n>". --raw answers "ok" with the bytes of FILE, unchecked, as its "fields".
+// A reply repeats the "id" of its request.
 #include "exchange/ExchangeFrame.h"
 
 #include <QCoreApplication>
@@ -43,7 +47,7 @@ struct Rule {
 struct Config {
     QString fixtures;
     QString log;
-    QList<Rule> fail, delay, drop, garble;
+    QList<Rule> fail, delay, drop, garble, stray, raw;
 };
 
 Rule parseRule(const QString &arg, bool withValue)
@@ -212,6 +216,7 @@ private:
         record(body);
         const QString service = body.value(QStringLiteral("service")).toString();
         const int nth = ++m_calls[service];
+        const QJsonValue id = body.value(QStringLiteral("id"));
         if (findRule(m_cfg.drop, service, nth)) {
             s->abort();
             return;
@@ -223,7 +228,40 @@ private:
             s->write(frame + junk);
             return;
         }
-        const QByteArray frame = ExchangeFrame::encode(answer(service, body.value("fields").toArray(), nth));
+        if (const Rule *r = findRule(m_cfg.raw, service, nth)) {
+            QFile file(r->value);
+            QByteArray json = "{\"kind\": \"reply\", \"status\": \"ok\"";
+            if (!id.isUndefined())
+                json += ", \"id\": " + QByteArray::number(id.toDouble(), 'g', 17);
+            json += ", \"fields\": " + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("[]")) + "}";
+            QByteArray frame(4, '\0');
+            qToBigEndian<quint32>(quint32(json.size()), frame.data());
+            s->write(frame + json);
+            return;
+        }
+        QJsonObject reply = answer(service, body.value("fields").toArray(), nth);
+        if (!id.isUndefined())
+            reply[QStringLiteral("id")] = id;
+        QByteArray frame = ExchangeFrame::encode(reply);
+        if (const Rule *r = findRule(m_cfg.stray, service, nth)) {
+            QJsonObject extra{{QStringLiteral("kind"), QStringLiteral("reply")},
+                              {QStringLiteral("status"), QStringLiteral("ok")},
+                              {QStringLiteral("fields"),
+                               QJsonArray{QJsonArray{QStringLiteral("STR101"), QStringLiteral("stale%1").arg(nth)}}}};
+            if (!id.isUndefined())
+                extra[QStringLiteral("id")] = id;
+            const QByteArray strayFrame = ExchangeFrame::encode(extra);
+            const int ms = r->value.toInt();
+            if (ms <= 0) {
+                frame += strayFrame;
+            } else {
+                QPointer<QTcpSocket> guard(s);
+                QTimer::singleShot(ms, this, [guard, strayFrame] {
+                    if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                        guard->write(strayFrame);
+                });
+            }
+        }
         if (const Rule *r = findRule(m_cfg.delay, service, nth)) {
             QPointer<QTcpSocket> guard(s);
             QTimer::singleShot(r->value.toInt(), this, [guard, frame] {
@@ -264,6 +302,10 @@ int main(int argc, char **argv)
             cfg.drop << parseRule(next, false), ++i;
         else if (a == QLatin1String("--garble"))
             cfg.garble << parseRule(next, false), ++i;
+        else if (a == QLatin1String("--stray"))
+            cfg.stray << parseRule(next, true), ++i;
+        else if (a == QLatin1String("--raw"))
+            cfg.raw << parseRule(next, true), ++i;
         else {
             std::fprintf(stderr, "unknown argument %s\n", qPrintable(a));
             return 2;
