@@ -647,7 +647,7 @@ private Q_SLOTS:
         const bool ok = PrinterPort::write(fifo, QByteArray(1 << 20, 'x'), &why, 200);
         ::close(reader);
         QVERIFY(!ok);
-        QCOMPARE(why, QStringLiteral("time-out"));
+        QVERIFY2(why.startsWith(QStringLiteral("프린터가 정해진 시간 안에 받지 않았습니다")), qPrintable(why));
     }
 
     // The port setting names a printer: a file that is no printer is refused and left as it was.
