@@ -283,8 +283,7 @@ private Q_SLOTS:
         QFile::remove(target);
     }
 
-    // A file read whole after a save that could not have been made: a file that turns unreadable between the
-    // reading and the save is not written.
+    // A file that turns unreadable between the reading and the save is not written.
     void fileDamagedBeforeTheSaveIsNotWritten()
     {
         const QString path = prog.filePath("Kalvor.ini");
@@ -361,6 +360,19 @@ private Q_SLOTS:
         QVERIFY(ini.save());
         QCOMPARE(bytesOf(path), after);
         QCOMPARE(IniFile(path).readInteger(section, key, 0), 7);
+    }
+
+    // A CP949 file is never given a character CP949 has no form for (it would be stored as '?'): the save is refused.
+    void cp949FileRefusesWhatItCannotHold()
+    {
+        const QString path = prog.filePath("Kalvor.ini");
+        const QByteArray before = TextCodec::toCp949(QStringLiteral("[TEXT]\r\n일반=C:\\바코드\r\n"));
+        TestSupport::writeFile(path, before);
+        IniFile ini(path);
+        QVERIFY(ini.isCp949());
+        ini.writeString(QStringLiteral("TEXT"), QStringLiteral("군납"), QStringLiteral("D:\\\u0E01\u0E02"));
+        QVERIFY(!ini.save());
+        QCOMPARE(bytesOf(path), before);
     }
 
     // A link to a settings file is written through: the link stays, its target gets the key.
