@@ -145,7 +145,8 @@ int firstUser()
 
 QString UnreadableSettingsFile()
 {
-    return IniFile::firstUnreadable({WorkingIniPath(), ProgramIniPath(), ConfigIniPath()});
+    return IniFile::firstUnreadable({WorkingIniPath(), ProgramIniPath(), ConfigIniPath(),
+                                     QDir(ProgramDir()).filePath(QStringLiteral("tmax.env"))});
 }
 
 bool IsKeypadPassword(const QString &password)

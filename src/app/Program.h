@@ -16,8 +16,8 @@ int RunAdminMode(int argc, char **argv);
 // A password the login keypad can type: digits only, not empty.
 bool IsKeypadPassword(const QString &password);
 const char *UsageText();
-// The first settings file the program reads (Kalvor.ini in the working folder and beside the program, CONFIG.INI)
-// that exists but cannot be read, as "path: reason"; empty when all can be read or are missing.
+// The first settings file the program reads (Kalvor.ini in the working folder and beside the program, CONFIG.INI,
+// tmax.env) that exists but cannot be read whole, as "path: reason"; empty when all can be read or are missing.
 QString UnreadableSettingsFile();
 // Qt's own dialogs and buttons (Yes/No, OK, Cancel, file dialogs) speak Korean (Debian qt6-translations-l10n).
 void InstallKoreanTranslations(QCoreApplication &app);

@@ -1,5 +1,6 @@
 #include "common/GridLayout.h"
 #include "common/DMF.h"
+#include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "platform/IniFile.h"
 
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace {
+constexpr int MaxWidth = 2000;  // a column (or row) in dots, twice the screen's width
+
 struct Kind {
     int kind;
     const char *section;
@@ -43,6 +46,7 @@ struct Entry {
     QString key;
     int *value;  // where the entry lives in memory
     int missing; // the value when the key is missing
+    int min = 0, max = MaxWidth;  // what the file may give
 };
 
 QList<Entry> entries(const Kind &k)
@@ -53,7 +57,7 @@ QList<Entry> entries(const Kind &k)
     if (k.height)
         out << Entry{QStringLiteral("Height"), &GridWidths[15], 50};
     if (k.pinned)
-        out << Entry{QStringLiteral("NO"), &PinnedRow, -1};
+        out << Entry{QStringLiteral("NO"), &PinnedRow, -1, -1, 99999};
     return out;
 }
 
@@ -77,9 +81,16 @@ template <class Visit> bool eachEntry(int kind, bool save, Visit visit)
 
 bool LoadGridLayout(int kind)
 {
-    return eachEntry(kind, false, [](IniFile &ini, const QString &sec, const Entry &e) {
-        *e.value = ini.readInteger(sec, e.key, e.missing);
+    QString refused;
+    const bool read = eachEntry(kind, false, [&refused](IniFile &ini, const QString &sec, const Entry &e) {
+        QString why;
+        if (!ini.readIntegerInRange(sec, e.key, e.missing, e.min, e.max, e.value, &why) && refused.isEmpty())
+            refused = why;
     });
+    // A width out of its range is not taken (the entry keeps its default); said once per reading.
+    if (!refused.isEmpty())
+        ShowMsg(QStringLiteral("목록의 칸 너비 설정이 잘못되었습니다."), Qt::red, refused, Qt::black);
+    return read;
 }
 
 void SaveGridLayout(int kind)

@@ -13,10 +13,22 @@ const LabelPosKey kEditable[] = {
     {"도축장명", &IPMInfo::TraceNames},  {"전체이동", &IPMInfo::TotalMove},
 };
 
-TLabelPos readPos(const IniFile &ini, const char *section, TLabelPos def)
+// Reads one number within what a ZPL printer takes; a value outside is refused (the default kept) and the first
+// such refusal is kept in *error.
+int readDots(const IniFile &ini, const QString &section, const QString &key, int def, int min, int max, QString *error)
+{
+    int v = def;
+    QString why;
+    if (!ini.readIntegerInRange(section, key, def, min, max, &v, &why) && error->isEmpty())
+        *error = why;
+    return v;
+}
+
+TLabelPos readPos(const IniFile &ini, const char *section, TLabelPos def, int min, QString *error)
 {
     const QString s = QString::fromUtf8(section);
-    return {ini.readInteger(s, QStringLiteral("X"), def.X), ini.readInteger(s, QStringLiteral("Y"), def.Y)};
+    return {readDots(ini, s, QStringLiteral("X"), def.X, min, LabelMaxDots, error),
+            readDots(ini, s, QStringLiteral("Y"), def.Y, min, LabelMaxDots, error)};
 }
 }
 
@@ -34,18 +46,21 @@ void LoadLabelConfig()
     const IniFile ini(ConfigIniPath());
     const IPMInfo def;
     IPMInfo r;
+    QString error;
+    // A position lies on the label; the overall shift may move it either way.
     for (const LabelPosKey &k : kEditable)
-        r.*k.pos = readPos(ini, k.section, def.*k.pos);
-    r.Deboning = readPos(ini, "발골", def.Deboning);
+        r.*k.pos = readPos(ini, k.section, def.*k.pos, k.pos == &IPMInfo::TotalMove ? -LabelMaxDots : 0, &error);
+    r.Deboning = readPos(ini, "발골", def.Deboning, 0, &error);
     r.Use2of5 = ini.readString(QStringLiteral("2of5"), QStringLiteral("USE"), def.Use2of5);
     r.BarValue = ini.readString(QStringLiteral("2of5"), QStringLiteral("BAR_VALUE"), def.BarValue);
     const QString w = QStringLiteral("중량이동거리");
-    r.WeightShift = ini.readInteger(w, QStringLiteral("L"), def.WeightShift);
-    r.FSize = ini.readInteger(w, QStringLiteral("FSIZE"), def.FSize);
-    r.LSize = ini.readInteger(w, QStringLiteral("LSIZE"), def.LSize);
-    r.YSize = ini.readInteger(w, QStringLiteral("YSIZE"), def.YSize);
+    r.WeightShift = readDots(ini, w, QStringLiteral("L"), def.WeightShift, -LabelMaxDots, LabelMaxDots, &error);
+    r.FSize = readDots(ini, w, QStringLiteral("FSIZE"), def.FSize, 1, LabelMaxFontSize, &error);
+    r.LSize = readDots(ini, w, QStringLiteral("LSIZE"), def.LSize, -LabelMaxDots, LabelMaxDots, &error);
+    r.YSize = readDots(ini, w, QStringLiteral("YSIZE"), def.YSize, -LabelMaxDots, LabelMaxDots, &error);
     r.LptPort = ini.readString(QStringLiteral("LPT"), QStringLiteral("USE"), def.LptPort);
     LabelInfo = r;
+    LabelConfigError = error;
 }
 
 bool SaveLabelConfig()

@@ -37,10 +37,17 @@ struct IPMInfo {
 };
 
 inline IPMInfo LabelInfo;
+// The first CONFIG.INI number LoadLabelConfig refused (out of its range; that key kept its default), naming the
+// key and the range; empty when all were taken. No label is printed while it is set.
+inline QString LabelConfigError;
+// What a ZPL printer takes: field positions and offsets in dots, the small weight's font size.
+constexpr int LabelMaxDots = 32000;
+constexpr int LabelMaxFontSize = 100;
 
 // CONFIG.INI in the program's directory.
 QString ConfigIniPath();
-// Reads every key of CONFIG.INI into LabelInfo, each with its default (a missing file gives the defaults).
+// Reads every key of CONFIG.INI into LabelInfo, each with its default (a missing file gives the defaults); a
+// number out of its range is refused into LabelConfigError.
 void LoadLabelConfig();
 // Writes the X and Y keys of the 14 editable positions of LabelInfo, creating the file when it is missing.
 // False when the file could not be written.

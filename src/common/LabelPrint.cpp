@@ -42,6 +42,37 @@ TLabelPos shifted(TLabelPos p, const IPMInfo &l, int ox = 0, int oy = 0)
     return {p.X + l.TotalMove.X + ox, p.Y + l.TotalMove.Y + oy};
 }
 
+// The layout's numbers within what the printer takes, so that no sum of them can wrap: the first one outside,
+// naming its key and range.
+QString layoutOutOfRange(const IPMInfo &l, const LabelStation &st)
+{
+    auto outside = [](qint64 v, int min, int max, const QString &key) {
+        return v < min || v > max ? QStringLiteral("%1=%2: %3..%4").arg(key).arg(v).arg(min).arg(max) : QString();
+    };
+    int count = 0;
+    const LabelPosKey *keys = EditableLabelPositions(&count);
+    for (int i = 0; i < count; ++i) {
+        const TLabelPos p = l.*keys[i].pos;
+        const int min = keys[i].pos == &IPMInfo::TotalMove ? -LabelMaxDots : 0;
+        const QString s = QStringLiteral("CONFIG.INI [%1] ").arg(QString::fromUtf8(keys[i].section));
+        for (const QString &e : {outside(p.X, min, LabelMaxDots, s + QLatin1Char('X')),
+                                 outside(p.Y, min, LabelMaxDots, s + QLatin1Char('Y'))})
+            if (!e.isEmpty())
+                return e;
+    }
+    const QString w = QStringLiteral("CONFIG.INI [중량이동거리] ");
+    for (const QString &e : {outside(l.WeightShift, -LabelMaxDots, LabelMaxDots, w + QLatin1Char('L')),
+                             outside(l.LSize, -LabelMaxDots, LabelMaxDots, w + QStringLiteral("LSIZE")),
+                             outside(l.FSize, 1, LabelMaxFontSize, w + QStringLiteral("FSIZE")),
+                             outside(st.LabelGapX, 0, LabelMaxDots, QStringLiteral("Kalvor.ini [Label] 간격X")),
+                             outside(st.LabelGapY, 0, LabelMaxDots, QStringLiteral("Kalvor.ini [Label] 간격Y"))})
+        if (!e.isEmpty())
+            return e;
+    return QString();
+}
+
+bool onLabel(TLabelPos p) { return p.X >= 0 && p.X <= LabelMaxDots && p.Y >= 0 && p.Y <= LabelMaxDots; }
+
 QString productNameLine(const LabelValues &v)
 {
     if (v.Origin == kImported)
@@ -189,6 +220,34 @@ LabelJob BuildLabelJob(const LabelValues &v, const IPMInfo &l, const LabelStatio
         return r;
     }
 
+    const QString outOfRange = QStringLiteral("라벨 위치가 프린터의 범위를 벗어났습니다.");
+    if (const QString e = layoutOutOfRange(l, st); !e.isEmpty()) {
+        r.error1 = outOfRange;
+        r.error2 = e + QLatin1Char(' ') + notPrinted;
+        return r;
+    }
+    // Each position the label prints, with the overall shift added, lies on what the printer takes.
+    int keyCount = 0;
+    const LabelPosKey *keys = EditableLabelPositions(&keyCount);
+    for (int i = 0; i < keyCount; ++i) {
+        const TLabelPos IPMInfo::*pos = keys[i].pos;
+        const bool printed = pos != &IPMInfo::TotalMove && pos != &IPMInfo::BizNo
+                             && (pos != &IPMInfo::TraceBarcode || traceBarcode)
+                             && (pos != &IPMInfo::IdentNo || hasClass)
+                             && (pos != &IPMInfo::TraceNames || st.LabelExtra == QLatin1String("YES"));
+        const TLabelPos p = shifted(l.*pos, l);
+        if (printed && !onLabel(p)) {
+            r.error1 = outOfRange;
+            r.error2 = QStringLiteral("CONFIG.INI [%1] + [전체이동] = %2,%3: 0..%4 ")
+                           .arg(QString::fromUtf8(keys[i].section))
+                           .arg(p.X)
+                           .arg(p.Y)
+                           .arg(LabelMaxDots)
+                       + notPrinted;
+            return r;
+        }
+    }
+
     QString job = QStringLiteral("^XA^LH0,0^PR5^MD5^MM1,Y^MNY^EF^EG") + QStringLiteral("^SEE:UHANGUL.DAT^FS")
                   + QStringLiteral("^CWQ,E:") + SafeLabelFont(st.LabelFont) + QStringLiteral("^FS");
 
@@ -272,6 +331,18 @@ LabelJob BuildLabelJob(const LabelValues &v, const IPMInfo &l, const LabelStatio
         }
     }
 
+    // The offsets the label adds (weight line, slaughterhouse grid) keep it within the printer's field too.
+    for (const Text &t : texts)
+        if (t.pos.X > LabelMaxDots || t.pos.Y > LabelMaxDots) {
+            r.error1 = outOfRange;
+            r.error2 = QStringLiteral("^FO%1,%2: 0..%3 (CONFIG.INI [중량이동거리], Kalvor.ini [Label] 간격X/간격Y) ")
+                           .arg(t.pos.X)
+                           .arg(t.pos.Y)
+                           .arg(LabelMaxDots)
+                       + notPrinted;
+            return r;
+        }
+
     int number = 0;
     for (const Text &t : texts) {
         const QString n = QStringLiteral("%1").arg(++number, 2, 10, QLatin1Char('0'));
@@ -291,6 +362,10 @@ LabelJob BuildLabelJob(const LabelValues &v, const IPMInfo &l, const LabelStatio
 bool PrintLabel(const LabelValues &values)
 {
     const LabelStation st = LabelStation::current();
+    if (!LabelConfigError.isEmpty()) {
+        ShowMsg(QStringLiteral("라벨이 인쇄되지 않았습니다!"), Qt::red, LabelConfigError, Qt::black);
+        return false;
+    }
     const LabelJob job = BuildLabelJob(values, LabelInfo, st);
     if (!job.ok) {
         ShowMsg(job.error1, Qt::red, job.error2, Qt::black);

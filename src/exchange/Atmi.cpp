@@ -450,20 +450,30 @@ int tmaxreadenv(const char *file, const char *label)
     if (path.isEmpty() || name.isEmpty() || !QFileInfo::exists(path))
         return fail(TPENOENV, path);
     IniFile ini(path);
+    if (ini.unreadable())
+        return fail(TPENOENV, QStringLiteral("%1: %2").arg(path, ini.readError()));
     bool found = false;
     for (const QString &section : ini.sections())
         found = found || section.compare(name, Qt::CaseInsensitive) == 0;
     if (!found)
         return fail(TPENOENV, QStringLiteral("[%1] %2").arg(name, path));
+    // Numbers outside their range are refused, never wrapped or cut (seconds and MiB, as the file gives them).
+    int port = -1, connectS = 3, callS = 30, replyMiB = 16;
+    QString bad;
+    if (!ini.readIntegerInRange(name, QStringLiteral("TMAX_HOST_PORT"), -1, 1, 65535, &port, &bad)
+        || !ini.readIntegerInRange(name, QStringLiteral("TMAX_CONNECT_TIMEOUT"), 3, 1, 600, &connectS, &bad)
+        || !ini.readIntegerInRange(name, QStringLiteral("TMAX_CALL_TIMEOUT"), 30, 1, 3600, &callS, &bad)
+        || !ini.readIntegerInRange(name, QStringLiteral("TMAX_MAX_REPLY"), 16, 1, 1024, &replyMiB, &bad))
+        return fail(TPENOENV, bad);
     dropSocket();
     Env env;
     env.loaded = true;
     env.label = name;
     env.host = ini.readString(name, QStringLiteral("TMAX_HOST_ADDR")).trimmed();
-    env.port = ini.readInteger(name, QStringLiteral("TMAX_HOST_PORT"), -1);
-    env.connectTimeoutMs = qMax(1, ini.readInteger(name, QStringLiteral("TMAX_CONNECT_TIMEOUT"), 3)) * 1000;
-    env.callTimeoutMs = qMax(1, ini.readInteger(name, QStringLiteral("TMAX_CALL_TIMEOUT"), 30)) * 1000;
-    env.maxReplyBytes = qint64(qBound(1, ini.readInteger(name, QStringLiteral("TMAX_MAX_REPLY"), 16), 1024)) * 1024 * 1024;
+    env.port = port;
+    env.connectTimeoutMs = connectS * 1000;
+    env.callTimeoutMs = callS * 1000;
+    env.maxReplyBytes = qint64(replyMiB) * 1024 * 1024;
     s.env = env;
     s.tperrno = TPENONE;
     return 0;

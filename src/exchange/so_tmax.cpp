@@ -93,8 +93,10 @@ void TTMAX::SetServer(const QString &name)
         }
     }
     if (!found) {
-        // The entry is missing from the file, or there is no file at all.
-        const QString text = m_fileName.isEmpty()
+        // The entry is missing from the file, or there is no file at all, or the file cannot be read whole.
+        const QString text = m_env && m_env->unreadable()
+            ? QStringLiteral("[%1] TMAX 서버 설정 파일을 읽을 수 없습니다.\r\r(%2: %3)").arg(name, m_fileName, m_env->readError())
+            : m_fileName.isEmpty()
             ? QStringLiteral("[%1] TMAX 서버 설정 파일이 없습니다.\r\r(%2)").arg(name, m_askedFile)
             : QStringLiteral("[%1] TMAX 서버 항목이 없습니다.\r\r(%2)").arg(name, m_fileName);
         TTmaxErrorBox box(text,
@@ -108,9 +110,19 @@ void TTMAX::SetServer(const QString &name)
         m_port = -1;
         return;
     }
+    int port = -1, connectS = 3;
+    QString bad;
+    if (!m_env->readIntegerInRange(name, QStringLiteral("TMAX_HOST_PORT"), -1, 1, 65535, &port, &bad)
+        || !m_env->readIntegerInRange(name, QStringLiteral("TMAX_CONNECT_TIMEOUT"), 3, 1, 600, &connectS, &bad)) {
+        m_server.clear();
+        TTmaxErrorBox box(QStringLiteral("[%1] TMAX 서버 설정이 잘못되었습니다.\r\r(%2)").arg(name, bad),
+                          QApplication::activeWindow());
+        ExecModal(&box);
+        return;
+    }
     m_host = m_env->readString(m_server, QStringLiteral("TMAX_HOST_ADDR")).trimmed();
-    m_port = m_env->readInteger(m_server, QStringLiteral("TMAX_HOST_PORT"), -1);
-    m_connectTimeout = m_env->readInteger(m_server, QStringLiteral("TMAX_CONNECT_TIMEOUT"), 3) * 1000;
+    m_port = port;
+    m_connectTimeout = connectS * 1000;
 }
 
 void TTMAX::SetActive(bool value)
@@ -139,7 +151,12 @@ void TTMAX::Connect()
         SetFileName(m_fileName);
         m_active = true;
         Q_EMIT OnConnect(this, m_server, m_host, m_port);
+        return;
     }
+    // The entry cannot be used (a number out of its range, the file changed since): said, not left silent.
+    ErrorText = QString::fromUtf8(tpstrerror(gettperrno()));
+    TTmaxErrorBox box(ErrorText, QApplication::activeWindow());
+    ExecModal(&box);
 }
 
 void TTMAX::Disconnect()

@@ -1,28 +1,38 @@
 #pragma once
-// Settings files (Kalvor.ini, CONFIG.INI): SimpleIni underneath, Korean section and key names, ASCII letters
-// compared without case. A file that is not valid UTF-8 is taken as CP949 and written back in CP949.
+// Settings files (Kalvor.ini, CONFIG.INI, tmax.env): Korean section and key names, ASCII letters compared without
+// case. A file is read whole or not at all: a file that cannot be read, is no regular file (a link counts as its
+// target), is larger than MaxBytes, holds a NUL byte or a line that is neither blank, a comment (; #), [section]
+// nor name=value is unreadable, and its settings are not used. Each line is decoded on its own: a file is UTF-8
+// unless most of its non-ASCII lines are CP949, so a stray byte costs its own line only. A save changes only the
+// lines of the keys written (in the file's encoding) and replaces the file whole.
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class IniFile {
 public:
+    static constexpr qint64 MaxBytes = 1024 * 1024;
+
     explicit IniFile(const QString &path);
     ~IniFile();
     IniFile(const IniFile &) = delete;
     IniFile &operator=(const IniFile &) = delete;
 
     bool exists() const;            // the file was there and was read when opened
-    // The path exists but could not be read (no read permission, a folder of that name): its settings are not
-    // known, so save() never writes over it.
+    // The path exists but could not be read whole (no read permission, a folder of that name, a line it cannot
+    // take ...): its settings are not known, so save() never writes over it.
     bool unreadable() const;
-    QString readError() const;      // why it could not be read (empty when it was read or is missing)
-    bool isCp949() const;           // the file was read as CP949
+    QString readError() const;      // why it could not be read, naming the line (empty when read or missing)
+    bool isCp949() const;           // the file is CP949
     const QString &path() const { return m_path; }
 
     QString readString(const QString &section, const QString &key, const QString &def = QString()) const;
     // An absent key or a value that is not an integer gives the default.
     int readInteger(const QString &section, const QString &key, int def) const;
+    // As readInteger, for a number that must lie in min..max: a value outside is refused (false, *value = def)
+    // with *error naming the file, the key and the range; never wrapped or cut to the range.
+    bool readIntegerInRange(const QString &section, const QString &key, int def, int min, int max, int *value,
+                            QString *error = nullptr) const;
     bool hasKey(const QString &section, const QString &key) const;
     QStringList sections() const;
     QStringList keys(const QString &section) const;
@@ -30,8 +40,10 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void eraseKey(const QString &section, const QString &key);
-    // Writes the file back in the encoding it was read in (UTF-8 for a new file, created readable by its owner
-    // only, since Kalvor.ini holds the database password). Refused for an unreadable file.
+    // Writes the keys set since the file was read into the file as it is now, in its encoding (UTF-8 for a new
+    // file, created readable by its owner only, since Kalvor.ini holds the database password); the file is
+    // replaced whole (through a link, its target). Refused when the file (now) is unreadable, or a value has no
+    // form in the file's CP949.
     bool save();
 
     // The first settings file of the list that exists but cannot be read, as "path: reason"; empty when none.

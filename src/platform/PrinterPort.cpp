@@ -21,7 +21,25 @@ QString PrinterPort::devicePath(const QString &port)
 }
 
 namespace {
-QString sysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+// A Korean first line, the system's own words under it.
+QString sysError(int err)
+{
+    QString what;
+    switch (err) {
+    case ENXIO:
+    case ENODEV: what = QStringLiteral("프린터가 연결되어 있지 않거나 받는 쪽이 없습니다."); break;
+    case ENOENT:
+    case ENOTDIR: what = QStringLiteral("프린터 포트가 없습니다."); break;
+    case EACCES:
+    case EPERM: what = QStringLiteral("프린터 포트에 쓸 권한이 없습니다."); break;
+    case EBUSY: what = QStringLiteral("프린터 포트를 다른 프로그램이 쓰고 있습니다."); break;
+    case EPIPE: what = QStringLiteral("프린터와의 연결이 끊어졌습니다."); break;
+    default: what = QStringLiteral("프린터 포트에 쓸 수 없습니다."); break;
+    }
+    return what + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(err));
+}
+
+const QString TimedOut = QStringLiteral("프린터가 정해진 시간 안에 받지 않았습니다 (time-out).");
 
 bool isLpt(const QString &port) { return PrinterPort::devicePath(port) != port; }
 
@@ -29,12 +47,13 @@ bool zplName(const QString &path) { return path.endsWith(QLatin1String(".zpl"), 
 
 const QString NotAPrinter = QStringLiteral("프린터가 아닌 파일입니다 (LPTn, 장치, FIFO 또는 .zpl 파일만 됩니다)");
 
-// What an open file is allowed to be: a device or FIFO, or a regular ".zpl" file.
+// What an open file is allowed to be: a device or FIFO, or a regular ".zpl" file with no other name (a hard link
+// to another file would be written over through it).
 bool fitsPort(const struct stat &st, const QString &path)
 {
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))
         return true;
-    return S_ISREG(st.st_mode) && zplName(path);
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && zplName(path);
 }
 }
 
@@ -76,7 +95,8 @@ bool PrinterPort::write(const QString &port, const QByteArray &data, QString *er
     if (!acceptable(port, &refusal))
         return fail(refusal);
     // Non-blocking, so a printer that is switched off or out of paper cannot hold the station. Only a ".zpl" file
-    // is created, never through a symbolic link, and emptied only once it is known to be one.
+    // is created, never through a symbolic link, and emptied only once the open file is known to be one (no
+    // O_TRUNC: the check comes first).
     const QByteArray native = QFile::encodeName(path);
     const bool lpt = isLpt(port);
     int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
@@ -112,13 +132,13 @@ bool PrinterPort::write(const QString &port, const QByteArray &data, QString *er
         }
         const qint64 left = deadline.remainingTime();
         if (left == 0) {
-            why = QStringLiteral("time-out");
+            why = TimedOut;
             break;
         }
         pollfd p{fd, POLLOUT, 0};
         const int r = ::poll(&p, 1, int(left));
         if (r == 0) {
-            why = QStringLiteral("time-out");
+            why = TimedOut;
             break;
         }
         if (r < 0 && errno != EINTR) {
@@ -126,7 +146,7 @@ bool PrinterPort::write(const QString &port, const QByteArray &data, QString *er
             break;
         }
         if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLOUT)) {
-            why = QStringLiteral("port closed");
+            why = QStringLiteral("프린터와의 연결이 끊어졌습니다.");
             break;
         }
     }

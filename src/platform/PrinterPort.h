@@ -2,7 +2,8 @@
 // The label printer port. A port name "LPT1" ... "LPT9" (any case, an optional trailing colon) maps to the USB
 // printer device /dev/usb/lp0 ... /dev/usb/lp8; any other text is a path used as it is (a station whose printer
 // sits elsewhere, /dev/lp0 for example, names that path). Only a printer can be a port: a character device, a FIFO,
-// or a file whose name ends in ".zpl" (a spool folder, tests); any other path is refused and left untouched.
+// or a regular file whose name ends in ".zpl" and that has no other name (a spool folder, tests); any other path,
+// a symbolic or a hard link included, is refused and left untouched. Reasons start with a Korean line.
 #include <QByteArray>
 #include <QString>
 

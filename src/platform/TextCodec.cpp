@@ -1,6 +1,9 @@
 #include "platform/TextCodec.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <memory>
 
 namespace {
 QByteArray convert(const char *to, const char *from, const QByteArray &data)
@@ -52,6 +55,63 @@ bool TextCodec::isValidUtf8(const QByteArray &data)
             return false;
         i += more + 1;
     }
+    return true;
+}
+
+namespace {
+struct CloseConverter {
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using Converter = std::unique_ptr<UConverter, CloseConverter>;
+
+// A converter that stops at the first byte or character it cannot convert.
+Converter strictCp949()
+{
+    UErrorCode err = U_ZERO_ERROR;
+    Converter c(ucnv_open("windows-949-2000", &err));
+    if (U_FAILURE(err))
+        return nullptr;
+    ucnv_setToUCallBack(c.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    return U_FAILURE(err) ? nullptr : std::move(c);
+}
+}
+
+bool TextCodec::decodeCp949(const QByteArray &data, QString *text)
+{
+    text->clear();
+    if (data.isEmpty())
+        return true;
+    const Converter c = strictCp949();
+    if (!c)
+        return false;
+    UErrorCode err = U_ZERO_ERROR;
+    QString out(data.size() + 1, Qt::Uninitialized);
+    const int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+                                    data.constData(), int32_t(data.size()), &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(n);
+    *text = out;
+    return true;
+}
+
+bool TextCodec::encodeCp949(const QString &text, QByteArray *data)
+{
+    data->clear();
+    if (text.isEmpty())
+        return true;
+    const Converter c = strictCp949();
+    if (!c)
+        return false;
+    UErrorCode err = U_ZERO_ERROR;
+    QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
+    const int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
+                                      reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()), &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(n);
+    *data = out;
     return true;
 }
 

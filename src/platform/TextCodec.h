@@ -8,6 +8,9 @@ bool isValidUtf8(const QByteArray &data);
 QByteArray cp949ToUtf8(const QByteArray &data);
 QByteArray utf8ToCp949(const QByteArray &data);
 QByteArray toCp949(const QString &text);
+// Strict forms: false when a byte sequence is no CP949, or a character has no CP949 form.
+bool decodeCp949(const QByteArray &data, QString *text);
+bool encodeCp949(const QString &text, QByteArray *data);
 // Length of the text in CP949 bytes (a Hangul syllable counts 2).
 int cp949Length(const QString &text);
 }

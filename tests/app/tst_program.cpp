@@ -5,6 +5,7 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/LoginF.h"
+#include "common/Paths.h"
 #include "platform/Database.h"
 
 #include <QDir>
@@ -170,24 +171,52 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
     }
 
-    // A settings file that exists but cannot be read stops the start with a message naming it; nothing is opened
-    // or created, and the file is left as it is. The administrator's modes stop the same way.
+    // A settings file that exists but cannot be read whole stops the start with a message naming it (and the
+    // line); nothing is opened or created, and the file is left as it is. The administrator's modes stop the same way.
+    void unreadableSettingsStopTheStart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");  // empty: a folder of that name
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder") << "Kalvor.ini" << QByteArray() << "같은 이름의 폴더";
+        QTest::newRow("NUL byte") << "Kalvor.ini"
+                                  << QByteArray("; PostgreSQL station\0\n[DATABASE]\nALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\n", 69)
+                                  << "1번째 줄: NUL";
+        QTest::newRow("tmax.env line") << "tmax.env" << QByteArray("[DIZIZIZ2]\nTMAX_HOST_ADDR 10.1.2.5\n") << "2번째 줄:";
+    }
     void unreadableSettingsStopTheStart()
     {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         QTemporaryDir station, runtime;
-        QVERIFY(QDir(station.path()).mkdir("Kalvor.ini"));
+        const QString path = station.filePath(file);
+        if (content.isEmpty())
+            QVERIFY(QDir(station.path()).mkdir(file));
+        else
+            TestSupport::writeFile(path, content);
         const QString oldCwd = QDir::currentPath();
         QDir::setCurrent(station.path());
+        SetProgramDir(station.path());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
         const int rc = RunProgram(*qApp);
         qunsetenv("XDG_RUNTIME_DIR");
+        SetProgramDir(QString());
         QDir::setCurrent(oldCwd);
         QCOMPARE(rc, 1);
         const QStringList lines = DialogScript::shownLines();
         QCOMPARE(lines.value(0), QStringLiteral("설정 파일을 읽을 수 없어 프로그램을 시작하지 않습니다."));
-        QVERIFY2(lines.value(1).startsWith(station.filePath("Kalvor.ini") + ": "), qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(1).startsWith(path + ": ") && lines.value(1).contains(reason), qPrintable(lines.value(1)));
         QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
-        QVERIFY(QFileInfo(station.filePath("Kalvor.ini")).isDir());
+        if (content.isEmpty()) {
+            QVERIFY(QFileInfo(path).isDir());
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+        if (file != QLatin1String("Kalvor.ini"))
+            return;  // the modes' own program folder is the build's
 
         QProcess p;
         p.setWorkingDirectory(station.path());
@@ -195,7 +224,7 @@ private Q_SLOTS:
         p.closeWriteChannel();
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 1);
-        QVERIFY(p.readAllStandardError().contains(QFile::encodeName(station.filePath("Kalvor.ini"))));
+        QVERIFY(p.readAllStandardError().contains(QFile::encodeName(path)));
         QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
     }
 

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -647,7 +649,59 @@ private Q_SLOTS:
         const bool ok = PrinterPort::write(fifo, QByteArray(1 << 20, 'x'), &why, 200);
         ::close(reader);
         QVERIFY(!ok);
-        QCOMPARE(why, QStringLiteral("time-out"));
+        QVERIFY2(why.startsWith(QStringLiteral("프린터가 정해진 시간 안에 받지 않았습니다")), qPrintable(why));
+    }
+
+    // A pipe nobody reads: the reason starts in Korean, the system's words under it.
+    void pipeWithoutReaderIsSaidInKorean()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("noreader.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QString why;
+        QVERIFY(!PrinterPort::write(fifo, "^XA^XZ\r\n", &why));
+        const QStringList lines = why.split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("프린터가 연결되어 있지 않거나 받는 쪽이 없습니다."));
+        QCOMPARE(lines.value(1), QString::fromLocal8Bit(std::strerror(ENXIO)));
+    }
+
+    // CONFIG.INI numbers past what the printer takes are refused with the key and the range: nothing is sent.
+    void positionsOutOfRangeAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("said");
+        const QString notPrinted = QStringLiteral("라벨이 인쇄되지 않았습니다!");
+        QTest::newRow("position and shift past int") << QByteArray("[제품명]\nX=1000000000\nY=10\n[전체이동]\nX=2000000000\n")
+            << notPrinted << "CONFIG.INI [제품명] X=1000000000: 0..32000 범위를 벗어났습니다.";
+        QTest::newRow("shift alone") << QByteArray("[전체이동]\nY=-40000\n")
+            << notPrinted << "CONFIG.INI [전체이동] Y=-40000: -32000..32000 범위를 벗어났습니다.";
+        QTest::newRow("font size") << QByteArray("[중량이동거리]\nFSIZE=5000\n")
+            << notPrinted << "CONFIG.INI [중량이동거리] FSIZE=5000: 1..100 범위를 벗어났습니다.";
+        QTest::newRow("position plus shift") << QByteArray("[제품명]\nX=31000\nY=10\n[전체이동]\nX=2000\n")
+            << "라벨 위치가 프린터의 범위를 벗어났습니다."
+            << "CONFIG.INI [제품명] + [전체이동] = 33000,10: 0..32000 라벨을 인쇄하지 않았습니다.";
+    }
+    void positionsOutOfRangeAreRefused()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, first);
+        QFETCH(QString, said);
+        const QString port = m_dir.filePath(QStringLiteral("printer.zpl"));
+        QFile::remove(port);
+        const QString ini = m_dir.filePath(QStringLiteral("CONFIG.INI"));
+        const QByteArray content = QStringLiteral("[LPT]\nUSE=%1\n").arg(port).toUtf8() + config;
+        TestSupport::writeFile(ini, content);
+        LoadLabelConfig();
+        WorkLine = QStringLiteral("22");
+        QVERIFY(!PrintLabel(domestic()));
+        LabelConfigError.clear();
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.value(0), first);
+        QCOMPARE(lines.value(1), said);
+        QVERIFY(!QFile::exists(port));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
     }
 
     // The port setting names a printer: a file that is no printer is refused and left as it was.
@@ -660,6 +714,7 @@ private Q_SLOTS:
         QTest::newRow("up the tree") << "../../outside.prn" << "";
         QTest::newRow("new file without .zpl") << "spool/new.prn" << "";
         QTest::newRow("link named .zpl to the database") << "link.zpl" << "kalvor.db";
+        QTest::newRow("hard link named .zpl to the settings") << "label.zpl" << "Kalvor.ini";
         QTest::newRow("folder") << "spool" << "";
     }
     void portThatIsNoPrinterIsRefused()
@@ -672,6 +727,10 @@ private Q_SLOTS:
         TestSupport::writeFile(m_dir.filePath(QStringLiteral("Kalvor.ini")), precious);
         QFile::remove(m_dir.filePath(QStringLiteral("link.zpl")));
         QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("kalvor.db")), m_dir.filePath(QStringLiteral("link.zpl"))));
+        QFile::remove(m_dir.filePath(QStringLiteral("label.zpl")));
+        QCOMPARE(::link(QFile::encodeName(m_dir.filePath(QStringLiteral("Kalvor.ini"))).constData(),
+                        QFile::encodeName(m_dir.filePath(QStringLiteral("label.zpl"))).constData()),
+                 0);
         const QString path = m_dir.filePath(port);
 
         LabelInfo.LptPort = path;

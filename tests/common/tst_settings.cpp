@@ -12,7 +12,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}
 
 class TestSettings : public QObject {
     Q_OBJECT
@@ -206,6 +215,218 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), content);
         }
+    }
+
+    // Content the reader cannot take whole is not used and not written: the file is unreadable with the line
+    // named, every writer leaves every byte of it (and of a link's target) as it was.
+    void contentNotTakenWholeIsNeverUsed_data()
+    {
+        QTest::addColumn<QString>("kind");        // "file", "link" (Kalvor.ini links to notes.txt), "dangling", "fifo"
+        QTest::addColumn<QByteArray>("content");  // of Kalvor.ini, or of the link's target
+        QTest::addColumn<QString>("reason");
+        const QByteArray pg = "[DATABASE]\nALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\n";
+        QTest::newRow("NUL byte in a comment") << "file" << QByteArray("; station 3\0 of line 2\n", 23) + pg
+                                               << "1번째 줄: NUL";
+        QTest::newRow("line that is no setting") << "file" << pg + "LINE 22\n" << "4번째 줄:";
+        QTest::newRow("section without ]") << "file" << "[작업라인\nLINE=22\n" + pg << "1번째 줄:";
+        QTest::newRow("key without name") << "file" << pg + "=22\n" << "4번째 줄:";
+        QTest::newRow("oversize") << "file" << pg + "; " + QByteArray(IniFile::MaxBytes, 'x') + "\n" << "1 MiB";
+        QTest::newRow("link to a text file") << "link" << QByteArray("shopping list\nmilk\n") << "1번째 줄:";
+        QTest::newRow("link to nothing") << "dangling" << QByteArray() << "링크가 가리키는 파일";
+        QTest::newRow("fifo") << "fifo" << QByteArray() << "일반 파일이 아닙니다";
+    }
+    void contentNotTakenWholeIsNeverUsed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const QString path = prog.filePath("Kalvor.ini");
+        const QString target = prog.filePath("notes.txt");
+        QFile::remove(target);
+        if (kind == "file") {
+            TestSupport::writeFile(path, content);
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            if (kind == "link")
+                TestSupport::writeFile(target, content);
+            QVERIFY(QFile::link(target, path));
+        }
+        const QByteArray before = kind == "link" ? bytesOf(target) : kind == "file" ? bytesOf(path) : QByteArray();
+
+        const IniFile ini(path);
+        QVERIFY(ini.unreadable());
+        QVERIFY(!ini.exists());
+        QVERIFY2(ini.readError().contains(reason), qPrintable(ini.readError()));
+        QVERIFY(ini.sections().isEmpty());
+        QCOMPARE(IniFile::firstUnreadable({work.filePath("Kalvor.ini"), path}), path + ": " + ini.readError());
+
+        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
+        WriteTextDir(1, QStringLiteral("C:\\x"));
+        GridWidths[0] = 99;
+        SaveGridLayout(1);
+        IniFile direct(path);
+        direct.writeString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("1"));
+        QVERIFY(!direct.save());
+
+        if (kind == "file")
+            QCOMPARE(bytesOf(path), before);
+        if (kind == "link") {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(bytesOf(target), before);
+        }
+        if (kind == "dangling")
+            QVERIFY(!QFile::exists(target));
+        if (kind == "fifo")
+            QVERIFY(!QFileInfo(path).isFile());
+        QFile::remove(path);
+        QFile::remove(target);
+    }
+
+    // A file that turns unreadable between the reading and the save is not written.
+    void fileDamagedBeforeTheSaveIsNotWritten()
+    {
+        const QString path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, "[작업라인]\nLINE=22\n");
+        IniFile ini(path);
+        QVERIFY(ini.exists());
+        const QByteArray damaged("[작업라인]\nLINE=22\n\0", 19);
+        TestSupport::writeFile(path, damaged);
+        ini.writeString(QStringLiteral("작업라인"), QStringLiteral("TEST"), QStringLiteral("YES"));
+        QVERIFY(!ini.save());
+        QVERIFY(ini.unreadable());
+        QCOMPARE(bytesOf(path), damaged);
+    }
+
+    // One byte that is not UTF-8 costs its own line: the Korean sections of the rest read, and a write keeps
+    // every other byte (the stray one included) and names them in UTF-8 as before.
+    void strayByteCostsItsLineOnly()
+    {
+        const QByteArray stray = "; caf\xE9 au lait\n";
+        const QByteArray rest = QStringLiteral("[작업라인]\nLINE=22\n[이력제서비스]\n주소=http://10.1.2.9/trace\n").toUtf8();
+        const QString path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, stray + rest);
+        IniFile ini(path);
+        QVERIFY(!ini.unreadable());
+        QVERIFY(!ini.isCp949());
+        QCOMPARE(ini.readString(QStringLiteral("작업라인"), QStringLiteral("LINE")), QStringLiteral("22"));
+        QCOMPARE(ini.readString(QStringLiteral("이력제서비스"), QStringLiteral("주소")), QStringLiteral("http://10.1.2.9/trace"));
+
+        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
+        const QByteArray expected = stray + rest + QStringLiteral("\n[자료다운]\n날자=20261212\n").toUtf8();
+        QCOMPARE(bytesOf(path), expected);
+
+        // Without the stray byte the file is the one it was.
+        TestSupport::writeFile(path, bytesOf(path).mid(stray.size()));
+        const IniFile clean(path);
+        QCOMPARE(clean.readString(QStringLiteral("이력제서비스"), QStringLiteral("주소")), QStringLiteral("http://10.1.2.9/trace"));
+        QCOMPARE(clean.readString(QStringLiteral("자료다운"), QStringLiteral("날자")), QStringLiteral("20261212"));
+    }
+
+    // A write changes the line of its key (or adds one) and no other byte, in the file's own encoding and line ends.
+    void writeChangesOnlyItsKey_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("after");
+        const auto u = [](const char *s) { return QString::fromUtf8(s).toUtf8(); };
+        const auto c = [](const char *s) { return TextCodec::toCp949(QString::fromUtf8(s)); };
+        QTest::newRow("CRLF, spaces, comments kept") << u("; 설정\r\n[작업라인]\r\nLINE = 22 ; line\r\n\r\n[TEXT]\r\n일반=A\r\n")
+            << "작업라인" << "LINE" << u("; 설정\r\n[작업라인]\r\nLINE = 7\r\n\r\n[TEXT]\r\n일반=A\r\n");
+        QTest::newRow("new key after the section's last") << u("[TEXT]\n일반=A\n; 다음\n[작업라인]\nLINE=22\n")
+            << "text" << "군납" << u("[TEXT]\n일반=A\n군납=7\n; 다음\n[작업라인]\nLINE=22\n");
+        QTest::newRow("new section, last line without end") << u("[TEXT]\n일반=A")
+            << "자료다운" << "날자" << u("[TEXT]\n일반=A\n\n[자료다운]\n날자=7\n");
+        QTest::newRow("byte-order mark") << u("\xEF\xBB\xBF[작업라인]\nLINE=1\n")
+            << "작업라인" << "LINE" << u("\xEF\xBB\xBF[작업라인]\nLINE=7\n");
+        QTest::newRow("the last of twice") << u("[A]\nK=1\n[B]\nX=0\n[a]\nk=2\n")
+            << "A" << "K" << u("[A]\nK=1\n[B]\nX=0\n[a]\nk=7\n");
+        QTest::newRow("CP949 stays CP949") << c("; 설정\r\n[작업라인]\r\nLINE=22\r\n[TEXT]\r\n일반=C:\\바코드\r\n")
+            << "TEXT" << "군납" << c("; 설정\r\n[작업라인]\r\nLINE=22\r\n[TEXT]\r\n일반=C:\\바코드\r\n군납=7\r\n");
+    }
+    void writeChangesOnlyItsKey()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, after);
+        const QString path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, before);
+        IniFile ini(path);
+        QVERIFY(!ini.unreadable());
+        ini.writeInteger(section, key, 7);
+        QCOMPARE(ini.readInteger(section, key, 0), 7);
+        QVERIFY(ini.save());
+        QCOMPARE(bytesOf(path), after);
+        QCOMPARE(IniFile(path).readInteger(section, key, 0), 7);
+    }
+
+    // A CP949 file is never given a character CP949 has no form for (it would be stored as '?'): the save is refused.
+    void cp949FileRefusesWhatItCannotHold()
+    {
+        const QString path = prog.filePath("Kalvor.ini");
+        const QByteArray before = TextCodec::toCp949(QStringLiteral("[TEXT]\r\n일반=C:\\바코드\r\n"));
+        TestSupport::writeFile(path, before);
+        IniFile ini(path);
+        QVERIFY(ini.isCp949());
+        ini.writeString(QStringLiteral("TEXT"), QStringLiteral("군납"), QStringLiteral("D:\\\u0E01\u0E02"));
+        QVERIFY(!ini.save());
+        QCOMPARE(bytesOf(path), before);
+    }
+
+    // A link to a settings file is written through: the link stays, its target gets the key.
+    void linkToASettingsFileIsWrittenThrough()
+    {
+        const QString target = prog.filePath("station.ini"), path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(target, "[TEXT]\n일반=A\n");
+        QVERIFY(QFile::link(target, path));
+        WriteTextDir(2, QStringLiteral("B"));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(bytesOf(target), QStringLiteral("[TEXT]\n일반=A\n군납=B\n").toUtf8());
+    }
+
+    // A number out of the range where it is used is refused with the key and the range, never wrapped.
+    void numbersOutOfRangeAreRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("inside") << "3600" << true << 3600;
+        QTest::newRow("hexadecimal") << "0x10" << true << 16;
+        QTest::newRow("no number: default") << "abc" << true << 30;
+        QTest::newRow("over") << "2147484" << false << 30;
+        QTest::newRow("past int") << "4294968" << false << 30;
+        QTest::newRow("past 64 bits") << "99999999999999999999" << false << 30;
+        QTest::newRow("under") << "0" << false << 30;
+    }
+    void numbersOutOfRangeAreRefused()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, taken);
+        QFETCH(int, expected);
+        const QString path = prog.filePath("tmax.env");
+        TestSupport::writeFile(path, "[DIZIZIZ2]\nTMAX_CALL_TIMEOUT=" + value.toUtf8() + "\n");
+        const IniFile ini(path);
+        int v = -1;
+        QString why;
+        QCOMPARE(ini.readIntegerInRange(QStringLiteral("DIZIZIZ2"), QStringLiteral("TMAX_CALL_TIMEOUT"), 30, 1, 3600, &v, &why),
+                 taken);
+        QCOMPARE(v, expected);
+        if (!taken)
+            QCOMPARE(why, QStringLiteral("tmax.env [DIZIZIZ2] TMAX_CALL_TIMEOUT=%1: 1..3600 범위를 벗어났습니다.").arg(value));
+    }
+
+    // A column width out of its range is said and not taken; the entry keeps its default.
+    void columnWidthOutOfRangeIsRefused()
+    {
+        TestSupport::writeFile(prog.filePath("Kalvor.ini"), QStringLiteral("[발골]\n0=999999\n1=120\n").toUtf8());
+        QVERIFY(LoadGridLayout(1));
+        QCOMPARE(GridWidths[0], 50);
+        QCOMPARE(GridWidths[1], 120);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.value(0), QStringLiteral("목록의 칸 너비 설정이 잘못되었습니다."));
+        QCOMPARE(lines.value(1), QStringLiteral("Kalvor.ini [발골] 0=999999: 0..2000 범위를 벗어났습니다."));
     }
 
     // A settings file the program creates holds the database password: readable by its owner only. A file that

@@ -378,6 +378,19 @@ private Q_SLOTS:
         QVERIFY(!lines.contains(QStringLiteral("자료를 저장하였습니다.")));
     }
 
+    // A file that cannot be read whole is not saved over; the message says why.
+    void damagedFileIsNotWrittenOver()
+    {
+        const QByteArray damaged("[DATABASE]\nALIAS=QPSQL\n\0DB NAME=10.1.2.5/kalvor\n", 48);
+        TestSupport::writeFile(prog.filePath("Kalvor.ini"), damaged);
+        open([](TfrmSetupF *f) { QTest::mouseClick(f->btnSave, Qt::LeftButton); });
+        const QStringList lines = DialogScript::shownLines();
+        const qsizetype at = lines.indexOf(QStringLiteral("설정파일을 저장하지 못했습니다."));
+        QVERIFY2(at >= 0, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.value(at + 1), prog.filePath("Kalvor.ini") + QStringLiteral(": 3번째 줄: NUL 바이트(0x00)가 있습니다."));
+        QCOMPARE(fileBytes(prog.filePath("Kalvor.ini")), damaged);
+    }
+
     // A touch-only PC fills the carton layout on the touch keypad: a touch on a field opens it, a whole number
     // becomes the field's value and is saved, anything else leaves the field as it was.
     void cartonFieldsTakeTheKeypad_data()

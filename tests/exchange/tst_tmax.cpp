@@ -85,6 +85,58 @@ private Q_SLOTS:
         QVERIFY(!t.Ping());  // no port: False at once
     }
 
+    // A number of the entry out of its range is refused with the key and the range (never multiplied into a
+    // wrapped time-out); the component stays inactive and the file as it was.
+    void numbersOutOfRangeAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("call time-out past int") << QByteArray("TMAX_CALL_TIMEOUT=2147484")
+                                                << "tmax.env [DIZIZIZ2] TMAX_CALL_TIMEOUT=2147484: 1..3600 범위를 벗어났습니다.";
+        QTest::newRow("call time-out wrapping to 0.7 s") << QByteArray("TMAX_CALL_TIMEOUT=4294968")
+                                                         << "tmax.env [DIZIZIZ2] TMAX_CALL_TIMEOUT=4294968: 1..3600 범위를 벗어났습니다.";
+        QTest::newRow("reply bound") << QByteArray("TMAX_MAX_REPLY=0")
+                                     << "tmax.env [DIZIZIZ2] TMAX_MAX_REPLY=0: 1..1024 범위를 벗어났습니다.";
+        QTest::newRow("port") << QByteArray("TMAX_HOST_PORT=70000")
+                              << "tmax.env [DIZIZIZ2] TMAX_HOST_PORT=70000: 1..65535 범위를 벗어났습니다.";
+        QTest::newRow("connect time-out") << QByteArray("TMAX_CONNECT_TIMEOUT=-1")
+                                          << "tmax.env [DIZIZIZ2] TMAX_CONNECT_TIMEOUT=-1: 1..600 범위를 벗어났습니다.";
+    }
+    void numbersOutOfRangeAreRefused()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, said);
+        const QByteArray env = "[DIZIZIZ2]\nTMAX_HOST_ADDR=127.0.0.1\nTMAX_HOST_PORT=4567\n" + line + "\n";
+        TestSupport::writeFile(envPath(), env);
+        TTMAX t;
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        t.Connect();
+        QVERIFY(!t.IsActive());
+        const QString shown = DialogScript::shownLines().join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(said), qPrintable(shown));
+        QFile f(envPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), env);
+        QCOMPARE(tmaxreadenv(QFile::encodeName(envPath()).constData(), "DIZIZIZ2"), -1);
+        QCOMPARE(gettperrno(), int(TPENOENV));
+    }
+
+    // A tmax.env that cannot be read whole is said as such, not as a missing entry.
+    void unreadableFileIsSaid()
+    {
+        TestSupport::writeFile(envPath(), QByteArray("[DIZIZIZ2]\nTMAX_HOST_ADDR=127.0.0.1\0\n", 37));
+        TTMAX t;
+        t.SetFileName(envPath());
+        t.SetServer(QStringLiteral("DIZIZIZ2"));
+        QCOMPARE(t.Server(), QString());
+        const QString shown = DialogScript::shownLines().join(QLatin1Char('\n'));
+        QVERIFY2(shown.contains(QStringLiteral("TMAX 서버 설정 파일을 읽을 수 없습니다")) && shown.contains("2번째 줄"),
+                 qPrintable(shown));
+        QCOMPARE(tmaxreadenv(QFile::encodeName(envPath()).constData(), "DIZIZIZ2"), -1);
+        QCOMPARE(gettperrno(), int(TPENOENV));
+    }
+
     void missingFileKeepsOldSections()
     {
         CentralServerDouble::writeEnv(envPath(), {QStringLiteral("DIZIZIZ2")}, 4567);
