@@ -43,7 +43,7 @@ bool sameKey(const ConvRow &a, const ConvRow &b)
 // Runs a lookup by plant and code and reads the columns both lookups share, in their order: the key (with mp_seq2
 // when withSeq2), work line, barcode, gubun, species, storage, item, grade, weight, lot or class and group kind.
 // False without a row (or with out.status DbError when the read failed); the query stays on the row.
-bool lookupRow(QSqlQuery &q, const QString &sql, const QString &coop, const QString &barcode, bool withSeq2,
+bool lookupRow(Db::Statement &q, const QString &sql, const QString &coop, const QString &barcode, bool withSeq2,
                ConvLookup &out)
 {
     if (!Db::runNamed(q, sql, {{QStringLiteral("coop"), coop}, {QStringLiteral("barcode"), barcode}}, &out.error)) {
@@ -81,7 +81,7 @@ bool lookupRow(QSqlQuery &q, const QString &sql, const QString &coop, const QStr
 ConvLookup LookupMilitaryPiece(QSqlDatabase db, const QString &coop, const QString &barcode)
 {
     ConvLookup out;
-    QSqlQuery q(db);
+    Db::Statement q(db);
     if (!lookupRow(q,
                    QStringLiteral("SELECT coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, barcode, gubun,"
                                   " readpum('09', pum_cd), ") +
@@ -101,7 +101,7 @@ ConvLookup LookupMilitaryPiece(QSqlDatabase db, const QString &coop, const QStri
 ConvLookup LookupGeneralPart(QSqlDatabase db, const QString &coop, const QString &barcode)
 {
     ConvLookup out;
-    QSqlQuery q(db);
+    Db::Statement q(db);
     // An open part first: a returned part's open copy stands before the shipped original.
     if (!lookupRow(q,
                    QStringLiteral("SELECT p.coop, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2, p.work_line,"
@@ -235,7 +235,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     const ConvRow &first = in.rows.first();
     QString pumCd, grade, balYmd;
     {
-        QSqlQuery q(db);
+        Db::Statement q(db);
         if (!Db::runNamed(
                 q,
                 QStringLiteral("SELECT pum_cd, grade, bal_ymd FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
@@ -254,7 +254,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     const QString iceCd = in.chilled ? QStringLiteral("1") : QStringLiteral("2");
     int limitDay = 0;
     {
-        QSqlQuery q(db);
+        Db::Statement q(db);
         if (!Db::runNamed(q, QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"),
                           {{QStringLiteral("cd"), in.chilled ? QStringLiteral("01") : QStringLiteral("02")}}, &err))
             return partError();
@@ -283,7 +283,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     total = total.roundTo10g();  // the total as the screen shows it
     const QString classCd = outsideFourFive(in.groupKind) ? first.lotText : QStringLiteral("000000000000");
     {
-        QSqlQuery q(db);
+        Db::Statement q(db);
         if (!Db::runNamed(
                 q,
                 QStringLiteral(
@@ -323,7 +323,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     for (const ConvRow &r : in.rows) {
         // Retired only while it is still an open, unconverted part: a part converted or shipped meanwhile stops
         // the whole conversion.
-        QSqlQuery u(db);
+        Db::Statement u(db);
         QVariantMap key = partKey(in.coop, r);
         key.insert(QStringLiteral("user_id"), in.userId);
         if (!Db::runNamed(
@@ -338,7 +338,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         if (u.numRowsAffected() != 1)
             return refuse(QStringLiteral("이미 변환되었거나 출고된 자료입니다."), r.barcode);
 
-        QSqlQuery n(db);
+        Db::Statement n(db);
         if (!Db::runNamed(n,
                           QStringLiteral("SELECT COALESCE(MAX(recall_no), 0) FROM plnt1000 WHERE coop = :coop"
                                          " AND recall_ymd = :ymd"),
@@ -354,7 +354,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         int partLine = r.workLine.trimmed().toInt(&lineNumeric);
         if (!lineNumeric)
             partLine = 0;
-        QSqlQuery h(db);
+        Db::Statement h(db);
         if (!Db::runNamed(
                 h,
                 QStringLiteral(

@@ -17,7 +17,7 @@ const QString LineColumns = QStringLiteral(
     " sex, weg_item, class_cd, butcher_nm, gakong_nm, butcher_ymd, ice_cd, limit_day, wonsan, buy_ymd, buy_no,"
     " cust_cd, pum_cd, limit_ymd, readpum1('60', grade1), rmk, work_yn, tag_no");
 
-PurchaseLine lineFrom(const QSqlQuery &q)
+PurchaseLine lineFrom(const Db::Statement &q)
 {
     PurchaseLine l;
     int i = 0;
@@ -54,7 +54,7 @@ bool readLines(const QString &where, const QVariantMap &values, QList<PurchaseLi
                int limit = 0)
 {
     lines.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     QString sql = QStringLiteral("SELECT ") + LineColumns + QStringLiteral(" FROM plnt105 WHERE ") + where +
                   QStringLiteral(" ORDER BY buy_no, buy_seq, barcode");
     if (limit > 0)
@@ -74,7 +74,7 @@ bool ReadPendingTotals(int &count, Weight &total, QString *error)
 {
     count = 0;
     total = Weight();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT COUNT(*), COALESCE(SUM(weg_item), 0) FROM plnt105"
                             " WHERE coop = :coop AND bill_gbn = '1' AND work_yn = 'N'"),
@@ -126,7 +126,7 @@ bool ReadOnlySupplier(const QString &ymd, QString &custCd, QString &custNm, QStr
 {
     custCd.clear();
     custNm.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT DISTINCT cust_cd, readcust(cust_cd, '1') FROM plnt105 WHERE coop = :coop"
                             " AND buy_ymd = :ymd AND bill_gbn = '1' AND tag_no = '' ORDER BY cust_cd LIMIT 2"),
@@ -144,7 +144,7 @@ bool ReadOnlySupplier(const QString &ymd, QString &custCd, QString &custNm, QStr
 
 bool SetScanFlag(const PurchaseLine &line, const QString &value, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     return run(q,
                QStringLiteral("UPDATE plnt105 SET scan_yn = :value WHERE coop = :coop AND buy_ymd = :ymd"
                               " AND buy_no = :no AND buy_seq = :seq AND barcode = :code AND bill_gbn = '1'"),
@@ -242,7 +242,7 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
     Weight total;
     for (const PurchaseLine &b : boxes)
         total += b.weight;
-    QSqlQuery ins(tx.db());
+    Db::Statement ins(tx.db());
     if (!run(ins,
              QStringLiteral(
                  "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn,"
@@ -295,7 +295,7 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
 bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error)
 {
     records.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral(
                  "SELECT r.mp_seq, readpum('09', r.pum_cd), readitem(r.item_cd), r.ice_cd, r.qty_item,"
