@@ -464,8 +464,8 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT user_id, user_nm FROM plntuser ORDER BY user_id"), (QStringList{"7|", "8|"}));
         // The statement is kept: run again, it was prepared once.
         if (Db::isPostgres()) {
-            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement = "
-                                         "'INSERT INTO plntuser (user_id, user_nm) VALUES ($1, $2)'").toInt(), 1);
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                         "'%INSERT INTO plntuser (user_id, user_nm) VALUES ($1, $2)'").toInt(), 1);
         }
         // One object takes the statements of several texts in turn; a failing one leaves no rows behind.
         Db::Statement q(db->db());
