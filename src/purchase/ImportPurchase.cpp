@@ -234,21 +234,22 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
               {QStringLiteral("user"), UserId}},
              &r.engineText))
         return r;
-    for (const ImportCartonRow &c : cartons)
-        if (!PurchaseTag::MarkIssuedRow(
-                tx,
-                QStringLiteral("UPDATE plnt106 SET tag_no = :tag, tag_seq = :seq, mod_id = :user, mod_dt = sysdate()"
-                               " WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no AND barcode = :code"
-                               " AND bill_gbn = '1' AND tag_no = ''"),
-                {{QStringLiteral("tag"), tag},
-                 {QStringLiteral("seq"), r.mpSeq},
-                 {QStringLiteral("user"), UserId},
-                 {QStringLiteral("coop"), Coop},
-                 {QStringLiteral("ymd"), ymd},
-                 {QStringLiteral("no"), c.buyNo},
-                 {QStringLiteral("code"), c.barcode}},
-                r))
-            return r;
+    // Every listed carton in one statement, each only while it is still untagged.
+    QStringList keys;
+    QVariantMap v{{QStringLiteral("tag"), tag},   {QStringLiteral("seq"), r.mpSeq}, {QStringLiteral("user"), UserId},
+                  {QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd}};
+    for (int i = 0; i < cartons.size(); ++i) {
+        keys << QStringLiteral("(buy_no = :n%1 AND barcode = :c%1)").arg(i);
+        v.insert(QStringLiteral("n%1").arg(i), cartons[i].buyNo);
+        v.insert(QStringLiteral("c%1").arg(i), cartons[i].barcode);
+    }
+    if (!PurchaseTag::MarkIssuedRows(
+            tx,
+            QStringLiteral("UPDATE plnt106 SET tag_no = :tag, tag_seq = :seq, mod_id = :user, mod_dt = sysdate()"
+                           " WHERE coop = :coop AND buy_ymd = :ymd AND bill_gbn = '1' AND tag_no = '' AND (") +
+                keys.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+            v, int(cartons.size()), r))
+        return r;
     PurchaseTag::CommitIssue(tx, PartRowCheck(Coop, ymd, 5000, r.mpSeq, 1, tag), r);
     return r;
 }

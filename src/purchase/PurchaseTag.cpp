@@ -82,13 +82,13 @@ bool BeginIssue(DbTransaction &tx, const QString &tag, IssueResult &r)
     return true;
 }
 
-bool MarkIssuedRow(DbTransaction &tx, const QString &sql, const QVariantMap &values, IssueResult &r)
+bool MarkIssuedRows(DbTransaction &tx, const QString &sql, const QVariantMap &values, int rows, IssueResult &r)
 {
     r.kind = IssueResult::SaveFailed;
     Db::Statement up(tx.db());
     if (!PurchaseSql::run(up, sql, values, &r.engineText))
         return false;
-    if (up.numRowsAffected() != 1) {
+    if (up.numRowsAffected() != rows) {
         r.kind = IssueResult::Taken;
         return false;
     }
