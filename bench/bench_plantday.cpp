@@ -539,7 +539,7 @@ void otherSaves(const QString &day, const std::function<void(const char *, const
               d) ||
         !exec(QStringLiteral("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn,"
                              " item_cd, barcode, work_line, pum_cd, grade, qty_item, ice_cd, bal_ymd, limit_day,"
-                             " limit_ymd, class_cd, bar_gubun, work_yn) SELECT '1859', :d, 5000, 1, i, '3', '2', '1',"
+                             " limit_ymd, class_cd, bar_gubun, work_yn) SELECT '1859', :d, 5000, i, 1, '3', '2', '1',"
                              " '143142', 'LOTTAG' || i, '30', '93', '', 20, '2', :d, 10, :d, 'LOT-IMPORT', '21', 'N'"
                              " FROM generate_series(1, 2) AS g(i)"),
               d)) {
