@@ -164,7 +164,9 @@ void BM_Download(benchmark::State &state, QString engine)
         state.PauseTiming();
         worstPeak = std::max(worstPeak, double(statusKb("VmHWM:") - before) * 1024);
         const int stored = TestSupport::scalar("SELECT COUNT(*) FROM plnt100").toInt();
-        if (stored != DownloadRows || !DialogScript::shown().isEmpty()) {
+        // A download ends with its closing box; any other box is a failure.
+        const QStringList closing{QStringLiteral("자료받기가 완료되었습니다."), QString()};
+        if (stored != DownloadRows || DialogScript::shown().size() != 1 || DialogScript::shownLines() != closing) {
             state.SkipWithError(qPrintable(QStringLiteral("%1 rows stored; %2").arg(stored).arg(DialogScript::shownLines().join(" / "))));
             break;
         }

@@ -10,7 +10,8 @@
 //   a return of a shipped box every 10th carcass, and one box counted per carcass (the stock count).
 // The day runs with 1 station and with N (default 8), one day each on the same database, and prints each save kind's
 // p50/p99, the saves per second and the day's wall time of both, their ratios, and the load average. Then it counts
-// each save's round trips (its label's reads included) from the client's protocol trace.
+// each save's round trips (its label's reads included) from the client's protocol trace, those of the other
+// stations' saves (conversion, purchase receiving, surplus, the cutting stations' TAG registrations) too.
 //
 //   bench_plantday [--stations N] [--carcasses C]      PostgreSQL: KALVOR_BENCH_DURABLE_PG_PORT (127.0.0.1, postgres)
 //
@@ -20,14 +21,19 @@
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "cutting/ImportPieceSave.h"
+#include "cutting/InputStock.h"
+#include "cutting/RibSurplus.h"
+#include "cutting/SubMeal.h"
 #include "deboning/PartLabel.h"
 #include "deboning/PartSave.h"
 #include "packing/BoxSave.h"
 #include "packing/DataTransform.h"
 #include "packing/InventoryCount.h"
+#include "packing/NewDataTransSave.h"
 #include "packing/PackScan.h"
 #include "packing/WholeSaleBook.h"
 #include "platform/Database.h"
+#include "purchase/DomesticPurchase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -498,6 +504,206 @@ int roundTrips(const QString &file, const std::function<bool()> &work)
     return trips;
 }
 
+// The saves of the other stations, each on rows of its own: the conversion, the purchase receiving's box scan and
+// TAG issue, the surplus saves and the cutting stations' TAG registrations.
+void otherSaves(const QString &day, const std::function<void(const char *, const std::function<bool()> &)> &report)
+{
+    using BenchDb::exec;
+    QSqlDatabase db = Db::connection();
+    const QVariantMap d{{QStringLiteral("d"), day}};
+    // Open deboned parts of the general trade; the receiving's purchased boxes; stock rows of line 39 for the
+    // surplus; the TAG records the cutting stations take in (domestic crates and imported lots).
+    if (!exec(QStringLiteral("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun,"
+                             " bill_gbn, item_cd, barcode, work_line, pum_cd, grade, qty_item, ice_cd, bal_ymd,"
+                             " limit_day, limit_ymd, class_cd, bar_gubun, work_yn) SELECT '1859', :d, 7, 1, 100 + i, 0,"
+                             " '1', '1', '1', '212011', 'CONV' || i, '22', '01', '11', 10.25, '1', :d, 10, :d,"
+                             " '002000000001', '02', 'N' FROM generate_series(1, 4) AS g(i)"),
+              d) ||
+        !exec(QStringLiteral("INSERT INTO plnt105 (coop, buy_ymd, buy_no, buy_seq, bill_gbn, barcode, save_gubun,"
+                             " cust_cd, item_cd, pum_cd, grade1, ice_cd, weg_item, class_cd, limit_day, limit_ymd,"
+                             " work_yn, scan_yn, tag_no, work_no) SELECT '1859', :d, 1000, i, '1', 'BUY' || i, '1',"
+                             " 'S01', '112011', '01', '1', '1', 20.5, '00200000000' || i, 10, :d, 'N', 'N', '', 0"
+                             " FROM generate_series(1, 6) AS g(i)"),
+              d) ||
+        !exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, mp_ymd, mp_no, mp_seq,"
+                             " mp_seq1, bill_gbn, bar_gubun, item_cd, barcode, pum_cd, grade, qty_item, qty_use, ice_cd,"
+                             " limit_day, limit_ymd, class_cd, butcher_ymd, work_yn, trans_yn) SELECT '1859', :d,"
+                             " 900000 + i, 39, '2', :d, 8, 1, i, '1', '06', '113001', 'SUR' || i, '01', '11', 20, 5,"
+                             " '2', 10, :d, 'LOT-SURPLUS', :d, 'N', 'N' FROM generate_series(1, 4) AS g(i)"),
+              d) ||
+        !exec(QStringLiteral("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn,"
+                             " item_cd, barcode, work_line, pum_cd, grade, qty_item, ice_cd, bal_ymd, limit_day,"
+                             " limit_ymd, class_cd, bar_gubun, work_yn) SELECT '1859', :d, 9, 1, i, '2', '1', '1',"
+                             " '113001', 'CRATE' || i, '20', '01', '11', 18.5, '2', :d, 10, :d, '002000000009', '04',"
+                             " 'N' FROM generate_series(1, 2) AS g(i)"),
+              d) ||
+        !exec(QStringLiteral("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn,"
+                             " item_cd, barcode, work_line, pum_cd, grade, qty_item, ice_cd, bal_ymd, limit_day,"
+                             " limit_ymd, class_cd, bar_gubun, work_yn) SELECT '1859', :d, 5000, i, 1, '3', '2', '1',"
+                             " '143142', 'LOTTAG' || i, '30', '93', '', 20, '2', :d, 10, :d, 'LOT-IMPORT', '21', 'N'"
+                             " FROM generate_series(1, 2) AS g(i)"),
+              d)) {
+        std::fprintf(stderr, "the other saves' rows could not be made\n");
+        return;
+    }
+
+    // The conversion press: the next number shown, then the save (the parts were looked up when scanned).
+    QList<QList<ConvRow>> parts;
+    for (int c = 0; c < 2; ++c) {
+        parts << QList<ConvRow>();
+        for (int p = 1; p <= 2; ++p) {
+            const ConvLookup l = LookupGeneralPart(db, Plant, QStringLiteral("CONV%1").arg(2 * c + p));
+            if (l.status == ConvLookup::Found)
+                parts.last() << l.row;
+        }
+    }
+    int conversions = 0;
+    report("conversion (2 parts)", [&] {
+        ConversionInput in;
+        in.coop = Plant;
+        in.userId = UserId;
+        in.workLine = QStringLiteral("37");
+        in.workYmd = day;
+        in.tag = QStringLiteral("CONVTAG%1").arg(++conversions);
+        in.itemCd = QStringLiteral("310001");
+        in.groupKind = QStringLiteral("4");
+        in.rows = parts.takeFirst();
+        QString err;
+        const auto shown = NextConvMpSeq1(db, Plant, day, &err);
+        in.shownSeq = shown.value_or(0);
+        const ConversionOutcome out = SaveConversion(db, in);
+        if (out.status != ConversionOutcome::Saved)
+            std::fprintf(stderr, "conversion: %s %s\n", qPrintable(out.line1), qPrintable(out.line2));
+        return shown && out.status == ConversionOutcome::Saved;
+    });
+
+    // A box scanned at the purchase receiving, as the screen does it: the pending gate, the box's line, its scan
+    // mark, the batch's work number and its animals.
+    QList<PurchaseLine> boxes;
+    int scanned = 0;
+    report("receiving box scan", [&] {
+        using namespace DomesticPurchase;
+        int pending = 0;
+        Weight pendingWeight;
+        QList<PurchaseLine> lines;
+        QString err;
+        if (!ReadPendingTotals(pending, pendingWeight, &err) || pending <= 0 ||
+            !ReadScanCandidates(day, QStringLiteral("BUY%1").arg(++scanned), QStringLiteral("S01"), lines, &err) ||
+            lines.size() != 1 || !SetScanFlag(lines.first(), QStringLiteral("Y"), &err))
+            return false;
+        boxes << lines.first();
+        const auto workNo = AssignWorkNo(day, boxes.first(), nullptr, &err);
+        return workNo && CountAnimals(day, QStringLiteral("S01"), *workNo, &err).has_value();
+    });
+    for (int b = 0; b < 2; ++b) {
+        QList<PurchaseLine> lines;
+        DomesticPurchase::ReadScanCandidates(day, QStringLiteral("BUY%1").arg(++scanned), QStringLiteral("S01"), lines,
+                                             nullptr);
+        if (!lines.isEmpty()) {
+            DomesticPurchase::SetScanFlag(lines.first(), QStringLiteral("Y"), nullptr);
+            boxes << lines.first();
+        }
+    }
+    int issued = 0;
+    report("receiving TAG issue (2 boxes)", [&] {
+        const QList<PurchaseLine> batch = boxes.mid(0, 2);
+        boxes = boxes.mid(2);
+        const auto r = DomesticPurchase::IssueTag(day, QStringLiteral("BUYTAG%1").arg(++issued), batch);
+        if (r.kind != PurchaseTag::IssueResult::Issued)
+            std::fprintf(stderr, "TAG issue: %d %s\n", int(r.kind), qPrintable(r.engineText));
+        return r.kind == PurchaseTag::IssueResult::Issued;
+    });
+
+    // The surplus of a stock row under a new TAG (잉여정리), and the rib station's surplus part.
+    int surplus = 0;
+    auto stockRow = [&](int i) {
+        SubMealRow s;
+        s.coop = Plant;
+        s.in_ymd = day;
+        s.in_no = 900000 + i;
+        s.work_line = 39;
+        s.barcode = QStringLiteral("SUR%1").arg(i);
+        s.item_cd = QStringLiteral("113001");
+        s.mp_ymd = day;
+        s.mp_no = 8;
+        s.mp_seq = 1;
+        s.gubun = QStringLiteral("2");
+        s.pum_cd = QStringLiteral("01");
+        s.grade = QStringLiteral("11");
+        s.ice_cd = QStringLiteral("2");
+        s.butcher_ymd = day;
+        s.limit_day = 10;
+        s.limit_ymd = day;
+        s.class_cd = QStringLiteral("LOT-SURPLUS");
+        s.bar_gubun = QStringLiteral("06");
+        return s;
+    };
+    report("surplus", [&] {
+        ++surplus;
+        const SurplusOutcome out = SaveSurplus(db, stockRow(surplus), QStringLiteral("SURTAG%1").arg(surplus),
+                                               Weight::fromGrams(4500), SurplusContext{Plant, QStringLiteral("39"), UserId});
+        if (!out.ok)
+            std::fprintf(stderr, "surplus: %s %s\n", qPrintable(out.line1), qPrintable(out.line2));
+        return out.ok;
+    });
+    report("rib surplus part", [&] {
+        const SubMealRow s = stockRow(++surplus);
+        SurplusListRow row;
+        row.coop = s.coop;
+        row.inYmd = s.in_ymd;
+        row.inNo = s.in_no;
+        row.barcode = s.barcode;
+        row.itemCd = s.item_cd;
+        row.mpYmd = s.mp_ymd;
+        row.mpNo = s.mp_no;
+        row.mpSeq = s.mp_seq;
+        row.gubun = s.gubun;
+        row.pumCd = s.pum_cd;
+        row.grade = s.grade;
+        row.iceCd = s.ice_cd;
+        row.butcherYmd = s.butcher_ymd;
+        row.limitDay = s.limit_day;
+        row.limitYmd = s.limit_ymd;
+        row.classCd = s.class_cd;
+        const RibSurplus::SaveResult r = RibSurplus::Save(row, Weight::fromGrams(4500), day, 1);
+        if (r.kind != RibSurplus::SaveResult::Saved)
+            std::fprintf(stderr, "rib surplus: %d %s %s\n", int(r.kind), qPrintable(r.line1), qPrintable(r.engineText));
+        return r.kind == RibSurplus::SaveResult::Saved;
+    });
+
+    // The cutting stations' TAG registrations: a domestic crate, an imported lot.
+    int crates = 0;
+    report("TAG registration (domestic crate)", [&] {
+        CutTagContext ctx;
+        ctx.coop = Plant;
+        ctx.workLine = QString::number(lineOf(0));
+        ctx.userId = UserId;
+        ctx.day = day;
+        ctx.pumCd = QStringLiteral("01");
+        ctx.itemCd = QStringLiteral("113001");
+        ctx.iceCd = QStringLiteral("2");
+        ctx.grade = QStringLiteral("11");
+        ctx.itemNm = QStringLiteral("우둔");
+        const TagRegistration r = RegisterCutTag(db, ctx, QStringLiteral("CRATE%1").arg(++crates));
+        if (r.status != TagRegistration::Registered)
+            std::fprintf(stderr, "crate: %s %s\n", qPrintable(r.line1), qPrintable(r.line2));
+        return r.status == TagRegistration::Registered;
+    });
+    int lots = 0;
+    report("TAG registration (imported lot)", [&] {
+        ImportTagContext ctx;
+        ctx.coop = Plant;
+        ctx.workLine = QStringLiteral("30");
+        ctx.userId = UserId;
+        ctx.day = day;
+        ctx.orderItemCd = QStringLiteral("143142");
+        const TagRegistration r = RegisterImportTag(db, ctx, QStringLiteral("LOTTAG%1").arg(++lots));
+        if (r.status != TagRegistration::Registered)
+            std::fprintf(stderr, "lot: %s %s\n", qPrintable(r.line1), qPrintable(r.line2));
+        return r.status == TagRegistration::Registered;
+    });
+}
+
 void countRoundTrips(const QString &day)
 {
     QTemporaryDir dir;
@@ -600,6 +806,7 @@ void countRoundTrips(const QString &day)
             std::fprintf(stderr, "return: %s %s\n", qPrintable(r.line1), qPrintable(r.line2));
         return r.status == ReturnSave::Saved;
     });
+    otherSaves(day, report);
 }
 }
 

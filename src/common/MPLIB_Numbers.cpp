@@ -63,8 +63,8 @@ std::optional<int> GetNextBuySeq(DbTransaction &tx, const QString &buyYmd, QStri
 std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq,
                                  QString *error)
 {
-    const QString scope = QStringList{Coop, mpYmd, gubun, QString::number(mpNo), QString::number(mpSeq)}.join('|');
-    return nextNumber(tx, QStringLiteral("plnt110.mp_seq1"), scope,
+    const DbLock lock = MpSeq1Lock(mpYmd, gubun, mpNo, mpSeq);
+    return nextNumber(tx, lock.table, lock.scope,
                       QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 "
                                      "WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no "
                                      "AND mp_seq = :mp_seq AND gubun = :gubun"),
@@ -74,6 +74,12 @@ std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const 
                        {QStringLiteral("mp_seq"), mpSeq},
                        {QStringLiteral("gubun"), gubun}},
                       error);
+}
+
+DbLock MpSeq1Lock(const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq)
+{
+    return DbLock{QStringLiteral("plnt110.mp_seq1"),
+                  QStringList{Coop, mpYmd, gubun, QString::number(mpNo), QString::number(mpSeq)}.join('|'), false};
 }
 
 DbLock ShipNumbersLock(const QString &coop, const QString &saleYmd)

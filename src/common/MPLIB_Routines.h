@@ -64,6 +64,8 @@ std::optional<int> GetNextBuySeq(DbTransaction &tx, const QString &buyYmd, QStri
 // records count too: they keep their rows, so a record issued after a cancel never takes a cancelled one's key.
 std::optional<int> GetNextMpSeq1(DbTransaction &tx, const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq,
                                  QString *error = nullptr);
+// Its lock, for a save that takes it with its others in one statement.
+DbLock MpSeq1Lock(const QString &mpYmd, const QString &gubun, int mpNo, int mpSeq);
 // Returns: next slip number of the plant and slip date (both trades); next version of a returned box's pack
 // number; next copy number of a returned part's key (mp_ymd, mp_no, mp_seq, mp_seq1). All rows count; 1 first.
 std::optional<int> GetNextSlipNo(DbTransaction &tx, const QString &slipYmd, QString *error = nullptr);

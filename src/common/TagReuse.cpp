@@ -1,35 +1,24 @@
 #include "common/TagReuse.h"
 #include "platform/Database.h"
 
-#include <QSqlQuery>
-
 TagUse CheckTagInUse(QSqlDatabase db, const QString &coop, const QString &tag, QString *error)
 {
-    static const struct {
-        const char *sql;
-        TagUse use;
-    } holders[] = {
-        {"SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1' AND work_yn = 'N'",
-         TagUse::OpenRecord},
-        {"SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1' AND work_yn = 'N'",
-         TagUse::OpenStock},
-    };
-    for (const auto &h : holders) {
-        QSqlQuery q(db);
-        bool ok = q.prepare(QString::fromLatin1(h.sql));
-        if (ok) {
-            Db::bind(q, QStringLiteral(":coop"), coop);
-            Db::bind(q, QStringLiteral(":tag"), tag);
-            ok = q.exec() && q.next();
-        }
-        if (!ok) {
-            if (error)
-                *error = Db::failureText(q.lastError());
-            return TagUse::DbError;
-        }
-        if (q.value(0).toInt() > 0)
-            return h.use;
+    // Both holders in one statement: open records first, then open stock rows.
+    Db::Statement q(db, QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM plnt110 WHERE coop = :coop AND barcode = :tag AND bill_gbn = '1'"
+        " AND work_yn = 'N'), (SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND barcode = :tag"
+        " AND bill_gbn = '1' AND work_yn = 'N')"));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":tag"), tag);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return TagUse::DbError;
     }
+    if (q.value(0).toInt() > 0)
+        return TagUse::OpenRecord;
+    if (q.value(1).toInt() > 0)
+        return TagUse::OpenStock;
     return TagUse::Free;
 }
 

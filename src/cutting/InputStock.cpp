@@ -45,21 +45,10 @@ Info111 readStockRow(const QSqlQuery &q)
     return r;
 }
 
-bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+// Runs the kept statement of sql; text columns never hold NULL: Db binds an empty text as ''.
+bool run(Db::Statement &q, const QString &sql, const QVariantMap &values, QString *error)
 {
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
-    // Text columns never hold NULL: Db binds an empty text as ''.
-    Db::bindNamed(q, values);
-    if (!q.exec()) {
-        if (error)
-            *error = Db::failureText(q.lastError());
-        return false;
-    }
-    return true;
+    return Db::runNamed(q, sql, values, error);
 }
 
 // "a IN (:p0, :p1 ...)" with the values added to `values`.
@@ -132,7 +121,7 @@ struct Registration {
         GetTraceNames(row.mp_ymd, row.mp_no, row.mp_seq, row.butcher_nm, row.gakong_nm, row.buy_cust_nm);
         if (!InsertStockRow(tx, &row, workLine, userId, &err))
             return dbError();
-        QSqlQuery q(tx.db());
+        Db::Statement q(tx.db());
         if (!run(q, mark, markValues, &err))
             return dbError();
         if (q.numRowsAffected() < 1)
@@ -295,7 +284,7 @@ bool RecordConsumption(QSqlDatabase db, const PieceKey &piece, const Consumption
 bool ReadConsumption(QSqlDatabase db, const PieceKey &piece, QList<Info111> *rows, QString *error)
 {
     rows->clear();
-    QSqlQuery q(db);
+    Db::Statement q(db);
     if (!run(q,
              QStringLiteral("SELECT in_ymd, in_no, in_line, qty_use, class_cd FROM plnt111_use WHERE coop = :coop"
                             " AND chop_ymd = :chop_ymd AND work_line = :work_line AND chop_seq1 = :chop_seq1"
@@ -322,7 +311,7 @@ bool ReadConsumption(QSqlDatabase db, const PieceKey &piece, QList<Info111> *row
 std::optional<Weight> SumOpenStock(QSqlDatabase db, const QString &coop, const QString &inYmd, const QString &pumCd,
                                    bool openOnly, QString *error)
 {
-    QSqlQuery q(db);
+    Db::Statement q(db);
     QString sql = QStringLiteral("SELECT COALESCE(SUM(qty_use), 0) FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
                                  " AND bill_gbn = '1' AND pum_cd = :pum_cd AND work_yn = 'N'");
     if (openOnly)
@@ -350,7 +339,7 @@ std::optional<int> NextInNo(DbTransaction &tx, const QString &coop, const QStrin
 {
     if (!tx.active() || !tx.lockScope(QStringLiteral("plnt111.in_no"), coop + QLatin1Char('|') + inYmd, error))
         return std::nullopt;
-    QSqlQuery q(tx.db());
+    Db::Statement q(tx.db());
     if (!run(q,
              QStringLiteral("SELECT COALESCE(MAX(in_no), 0) FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd"
                             " AND bill_gbn = '1'"),
@@ -375,7 +364,7 @@ bool InsertStockRow(DbTransaction &tx, Info111 *row, const QString &workLine, co
         row->work_line = 0;
     row->bill_gbn = QStringLiteral("1");
     row->qty_use = row->qty_item;
-    QSqlQuery q(tx.db());
+    Db::Statement q(tx.db());
     return run(q,
                QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, mp_ymd, mp_no, mp_seq, mp_seq1,"
                               " bill_gbn, bar_gubun, item_cd, barcode, pum_cd, grade, sex, qty_item, qty_use, ice_cd,"
@@ -423,7 +412,7 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
         return reg.dbError();
 
     // A TAG that is open stock already (any day) is taken in once.
-    QSqlQuery q(db);
+    Db::Statement q(db);
     if (!run(q,
              QStringLiteral("SELECT COUNT(*) FROM plnt111 WHERE coop = :coop AND bill_gbn = '1' AND bar_gubun IN ('22', '23')"
                             " AND barcode = :barcode AND work_yn = 'N' AND qty_use > 0"),
@@ -436,7 +425,6 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
     // The day's open stock: one origin and one identification number.
     const QString origin = ImportOriginCode(ctx.orderItemCd);
     QString dayClass, dayPum;
-    q = QSqlQuery(db);
     if (!run(q,
              QStringLiteral("SELECT pum_cd, class_cd FROM plnt111 WHERE coop = :coop AND in_ymd = :in_ymd AND bill_gbn = '1'"
                             " AND bar_gubun IN ('22', '23') AND work_yn = 'N' AND qty_use > 0"
@@ -451,7 +439,6 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
     }
 
     // The TAG record: a purchased imported lot or imported surplus, not used yet.
-    q = QSqlQuery(db);
     if (!run(q,
              QStringLiteral("SELECT mp_ymd, mp_no, mp_seq, mp_seq1, item_cd, pum_cd, grade, qty_item, ice_cd, limit_day,"
                             " limit_ymd, class_cd, barcode FROM plnt110 WHERE coop = :coop AND barcode = :barcode"
@@ -462,7 +449,7 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
     if (!q.next()) {
         tx.rollback();
         // A record used before (purchased lots included) names what it was used for.
-        QSqlQuery used(db);
+        Db::Statement used(db);
         if (!run(used,
                  QStringLiteral("SELECT rmk FROM plnt110 WHERE coop = :coop AND barcode = :barcode"
                                 " AND bar_gubun IN ('21', '22', '23') AND bill_gbn = '1' AND work_yn = 'Y'"
@@ -492,7 +479,7 @@ TagRegistration RegisterImportTag(QSqlDatabase db, const ImportTagContext &ctx, 
     row.class_cd = q.value(11).toString();
     row.barcode = q.value(12).toString();
     row.bar_gubun = QStringLiteral("22");
-    q.finish();
+    q.query().finish();
 
     const QString check = QStringLiteral("확인하시기 바랍니다.");
     if (!dayClass.isEmpty()) {
@@ -532,7 +519,7 @@ bool GiveBackConsumption(DbTransaction &tx, const PieceKey &piece, const QString
     if (!ReadConsumption(tx.db(), piece, &rows, error))
         return false;
     for (const Info111 &r : rows) {
-        QSqlQuery u(tx.db());
+        Db::Statement u(tx.db());
         if (!run(u,
                  QStringLiteral("UPDATE plnt111 SET qty_use = qty_use + :taken, work_yn = 'N', trans_yn = 'N',"
                                 " mod_id = :user_id, mod_dt = sysdate()"
@@ -570,23 +557,19 @@ bool CloseStockRow(QSqlDatabase db, const StockRowKey &key, const QStringList &b
         kinds << QStringLiteral(":k%1").arg(i);
     if (!kinds.isEmpty())
         sql += QStringLiteral(" AND bar_gubun IN (") + kinds.join(QStringLiteral(", ")) + QLatin1Char(')');
-    QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        if (!rmk.isEmpty()) {
-            Db::bind(q, QStringLiteral(":rmk"), rmk);
-            Db::bind(q, QStringLiteral(":user"), userId);
-        }
-        Db::bind(q, QStringLiteral(":coop"), key.coop);
-        Db::bind(q, QStringLiteral(":in_ymd"), key.inYmd);
-        Db::bind(q, QStringLiteral(":in_no"), key.inNo);
-        Db::bind(q, QStringLiteral(":barcode"), key.barcode);
-        Db::bind(q, QStringLiteral(":item_cd"), key.itemCd);
-        for (int i = 0; i < barGubun.size(); ++i)
-            Db::bind(q, kinds[i], barGubun[i]);
-        ok = q.exec();
+    Db::Statement q(db, sql);
+    if (!rmk.isEmpty()) {
+        Db::bind(q, QStringLiteral(":rmk"), rmk);
+        Db::bind(q, QStringLiteral(":user"), userId);
     }
-    if (!ok) {
+    Db::bind(q, QStringLiteral(":coop"), key.coop);
+    Db::bind(q, QStringLiteral(":in_ymd"), key.inYmd);
+    Db::bind(q, QStringLiteral(":in_no"), key.inNo);
+    Db::bind(q, QStringLiteral(":barcode"), key.barcode);
+    Db::bind(q, QStringLiteral(":item_cd"), key.itemCd);
+    for (int i = 0; i < barGubun.size(); ++i)
+        Db::bind(q, kinds[i], barGubun[i]);
+    if (!q.exec()) {
         if (error)
             *error = Db::failureText(q.lastError());
         return false;
@@ -625,7 +608,7 @@ std::optional<Weight> SumStock(QSqlDatabase db, const StockScope &scope, bool op
     if (!scope.barGubun.isEmpty())
         sql += QStringLiteral(" AND ") + inList(QStringLiteral("bar_gubun"), QStringLiteral("bg"), scope.barGubun, v);
     sql += scopeConditions(scope, v);
-    QSqlQuery q(db);
+    Db::Statement q(db);
     if (!run(q, sql, v, error) || !q.next())
         return std::nullopt;
     return Weight::fromDb(q.value(0));
@@ -656,7 +639,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
             sql += QStringLiteral(" AND gubun = '2' AND work_line = :work_line");
             v.insert(QStringLiteral("work_line"), line);
         }
-        QSqlQuery q(db);
+        Db::Statement q(db);
         if (!run(q, sql, v, &err) || !q.next())
             return reg.dbError();
         if (q.value(0).toInt() > 0) {
@@ -679,7 +662,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
         if (ctx.rib)
             sql += QStringLiteral(" AND gubun = '2'");
         sql += QStringLiteral(" ORDER BY in_ymd, in_no");
-        QSqlQuery q(db);
+        Db::Statement q(db);
         if (!run(q, sql, v, &err))
             return reg.dbError();
         const QString surplus = QStringLiteral("잉여처리를 먼저 하십시오.");
@@ -700,7 +683,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
     }
 
     // The part record.
-    QSqlQuery q(db);
+    Db::Statement q(db);
     QString partSql = QStringLiteral(
         "SELECT mp_ymd, mp_no, mp_seq, mp_seq1, item_cd, pum_cd, grade, qty_item, ice_cd, limit_day, limit_ymd,"
         " class_cd, barcode, bar_gubun, bal_ymd FROM plnt110 WHERE coop = :coop AND barcode = :barcode"
@@ -711,7 +694,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
     if (!run(q, partSql, {{QStringLiteral("coop"), ctx.coop}, {QStringLiteral("barcode"), tag}}, &err))
         return reg.dbError();
     if (!q.next()) {
-        QSqlQuery used(db);
+        Db::Statement used(db);
         if (!run(used,
                  QStringLiteral("SELECT rmk FROM plnt110 WHERE coop = :coop AND barcode = :barcode AND bill_gbn = '1'"
                                 " AND work_yn = 'Y' AND rmk <> '' AND ") +
@@ -748,7 +731,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
     const QString partKind = q.value(13).toString().trimmed();
     row.butcher_ymd = q.value(14).toString();
     row.bar_gubun = ctx.rib || ctx.screenMode != 1 ? QStringLiteral("08") : QStringLiteral("06");
-    q.finish();
+    q.query().finish();
 
     const QString check = QStringLiteral("확인하시기 바랍니다.");
     const bool lotTest = ctx.rib ? partClass.contains(QStringLiteral("LOT")) && stockClass.contains(QStringLiteral("LOT")) && !bones
@@ -784,7 +767,7 @@ TagRegistration RegisterCutTag(QSqlDatabase db, const CutTagContext &ctx, const 
         } else if (partKind == QLatin1String("05")) {
             lot = orderLot.isEmpty() ? partClass : orderLot;
         } else {
-            QSqlQuery l(db);
+            Db::Statement l(db);
             if (!run(l,
                      QStringLiteral("SELECT lot_ymd_no FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                                     " AND class_cd = :class_cd AND bill_gbn = '1' ORDER BY mp_no, mp_seq LIMIT 1"),

@@ -79,7 +79,7 @@ const Column PartColumns[] = {
     text<&SurplusListRow::pumCd>,     text<&SurplusListRow::grade>,    text<&SurplusListRow::classCd>,
     number<&SurplusListRow::mpSeq>,   number<&SurplusListRow::mpSeq1>};
 
-void readRows(QSqlQuery &q, std::span<const Column> columns, QList<SurplusListRow> &rows)
+void readRows(Db::Statement &q, std::span<const Column> columns, QList<SurplusListRow> &rows)
 {
     while (q.next()) {
         SurplusListRow r;
@@ -123,7 +123,7 @@ bool ReadStock(const QString &ymd, const QString &lineFilter, int screenMode, QL
     }
     sql += QStringLiteral(" AND bar_gubun IN ") + kindsIn(StockKinds(screenMode), v) +
            QStringLiteral(" ORDER BY in_no");
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!Db::runNamed(q, sql, v, error))
         return false;
     readRows(q, StockColumns, rows);
@@ -148,7 +148,7 @@ bool ReadSurplusParts(const QString &ymd, const QString &lineFilter, QList<Surpl
         v.insert(QStringLiteral("line"), lineFilter.trimmed());
     }
     sql += QStringLiteral(" ORDER BY work_dt, mp_ymd, mp_no, mp_seq, mp_seq1");
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!Db::runNamed(q, sql, v, error))
         return false;
     readRows(q, PartColumns, rows);
@@ -188,7 +188,7 @@ SaveResult Save(const SurplusListRow &row, Weight weight, const QString &makeYmd
         r.kind = SaveResult::NumberFailed;
         return r;
     }
-    QSqlQuery n(tx.db());
+    Db::Statement n(tx.db());
     if (!Db::runNamed(
             n,
             QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd"
@@ -206,7 +206,7 @@ SaveResult Save(const SurplusListRow &row, Weight weight, const QString &makeYmd
         r.line2 = b.line2;
         return r;
     }
-    QSqlQuery ins(tx.db());
+    Db::Statement ins(tx.db());
     QVariantMap v = line;
     v.insert(QStringLiteral("seq1"), seq1);
     v.insert(QStringLiteral("gubun"), row.gubun.trimmed());
@@ -257,13 +257,13 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
     LoadLabelConfig();
     QString err;
     // A statement of the label; a failure is shown.
-    auto read = [&err](QSqlQuery &q, const QString &sql, const QVariantMap &values) {
+    auto read = [&err](Db::Statement &q, const QString &sql, const QVariantMap &values) {
         if (Db::runNamed(q, sql, values, &err))
             return true;
         ShowDbError(QStringLiteral("0009"), err);
         return false;
     };
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!read(q,
               QStringLiteral("SELECT barcode, readitem(item_cd), ice_cd, pum_cd, gubun, qty_item, bal_ymd, limit_ymd,"
                              " item_cd, class_cd FROM plnt110 WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no"
@@ -295,7 +295,7 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
     l.ClassCd = q.value(9).toString();
 
     // The part name: the label species of a work order of this species, else its species name.
-    QSqlQuery p(Db::connection());
+    Db::Statement p(Db::connection());
     const QVariantMap pv{{QStringLiteral("coop"), Coop}, {QStringLiteral("pum"), pumCd}};
     if (!read(p,
               QStringLiteral("SELECT readpum('10', pum_cd1) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
@@ -305,7 +305,7 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
     if (p.next()) {
         l.PartName = p.value(0).toString();
     } else {
-        QSqlQuery s(Db::connection());
+        Db::Statement s(Db::connection());
         if (!read(s,
                   QStringLiteral("SELECT readpum('09', pum_cd) FROM plnt100 WHERE coop = :coop AND bill_gbn = '1'"
                                  " AND pum_cd = :pum ORDER BY mp_ymd, mp_no, mp_seq LIMIT 1"),
@@ -318,7 +318,7 @@ bool PrintSurplusLabel(const PartKey &key, int copies)
         }
         l.PartName = s.value(0).toString();
     }
-    QSqlQuery d(Db::connection());
+    Db::Statement d(Db::connection());
     if (!read(d, QStringLiteral("SELECT dae_gubun FROM plntdaecd WHERE item_cd = :item ORDER BY dae_cd LIMIT 1"),
               {{QStringLiteral("item"), itemCd}}))
         return false;

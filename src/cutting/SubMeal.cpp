@@ -44,7 +44,7 @@ int numberOr0(const QString &text)
     return ok ? n : 0;
 }
 
-bool exec(QSqlQuery &q, QString *error)
+bool exec(Db::Statement &q, QString *error)
 {
     if (q.exec())
         return true;
@@ -53,7 +53,7 @@ bool exec(QSqlQuery &q, QString *error)
     return false;
 }
 
-void bindStockKey(QSqlQuery &q, const SubMealRow &s)
+void bindStockKey(Db::Statement &q, const SubMealRow &s)
 {
     Db::bind(q, QStringLiteral(":coop"), s.coop);
     Db::bind(q, QStringLiteral(":in_ymd"), s.in_ymd);
@@ -97,9 +97,7 @@ const Column RecordColumns[] = {
 bool loadRows(QSqlDatabase db, const QString &sql, const QVariantMap &values, std::span<const Column> columns,
               QList<SubMealRow> *rows, QString *error)
 {
-    QSqlQuery q(db);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q.prepare(sql);
+    Db::Statement q(db, sql, QSql::HighPrecision);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         Db::bind(q, it.key(), it.value());
     if (!exec(q, error))
@@ -115,7 +113,7 @@ bool loadRows(QSqlDatabase db, const QString &sql, const QVariantMap &values, st
 }
 
 // The end of a stock row update that must change exactly that row: the outcome, with line1 when it did not.
-SurplusOutcome changedOneRow(QSqlQuery &u, const QString &line1)
+SurplusOutcome changedOneRow(Db::Statement &u, const QString &line1)
 {
     SurplusOutcome out;
     QString err;
@@ -193,7 +191,9 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     // comes before the number's, in the order every TAG-giving save takes them.
     if (!LockTag(tx, ctx.coop, tag, &err))
         return failed(dbError, err);
-    switch (CheckTagInUse(db, ctx.coop, tag, &err)) {
+    const TagUse use = CheckTagInUse(db, ctx.coop, tag, &err);
+    out.tagRefused = use != TagUse::Free;
+    switch (use) {
     case TagUse::OpenRecord:
         return failed(QStringLiteral("사용하고 있는 TAG입니다."), QStringLiteral("다른 TAG를 사용 하십시오."));
     case TagUse::OpenStock:
@@ -205,9 +205,10 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     }
 
     // The stock row is closed by this save only while it is still open.
-    QSqlQuery u(db);
-    u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y', trans_yn = 'N' WHERE ") + StockKeySql +
-              QStringLiteral(" AND work_yn = 'N' AND barcode = :barcode AND item_cd = :item_cd AND qty_use > 0"));
+    Db::Statement u(db, QStringLiteral("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y', trans_yn = 'N' WHERE ") +
+                            StockKeySql +
+                            QStringLiteral(" AND work_yn = 'N' AND barcode = :barcode AND item_cd = :item_cd"
+                                           " AND qty_use > 0"));
     bindStockKey(u, stock);
     Db::bind(u, QStringLiteral(":barcode"), stock.barcode);
     Db::bind(u, QStringLiteral(":item_cd"), stock.item_cd);
@@ -220,9 +221,8 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     // in the order every TAG-giving save takes them).
     if (!tx.lockScope(QStringLiteral("plnt110"), stock.coop + QLatin1Char('|') + stock.mp_ymd, &err))
         return failed(dbError, err);
-    QSqlQuery n(db);
-    n.prepare(QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
-                             " AND mp_no = :mp_no AND mp_seq = :mp_seq"));
+    Db::Statement n(db, QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop"
+                                       " AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"));
     Db::bind(n, QStringLiteral(":coop"), ctx.coop);
     Db::bind(n, QStringLiteral(":mp_ymd"), stock.mp_ymd);
     Db::bind(n, QStringLiteral(":mp_no"), stock.mp_no);
@@ -233,8 +233,7 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
     if (seq1 >= 10000)
         return failed(QStringLiteral("작업번호가 4자리가 넘습니다."), QStringLiteral("작업번호"));
 
-    QSqlQuery i(db);
-    i.prepare(QStringLiteral(
+    Db::Statement i(db, QStringLiteral(
         "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, gubun, save_gubun, bill_gbn, item_cd, barcode,"
         " work_line, meat_no, pum_cd, grade, ice_cd, qty_item, bal_ymd, limit_day, limit_ymd, class_cd, bar_gubun,"
         " bal_yn, work_yn, trans_yn, rmk, user_id, work_dt)"
@@ -272,10 +271,10 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
 
 SurplusOutcome CloseStockRow(QSqlDatabase db, const SubMealRow &stock, const QString &userId)
 {
-    QSqlQuery u(db);
-    u.prepare(QStringLiteral("UPDATE plnt111 SET work_yn = 'Y', trans_yn = 'N', rmk = '개별완료', qty_use = 0,"
-                             " mod_id = :user_id, mod_dt = sysdate() WHERE ") +
-              StockKeySql + QStringLiteral(" AND work_yn = 'N' AND item_cd = :item_cd AND barcode = :barcode"));
+    Db::Statement u(db, QStringLiteral("UPDATE plnt111 SET work_yn = 'Y', trans_yn = 'N', rmk = '개별완료',"
+                                       " qty_use = 0, mod_id = :user_id, mod_dt = sysdate() WHERE ") +
+                            StockKeySql +
+                            QStringLiteral(" AND work_yn = 'N' AND item_cd = :item_cd AND barcode = :barcode"));
     Db::bind(u, QStringLiteral(":user_id"), userId);
     bindStockKey(u, stock);
     Db::bind(u, QStringLiteral(":item_cd"), stock.item_cd);
@@ -285,10 +284,9 @@ SurplusOutcome CloseStockRow(QSqlDatabase db, const SubMealRow &stock, const QSt
 
 SurplusOutcome ReopenStockRow(QSqlDatabase db, const SubMealRow &stock, Weight remaining)
 {
-    QSqlQuery u(db);
-    u.prepare(QStringLiteral("UPDATE plnt111 SET qty_use = :qty, work_yn = 'N', change_dt = sysdate(),"
-                             " change_no = change_no + 1, trans_yn = 'N' WHERE ") +
-              StockKeySql + QStringLiteral(" AND gubun = :gubun AND work_yn = 'Y' AND qty_use = 0"));
+    Db::Statement u(db, QStringLiteral("UPDATE plnt111 SET qty_use = :qty, work_yn = 'N', change_dt = sysdate(),"
+                                       " change_no = change_no + 1, trans_yn = 'N' WHERE ") +
+                            StockKeySql + QStringLiteral(" AND gubun = :gubun AND work_yn = 'Y' AND qty_use = 0"));
     Db::bind(u, QStringLiteral(":qty"), remaining.dbValue());
     bindStockKey(u, stock);
     Db::bind(u, QStringLiteral(":gubun"), stock.gubun);
@@ -607,21 +605,6 @@ void TfrmSubMeal::btnSavePrintClick()
         ShowMsg(QStringLiteral("TAG를 읽어 주십시오."), Qt::black);
         return;
     }
-    QString err;
-    switch (CheckTagInUse(Db::connection(), Coop, tag, &err)) {
-    case TagUse::OpenRecord:
-        ShowMsg(QStringLiteral("사용하고 있는 TAG입니다."), Qt::black, QStringLiteral("다른 TAG를 사용 하십시오."));
-        return;
-    case TagUse::OpenStock:
-        ShowMsg(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black);
-        return;
-    case TagUse::DbError:
-        // A TAG that could not be checked is not given out.
-        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("plnt110"));
-        return;
-    case TagUse::Free:
-        break;
-    }
     const auto w = Weight::parseTaken(edtWt->toolTip().trimmed());
     const Weight weight = w ? w->cutTo10g() : Weight();
     if (weight <= Weight::fromGrams(100)) {
@@ -629,9 +612,12 @@ void TfrmSubMeal::btnSavePrintClick()
         TagNo_Edit->clear();
         return;
     }
+    // The save checks the TAG under its lock; a TAG it refused stays for the operator to see.
     const SurplusOutcome out = SaveSurplus(Db::connection(), stock, tag, weight, SurplusContext{Coop, WorkLine, UserId});
     if (!out.ok)
         ShowMsg(out.line1, Qt::black, out.line2);
+    if (out.tagRefused)
+        return;
     DispPlnt111();
     TagNo_Edit->clear();
 }

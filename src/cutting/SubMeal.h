@@ -39,6 +39,7 @@ bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMea
 
 struct SurplusOutcome {
     bool ok = false;
+    bool tagRefused = false;  // the TAG is in use or could not be checked: nothing was written
     QString line1, line2;
     int mpSeq1 = 0;
 };

@@ -9,7 +9,6 @@
 #include "common/ScanEntry.h"
 #include "common/ScreenFit.h"
 #include "common/Shell.h"
-#include "common/TagReuse.h"
 #include "common/TouchPanel.h"
 #include "common/TouchWidgets.h"
 #include "common/WorkPopup.h"
@@ -405,25 +404,7 @@ void TfrmNewDataTrans::btnSavePrintClick()
         focusBarcode();
         return;
     }
-    QString err;
-    switch (CheckTagInUse(Db::connection(), Coop, tag, &err)) {
-    case TagUse::OpenRecord:
-        ShowMsg(QStringLiteral("사용하고 있는 TAG입니다."), Qt::black, QStringLiteral("새로운 TAG로 읽어 주십시오."), Qt::black);
-        focusBarcode();
-        return;
-    case TagUse::OpenStock:
-        ShowMsg(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), Qt::black,
-                QStringLiteral("새로운 TAG로 읽어 주십시오."), Qt::black);
-        focusBarcode();
-        return;
-    case TagUse::DbError:
-        // A TAG that could not be checked is not given out.
-        ShowDbError(QStringLiteral("0005"), err, QStringLiteral("plnt110"));
-        focusBarcode();
-        return;
-    case TagUse::Free:
-        break;
-    }
+    // The TAG is checked by the save, under its lock.
     const QString itemCd = ItemCd_Panel->toolTip().trimmed();
     if (itemCd.isEmpty()) {
         ShowMsg(QStringLiteral("변환될 품명을 선택하여 주십시오."), Qt::black);

@@ -43,7 +43,7 @@ bool sameKey(const ConvRow &a, const ConvRow &b)
 // Runs a lookup by plant and code and reads the columns both lookups share, in their order: the key (with mp_seq2
 // when withSeq2), work line, barcode, gubun, species, storage, item, grade, weight, lot or class and group kind.
 // False without a row (or with out.status DbError when the read failed); the query stays on the row.
-bool lookupRow(QSqlQuery &q, const QString &sql, const QString &coop, const QString &barcode, bool withSeq2,
+bool lookupRow(Db::Statement &q, const QString &sql, const QString &coop, const QString &barcode, bool withSeq2,
                ConvLookup &out)
 {
     if (!Db::runNamed(q, sql, {{QStringLiteral("coop"), coop}, {QStringLiteral("barcode"), barcode}}, &out.error)) {
@@ -81,7 +81,7 @@ bool lookupRow(QSqlQuery &q, const QString &sql, const QString &coop, const QStr
 ConvLookup LookupMilitaryPiece(QSqlDatabase db, const QString &coop, const QString &barcode)
 {
     ConvLookup out;
-    QSqlQuery q(db);
+    Db::Statement q(db);
     if (!lookupRow(q,
                    QStringLiteral("SELECT coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line, barcode, gubun,"
                                   " readpum('09', pum_cd), ") +
@@ -101,7 +101,7 @@ ConvLookup LookupMilitaryPiece(QSqlDatabase db, const QString &coop, const QStri
 ConvLookup LookupGeneralPart(QSqlDatabase db, const QString &coop, const QString &barcode)
 {
     ConvLookup out;
-    QSqlQuery q(db);
+    Db::Statement q(db);
     // An open part first: a returned part's open copy stands before the shipped original.
     if (!lookupRow(q,
                    QStringLiteral("SELECT p.coop, p.mp_ymd, p.mp_no, p.mp_seq, p.mp_seq1, p.mp_seq2, p.work_line,"
@@ -231,35 +231,30 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         return out;
     }
 
-    // The first part's record gives the new record its order line, species, grade and deboning date.
+    // The first part's record gives the new record its order line, species, grade and deboning date; the storage
+    // kind its shelf life.
     const ConvRow &first = in.rows.first();
     QString pumCd, grade, balYmd;
+    const QString iceCd = in.chilled ? QStringLiteral("1") : QStringLiteral("2");
+    int limitDay = 0;
     {
-        QSqlQuery q(db);
+        Db::Statement q(db);
+        QVariantMap v = partKey(in.coop, first);
+        v.insert(QStringLiteral("cd"), in.chilled ? QStringLiteral("01") : QStringLiteral("02"));
         if (!Db::runNamed(
                 q,
-                QStringLiteral("SELECT pum_cd, grade, bal_ymd FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                QStringLiteral("SELECT pum_cd, grade, bal_ymd, (SELECT nm_head_l FROM plntcomm WHERE ds_head = '91'"
+                               " AND cd_head = :cd) FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd"
                                " AND mp_no = :mp_no AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
                                " AND barcode = :barcode AND bill_gbn = '1'"),
-                partKey(in.coop, first), &err))
+                v, &err))
             return partError();
         if (!q.next())
             return refuse(QStringLiteral("변환할 부분육 자료가 없습니다."), first.barcode);
         pumCd = q.value(0).toString();
         grade = q.value(1).toString();
         balYmd = q.value(2).toString();
-    }
-
-    // Shelf life of the storage kind.
-    const QString iceCd = in.chilled ? QStringLiteral("1") : QStringLiteral("2");
-    int limitDay = 0;
-    {
-        QSqlQuery q(db);
-        if (!Db::runNamed(q, QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = '91' AND cd_head = :cd"),
-                          {{QStringLiteral("cd"), in.chilled ? QStringLiteral("01") : QStringLiteral("02")}}, &err))
-            return partError();
-        if (q.next())
-            limitDay = q.value(0).toString().trimmed().toInt();
+        limitDay = q.value(3).toString().trimmed().toInt();
     }
 
     if (in.shownSeq > 9999)
@@ -270,8 +265,10 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     if (shelf.refused())
         return refuse(shelf.line1, shelf.line2);
 
-    // mp_seq1 of the new record: under the lock the part saves of that date take.
-    if (!tx.lockScope(QStringLiteral("plnt110"), in.coop + QLatin1Char('|') + first.workYmd, &err))
+    // mp_seq1 of the new record under the lock the part saves of that date take, then the history rows' numbers.
+    if (!tx.lockScopes({DbLock{QStringLiteral("plnt110"), in.coop + QLatin1Char('|') + first.workYmd},
+                        DbLock{QStringLiteral("plnt1000.recall_no"), in.coop + QLatin1Char('|') + in.workYmd}},
+                       &err))
         return dbError(QStringLiteral("0004"));
     const int seq1 = ReadPartSequence(db, in.coop, first.workYmd, &err);
     if (seq1 <= 0)
@@ -283,7 +280,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     total = total.roundTo10g();  // the total as the screen shows it
     const QString classCd = outsideFourFive(in.groupKind) ? first.lotText : QStringLiteral("000000000000");
     {
-        QSqlQuery q(db);
+        Db::Statement q(db);
         if (!Db::runNamed(
                 q,
                 QStringLiteral(
@@ -314,78 +311,110 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
             return partError();
     }
 
-    bool numeric = false;
-    int nworkLine = in.workLine.trimmed().toInt(&numeric);
-    if (!numeric)
-        nworkLine = 0;
-    if (!tx.lockScope(QStringLiteral("plnt1000.recall_no"), in.coop + QLatin1Char('|') + in.workYmd, &err))
-        return partError();
-    for (const ConvRow &r : in.rows) {
-        // Retired only while it is still an open, unconverted part: a part converted or shipped meanwhile stops
-        // the whole conversion.
-        QSqlQuery u(db);
-        QVariantMap key = partKey(in.coop, r);
-        key.insert(QStringLiteral("user_id"), in.userId);
+    // The parts are retired in one statement, each only while it is still an open, unconverted part: a part
+    // converted or shipped meanwhile (the first listed one the statement did not return) stops the whole conversion.
+    {
+        QStringList keys;
+        QVariantMap v{{QStringLiteral("coop"), in.coop}, {QStringLiteral("user_id"), in.userId}};
+        for (int i = 0; i < in.rows.size(); ++i) {
+            const ConvRow &r = in.rows[i];
+            keys << QStringLiteral("(mp_ymd = :y%1 AND mp_no = :n%1 AND mp_seq = :s%1 AND mp_seq1 = :a%1"
+                                   " AND mp_seq2 = :b%1 AND barcode = :c%1)")
+                        .arg(i);
+            const QString k = QString::number(i);
+            v.insert(QStringLiteral("y") + k, r.workYmd);
+            v.insert(QStringLiteral("n") + k, r.no);
+            v.insert(QStringLiteral("s") + k, r.seq);
+            v.insert(QStringLiteral("a") + k, r.seq1);
+            v.insert(QStringLiteral("b") + k, r.seq2);
+            v.insert(QStringLiteral("c") + k, r.barcode);
+        }
+        Db::Statement u(db);
         if (!Db::runNamed(
                 u,
                 QStringLiteral("UPDATE plnt110 SET bar_gubun = '19', rmk = '변환입고', mod_id = :user_id,"
-                               " mod_dt = sysdate() WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
-                               " AND mp_seq = :mp_seq AND mp_seq1 = :mp_seq1 AND mp_seq2 = :mp_seq2"
-                               " AND barcode = :barcode AND bill_gbn = '1' AND gubun = '1' AND bar_gubun <> '19'"
-                               " AND work_yn = 'N'"),
-                key, &err))
+                               " mod_dt = sysdate() WHERE coop = :coop AND bill_gbn = '1' AND gubun = '1'"
+                               " AND bar_gubun <> '19' AND work_yn = 'N' AND (") +
+                    keys.join(QStringLiteral(" OR ")) +
+                    QStringLiteral(") RETURNING mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, barcode"),
+                v, &err))
             return partError();
-        if (u.numRowsAffected() != 1)
-            return refuse(QStringLiteral("이미 변환되었거나 출고된 자료입니다."), r.barcode);
+        QStringList retired;
+        while (u.next()) {
+            QStringList key;
+            for (int c = 0; c < 6; ++c)
+                key << u.value(c).toString();
+            retired << key.join(QLatin1Char('|'));
+        }
+        for (const ConvRow &r : in.rows) {
+            const QString key = QStringList{r.workYmd, QString::number(r.no), QString::number(r.seq),
+                                            QString::number(r.seq1), QString::number(r.seq2), r.barcode}
+                                    .join(QLatin1Char('|'));
+            if (!retired.removeOne(key))
+                return refuse(QStringLiteral("이미 변환되었거나 출고된 자료입니다."), r.barcode);
+        }
+    }
 
-        QSqlQuery n(db);
+    // One history row per part, numbered on from the date's last.
+    qlonglong last = 0;
+    {
+        Db::Statement n(db);
         if (!Db::runNamed(n,
                           QStringLiteral("SELECT COALESCE(MAX(recall_no), 0) FROM plnt1000 WHERE coop = :coop"
                                          " AND recall_ymd = :ymd"),
                           {{QStringLiteral("coop"), in.coop}, {QStringLiteral("ymd"), in.workYmd}}, &err) ||
             !n.next())
             return partError();
-        const qlonglong last = n.value(0).toLongLong();
-        if (last >= std::numeric_limits<int>::max())
-            return partError();
-        const int recallNo = int(std::max<qlonglong>(last, 0) + 1);
-
-        bool lineNumeric = false;
-        int partLine = r.workLine.trimmed().toInt(&lineNumeric);
-        if (!lineNumeric)
-            partLine = 0;
-        QSqlQuery h(db);
+        last = std::max<qlonglong>(n.value(0).toLongLong(), 0);
+    }
+    if (last > std::numeric_limits<int>::max() - in.rows.size())
+        return partError();
+    bool numeric = false;
+    int nworkLine = in.workLine.trimmed().toInt(&numeric);
+    if (!numeric)
+        nworkLine = 0;
+    {
+        QStringList rows;
+        QVariantMap v{{QStringLiteral("coop"), in.coop},         {QStringLiteral("ymd"), in.workYmd},
+                      {QStringLiteral("nmp_ymd"), first.workYmd}, {QStringLiteral("nmp_no"), first.no},
+                      {QStringLiteral("nmp_seq"), first.seq},     {QStringLiteral("nmp_seq1"), seq1},
+                      {QStringLiteral("nwork_line"), nworkLine},  {QStringLiteral("nbarcode"), in.tag},
+                      {QStringLiteral("nitem_cd"), in.itemCd},    {QStringLiteral("user_id"), in.userId}};
+        for (int i = 0; i < in.rows.size(); ++i) {
+            const ConvRow &r = in.rows[i];
+            const int recallNo = int(last) + 1 + i;
+            rows << QStringLiteral("(:coop, :ymd, :r%1, '20', '1', :y%1, :n%1, :s%1, :a%1, :l%1, :g%1, :c%1, :nmp_ymd,"
+                                   " :nmp_no, :nmp_seq, :nmp_seq1, :nwork_line, '1', :nbarcode, :nitem_cd, 'N', :k%1,"
+                                   " :user_id, sysdate())")
+                        .arg(i);
+            bool lineNumeric = false;
+            int partLine = r.workLine.trimmed().toInt(&lineNumeric);
+            if (!lineNumeric)
+                partLine = 0;
+            const QString k = QString::number(i);
+            v.insert(QStringLiteral("r") + k, recallNo);
+            v.insert(QStringLiteral("y") + k, r.workYmd);
+            v.insert(QStringLiteral("n") + k, r.no);
+            v.insert(QStringLiteral("s") + k, r.seq);
+            v.insert(QStringLiteral("a") + k, r.seq1);
+            v.insert(QStringLiteral("l") + k, partLine);
+            v.insert(QStringLiteral("g") + k, r.gubun);
+            v.insert(QStringLiteral("c") + k, r.barcode);
+            v.insert(QStringLiteral("k") + k, LotRemark(r.lotText));
+            out.recallNos << recallNo;
+        }
+        Db::Statement h(db);
         if (!Db::runNamed(
                 h,
                 QStringLiteral(
                     "INSERT INTO plnt1000 (coop, recall_ymd, recall_no, recall_gubun, bill_gbn, mp_ymd, mp_no,"
                     " mp_seq, mp_seq1, work_line, gubun, barcode, nmp_ymd, nmp_no, nmp_seq, nmp_seq1, nwork_line,"
-                    " ngubun, nbarcode, nitem_cd, trans_yn, rmk, user_id, work_dt) VALUES (:coop, :ymd,"
-                    " :recall_no, '20', '1', :mp_ymd, :mp_no, :mp_seq, :mp_seq1, :work_line, :gubun, :barcode,"
-                    " :nmp_ymd, :nmp_no, :nmp_seq, :nmp_seq1, :nwork_line, '1', :nbarcode, :nitem_cd, 'N',"
-                    " :rmk, :user_id, sysdate())"),
-                {{QStringLiteral("coop"), in.coop},
-                 {QStringLiteral("ymd"), in.workYmd},
-                 {QStringLiteral("recall_no"), recallNo},
-                 {QStringLiteral("mp_ymd"), r.workYmd},
-                 {QStringLiteral("mp_no"), r.no},
-                 {QStringLiteral("mp_seq"), r.seq},
-                 {QStringLiteral("mp_seq1"), r.seq1},
-                 {QStringLiteral("work_line"), partLine},
-                 {QStringLiteral("gubun"), r.gubun},
-                 {QStringLiteral("barcode"), r.barcode},
-                 {QStringLiteral("nmp_ymd"), first.workYmd},
-                 {QStringLiteral("nmp_no"), first.no},
-                 {QStringLiteral("nmp_seq"), first.seq},
-                 {QStringLiteral("nmp_seq1"), seq1},
-                 {QStringLiteral("nwork_line"), nworkLine},
-                 {QStringLiteral("nbarcode"), in.tag},
-                 {QStringLiteral("nitem_cd"), in.itemCd},
-                 {QStringLiteral("rmk"), LotRemark(r.lotText)},
-                 {QStringLiteral("user_id"), in.userId}},
-                &err))
+                    " ngubun, nbarcode, nitem_cd, trans_yn, rmk, user_id, work_dt) VALUES ") +
+                    rows.join(QStringLiteral(", ")),
+                v, &err)) {
+            out.recallNos.clear();
             return partError();
-        out.recallNos << recallNo;
+        }
     }
 
     if (!tx.commit(&err))

@@ -928,14 +928,13 @@ void Db::bindNamed(QSqlQuery &q, const QVariantMap &values)
         bind(q, it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
 }
 
-bool Db::runNamed(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+void Db::bindNamed(Statement &q, const QVariantMap &values) { bindNamed(q.query(), values); }
+
+bool Db::runNamed(Statement &q, const QString &sql, const QVariantMap &values, QString *error)
 {
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        bindNamed(q, values);
-        ok = q.exec();
-    }
+    q.prepare(sql, QSql::HighPrecision);
+    bindNamed(q, values);
+    const bool ok = q.exec();
     if (!ok && error)
         *error = failureText(q.lastError());
     return ok;
@@ -985,8 +984,21 @@ void Db::forgetAllStatements()
     }
 }
 
-Db::Statement::Statement(QSqlDatabase db, const QString &sql, QSql::NumericalPrecisionPolicy precision)
+Db::Statement::Statement(QSqlDatabase db, const QString &sql, QSql::NumericalPrecisionPolicy precision) : m_db(db)
 {
+    prepare(sql, precision);
+}
+
+Db::Statement::Statement(QSqlDatabase db) : m_db(db)
+{
+    m_own = std::make_unique<QSqlQuery>(db);
+    m_query = m_own.get();
+}
+
+void Db::Statement::prepare(const QString &sql, QSql::NumericalPrecisionPolicy precision)
+{
+    release();
+    QSqlDatabase db = m_db;
     const QString name = db.connectionName();
     QSqlDriver *driver = db.driver();
     {
@@ -1049,7 +1061,9 @@ Db::Statement::Statement(QSqlDatabase db, const QString &sql, QSql::NumericalPre
     m_query->setNumericalPrecisionPolicy(precision);
 }
 
-Db::Statement::~Statement()
+Db::Statement::~Statement() { release(); }
+
+void Db::Statement::release()
 {
     if (m_query && m_query->isActive())
         m_query->finish();
@@ -1057,6 +1071,10 @@ Db::Statement::~Statement()
         QMutexLocker lock(&kept().mutex);
         m_kept->busy = false;
     }
+    m_kept.reset();
+    m_own.reset();
+    m_query = nullptr;
+    m_prepareError = QSqlError();
 }
 
 Db::Statement &Db::Statement::bind(const QString &placeholder, const QVariant &value)

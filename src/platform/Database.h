@@ -68,9 +68,15 @@ class Statement;
 void bind(Statement &q, const QString &placeholder, const QVariant &value);
 // Binds each value to the placeholder of its name (":name"; a name that starts with ':' as it is).
 void bindNamed(QSqlQuery &q, const QVariantMap &values);
-// Prepares and runs a statement with named values at high precision; false, with the engine's text in error when
-// asked, when it fails.
-bool runNamed(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error);
+void bindNamed(Statement &q, const QVariantMap &values);
+// Takes the kept statement of sql (see Statement) and runs it with named values at high precision; false, with the
+// engine's text in error when asked, when it fails:
+//
+//     Db::Statement q(db);
+//     if (!Db::runNamed(q, QStringLiteral("SELECT nm FROM t WHERE cd = :cd"), {{QStringLiteral("cd"), cd}}, &err))
+//         return fail(err);
+//     while (q.next()) use(q.value(0));
+bool runNamed(Statement &q, const QString &sql, const QVariantMap &values, QString *error);
 
 // Drops the statements kept for a connection. Db does it when it opens, reopens or closes its own connection; code
 // that closes or removes another connection it used with Statement calls it first.
@@ -119,10 +125,14 @@ namespace Db {
 class Statement {
 public:
     Statement(QSqlDatabase db, const QString &sql, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble);
+    // A statement of the connection whose text comes later (prepare, Db::runNamed); until then it has no rows.
+    explicit Statement(QSqlDatabase db);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
+    // Takes the kept statement of another text, letting go of the one held.
+    void prepare(const QString &sql, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble);
     Statement &bind(const QString &placeholder, const QVariant &value);
     bool exec();
     bool next();
@@ -134,6 +144,9 @@ public:
     struct Kept;
 
 private:
+    void release();
+
+    QSqlDatabase m_db;
     std::shared_ptr<Kept> m_kept;
     std::unique_ptr<QSqlQuery> m_own;
     QSqlQuery *m_query = nullptr;

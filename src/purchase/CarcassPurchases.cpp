@@ -23,7 +23,7 @@ namespace CarcassPurchases {
 bool Read(const QString &buyYmd, QList<Row> &rows, QString *error)
 {
     rows.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT gong_cd, gong_nm, buy_ymd, item_cd, item_nm, accept_ymd, grade_cd, grade_nm,"
                             " kill_ymd, meat_no, cnt_item, work_qty, money1, money2, class_cd, in_yn, user_id"
@@ -53,7 +53,7 @@ bool Read(const QString &buyYmd, QList<Row> &rows, QString *error)
 
 int SetInspected(const Row &row, const QString &buyYmd, bool inspected, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     QVariantMap v = animalKey(row, buyYmd);
     v.insert(QStringLiteral("in_yn"), inspected ? QStringLiteral("Y") : QStringLiteral("N"));
     if (!run(q,
@@ -66,7 +66,7 @@ int SetInspected(const Row &row, const QString &buyYmd, bool inspected, QString 
 
 int Delete(const Row &row, const QString &buyYmd, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     QVariantMap v = animalKey(row, buyYmd);
     v.insert(QStringLiteral("meat_no"), row.meatNo);
     if (!run(q,

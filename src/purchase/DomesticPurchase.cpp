@@ -12,12 +12,18 @@ using PurchaseSql::run;
 using PurchaseSql::intOf;
 
 namespace {
+// The lock of a receiving date's work numbers.
+DbLock WorkNoLock(const QString &ymd)
+{
+    return DbLock{QStringLiteral("plnt105.work_no"), Coop + QLatin1Char('|') + ymd, false};
+}
+
 const QString LineColumns = QStringLiteral(
     "barcode, buy_seq, readcust(cust_cd, '1'), readpum('09', pum_cd), readitem(item_cd), item_cd, grade1, grade2,"
     " sex, weg_item, class_cd, butcher_nm, gakong_nm, butcher_ymd, ice_cd, limit_day, wonsan, buy_ymd, buy_no,"
     " cust_cd, pum_cd, limit_ymd, readpum1('60', grade1), rmk, work_yn, tag_no");
 
-PurchaseLine lineFrom(const QSqlQuery &q)
+PurchaseLine lineFrom(const Db::Statement &q)
 {
     PurchaseLine l;
     int i = 0;
@@ -54,7 +60,7 @@ bool readLines(const QString &where, const QVariantMap &values, QList<PurchaseLi
                int limit = 0)
 {
     lines.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     QString sql = QStringLiteral("SELECT ") + LineColumns + QStringLiteral(" FROM plnt105 WHERE ") + where +
                   QStringLiteral(" ORDER BY buy_no, buy_seq, barcode");
     if (limit > 0)
@@ -74,7 +80,7 @@ bool ReadPendingTotals(int &count, Weight &total, QString *error)
 {
     count = 0;
     total = Weight();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT COUNT(*), COALESCE(SUM(weg_item), 0) FROM plnt105"
                             " WHERE coop = :coop AND bill_gbn = '1' AND work_yn = 'N'"),
@@ -126,7 +132,7 @@ bool ReadOnlySupplier(const QString &ymd, QString &custCd, QString &custNm, QStr
 {
     custCd.clear();
     custNm.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT DISTINCT cust_cd, readcust(cust_cd, '1') FROM plnt105 WHERE coop = :coop"
                             " AND buy_ymd = :ymd AND bill_gbn = '1' AND tag_no = '' ORDER BY cust_cd LIMIT 2"),
@@ -144,7 +150,7 @@ bool ReadOnlySupplier(const QString &ymd, QString &custCd, QString &custNm, QStr
 
 bool SetScanFlag(const PurchaseLine &line, const QString &value, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     return run(q,
                QStringLiteral("UPDATE plnt105 SET scan_yn = :value WHERE coop = :coop AND buy_ymd = :ymd"
                               " AND buy_no = :no AND buy_seq = :seq AND barcode = :code AND bill_gbn = '1'"),
@@ -168,7 +174,7 @@ std::optional<int> MaxWorkNo(const QString &ymd, QString *error)
 std::optional<int> AssignWorkNo(const QString &ymd, const PurchaseLine &first, DbTransaction *tx, QString *error)
 {
     QSqlDatabase db = tx ? tx->db() : Db::connection();
-    if (tx && !tx->lockScope(QStringLiteral("plnt105.work_no"), Coop + QLatin1Char('|') + ymd, error))
+    if (tx && !tx->lockScopes({WorkNoLock(ymd)}, error))
         return std::nullopt;
     // The group of the batch: item and supplier, and the quality grade of 보통육.
     QString group = QStringLiteral(" AND item_cd = :item AND cust_cd = :cust");
@@ -228,6 +234,12 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
     // The TAG and the date's work numbers stay ours until the commit.
     if (!PurchaseTag::BeginIssue(tx, tag, r))
         return r;
+    // The locks of the work number and of the record's number, in one statement.
+    if (!tx.lockScopes({WorkNoLock(workYmd), MpSeq1Lock(workYmd, QStringLiteral("3"), first.buyNo, first.buySeq)},
+                       &r.engineText)) {
+        r.kind = TagIssueResult::WorkNoFailed;
+        return r;
+    }
     const auto workNo = AssignWorkNo(workYmd, first, &tx, &r.engineText);
     if (!workNo) {
         r.kind = TagIssueResult::WorkNoFailed;
@@ -242,7 +254,7 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
     Weight total;
     for (const PurchaseLine &b : boxes)
         total += b.weight;
-    QSqlQuery ins(tx.db());
+    Db::Statement ins(tx.db());
     if (!run(ins,
              QStringLiteral(
                  "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn,"
@@ -270,24 +282,27 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
               {QStringLiteral("user"), UserId}},
              &r.engineText))
         return r;
-    for (const PurchaseLine &b : boxes)
-        if (!PurchaseTag::MarkIssuedRow(
-                tx,
-                QStringLiteral(
-                    "UPDATE plnt105 SET work_yn = 'Y', scan_yn = 'Y', work_no = :w, tag_no = :tag, tag_seq = :first,"
-                    " mod_id = :user, mod_dt = sysdate() WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no"
-                    " AND buy_seq = :seq AND barcode = :code AND bill_gbn = '1' AND work_yn = 'N' AND tag_no = ''"),
-                {{QStringLiteral("w"), *workNo},
-                 {QStringLiteral("tag"), tag},
-                 {QStringLiteral("first"), first.buySeq},
-                 {QStringLiteral("user"), UserId},
-                 {QStringLiteral("coop"), Coop},
-                 {QStringLiteral("ymd"), b.buyYmd},
-                 {QStringLiteral("no"), b.buyNo},
-                 {QStringLiteral("seq"), b.buySeq},
-                 {QStringLiteral("code"), b.barcode}},
-                r))
-            return r;
+    // Every listed box in one statement, each only while it is still open and untagged.
+    QStringList keys;
+    QVariantMap v{{QStringLiteral("w"), *workNo},   {QStringLiteral("tag"), tag},   {QStringLiteral("first"), first.buySeq},
+                  {QStringLiteral("user"), UserId}, {QStringLiteral("coop"), Coop}};
+    for (int i = 0; i < boxes.size(); ++i) {
+        const PurchaseLine &b = boxes[i];
+        keys << QStringLiteral("(buy_ymd = :y%1 AND buy_no = :n%1 AND buy_seq = :s%1 AND barcode = :c%1)").arg(i);
+        const QString k = QString::number(i);
+        v.insert(QStringLiteral("y") + k, b.buyYmd);
+        v.insert(QStringLiteral("n") + k, b.buyNo);
+        v.insert(QStringLiteral("s") + k, b.buySeq);
+        v.insert(QStringLiteral("c") + k, b.barcode);
+    }
+    if (!PurchaseTag::MarkIssuedRows(
+            tx,
+            QStringLiteral("UPDATE plnt105 SET work_yn = 'Y', scan_yn = 'Y', work_no = :w, tag_no = :tag,"
+                           " tag_seq = :first, mod_id = :user, mod_dt = sysdate() WHERE coop = :coop AND bill_gbn = '1'"
+                           " AND work_yn = 'N' AND tag_no = '' AND (") +
+                keys.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+            v, int(boxes.size()), r))
+        return r;
     PurchaseTag::CommitIssue(tx, r);
     return r;
 }
@@ -295,7 +310,7 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
 bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error)
 {
     records.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral(
                  "SELECT r.mp_seq, readpum('09', r.pum_cd), readitem(r.item_cd), r.ice_cd, r.qty_item,"

@@ -22,7 +22,7 @@ namespace ImportPurchase {
 int FindUntaggedDistributionNo(const QString &ymd, QString &first, QString *error)
 {
     first.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT class_cd FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd AND bill_gbn = '1'"
                             " AND tag_no = '' GROUP BY class_cd ORDER BY class_cd"),
@@ -50,7 +50,7 @@ bool ReadDistributionCartons(const QString &ymd, const QString &classCd, QList<I
                              QString *error)
 {
     rows.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT barcode, buy_no, item_cd, weg_item, pack_ymd, nation, work_no, class_cd, rmk"
                             " FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd AND class_cd = :class"
@@ -76,7 +76,7 @@ bool ReadDistributionCartons(const QString &ymd, const QString &classCd, QList<I
 
 std::optional<QString> ManualRunningNo(const QString &ymd, const QString &classCd, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("SELECT MAX(substr(barcode, 42, 7)) FROM plnt106 WHERE coop = :coop AND buy_ymd = :ymd"
                             " AND class_cd = :class AND bill_gbn = '1' AND length(barcode) >= 42"),
@@ -138,7 +138,7 @@ StoreResult StoreCarton(const QString &ymd, ImportCartonRow &row)
             return r;
         workNo = *maxWork + 1;
     }
-    QSqlQuery ins(tx.db());
+    Db::Statement ins(tx.db());
     if (!run(ins,
              QStringLiteral("INSERT INTO plnt106 (coop, buy_ymd, buy_no, barcode, bill_gbn, save_gubun, item_cd,"
                             " pack_ymd, tag_no, weg_item, class_cd, nation, trans_yn, rmk, work_no, user_id, work_dt)"
@@ -168,7 +168,7 @@ StoreResult StoreCarton(const QString &ymd, ImportCartonRow &row)
 
 RemoveResult RemoveCarton(const QString &ymd, const ImportCartonRow &row, QString *error)
 {
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral("UPDATE plnt106 SET bill_gbn = '2', mod_id = :user, mod_dt = sysdate() WHERE coop = :coop"
                             " AND buy_ymd = :ymd AND buy_no = :no AND barcode = :code AND class_cd = :class"
@@ -208,7 +208,7 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
     Weight total;
     for (const ImportCartonRow &c : cartons)
         total += c.weight;
-    QSqlQuery ins(tx.db());
+    Db::Statement ins(tx.db());
     if (!run(ins,
              QStringLiteral(
                  "INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun, save_gubun, bill_gbn,"
@@ -228,21 +228,22 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
               {QStringLiteral("user"), UserId}},
              &r.engineText))
         return r;
-    for (const ImportCartonRow &c : cartons)
-        if (!PurchaseTag::MarkIssuedRow(
-                tx,
-                QStringLiteral("UPDATE plnt106 SET tag_no = :tag, tag_seq = :seq, mod_id = :user, mod_dt = sysdate()"
-                               " WHERE coop = :coop AND buy_ymd = :ymd AND buy_no = :no AND barcode = :code"
-                               " AND bill_gbn = '1' AND tag_no = ''"),
-                {{QStringLiteral("tag"), tag},
-                 {QStringLiteral("seq"), r.mpSeq},
-                 {QStringLiteral("user"), UserId},
-                 {QStringLiteral("coop"), Coop},
-                 {QStringLiteral("ymd"), ymd},
-                 {QStringLiteral("no"), c.buyNo},
-                 {QStringLiteral("code"), c.barcode}},
-                r))
-            return r;
+    // Every listed carton in one statement, each only while it is still untagged.
+    QStringList keys;
+    QVariantMap v{{QStringLiteral("tag"), tag},   {QStringLiteral("seq"), r.mpSeq}, {QStringLiteral("user"), UserId},
+                  {QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd}};
+    for (int i = 0; i < cartons.size(); ++i) {
+        keys << QStringLiteral("(buy_no = :n%1 AND barcode = :c%1)").arg(i);
+        v.insert(QStringLiteral("n%1").arg(i), cartons[i].buyNo);
+        v.insert(QStringLiteral("c%1").arg(i), cartons[i].barcode);
+    }
+    if (!PurchaseTag::MarkIssuedRows(
+            tx,
+            QStringLiteral("UPDATE plnt106 SET tag_no = :tag, tag_seq = :seq, mod_id = :user, mod_dt = sysdate()"
+                           " WHERE coop = :coop AND buy_ymd = :ymd AND bill_gbn = '1' AND tag_no = '' AND (") +
+                keys.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+            v, int(cartons.size()), r))
+        return r;
     PurchaseTag::CommitIssue(tx, r);
     return r;
 }
@@ -250,7 +251,7 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
 bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error)
 {
     records.clear();
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q,
              QStringLiteral(
                  "SELECT r.mp_seq, r.pum_cd, r.ice_cd, r.qty_item, r.barcode, r.mp_ymd, r.mp_no, r.mp_seq1,"

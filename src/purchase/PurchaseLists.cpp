@@ -50,7 +50,7 @@ PurchaseLists::DeleteResult deleteRows(const QString &sql, const QList<QVariantM
     if (!tx.begin(&r.engineText))
         return r;
     for (const QVariantMap &key : keys) {
-        QSqlQuery q(tx.db());
+        Db::Statement q(tx.db());
         if (!run(q, sql, key, &r.engineText))
             return r;
         r.lines += q.numRowsAffected();
@@ -79,7 +79,7 @@ bool ReadLines(const LineFilter &f, QList<ListedLine> &lines, QString *error)
     sql += stateCondition(f.state);
     const QVariantMap v = listValues(f, sql);
     sql += QStringLiteral(" ORDER BY buy_ymd, buy_no, buy_seq, barcode");
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q, sql, v, error))
         return false;
     while (q.next()) {
@@ -167,7 +167,7 @@ bool ReadCartons(const ImportFilter &f, QList<ListedCarton> &cartons, QString *e
                                  " AND bill_gbn = '1' AND trans_yn = :trans");
     const QVariantMap v = listValues(f, sql);
     sql += QStringLiteral(" ORDER BY buy_ymd, buy_no, barcode");
-    QSqlQuery q(Db::connection());
+    Db::Statement q(Db::connection());
     if (!run(q, sql, v, error))
         return false;
     while (q.next()) {

@@ -11,8 +11,8 @@
 #include <optional>
 
 namespace PurchaseSql {
-// Prepares and runs a statement with named values (':name' -> value); false with the engine's text on failure.
-inline bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QString *error)
+// Runs the kept statement of sql with named values (':name' -> value); false with the engine's text on failure.
+inline bool run(Db::Statement &q, const QString &sql, const QVariantMap &values, QString *error)
 {
     return Db::runNamed(q, sql, values, error);
 }
@@ -20,7 +20,7 @@ inline bool run(QSqlQuery &q, const QString &sql, const QVariantMap &values, QSt
 // The first column of the first row as a number; none when the statement fails or returns no row.
 inline std::optional<int> intOf(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *error)
 {
-    QSqlQuery q(db);
+    Db::Statement q(db);
     if (!run(q, sql, values, error))
         return std::nullopt;
     if (!q.next()) {

@@ -34,7 +34,7 @@ RecordCancel CancelRecord(DbTransaction &tx, const RecordKey &key, QString &used
                         {QStringLiteral("seq1"), key.mpSeq1}, {QStringLiteral("tag"), key.barcode}};
     const QString where = QStringLiteral(" WHERE coop = :coop AND mp_ymd = :ymd AND mp_no = :no AND mp_seq = :seq"
                                          " AND mp_seq1 = :seq1 AND gubun = '3' AND barcode = :tag");
-    QSqlQuery rec(tx.db());
+    Db::Statement rec(tx.db());
     QVariantMap v = k;
     v.insert(QStringLiteral("user"), UserId);
     // Only an open record is cancelled: one taken in as input stock stays as it is.
@@ -45,7 +45,7 @@ RecordCancel CancelRecord(DbTransaction &tx, const RecordKey &key, QString &used
         return RecordCancel::Failed;
     if (rec.numRowsAffected() == 1)
         return RecordCancel::Cancelled;
-    QSqlQuery st(tx.db());
+    Db::Statement st(tx.db());
     if (!PurchaseSql::run(st, QStringLiteral("SELECT bill_gbn, work_yn, rmk FROM plnt110") + where, k, error))
         return RecordCancel::Failed;
     if (st.next() && st.value(0).toString() == QLatin1String("1") && st.value(1).toString() == QLatin1String("Y")) {
@@ -82,13 +82,13 @@ bool BeginIssue(DbTransaction &tx, const QString &tag, IssueResult &r)
     return true;
 }
 
-bool MarkIssuedRow(DbTransaction &tx, const QString &sql, const QVariantMap &values, IssueResult &r)
+bool MarkIssuedRows(DbTransaction &tx, const QString &sql, const QVariantMap &values, int rows, IssueResult &r)
 {
     r.kind = IssueResult::SaveFailed;
-    QSqlQuery up(tx.db());
+    Db::Statement up(tx.db());
     if (!PurchaseSql::run(up, sql, values, &r.engineText))
         return false;
-    if (up.numRowsAffected() != 1) {
+    if (up.numRowsAffected() != rows) {
         r.kind = IssueResult::Taken;
         return false;
     }
@@ -119,7 +119,7 @@ CancelResult CancelWithRows(const RecordKey &key, const QString &rowsSql)
         r.kind = CancelResult::RecordFailed;
         return r;
     }
-    QSqlQuery rows(tx.db());
+    Db::Statement rows(tx.db());
     if (!PurchaseSql::run(rows, rowsSql,
                           {{QStringLiteral("user"), UserId},
                            {QStringLiteral("coop"), Coop},

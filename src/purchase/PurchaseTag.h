@@ -58,9 +58,9 @@ struct IssueResult {
 };
 // Begins the issue's transaction and takes the TAG under its lock; false with r.kind set where the issue stops.
 bool BeginIssue(DbTransaction &tx, const QString &tag, IssueResult &r);
-// Marks one listed row with the TAG (`sql` with `values`); false with r.kind SaveFailed, or Taken where the row
-// was not there to mark any more.
-bool MarkIssuedRow(DbTransaction &tx, const QString &sql, const QVariantMap &values, IssueResult &r);
+// Marks listed rows with the TAG (`sql` with `values`, which must change `rows` rows); false with r.kind
+// SaveFailed, or Taken where a row was not there to mark any more.
+bool MarkIssuedRows(DbTransaction &tx, const QString &sql, const QVariantMap &values, int rows, IssueResult &r);
 // Commits the issue (a lost answer settled by the transaction itself). r.kind: Issued or Failed.
 void CommitIssue(DbTransaction &tx, IssueResult &r);
 

@@ -586,16 +586,29 @@ private Q_SLOTS:
     // the engine's text, and leaves error alone when none is asked for.
     void namedValuesRun()
     {
-        QSqlQuery ins(db->db());
         QString err = "untouched";
-        QVERIFY(Db::runNamed(ins, "INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)",
-                             {{"id", QString("7")}, {":nm", QString()}}, &err));
+        const QString insert = "INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)";
+        for (const char *id : {"7", "8"}) {
+            Db::Statement ins(db->db());
+            QVERIFY(Db::runNamed(ins, insert, {{"id", QString(id)}, {":nm", QString()}}, &err));
+        }
         QCOMPARE(err, QString("untouched"));
-        QCOMPARE(TestSupport::rows("SELECT user_id, user_nm FROM plntuser"), QStringList{"7|"});
-        QSqlQuery bad(db->db());
-        QVERIFY(!Db::runNamed(bad, "SELECT no_such_column FROM plntuser", {}, &err));
+        QCOMPARE(TestSupport::rows("SELECT user_id, user_nm FROM plntuser ORDER BY user_id"), (QStringList{"7|", "8|"}));
+        // The statement is kept: run again, it was prepared once.
+        if (Db::isPostgres()) {
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                         "'%INSERT INTO plntuser (user_id, user_nm) VALUES ($1, $2)'").toInt(), 1);
+        }
+        // One object takes the statements of several texts in turn; a failing one leaves no rows behind.
+        Db::Statement q(db->db());
+        QVERIFY(!q.next());
+        QVERIFY(Db::runNamed(q, "SELECT user_id FROM plntuser WHERE user_id = :id", {{"id", QString("8")}}, &err));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("8"));
+        QVERIFY(!Db::runNamed(q, "SELECT no_such_column FROM plntuser", {}, &err));
         QVERIFY(!err.isEmpty() && err != QLatin1String("untouched"));
-        QVERIFY(!Db::runNamed(bad, "SELECT no_such_column FROM plntuser", {}, nullptr));
+        QVERIFY(!q.next());
+        QVERIFY(!Db::runNamed(q, "SELECT no_such_column FROM plntuser", {}, nullptr));
     }
 
     // A kept statement is prepared once per connection: used again it only runs, also after the connection was
