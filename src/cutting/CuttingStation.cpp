@@ -195,7 +195,8 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     for (int c : shownColumns(Station))
         Rgrd->setColumnHidden(c, false);
     Rgrd->setColumnWidth(cItemNm, 200);
-    Rgrd->setColumnWidth(cImportNo, 150);
+    // The last column: the imported lot's identification number, else a LOT or TAG number.
+    Rgrd->setColumnWidth(cImportNo, Station == CutStation::Imported ? 150 : 127);
     Rgrd->installEventFilter(this);
     btnFirst = button(Panel2, "btnFirst", QStringLiteral("처음"));
     btnPre = button(Panel2, "btnPre", QStringLiteral("이전"));
@@ -261,8 +262,8 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     side->setColumnStretch(1, 1);
 
     auto *middle = new QHBoxLayout;
-    middle->addWidget(Panel2, 3);
-    middle->addLayout(side, 2);
+    middle->addWidget(Panel2, 2);
+    middle->addLayout(side, 1);
     auto *lay = new QVBoxLayout(this);
     // The close button stays usable while the top bar is disabled (by-product mode).
     auto *topRow = new QHBoxLayout;
