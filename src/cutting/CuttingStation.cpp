@@ -10,6 +10,7 @@
 #include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
+#include "common/ScanEntry.h"
 #include "common/ScreenFit.h"
 #include "common/Shell.h"
 #include "common/TouchPanel.h"
@@ -160,6 +161,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     TagNo_Panel->setObjectName(QStringLiteral("TagNo_Panel"));
     TagNo_Panel->setMinimumHeight(44);
     TagNo_Panel->setMinimumWidth(160);
+    TagNoScan = new ScanEntry(TagNo_Panel);
     SpeedButton3 = button(Panel11, "SpeedButton3", QStringLiteral("태그"));
     Panel6 = caption(Panel11, QStringLiteral("작업할 품중량"));
     Panel6->setObjectName(QStringLiteral("Panel6"));
@@ -303,7 +305,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
 
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmCuttingStation::edtMpYmdChange);
     connect(Panel5, &TouchPanel::clicked, this, &TfrmCuttingStation::Panel5Click);
-    connect(TagNo_Panel, &QLineEdit::returnPressed, this, &TfrmCuttingStation::TagNo_PanelKeyDown);
+    connect(TagNoScan, &ScanEntry::scanned, this, &TfrmCuttingStation::TagNo_PanelKeyDown);
     connect(SpeedButton3, &QPushButton::clicked, this, &TfrmCuttingStation::SpeedButton3Click);
     connect(Excel_Out, &QPushButton::clicked, this, &TfrmCuttingStation::Excel_OutClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmCuttingStation::btnCloseClick);

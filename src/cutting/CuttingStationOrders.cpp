@@ -9,6 +9,7 @@
 #include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
+#include "common/ScanEntry.h"
 #include "common/RfidTag.h"
 #include "common/Shell.h"
 #include "common/TouchPanel.h"
@@ -252,7 +253,7 @@ void TfrmCuttingStation::Panel5Click()
     TagNo_Panel->clear();
     CompleteTagNo(TagNo_Panel, this);
     if (!TagNo_Panel->text().isEmpty())
-        TagNo_PanelKeyDown();
+        ScanEntry::pressEnter(TagNo_Panel);
     focusGrid();
 }
 

@@ -254,5 +254,5 @@ void TfrmCuttingStation::TagNo_PanelKeyDown()
         if (!(TagNo_Display->isVisible() && TagNo_Display->text() == tag))
             showTagPopup(tag);
     }
-    TagNo_Panel->clear();
+    TagNo_Panel->clear();  // the focus stays where the station put it
 }
