@@ -213,7 +213,8 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     listLay->addLayout(paging);
 
     // Right side: weights, devices, by-product, storage kind, pin, cut records, save.
-    pnBaseWt = static_cast<TouchPanel *>(panel(this, "pnBaseWt", QStringLiteral(" 5.00"), true));
+    // No base weight until an order is picked.
+    pnBaseWt = static_cast<TouchPanel *>(panel(this, "pnBaseWt", QString(), true));
     pnBaseWt->setToolTip(QStringLiteral("기본중량"));
     pnBaseWt_Over = panel(this, "pnBaseWt_Over", QStringLiteral("0.00"));
     pnBaseWt_Over->setToolTip(QStringLiteral("초과중량"));

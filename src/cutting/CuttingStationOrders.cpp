@@ -85,6 +85,10 @@ void TfrmCuttingStation::DispPlnt100()
     }
     selectRow(0);
     const bool any = !Orders.isEmpty();
+    if (!any) {
+        pnBaseWt->clear();
+        BaseMissing.clear();
+    }
     btnSavePrint->setEnabled(any);
     btnPiece_Read->setEnabled(any);
     focusGrid();
@@ -139,6 +143,9 @@ void TfrmCuttingStation::RgrdKeyDown()
         RememberedBaseWt = Weight();
     }
     Order = o;
+    // The first order picked starts from the design's base weight until its steps or the keypad give one.
+    if (pnBaseWt->text().trimmed().isEmpty())
+        pnBaseWt->setText(baseText(Weight::fromGrams(5000)));
     if (Order.grade == QLatin1String("-1"))
         Order.grade.clear();
     bool found = false;
