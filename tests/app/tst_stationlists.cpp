@@ -252,7 +252,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         for (const char *name : {"Strip_List", "General_Rib_StripF", "OutBuyForm", "OutBuyForm_Import", "Soldier_Piece",
-                                 "Soldier_Rib_Piece", "Soldier_Piece_Import"})
+                                 "Soldier_Rib_Piece", "Soldier_Piece_Import", "Soldier_Pack", "Soldier_Rib_Pack"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void captionsAreWhole()
