@@ -438,9 +438,8 @@ private Q_SLOTS:
         QFETCH(bool, rib);
         devices(QStringLiteral("/nonexistent/scale"));
         QVERIFY(TestSupport::exec("DELETE FROM plntcomm WHERE ds_head = '90'"));
-        const QString orders = "SELECT COUNT(*) FROM plnt100";
-        QVERIFY(TestSupport::exec("CREATE TABLE kept100 AS SELECT * FROM plnt100"));
-        QVERIFY(TestSupport::exec("DELETE FROM plnt100"));
+        // The day's orders stand on another day until the station is open.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET mp_ymd = '20000101'"));
         std::unique_ptr<TfrmCuttingStation> f;
         if (rib)
             f = open<TfrmSoldier_Rib_Piece>(2);
@@ -450,9 +449,9 @@ private Q_SLOTS:
         QCOMPARE(f->pnBaseWt->text(), QString());
 
         // Orders come; the empty row below them is picked.
-        QVERIFY(TestSupport::exec("INSERT INTO plnt100 SELECT * FROM kept100"));
-        QVERIFY(TestSupport::scalar(orders).toInt() > 0);
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET mp_ymd = :d", {{"d", today()}}));
         f->DispPlnt100();
+        QVERIFY(!f->Orders.isEmpty());
         const int empty = f->Rgrd->rowCount() - 1;
         QCOMPARE(empty, int(f->Orders.size()));
         QTest::mouseClick(f->Rgrd->viewport(), Qt::LeftButton, {},
