@@ -27,6 +27,12 @@ QFont buttonFont()
 {
     return StationFont(20);
 }
+
+// The width a line's text takes as the panel draws it.
+int textWidth(const QLabel *l)
+{
+    return l->fontMetrics().boundingRect(QRect(0, 0, 100000, kLineHeight), int(l->alignment()), l->text()).width();
+}
 }
 
 TFErrCMDlg::TFErrCMDlg(QWidget *owner) : QDialog(owner)
@@ -102,22 +108,24 @@ void TFErrCMDlg::FormShow()
         screenW = s->availableGeometry().width();
         screenH = s->availableGeometry().height();
     }
-    const int w = boxWidth(pnMsg1->text(), pnMsg2->text(), screenW);
+    // The design's width, widened where a line's text needs more room beside the icon; the screen caps it.
+    int w = qMax(boxWidth(pnMsg1->text(), pnMsg2->text(), 0), pnMsg1->x() + qMax(textWidth(pnMsg1), textWidth(pnMsg2)) + 10);
+    if (screenW > 0 && w > screenW)
+        w = screenW;
     const bool firstLonger = TextCodec::cp949Length(pnMsg1->text()) > TextCodec::cp949Length(pnMsg2->text());
     QLabel *longer = firstLonger ? pnMsg1 : pnMsg2;
-    longer->resize(w - 10, kLineHeight);
-    // Where the screen caps the box's width, a line wider than the box wraps onto further rows and the box grows
-    // downwards.
-    const bool capped = screenW > 0 && boxWidth(pnMsg1->text(), pnMsg2->text(), 0) > screenW;
+    // Each line is at least as wide as its text (the longer one as wide as the box's design gives it); a line wider
+    // than the room the screen leaves wraps onto further rows and the box grows downwards.
     int extra = 0;
     const int room = w - pnMsg1->x() - 5;
     for (QLabel *l : {pnMsg1, pnMsg2}) {
-        const bool wrap = capped && l->fontMetrics().horizontalAdvance(l->text()) > room;
+        const int text = textWidth(l);
+        const bool wrap = text > room;
         l->setWordWrap(wrap);
         if (wrap)
             l->resize(room, qMax(kLineHeight, l->heightForWidth(room)));
-        else if (l != longer)
-            l->resize(kLineWidth, kLineHeight);
+        else
+            l->resize(qMax(l == longer ? w - 10 : kLineWidth, text), kLineHeight);
     }
     pnMsg1->move(pnMsg1->x(), kLine1Top);
     extra += pnMsg1->height() - kLineHeight;

@@ -10,6 +10,7 @@
 #include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/RfidTag.h"
+#include "common/ScanEntry.h"
 #include "common/ScreenFit.h"
 #include "common/Shell.h"
 #include "common/TouchPanel.h"
@@ -160,6 +161,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     TagNo_Panel->setObjectName(QStringLiteral("TagNo_Panel"));
     TagNo_Panel->setMinimumHeight(44);
     TagNo_Panel->setMinimumWidth(160);
+    TagNoScan = new ScanEntry(TagNo_Panel);
     SpeedButton3 = button(Panel11, "SpeedButton3", QStringLiteral("태그"));
     Panel6 = caption(Panel11, QStringLiteral("작업할 품중량"));
     Panel6->setObjectName(QStringLiteral("Panel6"));
@@ -195,7 +197,8 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     for (int c : shownColumns(Station))
         Rgrd->setColumnHidden(c, false);
     Rgrd->setColumnWidth(cItemNm, 200);
-    Rgrd->setColumnWidth(cImportNo, 150);
+    // The last column: the imported lot's identification number, else a LOT or TAG number.
+    Rgrd->setColumnWidth(cImportNo, Station == CutStation::Imported ? 150 : 127);
     Rgrd->installEventFilter(this);
     btnFirst = button(Panel2, "btnFirst", QStringLiteral("처음"));
     btnPre = button(Panel2, "btnPre", QStringLiteral("이전"));
@@ -210,7 +213,8 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     listLay->addLayout(paging);
 
     // Right side: weights, devices, by-product, storage kind, pin, cut records, save.
-    pnBaseWt = static_cast<TouchPanel *>(panel(this, "pnBaseWt", QStringLiteral(" 5.00"), true));
+    // No base weight until an order is picked.
+    pnBaseWt = static_cast<TouchPanel *>(panel(this, "pnBaseWt", QString(), true));
     pnBaseWt->setToolTip(QStringLiteral("기본중량"));
     pnBaseWt_Over = panel(this, "pnBaseWt_Over", QStringLiteral("0.00"));
     pnBaseWt_Over->setToolTip(QStringLiteral("초과중량"));
@@ -261,8 +265,8 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     side->setColumnStretch(1, 1);
 
     auto *middle = new QHBoxLayout;
-    middle->addWidget(Panel2, 3);
-    middle->addLayout(side, 2);
+    middle->addWidget(Panel2, 2);
+    middle->addLayout(side, 1);
     auto *lay = new QVBoxLayout(this);
     // The close button stays usable while the top bar is disabled (by-product mode).
     auto *topRow = new QHBoxLayout;
@@ -302,7 +306,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
 
     connect(edtMpYmd, &QDateEdit::dateChanged, this, &TfrmCuttingStation::edtMpYmdChange);
     connect(Panel5, &TouchPanel::clicked, this, &TfrmCuttingStation::Panel5Click);
-    connect(TagNo_Panel, &QLineEdit::returnPressed, this, &TfrmCuttingStation::TagNo_PanelKeyDown);
+    connect(TagNoScan, &ScanEntry::scanned, this, &TfrmCuttingStation::TagNo_PanelKeyDown);
     connect(SpeedButton3, &QPushButton::clicked, this, &TfrmCuttingStation::SpeedButton3Click);
     connect(Excel_Out, &QPushButton::clicked, this, &TfrmCuttingStation::Excel_OutClick);
     connect(SpeedButton1, &QPushButton::clicked, this, &TfrmCuttingStation::btnCloseClick);

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTimer;
+class ScanEntry;
 class SerialPort;
 class TGradBtn;
 class TStationScale;
@@ -47,6 +48,7 @@ public:
     QPushButton *btnOrder;     // 세절일자
     TouchPanel *Panel5;        // TAG번호
     QLineEdit *TagNo_Panel;
+    ScanEntry *TagNoScan;      // the scanner's road into TagNo_Panel
     QPushButton *SpeedButton3; // 태그
     QLabel *Panel6;            // 작업할 품중량
     QLabel *SubMealPanel;      // open stock; its tool tip holds the plain number

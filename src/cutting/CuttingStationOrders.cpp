@@ -9,6 +9,7 @@
 #include "common/ItemSettings.h"
 #include "common/MPLIB.h"
 #include "common/OfficePassword.h"
+#include "common/ScanEntry.h"
 #include "common/RfidTag.h"
 #include "common/Shell.h"
 #include "common/TouchPanel.h"
@@ -84,6 +85,10 @@ void TfrmCuttingStation::DispPlnt100()
     }
     selectRow(0);
     const bool any = !Orders.isEmpty();
+    if (!any) {
+        pnBaseWt->clear();
+        BaseMissing.clear();
+    }
     btnSavePrint->setEnabled(any);
     btnPiece_Read->setEnabled(any);
     focusGrid();
@@ -138,6 +143,9 @@ void TfrmCuttingStation::RgrdKeyDown()
         RememberedBaseWt = Weight();
     }
     Order = o;
+    // The first order picked starts from the design's base weight until its steps or the keypad give one.
+    if (pnBaseWt->text().trimmed().isEmpty())
+        pnBaseWt->setText(baseText(Weight::fromGrams(5000)));
     if (Order.grade == QLatin1String("-1"))
         Order.grade.clear();
     bool found = false;
@@ -252,7 +260,7 @@ void TfrmCuttingStation::Panel5Click()
     TagNo_Panel->clear();
     CompleteTagNo(TagNo_Panel, this);
     if (!TagNo_Panel->text().isEmpty())
-        TagNo_PanelKeyDown();
+        ScanEntry::pressEnter(TagNo_Panel);
     focusGrid();
 }
 

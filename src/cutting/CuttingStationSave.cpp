@@ -31,7 +31,8 @@ void TfrmCuttingStation::btnSavePrintClick()
         return;
     }
     const int row = Rgrd->currentRow();
-    if (cell(row, cItemNm).trimmed().isEmpty() || row >= orderRows()) {
+    if (cell(row, cItemNm).trimmed().isEmpty() || row < 0 || row >= orderRows()) {
+        ShowMsg(QStringLiteral("선택된 작업지시가 없습니다."), Qt::red, QStringLiteral("작업지시를 먼저 선택하여 주십시오."));
         focusGrid();
         return;
     }
@@ -254,5 +255,5 @@ void TfrmCuttingStation::TagNo_PanelKeyDown()
         if (!(TagNo_Display->isVisible() && TagNo_Display->text() == tag))
             showTagPopup(tag);
     }
-    TagNo_Panel->clear();
+    TagNo_Panel->clear();  // the focus stays where the station put it
 }

@@ -394,7 +394,7 @@ TfrmSubMeal::TfrmSubMeal(QWidget *owner) : QDialog(owner), m_asm(new ScaleAssemb
     connect(ComPortTAG, &SerialPort::RxChar, this, &TfrmSubMeal::ComPortTAGRxChar);
     connect(Rgrd->horizontalHeader(), &QHeaderView::sectionResized, this, &TfrmSubMeal::RgrdColumnWidthChange);
 
-    Rgrd->setColumnWidth(13, 131);  // TAG 번호: no stored width
+    Rgrd->setColumnWidth(13, 128);  // TAG 번호: no stored width
     ListGrid::loadWidths(Rgrd, 12, 9);
     m_layoutReady = true;
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger

@@ -209,7 +209,7 @@ TfrmButList::TfrmButList(QWidget *owner) : RecordListDialog(owner, "frmButList",
 
     // Column widths (grid-layout kind 8); "취소" is not offered on line 23 when the settings say so.
     // Columns without a stored width: wide enough for their title and a typical value.
-    for (const auto &[c, w] : {std::pair{13, 131}, std::pair{15, 50}, std::pair{16, 68}, std::pair{17, 122}})
+    for (const auto &[c, w] : {std::pair{13, 128}, std::pair{15, 44}, std::pair{16, 65}, std::pair{17, 127}})
         Rgrd->setColumnWidth(c, w);
     keepWidths(8, 8);
     if (WorkLine == QLatin1String("23") && IndivDelete == QLatin1String("Y"))

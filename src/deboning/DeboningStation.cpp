@@ -336,7 +336,7 @@ QLayout *TfrmDeboningStation::buildSide(const QFont &f)
         Soldier_Chk = new TouchRadioButton(QStringLiteral("군납갈비"), this);
         Soldier_Chk->setObjectName(QStringLiteral("Soldier_Chk"));
         for (QRadioButton *r : {General_Chk, Soldier_Chk}) {
-            r->setMinimumHeight(TouchTarget);
+            r->setMinimumSize(r->sizeHint().width(), TouchTarget);  // the caption whole
             r->setFocusPolicy(Qt::NoFocus);
         }
         auto *trade = new QButtonGroup(this);
@@ -345,6 +345,8 @@ QLayout *TfrmDeboningStation::buildSide(const QFont &f)
         General_Chk->setChecked(true);
         ProdNo_Panel = panel(this, "ProdNo_Panel");
         PeeWet_Panel = panel(this, "PeeWet_Panel");
+        // Room for a tare weight ("999.99") beside its caption.
+        PeeWet_Panel->setMinimumWidth(PeeWet_Panel->fontMetrics().horizontalAdvance(QStringLiteral("999.99")) + 16);
         ProductNo_Panel = panel(this, "ProductNo_Panel");
         btnPrnCnt = button(this, "btnPrnCnt", QStringLiteral("라벨장수"));
         edtPrnCnt = field(this, "edtPrnCnt");
@@ -369,6 +371,8 @@ QLayout *TfrmDeboningStation::buildSide(const QFont &f)
         side->addWidget(btnPrnCnt, 6, 0);
         side->addWidget(edtPrnCnt, 6, 1);
         side->addWidget(btnSavePrint, 7, 0, 1, 4);
+        side->setColumnStretch(1, 1);
+        side->setColumnStretch(3, 1);
         row = 8;
         break;
     }

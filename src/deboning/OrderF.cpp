@@ -145,7 +145,7 @@ void TfrmOrderF::FormCreate()
     edtMpYmd->setDate(QDate::currentDate());
     // Columns without a stored width: wide enough for their title and a typical value.
     Rgrd->setColumnWidth(15, 122);
-    Rgrd->setColumnWidth(16, 122);
+    Rgrd->setColumnWidth(16, 127);
     LayoutReady = false;
     // Without Kalvor.ini the grids keep their built-in widths.
     ListGrid::loadWidths(Rgrd, LayoutKind, C_Tags);

@@ -213,7 +213,7 @@ void TfrmOrder_Complete::FormCreate()
 {
     LayoutReady = false;
     edtMpYmd->setDate(QDate::currentDate());
-    Rgrd->setColumnWidth(15, 122);  // LOT 번호: no stored width
+    Rgrd->setColumnWidth(15, 127);  // LOT 번호: no stored width
     // Without Kalvor.ini the grid keeps its built-in widths.
     ListGrid::loadWidths(Rgrd, LayoutKind, C_Yield);
     LayoutReady = true;

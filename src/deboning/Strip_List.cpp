@@ -162,13 +162,17 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     SpeedButton1 = button("SpeedButton1", QStringLiteral("엑셀출력"));
     btnClose = button("btnClose", QStringLiteral("종료"));
 
+    // The filters take two rows: in one row at 1024 pixels their captions would be cut.
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("지시일자"), this));
     top->addWidget(edtMpYmd);
-    for (QWidget *w : std::initializer_list<QWidget *>{General, Soldier, All, S_Piece, RadioButton1, RadioButton2,
-                                                        RadioButton3, RadioButton4, TotalHap})
+    for (QWidget *w : std::initializer_list<QWidget *>{General, Soldier, All, S_Piece, TotalHap})
         top->addWidget(w);
     top->addStretch(1);
+    auto *speciesRow = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{RadioButton1, RadioButton2, RadioButton3, RadioButton4})
+        speciesRow->addWidget(w);
+    speciesRow->addStretch(1);
 
     Rgrd = ListGrid::grid(this, "Rgrd",
                           {QStringLiteral("축종"), QStringLiteral("품코드"), QStringLiteral("품명"),
@@ -189,6 +193,7 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
 
     auto *lay = new QVBoxLayout(this);
     lay->addLayout(top);
+    lay->addLayout(speciesRow);
     lay->addWidget(Rgrd, 1);
     lay->addLayout(bottom);
 
@@ -205,8 +210,8 @@ TfrmStrip_List::TfrmStrip_List(QWidget *owner) : QWidget(owner)
     // Column widths: column n keeps its width under key "n".
     LayoutReady = false;
     // Columns without a stored width: wide enough for their title and a typical value.
-    Rgrd->setColumnWidth(11, 185);
-    Rgrd->setColumnWidth(12, 68);
+    Rgrd->setColumnWidth(11, 182);
+    Rgrd->setColumnWidth(12, 62);
     ListGrid::loadWidths(Rgrd, LayoutKind, StoredColumns - 1);
     LayoutReady = true;
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger

@@ -232,9 +232,9 @@ TfrmBoxPacking::TfrmBoxPacking(PackStation station, QWidget *owner)
     g->addWidget(btnPrnCnt, r, 0);
     g->addWidget(edtPrnCnt, r++, 1);
     g->addWidget(TotalHap, r, 0);
-    g->addWidget(BoxLabelSearch, r++, 1);
-    g->addWidget(Wet_Chk, r, 0);
     g->addWidget(Section_Chk, r++, 1);
+    g->addWidget(BoxLabelSearch, r++, 0, 1, 2);  // its caption needs more than half the panel
+    g->addWidget(Wet_Chk, r++, 0);
     if (Cold_Magury)
         g->addWidget(Cold_Magury, r++, 0, 1, 2);
     g->addWidget(CheckBox1, r, 0);

@@ -290,9 +290,9 @@ TWholeSaleForm::TWholeSaleForm(ShipTrade trade, QWidget *owner) : QWidget(owner)
     // FormCreate: the column widths of the list.
     LayoutReady = false;
     // Columns without a stored width: wide enough for their title and a typical value.
-    Rgrd->setColumnWidth(0, 46);
-    Rgrd->setColumnWidth(15, 46);
-    Rgrd->setColumnWidth(16, 62);
+    Rgrd->setColumnWidth(0, 42);
+    Rgrd->setColumnWidth(15, 45);
+    Rgrd->setColumnWidth(16, 61);
     LoadGridLayout(Layout);
     ApplyColumnWidths(Rgrd, StoredColumns);
     LayoutReady = true;

@@ -42,7 +42,7 @@ TfrmDataRead::TfrmDataRead(QWidget *owner)
     for (int c = C_BuyYmd; c <= C_WorkYn; ++c)
         Rgrd->setColumnHidden(c, true);
     Rgrd->setColumnHidden(C_CustCd, true);
-    Rgrd->setColumnWidth(C_WorkNo, 46);  // 번호: no stored width
+    Rgrd->setColumnWidth(C_WorkNo, 43);  // 번호: no stored width
     for (QRadioButton *r : {RadioButton1, RadioButton2, RadioButton3})
         connect(r, &QRadioButton::clicked, this, &TfrmDataRead::RadioButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmDataRead::SpeedButton2Click);

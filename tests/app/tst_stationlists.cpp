@@ -15,8 +15,10 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
@@ -29,9 +31,9 @@ const QString Template = QStringLiteral(KALVOR_SOURCE_DIR "/resources/station/Ka
 const QHash<QString, QString> Typical = {
     {"축종", "한우"}, {"품종", "한우"}, {"도축장명", "부천축산물"}, {"지육번호", "123456"}, {"등급", "1++등급"},
     {"등급명", "1++등급"}, {"구분", "냉장"}, {"중량", "1,234.56"}, {"작업중량", "1,234.56"}, {"잔여중량", "123.45"},
-    {"개체식별번호", "002123456789"}, {"개체식별코드", "002123456789"}, {"LOT 번호", "L02612130001"},
-    {"LOT번호", "L02612130001"}, {"TAG 번호", "1859000000007"}, {"TAG번호", "1859000000007"}, {"품명", "채끝등심"},
-    {"품목", "채끝등심"}, {"품코드", "143142"}, {"품목코드", "143142"}, {"작업여부", "작업중"},
+    {"개체식별번호", "002123456789"}, {"개체식별코드", "002123456789"}, {"LOT 번호", "2612130002001"},
+    {"LOT번호", "2612130002001"}, {"TAG 번호", "2612130002001"}, {"TAG번호", "2612130002001"},
+    {"품명", "한우 우둔(중등)"}, {"품목", "한우 우둔(중등)"}, {"품코드", "143142"}, {"품목코드", "143142"}, {"작업여부", "작업중"},
     {"발행시간", "2026/12/12 14:05:33"}, {"작업시간", "2026/12/12 14:05:33"}, {"작업시작시간", "2026/12/12 14:05:33"},
     {"작업종료시간", "2026/12/12 14:05:33"}, {"지시일자", "2026/12/12"}, {"작업일자", "2026/12/12"},
     {"발골일자", "2026/12/12"}, {"유통기한", "2026/12/12"}, {"낙찰일자", "2026/12/12"}, {"도축일자", "2026/12/12"},
@@ -97,6 +99,36 @@ QStringList readabilityOf(QWidget *screen, const QStringList &grids)
             out << name + QStringLiteral(" not shown");
         else
             out << readability(g);
+    }
+    return out;
+}
+
+// Captions and check boxes whose text is wider than the room the screen gives them: "name 'text' needs n, has m".
+QStringList cutTexts(QWidget *screen)
+{
+    QStringList out;
+    for (QWidget *w : screen->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(screen))
+            continue;
+        QString text;
+        int need = 0;
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (l->wordWrap() || l->text().isEmpty())
+                continue;
+            text = l->text();
+            need = l->sizeHint().width();
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            if (b->text().isEmpty())
+                continue;
+            text = b->text();
+            // A push button draws its caption centred with a small margin; a check box or radio button beside its
+            // indicator.
+            need = qobject_cast<QPushButton *>(w) ? b->fontMetrics().horizontalAdvance(text) + 8 : b->sizeHint().width();
+        } else {
+            continue;
+        }
+        if (need > w->width())
+            out << QStringLiteral("%1 '%2' needs %3, has %4").arg(w->objectName(), text).arg(need).arg(w->width());
     }
     return out;
 }
@@ -213,6 +245,29 @@ private Q_SLOTS:
             };
         const QStringList found = openAndRead(*m, Lists[index], then);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+
+    // The work screens with captions and check boxes near the right edge show every caption whole.
+    void captionsAreWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"Strip_List", "General_Rib_StripF", "OutBuyForm", "OutBuyForm_Import", "Soldier_Piece",
+                                 "Soldier_Rib_Piece", "Soldier_Piece_Import", "Soldier_Pack", "Soldier_Rib_Pack"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void captionsAreWhole()
+    {
+        QFETCH(QString, name);
+        TestSupport::ScopedDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        auto m = mainForm();
+        m->openDirect(name);
+        QCoreApplication::processEvents();
+        QMdiSubWindow *sw = m->mdiArea->activeSubWindow();
+        QVERIFY(sw);
+        const QStringList cut = cutTexts(sw->widget());
+        sw->close();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     // The check itself: without widths in Kalvor.ini the lists open with 50-pixel columns and titles are cut.

@@ -91,16 +91,56 @@ private Q_SLOTS:
         QCOMPARE(TFErrCMDlg::boxWidth(line1, line2, screen), width);
     }
 
+    // Lines whose text fits the design's width: the box and the second panel take the design's sizes.
     void equalLinesWidenSecondPanel()
     {
         TFErrCMDlg box;
-        box.setLine(box.pnMsg1, "abcdefghij", Qt::black);
-        box.setLine(box.pnMsg2, "0123456789", Qt::black);
+        box.setLine(box.pnMsg1, QString(10, QChar(0xAC00)), Qt::black);
+        box.setLine(box.pnMsg2, QString(10, QChar(0xB098)), Qt::black);
         const int w1 = box.pnMsg1->width();
         box.show();
-        QCOMPARE(box.width(), 10 * 18 + 15);
+        QCOMPARE(box.width(), 20 * 18 + 15);
         QCOMPARE(box.pnMsg2->width(), box.width() - 10);
         QCOMPARE(box.pnMsg1->width(), w1);
+    }
+
+    // No line is cut: each panel is at least as wide as its text and the text lies inside the box, whichever line
+    // is longer (a database failure's first line keeps its error code beside a longer engine message).
+    void noLineIsCut_data()
+    {
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("line2");
+        QTest::newRow("database failure") << QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0001]")
+                                          << QStringLiteral("ERROR: relation \"plnt110\" does not exist (42P01) "
+                                                            "QPSQL: Unable to prepare statement");
+        QTest::newRow("second longer in bytes") << QStringLiteral("TAG번호가 110에 존재하지 않습니다!!  -- [0001]")
+                                                << QStringLiteral("ERROR: duplicate key value violates unique constraint \"plnt111_pkey\"");
+        QTest::newRow("short second") << QStringLiteral("abcdefghij") << QStringLiteral("0123456789");
+    }
+    void noLineIsCut()
+    {
+        QFETCH(QString, line1);
+        QFETCH(QString, line2);
+        QStringList cut;
+        QRect box, screen;
+        DialogScript::act([&](QDialog *d) {
+            auto *b = static_cast<TFErrCMDlg *>(d);
+            box = b->geometry();
+            screen = b->screen()->availableGeometry();
+            for (QLabel *l : {b->pnMsg1, b->pnMsg2}) {
+                const QRect text = l->fontMetrics().boundingRect(QRect(0, 0, l->width(), 10000),
+                                                                 (l->wordWrap() ? Qt::TextWordWrap : 0) | l->alignment(),
+                                                                 l->text());
+                if (text.width() > l->width() || text.height() > l->height() || l->x() + text.width() > b->width() ||
+                    l->y() + l->height() > b->height())
+                    cut << l->objectName();
+            }
+            b->reject();
+        });
+        ShowMsg(line1, Qt::black, line2, Qt::black);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        QVERIFY(box.width() <= screen.width() && box.height() <= screen.height());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{line1, line2}));
     }
 
     // A line wider than the screen wraps inside the box; the second line and the button move down with it.

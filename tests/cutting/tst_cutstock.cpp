@@ -7,9 +7,11 @@
 #include "ZplImage.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/ErrCMDlg.h"
 #include "common/GradBtn.h"
 #include "common/LabelPrint.h"
 #include "common/Paths.h"
+#include "common/ScanEntry.h"
 #include "common/TouchPanel.h"
 #include "cutting/ImportPieceSave.h"
 #include "cutting/Soldier_Piece.h"
@@ -587,6 +589,54 @@ private Q_SLOTS:
     }
 
     // Rib: barcodes of rib parts taken in as kind '08', read twice refused with a message, a piece cut from them.
+    // A code scanned while the station's own message is open never answers it: the message stays open until it is
+    // touched, and the scan is refused with a message of its own, so the operator scans it again and it is taken.
+    void aScanTypedIntoTheMessageIsRefused_data()
+    {
+        QTest::addColumn<bool>("rib");
+        QTest::addColumn<QString>("unknown");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("domestic") << false << "1859000000999" << "TAG번호가 110에 존재하지 않습니다!!  -- [0001]";
+        QTest::newRow("rib") << true << "RIB-UNKNOWN" << "바코드번호가 110에 존재하지 않습니다!!  -- [0001]";
+    }
+    void aScanTypedIntoTheMessageIsRefused()
+    {
+        QFETCH(bool, rib);
+        QFETCH(QString, unknown);
+        QFETCH(QString, refused);
+        const QString code = rib ? QStringLiteral("RIB-PART-A") : QStringLiteral("1859000000101");
+        part(code, 1, rib ? "01" : "04", rib ? "313001" : "113001", "6", rib ? "LOT-R1" : "LOT-8");
+        std::unique_ptr<TfrmCuttingStation> f;
+        if (rib)
+            f = open<TfrmSoldier_Rib_Piece>(2);
+        else
+            f = open<TfrmSoldier_Piece>(1);
+        DialogScript::clearShown();
+        bool openAfterScan = false;
+        DialogScript::act([&](QDialog *d) {
+            // The scanner types the next code into whatever has the focus in the message, and ends it with Enter.
+            QWidget *focus = d->focusWidget() ? d->focusWidget() : d;
+            QTest::keyClicks(focus, code);
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Space);
+            openAfterScan = d->isVisible();
+            if (d->isVisible())
+                QTest::mouseClick(static_cast<TFErrCMDlg *>(d)->btnOk, Qt::LeftButton);
+        });
+        ScanEntry::type(f->TagNo_Panel, unknown);
+        QVERIFY(openAfterScan);
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{refused, "전산실로 문의바랍니다!", "메시지창이 떠 있을 때 읽은 바코드는 받지 않았습니다.",
+                              "다시 스캔하여 주십시오."}));
+        QVERIFY(stock().isEmpty());
+        QCOMPARE(f->TagNo_Panel->text(), QString());
+        DialogScript::clearShown();
+        ScanEntry::type(f->TagNo_Panel, code);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(stock().size(), 1);
+        f->close();
+    }
+
     void ribBarcodes()
     {
         const QString barA = QStringLiteral("RIB-PART-A"), barB = QStringLiteral("RIB-PART-B");

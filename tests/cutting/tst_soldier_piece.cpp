@@ -425,6 +425,48 @@ private Q_SLOTS:
         f->close();
     }
 
+    // Without an order picked the station shows no base weight (the rib station's steps are all 0 here), and
+    // 저장/라벨지 on the list's empty row says that an order must be picked; nothing is saved.
+    void noOrderPicked_data()
+    {
+        QTest::addColumn<bool>("rib");
+        QTest::newRow("domestic") << false;
+        QTest::newRow("rib") << true;
+    }
+    void noOrderPicked()
+    {
+        QFETCH(bool, rib);
+        devices(QStringLiteral("/nonexistent/scale"));
+        QVERIFY(TestSupport::exec("DELETE FROM plntcomm WHERE ds_head = '90'"));
+        // The day's orders stand on another day until the station is open.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET mp_ymd = '20000101'"));
+        std::unique_ptr<TfrmCuttingStation> f;
+        if (rib)
+            f = open<TfrmSoldier_Rib_Piece>(2);
+        else
+            f = open<TfrmSoldier_Piece>(1);
+        QVERIFY(f->Orders.isEmpty());
+        QCOMPARE(f->pnBaseWt->text(), QString());
+
+        // Orders come; the empty row below them is picked.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET mp_ymd = :d", {{"d", today()}}));
+        f->DispPlnt100();
+        QVERIFY(!f->Orders.isEmpty());
+        const int empty = f->Rgrd->rowCount() - 1;
+        QCOMPARE(empty, int(f->Orders.size()));
+        QTest::mouseClick(f->Rgrd->viewport(), Qt::LeftButton, {},
+                          f->Rgrd->visualRect(f->Rgrd->model()->index(empty, 1)).center());
+        QCOMPARE(f->Rgrd->currentRow(), empty);
+        DialogScript::answer(QStringLiteral("5.10"));
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        DialogScript::clearShown();
+        f->btnSavePrint->setEnabled(true);
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{"선택된 작업지시가 없습니다.", "작업지시를 먼저 선택하여 주십시오."}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+        f->close();
+    }
+
     // Rib base-weight keypad: typing the weight shown remembers it; a lower weight typed afterwards gives way to
     // the remembered one at the next order selection, once.
     void ribRemembersTheBaseWeight()

@@ -8,9 +8,11 @@
 #include "app/ScreenRegistry.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
+#include "common/ErrCMDlg.h"
 #include "common/GradBtn.h"
 #include "common/OfficePassword.h"
 #include "common/Paths.h"
+#include "common/ScanEntry.h"
 #include "platform/Database.h"
 #include "common/TouchPanel.h"
 #include "cutting/Soldier_Piece_Import.h"
@@ -336,6 +338,39 @@ private Q_SLOTS:
         QTest::keyClick(f->TagNo_Panel, Qt::Key_Return);
         QCOMPARE(DialogScript::shownLines(), (QStringList{"이미 사용한 TAG입니다.", "[군납세절(수입)] 용으로 사용했습니다."}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111").toInt(), 0);
+        f->close();
+    }
+
+    // A TAG scanned while the station's message is open never answers it: the message stays open until it is
+    // touched, the scan is refused with a message of its own, and scanned again it is taken in.
+    void aScanTypedIntoTheMessageIsRefused()
+    {
+        devices(QStringLiteral("/nonexistent/scale"), QStringLiteral("/nonexistent/reader"));
+        RfidUse = "N";
+        QVERIFY(TestSupport::exec("UPDATE plnt110 SET work_yn = 'Y', rmk = '군납세절(수입)' WHERE barcode = :t",
+                                  {{"t", TagA}}));
+        auto f = open();
+        DialogScript::clearShown();
+        bool openAfterScan = false;
+        DialogScript::act([&](QDialog *d) {
+            QWidget *focus = d->focusWidget() ? d->focusWidget() : d;
+            QTest::keyClicks(focus, TagB);
+            QTest::keyClick(focus, Qt::Key_Return);
+            QTest::keyClick(focus, Qt::Key_Space);
+            openAfterScan = d->isVisible();
+            if (d->isVisible())
+                QTest::mouseClick(static_cast<TFErrCMDlg *>(d)->btnOk, Qt::LeftButton);
+        });
+        ScanEntry::type(f->TagNo_Panel, TagA);
+        QVERIFY(openAfterScan);
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{"이미 사용한 TAG입니다.", "[군납세절(수입)] 용으로 사용했습니다.",
+                              "메시지창이 떠 있을 때 읽은 바코드는 받지 않았습니다.", "다시 스캔하여 주십시오."}));
+        QVERIFY(stock().isEmpty());
+        DialogScript::clearShown();
+        ScanEntry::type(f->TagNo_Panel, TagB);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(stock(), QStringList{"1|" + TagB + "|20|N"});
         f->close();
     }
 
