@@ -1,6 +1,7 @@
 // Reading a supplier's workbook: .xlsx written here with libxlsxwriter, the committed .xls fixture, broken,
 // protected and hostile files (the small ones committed in data/, the large ones made here).
 #include "GeneratedXlsx.h"
+#include "WithinMemory.h"
 #include "platform/SheetReader.h"
 
 #include <QElapsedTimer>
@@ -9,9 +10,6 @@
 #include <QtEndian>
 #include <QtTest>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -83,29 +81,6 @@ QString writeCases(const QString &path, bool constantMemory)
 }
 
 QString data(const char *name) { return QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + QLatin1String(name); }
-
-// Runs `read` in a child process whose heap may grow by at most extraMiB; true when it ran to its end and said
-// yes. A reader that needs more dies of it (std::bad_alloc), as the station would.
-bool withinMemory(qint64 extraMiB, const std::function<bool()> &read)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        qint64 dataKiB = 0;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmData:"))
-                    dataKiB = line.mid(7).trimmed().split(' ').value(0).toLongLong();
-        const rlim_t bound = rlim_t(dataKiB * 1024 + extraMiB * 1024 * 1024);
-        struct rlimit lim = {bound, bound};
-        setrlimit(RLIMIT_DATA, &lim);
-        _exit(read() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The operator's sentence for each kind of refusal.
 QString messageOf(SheetFailure::Kind kind)
