@@ -523,10 +523,10 @@ int main(int argc, char **argv)
                measure({QStringLiteral("--read"), committed}));
 
     // The traceability answer: 50 MB with its length announced, and 50 MB streamed without one; 0.9 MB whose
-    // result element carries 75,000 attributes, under a 3 s time-out.
+    // result element carries 95,000 attributes, under a 3 s time-out.
     if (only.isEmpty() || only.startsWith(QLatin1String("trace"))) {
         TraceServiceDouble service;
-        for (const char *mode : {"!big50000000", "!bigstream50000000", "!attrs75000", "0|Y|"}) {
+        for (const char *mode : {"!big50000000", "!bigstream50000000", "!attrs95000", "0|Y|"}) {
             if (!service.start({}, {QStringLiteral("--default"), QString::fromLatin1(mode)})) {
                 std::printf("traceservice double: %s\n", qPrintable(service.error()));
                 return 1;
