@@ -1,7 +1,9 @@
 // Peak memory and time of the station reading files and answers it cannot trust: supplier sheets that are huge,
-// packed, wide or broken, an oversized traceability answer, and central-server replies that are stray or malformed.
-// Each case runs in a child process of its own (this program again, with --read FILE, --trace URL or --tmax ENV
-// SERVICE CALLS), which reports its own peak RSS (VmHWM).
+// packed, wide, broken or heavy with attributes, .xls sheets declaring more cells than they hold, oversized or
+// attribute-heavy traceability answers, replay files, and central-server replies that are stray or malformed. Each
+// case runs in a child process of its own (this program again, with --read FILE, --replay FILE, --trace URL
+// [TIMEOUT_MS] or --tmax ENV SERVICE CALLS), which reports its own peak RSS (VmHWM); the .xls helper's own peak is
+// reported by the case that reads through it.
 //
 //   bench_hostileinput [--keep DIR] [--only NAME]
 //
@@ -11,6 +13,7 @@
 #include "TraceServiceDouble.h"
 #include "exchange/Atmi.h"
 #include "exchange/so_tmax.h"
+#include "packing/ReplayLines.h"
 #include "platform/SheetReader.h"
 #include "purchase/UDDI_Info.h"
 
@@ -19,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <cstdio>
 #include <functional>
 #include <spawn.h>
@@ -73,6 +78,53 @@ QByteArray colName(int col)
     for (; col > 0; col = (col - 1) / 26)
         s.prepend(char('A' + (col - 1) % 26));
     return s;
+}
+
+// A cell of `count` attributes, each a few bytes.
+QByteArray cellOfAttributes(int row, int count)
+{
+    QByteArray c = "<c r=\"A" + QByteArray::number(row) + "\"";
+    for (int i = 0; i < count; ++i)
+        c += " a" + QByteArray::number(i) + "=\"\"";
+    return c + "><v>1</v></c>";
+}
+
+// The committed .xls fixture with its DIMENSIONS record declaring 65,536 x 256 cells (5.6 KB).
+bool writeXlsDeclaringAll(const QString &path)
+{
+    QFile in(QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/supplier.xls"));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray xls = in.readAll();
+    const qsizetype at = xls.indexOf(QByteArray::fromHex("00020e000000000003000000"));
+    if (at < 0)
+        return false;
+    qToLittleEndian<quint32>(65536, xls.data() + at + 8);
+    qToLittleEndian<quint16>(256, xls.data() + at + 14);
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(xls) == xls.size();
+}
+
+// A replay file of about `bytes` of 24-character codes (all different), in UTF-8 or UTF-16 with its mark, with the
+// given line end.
+bool writeReplay(const QString &path, qint64 bytes, bool utf16 = false, const QByteArray &end = "\r\n")
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QByteArray block;
+    for (qint64 n = 0, written = 0; written < bytes; ++n) {
+        const QByteArray line = "2024010100" + QByteArray::number(1000000000000LL + n) + "0" + end;
+        block += utf16 ? QByteArray(encoder(QString::fromLatin1(line))) : line;
+        if (block.size() >= 1 << 20) {
+            written += f.write(block);
+            block.clear();
+        }
+        if (written + block.size() >= bytes)
+            written += f.write(block), block.clear();
+    }
+    return true;
 }
 
 struct Case {
@@ -248,6 +300,56 @@ const QList<Case> &cases()
              });
          },
          "deep.xlsx"},
+        {"attributes-90000", "one cell of 90,000 attributes (about 200 KB)",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64) {
+                 out = "<row r=\"1\">" + cellOfAttributes(1, 90000) + "</row>";
+                 return false;
+             });
+         },
+         "attributes-90000.xlsx"},
+        {"attributes-30-cells", "30 cells of 90,000 attributes each (about 6 MB)",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 out = "<row r=\"" + QByteArray::number(n + 1) + "\">" + cellOfAttributes(int(n + 1), 90000) + "</row>";
+                 return n + 1 < 30;
+             });
+         },
+         "attributes-30.xlsx"},
+        {"attributes-60-each", "cells of 60 attributes each, within the bounds, up to 30 MB of XML",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 out.clear();
+                 for (qint64 r = n * 100 + 1; r <= n * 100 + 100; ++r)
+                     out += "<row r=\"" + QByteArray::number(r) + "\">" + cellOfAttributes(int(r), 60) + "</row>";
+                 return (n + 1) * out.size() < 30'000'000;
+             });
+         },
+         "attributes-60.xlsx"},
+        {"namespaces-in-scope", "a cell holding 64 nested elements of 64 namespaces each around 1,000,000 prefixed "
+                                "elements",
+         [](const QString &p) {
+             return writeWorkbook(p, [](QByteArray &out, qint64 n) {
+                 out.clear();
+                 if (n == 0) {
+                     out = "<row r=\"1\"><c r=\"A1\">";
+                     for (int d = 0; d < 64; ++d) {
+                         out += "<e";
+                         for (int i = 0; i < 64; ++i)
+                             out += " xmlns:p" + QByteArray::number(d * 64 + i) + "=\"u\"";
+                         out += ">";
+                     }
+                 } else if (n <= 100) {
+                     out = QByteArray("<p0:z/>").repeated(10000);
+                 } else {
+                     out = QByteArray("</e>").repeated(64) + "</c></row>";
+                 }
+                 return n < 101;
+             });
+         },
+         "namespaces.xlsx"},
+        {"xls-declared-65536x256", "an .xls of 5.6 KB declaring 65,536 x 256 cells (read by the helper)",
+         writeXlsDeclaringAll, "declared.xls"},
         {"row-2000000000", "a row numbered 2,000,000,000 and a cell without a reference",
          [](const QString &p) {
              return writeWorkbook(p, [](QByteArray &out, qint64) {
@@ -344,22 +446,43 @@ int readOne(const QString &path)
     SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
     SheetFailure why;
     const auto sheet = SheetReader::open(path, &why);
+    // The .xls helper, once ended and waited for, is this process's only child; its figure counts the pages it
+    // shared with this process when it was started.
+    struct rusage helper = {};
+    getrusage(RUSAGE_CHILDREN, &helper);
+    const QString helperPeak = helper.ru_maxrss > 0
+                                   ? QStringLiteral(" [helper at most %1 MiB]").arg(helper.ru_maxrss / 1024.0, 0, 'f', 1)
+                                   : QString();
     if (!sheet) {
-        std::printf("refused: %s\npeak %ld\n", qPrintable(why.text()), ownPeakKiB());
+        std::printf("refused: %s%s\npeak %ld\n", qPrintable(why.text()), qPrintable(helperPeak), ownPeakKiB());
         return 0;
     }
-    std::printf("read: %d rows, %d columns\npeak %ld\n", sheet->rowCount(), sheet->columnCount(), ownPeakKiB());
+    std::printf("read: %d rows, %d columns%s\npeak %ld\n", sheet->rowCount(), sheet->columnCount(),
+                qPrintable(helperPeak), ownPeakKiB());
     return 0;
 }
 
-int traceOne(const QString &url)
+int replayOne(const QString &path)
+{
+    QList<ReplayEntry> entries;
+    QString line1, line2;
+    if (!ReadReplayFile(path, entries, line1, line2)) {
+        std::printf("refused: %s %s\npeak %ld\n", qPrintable(line1), qPrintable(line2), ownPeakKiB());
+        return 0;
+    }
+    const int duplicates = MarkReplayDuplicates(entries);
+    std::printf("read: %lld codes, %d repeated\npeak %ld\n", qint64(entries.size()), duplicates, ownPeakKiB());
+    return 0;
+}
+
+int traceOne(const QString &url, int timeoutMs)
 {
     TraceServiceSettings s;
     s.url = url;
     s.ns = QStringLiteral("http://tempuri.org/");
     s.id = QStringLiteral("abcd");
     s.passwd = QStringLiteral("secretx");
-    s.timeoutMs = 60000;
+    s.timeoutMs = timeoutMs;
     UDDI_InfoSoap soap(s);
     const TraceAnswer a = soap.GetAnimalInfoWait(QStringLiteral("410002012345678"));
     if (a.ok)
@@ -433,8 +556,10 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--read"))
         return readOne(args[2]);
-    if (args.size() == 3 && args[1] == QLatin1String("--trace"))
-        return traceOne(args[2]);
+    if (args.size() == 3 && args[1] == QLatin1String("--replay"))
+        return replayOne(args[2]);
+    if (args.size() >= 3 && args[1] == QLatin1String("--trace"))
+        return traceOne(args[2], args.size() > 3 ? args[3].toInt() : 60000);
     if (args.size() == 5 && args[1] == QLatin1String("--tmax"))
         return tmaxOne(args[2], args[3], args[4].toInt());
 
@@ -467,16 +592,19 @@ int main(int argc, char **argv)
         report("supplier-xls", QStringLiteral("%1 KiB").arg(QFileInfo(committed).size() / 1024.0, 0, 'f', 1),
                measure({QStringLiteral("--read"), committed}));
 
-    // The traceability answer: 50 MB with its length announced, and 50 MB streamed without one.
+    // The traceability answer: 50 MB with its length announced, and 50 MB streamed without one; 0.9 MB whose
+    // result element carries 95,000 attributes, under a 3 s time-out.
     if (only.isEmpty() || only.startsWith(QLatin1String("trace"))) {
         TraceServiceDouble service;
-        for (const char *mode : {"!big50000000", "!bigstream50000000", "0|Y|"}) {
+        for (const char *mode : {"!big50000000", "!bigstream50000000", "!attrs95000", "0|Y|"}) {
             if (!service.start({}, {QStringLiteral("--default"), QString::fromLatin1(mode)})) {
                 std::printf("traceservice double: %s\n", qPrintable(service.error()));
                 return 1;
             }
             const QString name = QStringLiteral("trace-%1").arg(QString::fromLatin1(mode).remove(QLatin1Char('!')));
-            report(qPrintable(name), QStringLiteral("answer"), measure({QStringLiteral("--trace"), service.url()}));
+            const QString timeout = QString::fromLatin1(mode).startsWith(QLatin1String("!attrs")) ? "3000" : "60000";
+            report(qPrintable(name), QStringLiteral("answer"),
+                   measure({QStringLiteral("--trace"), service.url(), timeout}));
             service.stop();
         }
     }
@@ -508,6 +636,30 @@ int main(int argc, char **argv)
                                                : QStringLiteral("reply");
         report(c.name, size,
                measure({QStringLiteral("--tmax"), env, service, QString::number(c.calls)}));
+    }
+
+    // Replay files: a day's worth, a file at the bound (in UTF-8 and in UTF-16), one with CR line ends, 200 MB.
+    struct ReplayCase {
+        const char *name;
+        qint64 bytes;
+        bool utf16;
+        const char *end;
+    };
+    for (const ReplayCase &c : {ReplayCase{"replay-day-300KB", 300 << 10, false, "\r\n"},
+                                ReplayCase{"replay-8MB", (8 << 20) - 64, false, "\r\n"},
+                                ReplayCase{"replay-8MB-utf16", (8 << 20) - 128, true, "\r\n"},
+                                ReplayCase{"replay-cr-only", 300 << 10, false, "\r"},
+                                ReplayCase{"replay-200MB", qint64(200) << 20, false, "\n"}}) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
+        const QString path = QDir(dir).filePath(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
+        if (!QFileInfo::exists(path) && !writeReplay(path, c.bytes, c.utf16, c.end)) {
+            std::printf("%-24s cannot be written\n", c.name);
+            continue;
+        }
+        const qint64 bytes = QFileInfo(path).size();
+        report(c.name, QStringLiteral("%1 MiB").arg(bytes / 1048576.0, 0, 'f', 1),
+               measure({QStringLiteral("--replay"), path}));
     }
     return 0;
 }

@@ -43,10 +43,12 @@ void record(char kind)
     out.push_back(kind);
 }
 
+// freexl says little when an allocation fails (at times not even that it failed): memory that ran out (the
+// station bounds the helper's) is told apart by errno.
 int failed(int32_t code)
 {
     record(XlsPipe::Failed);
-    put(code);
+    put(errno == ENOMEM ? int32_t(FREEXL_INSUFFICIENT_MEMORY) : code);
     flush();
     return 0;
 }
@@ -83,11 +85,14 @@ int main(int argc, char **argv)
     if (argc != 2)
         return failed(XlsPipe::BadUsage);
     const void *h = nullptr;
+    errno = 0;
     int rc = freexl_open(argv[1], &h);
-    if (rc != FREEXL_OK) {
+    if (rc != FREEXL_OK || !h) {
         if (h)
             freexl_close(h);
-        return failed(encryptedPackage(argv[1]) ? XlsPipe::Password : rc);
+        if (errno == ENOMEM)
+            return failed(FREEXL_INSUFFICIENT_MEMORY);
+        return failed(encryptedPackage(argv[1]) ? XlsPipe::Password : rc != FREEXL_OK ? rc : FREEXL_NULL_HANDLE);
     }
     unsigned int password = 0;
     if (freexl_get_info(h, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED) {

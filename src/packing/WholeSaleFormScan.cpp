@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -258,19 +257,17 @@ void TWholeSaleForm::btnFile_OpenClick()
 
 void TWholeSaleForm::ReplayFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QList<ReplayEntry> entries;
+    QString line1, line2;
+    if (!ReadReplayFile(path, entries, line1, line2)) {
         Shell::playErrorSound();
-        ShowMsg(QStringLiteral("파일을 열 수 없습니다."), Qt::black, path);
+        ShowMsg(line1, Qt::black, line2);
         focusBarcode();
         return;
     }
-    const QByteArray content = file.readAll();
-    file.close();
     Panel10Click();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    QList<ReplayEntry> entries = ReadReplayLines(content);
     const int count = int(entries.size());
     ProgressBar1->setRange(0, qMax(0, count - 1));
     Disp_Panel->show();

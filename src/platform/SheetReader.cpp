@@ -1,14 +1,17 @@
 #include "platform/SheetReader.h"
 #include "platform/XlsPipe.h"
+#include "platform/XmlGuard.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QProcess>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
@@ -71,180 +74,6 @@ SheetFailure damagedAt(const QString &part, qint64 line, const QString &what = {
 }
 
 // ---- .xlsx: parts streamed out of the archive ----------------------------------------------------------------
-
-// Watches the raw XML of a part as it streams in, so that the XML reader never has to hold much at once: no
-// token (a run of text, a tag with its attributes, a comment, a CDATA section) longer than MaxToken, no nesting
-// deeper than MaxDepth, no document type declaration (a workbook's parts never have one).
-class XmlGuard {
-public:
-    static constexpr qint64 MaxToken = 1 << 20;
-    static constexpr int MaxDepth = 64;
-    static constexpr qint64 MaxOpenTags = 2 << 20;  // the start tags of the open elements together
-
-    bool feed(const char *p, qint64 n)
-    {
-        qint64 i = 0;
-        if (m_width == 0) {
-            // UTF-16 when the part starts with a byte order mark or a '<' spread over two bytes.
-            const auto b = [&](qint64 k) { return k < n ? uchar(p[k]) : 0x100; };
-            if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == '<' && b(1) == 0))
-                m_width = 2, m_bigEndian = false;
-            else if ((b(0) == 0xFE && b(1) == 0xFF) || (b(0) == 0 && b(1) == '<'))
-                m_width = 2, m_bigEndian = true;
-            else
-                m_width = 1;
-        }
-        while (i < n && m_problem.isEmpty()) {
-            if (m_width == 2) {
-                if (m_half < 0) {
-                    m_half = uchar(p[i++]);
-                    continue;
-                }
-                const uint unit = m_bigEndian ? (uint(m_half) << 8 | uchar(p[i])) : (uint(uchar(p[i])) << 8 | m_half);
-                ++i;
-                m_half = -1;
-                step(unit);
-                continue;
-            }
-            if (m_state == Text) {
-                // Text runs up to the next '<' in one go.
-                const void *lt = std::memchr(p + i, '<', size_t(n - i));
-                const qint64 end = lt ? static_cast<const char *>(lt) - p : n;
-                m_run += end - i;
-                i = end;
-                if (m_run > MaxToken)
-                    m_problem = QStringLiteral("글자가 너무 긴 부분");
-                if (i == n)
-                    break;
-            }
-            step(uchar(p[i++]));
-        }
-        return m_problem.isEmpty();
-    }
-    QString problem() const { return m_problem; }
-
-private:
-    enum State { Text, Open, Bang, Tag, Quote, Comment, CData, Instruction };
-    State m_state = Text;
-    int m_width = 0;  // 1: UTF-8 or another ASCII-based encoding; 2: UTF-16
-    bool m_bigEndian = false;
-    int m_half = -1;  // first byte of a UTF-16 unit
-    qint64 m_run = 0;  // units of the current token
-    uint m_p1 = 0, m_p2 = 0;  // the two units before this one, inside the current markup
-    bool m_closing = false;
-    uint m_quote = 0;
-    QByteArray m_bang;  // what follows "<!" so far
-    int m_depth = 0;
-    qint64 m_sizes[MaxDepth] = {};
-    qint64 m_open = 0;
-    QString m_problem;
-
-    void enter(State s)
-    {
-        m_state = s;
-        m_p1 = m_p2 = 0;
-    }
-    void endToken()
-    {
-        enter(Text);
-        m_run = 0;
-    }
-    void step(uint c)
-    {
-        ++m_run;
-        switch (m_state) {
-        case Text:
-            if (c == '<') {
-                enter(Open);
-                m_run = 1;
-            }
-            break;
-        case Open:
-            if (c == '!') {
-                m_bang.clear();
-                enter(Bang);
-            } else if (c == '?') {
-                enter(Instruction);
-            } else if (c == '/') {
-                m_closing = true;
-                enter(Tag);
-            } else {
-                m_closing = false;
-                enter(Tag);
-                tag(c);
-            }
-            return;
-        case Bang: {
-            m_bang += char(c < 0x80 ? c : '?');
-            static const QByteArray comment = "--", cdata = "[CDATA[";
-            if (m_bang == comment)
-                enter(Comment);
-            else if (m_bang == cdata)
-                enter(CData);
-            else if (!comment.startsWith(m_bang) && !cdata.startsWith(m_bang))
-                m_problem = QStringLiteral("문서형 선언");
-            return;
-        }
-        case Tag:
-            tag(c);
-            break;
-        case Quote:
-            if (c == m_quote)
-                m_state = Tag;
-            break;
-        case Comment:
-            if (c == '>' && m_p1 == '-' && m_p2 == '-') {
-                endToken();
-                return;
-            }
-            break;
-        case CData:
-            if (c == '>' && m_p1 == ']' && m_p2 == ']') {
-                endToken();
-                return;
-            }
-            break;
-        case Instruction:
-            if (c == '>' && m_p1 == '?') {
-                endToken();
-                return;
-            }
-            break;
-        }
-        if (m_state != Text) {
-            m_p2 = m_p1;
-            m_p1 = c;
-        }
-        if (m_run > MaxToken)
-            m_problem = QStringLiteral("글자가 너무 긴 부분");
-    }
-    void tag(uint c)
-    {
-        if (c == '"' || c == '\'') {
-            m_quote = c;
-            m_state = Quote;
-        } else if (c == '>') {
-            if (m_closing) {
-                if (m_depth > 0)
-                    m_open -= m_sizes[--m_depth];
-            } else if (m_p1 != '/') {
-                if (m_depth == MaxDepth) {
-                    m_problem = QStringLiteral("너무 깊이 겹친 요소");
-                    return;
-                }
-                m_sizes[m_depth++] = m_run;
-                m_open += m_run;
-                if (m_open > MaxOpenTags) {
-                    m_problem = QStringLiteral("너무 긴 요소");
-                    return;
-                }
-            }
-            endToken();
-            m_p1 = 0;
-            return;
-        }
-    }
-};
 
 // One part of the archive as a stream, counted against what the file may bring in and watched by XmlGuard.
 class PartStream : public QIODevice {
@@ -732,14 +561,19 @@ public:
         qint64 taken = 0;
         bool done = false;
         while (!done) {
-            if (p.bytesAvailable() == 0 && !p.waitForReadyRead(std::max(1, int(deadline.remainingTime())))) {
-                if (deadline.hasExpired()) {
-                    stop(p);
-                    fail = refusal(SheetFailure::Damaged,
-                                   QStringLiteral("%1초 안에 다 읽지 못했습니다.").arg(limits.xlsTimeoutMs / 1000));
-                    return false;
+            if (p.bytesAvailable() == 0) {
+                wait(p, deadline, false);
+                if (p.bytesAvailable() == 0) {
+                    if (deadline.hasExpired()) {
+                        stop(p);
+                        fail = refusal(SheetFailure::Damaged,
+                                       QStringLiteral("%1초 안에 다 읽지 못했습니다.").arg(limits.xlsTimeoutMs / 1000));
+                        return false;
+                    }
+                    if (p.state() == QProcess::NotRunning)
+                        break;  // the helper ended
+                    continue;
                 }
-                break;  // the helper ended
             }
             const QByteArray chunk = p.read(1 << 16);
             taken += chunk.size();
@@ -752,27 +586,52 @@ public:
             const int r = consume(buf, fail);
             if (r < 0) {
                 stop(p);
-                if (fail.kind == SheetFailure::TooLarge)
-                    fail = tooLarge(limits);
                 return false;
             }
             done = r > 0;
         }
         if (!done) {
             // Ended without its last record: it failed or was stopped by a bound.
-            p.waitForFinished(std::max(1, int(deadline.remainingTime())));
+            wait(p, deadline, true);
             stop(p);
             fail = refusal(SheetFailure::Damaged, QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 읽기 중단)"));
             return false;
         }
-        if (!p.waitForFinished(std::max(1, int(deadline.remainingTime()))))
-            stop(p);
+        wait(p, deadline, true);
+        stop(p);
         finish();
         return true;
     }
 
 private:
     bool m_started = false;
+
+    // Waits until the helper has written something (forEnd: until it has ended) or the deadline has passed. The
+    // event loop runs meanwhile, without the operator's input, so that the screen keeps painting; without an
+    // application object the wait blocks.
+    static void wait(QProcess &p, const QDeadlineTimer &deadline, bool forEnd)
+    {
+        const auto ready = [&] { return p.state() == QProcess::NotRunning || (!forEnd && p.bytesAvailable() > 0); };
+        if (ready() || deadline.hasExpired())
+            return;
+        const int ms = std::max(1, int(std::min<qint64>(deadline.remainingTime(), 1 << 30)));
+        if (!QCoreApplication::instance()) {
+            if (forEnd)
+                p.waitForFinished(ms);
+            else
+                p.waitForReadyRead(ms);
+            return;
+        }
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (!forEnd)
+            QObject::connect(&p, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        timer.start(ms);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     static void stop(QProcess &p)
     {
@@ -872,8 +731,8 @@ private:
             return refusal(SheetFailure::Password);
         case -1:  // file not found
             return refusal(SheetFailure::CannotOpen);
-        case -4:  // insufficient memory
-            return refusal(SheetFailure::TooLarge);
+        case -4:  // insufficient memory: beyond the helper's bound, which only a sheet of very many cells reaches
+            return refusal(SheetFailure::TooLarge, QStringLiteral("시트에 셀이 너무 많습니다."));
         case -17:  // no workbook in the compound file (a document of another program)
             return refusal(SheetFailure::NotASpreadsheet);
         default:

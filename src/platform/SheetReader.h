@@ -18,9 +18,10 @@ struct SheetLimits {
     static constexpr int DefaultMaxMiB = 32;
     // Bytes taken in: the parts of an .xlsx as they inflate, or the .xls file and the cells its reader hands back.
     qint64 maxBytes = qint64(DefaultMaxMiB) * 1024 * 1024;
-    // The .xls helper, from its start to its last cell, and the memory it may map (0: no bound).
-    int xlsTimeoutMs = 20000;
-    qint64 xlsMemoryBytes = qint64(512) * 1024 * 1024;
+    // The .xls helper, from its start to its last cell (with the station's own part, under 10 s), and the memory
+    // it may map (0: no bound): any sheet a supplier sends is read well within them.
+    int xlsTimeoutMs = 9000;
+    qint64 xlsMemoryBytes = qint64(96) * 1024 * 1024;
 };
 
 // Why a file was refused, in words for the operator.

@@ -225,8 +225,15 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
     QString why;
     SheetFailure unread;
     const SheetLimits limits = SheetImportLimits();
+    if (h.gauge) {
+        // Runs without a measure while the file is read (the wait for the .xls helper keeps the screen painting).
+        h.gauge->setRange(0, 0);
+        h.gauge->show();
+    }
     std::unique_ptr<SheetReader> sheet = SheetReader::open(path, &unread, limits);
     if (!sheet) {
+        if (h.gauge)
+            h.gauge->hide();
         QApplication::beep();
         QString detail = unread.detail;
         if (unread.kind == SheetFailure::TooLarge)

@@ -1,6 +1,7 @@
 #include "purchase/UDDI_Info.h"
 #include "common/Paths.h"
 #include "platform/IniFile.h"
+#include "platform/XmlGuard.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -103,12 +104,21 @@ QByteArray UDDI_InfoSoap::requestBody(const QString &ns, const QString &eatTagNo
     return body;
 }
 
-bool UDDI_InfoSoap::parseResponse(const QByteArray &body, QString &result, QString &error)
+bool UDDI_InfoSoap::parseResponse(const QByteArray &body, QString &result, QString &error, QDeadlineTimer deadline)
 {
+    XmlGuard guard;
+    if (!guard.feed(body.constData(), body.size())) {
+        error = QStringLiteral("이력제 응답을 읽을 수 없습니다: %1").arg(guard.problem());
+        return false;
+    }
     QXmlStreamReader x(body);
     bool inBody = false, haveResult = false, fault = false;
     QString faultCode, faultString;
     while (!x.atEnd()) {
+        if (deadline.hasExpired()) {
+            error = QStringLiteral("이력제 응답을 제 시간에 다 읽지 못했습니다.");
+            return false;
+        }
         x.readNext();
         if (!x.isStartElement())
             continue;
@@ -158,6 +168,8 @@ void UDDI_InfoSoap::GetAnimalInfo(const QString &eatTagNo15, std::function<void(
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply =
         m_net->post(req, requestBody(m_settings.ns, eatTagNo15, m_settings.id, m_settings.passwd));
+    // One deadline for the whole call: the transfer and the reading of the answer.
+    const QDeadlineTimer deadline(m_settings.timeoutMs);
     auto cut = std::make_shared<Cut>(Cut::No);
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -182,27 +194,33 @@ void UDDI_InfoSoap::GetAnimalInfo(const QString &eatTagNo15, std::function<void(
     connect(reply, &QNetworkReply::downloadProgress, reply, [tooLarge](qint64 received, qint64 total) {
         tooLarge(std::max(received, total));
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, cut, done] { finished(reply, *cut, done); });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, cut, deadline, done] { finished(reply, *cut, deadline, done); });
 }
 
-void UDDI_InfoSoap::finished(QNetworkReply *reply, Cut cut, const std::function<void(const TraceAnswer &)> &done)
+void UDDI_InfoSoap::finished(QNetworkReply *reply, Cut cut, QDeadlineTimer deadline,
+                             const std::function<void(const TraceAnswer &)> &done)
 {
     reply->deleteLater();
     TraceAnswer a;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = cut == Cut::No && reply->isOpen() ? reply->readAll() : QByteArray();
+    const QString timedOut = QStringLiteral("이력제 서비스가 %1초 안에 응답하지 않았습니다.")
+                                 .arg(QString::number(m_settings.timeoutMs / 1000.0, 'g', 3));
     if (cut == Cut::TooLarge) {
         a.error = QStringLiteral("이력제 서비스의 응답이 너무 큽니다. (%1KB 초과, Kalvor.ini [이력제서비스] 최대응답)")
                       .arg(m_settings.maxAnswerKB);
     } else if (cut == Cut::TimedOut) {
-        a.error = QStringLiteral("이력제 서비스가 %1초 안에 응답하지 않았습니다.")
-                      .arg(QString::number(m_settings.timeoutMs / 1000.0, 'g', 3));
+        a.error = timedOut;
     } else if (status == 0) {
         a.error = QStringLiteral("이력제 서비스에 연결할 수 없습니다: %1").arg(reply->errorString());
     } else {
         QString result, why;
         // A SOAP fault comes with status 500; its text says more than the status.
-        if (parseResponse(body, result, why)) {
+        const bool read = parseResponse(body, result, why, deadline);
+        if (!read && deadline.hasExpired()) {
+            a.error = timedOut;
+        } else if (read) {
             if (status == 200) {
                 a.ok = true;
                 a.result = result;

@@ -2,6 +2,7 @@
 // The national traceability web service: one SOAP 1.1 operation, GetAnimalInfo, posted over HTTP(S) with
 // Qt Network. Endpoint, namespace, account and password are station settings (Kalvor.ini [이력제서비스]);
 // nothing is built in. The password is sent only inside the request body and never logged or shown.
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -17,7 +18,7 @@ struct TraceServiceSettings {
     QString ns;         // NAMESPACE: the service's target namespace URI
     QString id;         // ID: the plant's account at the service
     QString passwd;     // PASSWORD: never logged or shown
-    int timeoutMs = 10000;  // TIMEOUT (ms): one call, connect to answer
+    int timeoutMs = 10000;  // TIMEOUT (ms): one call, from the request to the answer read
     int parallel = 6;       // 동시조회: calls in flight at once during an import
     int maxAnswerKB = 1024; // 최대응답 (KB): a longer answer is refused before it is read whole
 
@@ -67,12 +68,16 @@ public:
     // The request body (tests compare it; the password is inside).
     static QByteArray requestBody(const QString &ns, const QString &eatTagNo15, const QString &id,
                                   const QString &passwd);
-    // Reads an answer body: the result text, or false with the SOAP fault or the reason it is unreadable.
-    static bool parseResponse(const QByteArray &body, QString &result, QString &error);
+    // Reads an answer body: the result text, or false with the SOAP fault or the reason it is unreadable. The
+    // body is refused unread when its XML is beyond XmlGuard's bounds, and the reading stops once the deadline
+    // has passed.
+    static bool parseResponse(const QByteArray &body, QString &result, QString &error,
+                              QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 private:
     enum class Cut { No, TimedOut, TooLarge };
-    void finished(QNetworkReply *reply, Cut cut, const std::function<void(const TraceAnswer &)> &done);
+    void finished(QNetworkReply *reply, Cut cut, QDeadlineTimer deadline,
+                  const std::function<void(const TraceAnswer &)> &done);
 
     TraceServiceSettings m_settings;
     QNetworkAccessManager *m_net;

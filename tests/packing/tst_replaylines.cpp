@@ -1,9 +1,19 @@
-// Reading a replay file: which lines are codes, in UTF-8 and in the old code page, and lines the scan field could
-// not take as they stand.
+// Reading a replay file: which lines are codes, in UTF-8, in the old code page and in UTF-16, with any line end, and
+// lines the scan field could not take as they stand; files too large or without a code.
+#include "WithinMemory.h"
 #include "packing/ReplayLines.h"
 #include "platform/TextCodec.h"
 
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+QByteArray utf16(const QString &text, QStringConverter::Encoding e)
+{
+    return QStringEncoder(e, QStringConverter::Flag::WriteBom)(text);
+}
+}
 
 class TestReplayLines : public QObject {
     Q_OBJECT
@@ -35,6 +45,13 @@ private Q_SLOTS:
         QTest::newRow("blanks in front, beyond 50 characters")
             << QByteArray(QByteArray(30, ' ') + a + "\n" + b) << QStringList{QString(26, ' ') + a, b};
         QTest::newRow("nothing") << QByteArray() << QStringList{};
+        // As text editors save them.
+        QTest::newRow("CR line ends") << QByteArray("바코드\r" + a + "\r\r  " + b + "\r") << QStringList{a, "  " + b};
+        QTest::newRow("line ends mixed") << QByteArray(a + "\r" + b + "\n" + a + "\r\n" + b) << QStringList{a, b, a, b};
+        const QString text = "바코드 목록\r\n" + a + "\r\n" + b + "\r\n";
+        QTest::newRow("UTF-16 LE with its mark") << utf16(text, QStringConverter::Utf16LE) << QStringList{a, b};
+        QTest::newRow("UTF-16 BE with its mark") << utf16(text, QStringConverter::Utf16BE) << QStringList{a, b};
+        QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF" + a + "\n" + b) << QStringList{a, b};
     }
     void lines()
     {
@@ -46,6 +63,61 @@ private Q_SLOTS:
             QCOMPARE(e.count, 1);
         }
         QCOMPARE(got, codes);
+    }
+
+    // A file is read up to the bound; beyond it, or without a code, it is refused with what is wrong.
+    void files_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("size");  // the file made this long (sparse), when larger than its content
+        QTest::addColumn<QStringList>("message");  // empty: read
+        const QByteArray a = "202401010001310611300100";
+        const QByteArray filler = QByteArray(63, 'x') + '\n';
+        QTest::newRow("at the bound") << QByteArray(filler.repeated(MaxReplayBytes / 64 - 1) + QByteArray(39, 'x') + '\n' + a)
+                                      << qint64(0) << QStringList{};
+        QTest::newRow("one byte beyond") << QByteArray(filler.repeated(MaxReplayBytes / 64) + a.left(1)) << qint64(0)
+                                         << QStringList{"파일이 너무 큽니다. (8.1MB)", "바코드 파일은 8MB까지 읽을 수 있습니다."};
+        QTest::newRow("200 MB") << QByteArray(a + "\n") << qint64(200) * 1024 * 1024
+                                << QStringList{"파일이 너무 큽니다. (200.0MB)", "바코드 파일은 8MB까지 읽을 수 있습니다."};
+        QTest::newRow("no code") << QByteArray("바코드 목록\r\n12345\r\n") << qint64(0)
+                                 << QStringList{"파일에 바코드가 없습니다.",
+                                                "한 줄에 24자리 바코드 하나씩 적힌 텍스트 파일을 골라 주십시오."};
+        QTest::newRow("empty") << QByteArray() << qint64(0)
+                               << QStringList{"파일에 바코드가 없습니다.",
+                                              "한 줄에 24자리 바코드 하나씩 적힌 텍스트 파일을 골라 주십시오."};
+    }
+    void files()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, size);
+        QFETCH(QStringList, message);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("replay.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+        if (size > content.size())
+            QVERIFY(f.resize(size));
+        f.close();
+        QList<ReplayEntry> entries;
+        QString line1, line2;
+        const bool read = ReadReplayFile(f.fileName(), entries, line1, line2);
+        QCOMPARE(read, message.isEmpty());
+        if (read) {
+            QCOMPARE(entries.size(), 1);
+            QCOMPARE(entries[0].barcode, QStringLiteral("202401010001310611300100"));
+        } else {
+            QCOMPARE((QStringList{line1, line2}), message);
+            QVERIFY(entries.isEmpty());
+        }
+    }
+
+    // The content is read line by line: a file at the bound needs little beside its bytes (once it took its text
+    // twice over more).
+    void memoryBesideTheContent()
+    {
+        const QByteArray content = (QByteArray(62, 'x') + "\r\n").repeated(MaxReplayBytes / 64 - 1)
+                                   + "202401010001310611300100";
+        QVERIFY(withinMemory(4, [&content] { return ReadReplayLines(content).size() == 1; }));
     }
 };
 

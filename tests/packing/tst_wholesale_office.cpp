@@ -162,6 +162,44 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 0);
     }
 
+    // A file without a code, or beyond the bound, is refused with what is wrong and the error sound, before the
+    // batch changes.
+    void replayFileRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<qint64>("size");  // the file made this long (sparse), when larger than its content
+        QTest::addColumn<QStringList>("message");
+        QTest::newRow("no code") << QByteArray("바코드 목록\r\n\r\n12345\r\n") << qint64(0)
+                                 << QStringList{"파일에 바코드가 없습니다.",
+                                                "한 줄에 24자리 바코드 하나씩 적힌 텍스트 파일을 골라 주십시오."};
+        QTest::newRow("200 MB") << QByteArray() << qint64(200) * 1024 * 1024
+                                << QStringList{"파일이 너무 큽니다. (200.0MB)", "바코드 파일은 8MB까지 읽을 수 있습니다."};
+    }
+    void replayFileRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(qint64, size);
+        QFETCH(QStringList, message);
+        const QString a = addBox({.packNo = 1});
+        const QString path = writeReplay("refused.txt", content + a.toLatin1().left(size ? 24 : 0));
+        if (size)
+            QVERIFY(QFile::resize(path, size));
+        auto f = open<TfrmSoldier_WholeSale>();
+        chooseCustomer(f.get(), "C01");
+        const QString batch = f->work_no_panel->text();
+        const int errorSounds = station->errorSounds();
+        DialogScript::clearShown();
+        DialogScript::answer("1");   // 거래처명 = [가나마트] 맞습니까 ??
+        DialogScript::answer(path);  // the file
+        QTest::mouseClick(f->btnFile_Open, Qt::LeftButton);
+        const QList<ShownDialog> shown = DialogScript::shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown.value(2).lines, message);
+        QCOMPARE(station->errorSounds() - errorSounds, 1);
+        QCOMPARE(f->work_no_panel->text(), batch);
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 0);
+    }
+
     // Work line 1 with TEST=YES: choosing the customer books the test days' unshipped boxes (or products).
     void testReplay_data()
     {

@@ -1,16 +1,15 @@
 // Reading a supplier's workbook: .xlsx written here with libxlsxwriter, the committed .xls fixture, broken,
 // protected and hostile files (the small ones committed in data/, the large ones made here).
 #include "GeneratedXlsx.h"
+#include "WithinMemory.h"
 #include "platform/SheetReader.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace {
@@ -83,29 +82,6 @@ QString writeCases(const QString &path, bool constantMemory)
 
 QString data(const char *name) { return QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + QLatin1String(name); }
 
-// Runs `read` in a child process whose heap may grow by at most extraMiB; true when it ran to its end and said
-// yes. A reader that needs more dies of it (std::bad_alloc), as the station would.
-bool withinMemory(qint64 extraMiB, const std::function<bool()> &read)
-{
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        qint64 dataKiB = 0;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmData:"))
-                    dataKiB = line.mid(7).trimmed().split(' ').value(0).toLongLong();
-        const rlim_t bound = rlim_t(dataKiB * 1024 + extraMiB * 1024 * 1024);
-        struct rlimit lim = {bound, bound};
-        setrlimit(RLIMIT_DATA, &lim);
-        _exit(read() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // The operator's sentence for each kind of refusal.
 QString messageOf(SheetFailure::Kind kind)
 {
@@ -159,6 +135,33 @@ Maker copyOf(const char *name)
 }
 
 Maker sheetOf(const QByteArray &rows) { return [rows](const QString &path) { return GeneratedXlsx::writeSheet(path, rowsXml(rows)); }; }
+
+// The committed .xls fixture with its sheet's DIMENSIONS record declaring `rows` x `columns` cells.
+Maker xlsDeclaring(quint32 rows, quint16 columns)
+{
+    return [rows, columns](const QString &path) {
+        QFile f(data("supplier.xls"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray xls = f.readAll();
+        // Record 0x0200, 14 bytes: first row, row after the last (u32 each), first column, column after the last.
+        const qsizetype at = xls.indexOf(QByteArray::fromHex("00020e00") + QByteArray::fromHex("0000000003000000"));
+        if (at < 0)
+            return false;
+        qToLittleEndian<quint32>(rows, xls.data() + at + 8);
+        qToLittleEndian<quint16>(columns, xls.data() + at + 14);
+        return bytes(xls)(path);
+    };
+}
+
+// An element with `count` attributes.
+QByteArray withAttributes(const QByteArray &name, int count)
+{
+    QByteArray e = "<" + name;
+    for (int i = 0; i < count; ++i)
+        e += " a" + QByteArray::number(i) + "=\"\"";
+    return e + ">";
+}
 
 // A sheet whose XML inflates to about `bytes` of rows of eight cells (made once per size, then copied).
 Maker packedRows(qint64 bytes)
@@ -282,7 +285,32 @@ private Q_SLOTS:
         QTest::newRow("a 2 MB CDATA section") << sheetOf("<row r=\"1\"><c r=\"A1\" t=\"str\"><v><![CDATA["
                                                          + QByteArray("<>").repeated(1 << 20) + "]]></v></c></row>")
                                               << damaged;
+        // The XML reader's cost grows with the square of one element's attributes, and with the namespaces in
+        // scope: 90,000 on one cell took it 35 s.
+        QTest::newRow("a cell of 1,000 attributes") << sheetOf("<row r=\"1\">" + withAttributes("c", 1000)
+                                                               + "<v>1</v></c></row>") << damaged;
+        QByteArray nested;
+        for (int depth = 0; depth < 8; ++depth) {
+            nested += "<x:e";
+            for (int i = 0; i < 40; ++i)
+                nested += " xmlns:p" + QByteArray::number(depth * 40 + i) + "=\"u\"";
+            nested += " xmlns:x=\"u\">";
+        }
+        QTest::newRow("328 attributes in scope") << sheetOf("<row r=\"1\"><c r=\"A1\">" + nested
+                                                            + QByteArray("</x:e>").repeated(8) + "</c></row>")
+                                                 << damaged;
+        QTest::newRow("workbook: an element of 1,000 attributes") << Maker([](const QString &p) {
+            QList<GeneratedXlsx::Part> parts = GeneratedXlsx::workbookParts();
+            parts[1] = GeneratedXlsx::text("xl/workbook.xml",
+                                           "<workbook xmlns:r=\"r\"><sheets>" + withAttributes("bookViews", 1000)
+                                               + "</bookViews><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                                 "</sheets></workbook>");
+            return GeneratedXlsx::write(p, parts << GeneratedXlsx::sheet(rowsXml("<row r=\"1\"><c r=\"A1\">"
+                                                                                 "<v>1</v></c></row>")));
+        }) << damaged;
         QTest::newRow("48 MB packed into a small file") << packedRows(48 << 20) << tooLarge;
+        // 5.6 KB declaring 16,777,216 cells: the helper would need 264 MB for them.
+        QTest::newRow(".xls declaring 65,536 x 256 cells") << xlsDeclaring(65536, 256) << tooLarge;
         QByteArray manyParts = "PK\x03\x04" + QByteArray(100, '\0') + QByteArray::fromHex("504b0506000000006400640000000000000000000000");
         manyParts[100 + 4 + 8] = manyParts[100 + 4 + 10] = char(0x60);  // 60,000 parts listed at the end
         manyParts[100 + 4 + 9] = manyParts[100 + 4 + 11] = char(0xEA);
@@ -391,11 +419,11 @@ private Q_SLOTS:
     }
 
     // Cells in any order; a later cell at the same place wins; rows and cells without references follow the
-    // ones before them.
+    // ones before them. A cell may carry attributes of its own beyond the ones read.
     void cellPlaces()
     {
         const QString path = dir.filePath(QStringLiteral("places.xlsx"));
-        QVERIFY(sheetOf("<row r=\"5\"><c r=\"C5\"><v>53</v></c></row>"
+        QVERIFY(sheetOf("<row r=\"5\">" + withAttributes("c r=\"C5\"", 60) + "<v>53</v></c></row>"
                         "<row r=\"2\"><c r=\"B2\"><v>1</v></c><c><v>2</v></c><c r=\"B2\"><v>22</v></c></row>"
                         "<row><c><v>31</v></c><c r=\"E3\" t=\"inlineStr\"><is><t>e</t></is></c><c/><c><v>37</v></c></row>")(path));
         SheetFailure why;
@@ -439,8 +467,16 @@ private Q_SLOTS:
         SheetFailure why;
         QElapsedTimer t;
         t.start();
+        // While the station waits for the helper its event loop runs (the screen keeps painting).
+        int ticks = 0;
+        QTimer ticking;
+        connect(&ticking, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticking.start(50);
         const bool read = bool(SheetReader::open(data("supplier.xls"), &why, limits));
+        ticking.stop();
         SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+        if (QByteArray(QTest::currentDataTag()) == "hangs")
+            QVERIFY(ticks > 0);
         QVERIFY(!read);
         QCOMPARE(int(why.kind), kind);
         QCOMPARE(why.message, messageOf(SheetFailure::Kind(kind)));

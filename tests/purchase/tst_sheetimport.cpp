@@ -343,6 +343,27 @@ private Q_SLOTS:
         QCOMPARE(service.calls().size(), 60);
     }
 
+    // While the .xls helper reads, the screen keeps painting and its gauge runs without a measure.
+    void gaugeRunsWhileAnXlsIsRead()
+    {
+        startService({{"410002012345678", "x|Y"}});
+        const QString helper = dir.filePath(QStringLiteral("slow-xlsread.sh"));
+        TestSupport::writeFile(helper, "#!/bin/sh\nsleep 1\nexec " KALVOR_BIN_DIR "/kalvor-xlsread \"$@\"\n");
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SheetReader::setXlsHelper(helper);
+        int busy = 0;
+        QTimer sampling;
+        connect(&sampling, &QTimer::timeout, [&] { busy += !screen->Gauge1->isHidden() && screen->Gauge1->maximum() == 0; });
+        sampling.start(50);
+        const bool imported = ImportPurchaseExcel(screen->host, QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/supplier.xls"));
+        sampling.stop();
+        SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+        QVERIFY(imported);
+        QVERIFY(busy > 0);
+        QVERIFY(screen->Gauge1->isHidden());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105 WHERE buy_no = 1000").toInt(), 2);
+    }
+
     // Files that cannot be read say what is wrong with them; the bound of Kalvor.ini [Excel] 최대크기 holds.
     void unreadableFiles()
     {

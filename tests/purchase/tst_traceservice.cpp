@@ -110,6 +110,43 @@ private Q_SLOTS:
         }
     }
 
+    // An answer whose element carries more attributes than any answer has is refused before it is parsed (the XML
+    // reader's cost grows with their square); one within the bound is read.
+    void answerAttributeBound_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("60 attributes") << "!attrs60" << true;
+        QTest::newRow("1,000 attributes") << "!attrs1000" << false;
+    }
+    void answerAttributeBound()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, accepted);
+        QVERIFY2(service.start({{"410002012345678", mode}}), qPrintable(service.error()));
+        UDDI_InfoSoap soap(settings());
+        const TraceAnswer a = soap.GetAnimalInfoWait(QStringLiteral("410002012345678"));
+        QCOMPARE(a.ok, accepted);
+        if (accepted)
+            QCOMPARE(a.result, QStringLiteral("0|Y|"));
+        else
+            QCOMPARE(a.error, QStringLiteral("이력제 응답을 읽을 수 없습니다: 속성이 너무 많은 요소"));
+    }
+
+    // The call's deadline covers the reading of its answer: a good answer still being read when it passes is no
+    // answer.
+    void readingWithinTheDeadline()
+    {
+        const QByteArray body = "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                                "<GetAnimalInfoResponse xmlns=\"http://tempuri.org/\"><GetAnimalInfoResult>0|Y|"
+                                "</GetAnimalInfoResult></GetAnimalInfoResponse></soap:Body></soap:Envelope>";
+        QString result, error;
+        QVERIFY2(UDDI_InfoSoap::parseResponse(body, result, error, QDeadlineTimer(60000)), qPrintable(error));
+        QCOMPARE(result, QStringLiteral("0|Y|"));
+        QVERIFY(!UDDI_InfoSoap::parseResponse(body, result, error, QDeadlineTimer(0)));
+        QCOMPARE(error, QStringLiteral("이력제 응답을 제 시간에 다 읽지 못했습니다."));
+    }
+
     void incompleteSettingsNeverCall()
     {
         QVERIFY(service.start());

@@ -9,7 +9,7 @@
 // fault (HTTP 500), "!malformed" a body that is no XML, "!noresult" a SOAP body without GetAnimalInfoResult,
 // "!slow" no answer for 60 s, "!close" the connection closed without an answer, "!big<N>" a good answer whose
 // result ("0|Y|" then 'x's) makes a body of N bytes, "!bigstream<N>" the same without Content-Length, ended by
-// closing the connection.
+// closing the connection, "!attrs<N>" the answer "0|Y|" whose result element carries N attributes.
 // --delay: every answer is sent MS milliseconds late (the calls are handled side by side).
 // --account: a call with another id or password gets a SOAP fault "login failed".
 // --ns: the namespace the operation must be in (default http://tempuri.org/); SOAPAction must be the
@@ -108,6 +108,16 @@ QByteArray bigAnswer(qsizetype size)
     return open + filler + tail;
 }
 
+// The answer "0|Y|" with `count` attributes on its result element.
+QByteArray manyAttributes(int count)
+{
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    return soapEnvelope("<GetAnimalInfoResponse xmlns=\"" + xmlEscape(cfg.ns) + "\"><GetAnimalInfoResult" + attributes
+                        + ">0|Y|</GetAnimalInfoResult></GetAnimalInfoResponse>");
+}
+
 void logCall(const QByteArray &path, const QByteArray &action, const QByteArray &type, const Call &c)
 {
     if (cfg.log.isEmpty())
@@ -190,6 +200,8 @@ private:
             response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(10).toLongLong()), false);
         else if (answer.startsWith(QLatin1String("!big")))
             response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(4).toLongLong()));
+        else if (answer.startsWith(QLatin1String("!attrs")))
+            response = httpResponse(200, "text/xml; charset=utf-8", manyAttributes(answer.mid(6).toInt()));
         else if (answer == QLatin1String("!slow"))
             return;  // never answered; the client gives up
         else if (answer == QLatin1String("!close")) {
