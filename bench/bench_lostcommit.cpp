@@ -1,8 +1,9 @@
 // Commits cut on the wire while another station saves the same kind. For each save kind, round after round: station
 // A (the program's connection, through a link) saves once; the link cuts A's connection at that save's commit, after
-// the server committed or before the commit reached it (in turn), and refuses A's first reconnection, so A waits for
-// the database. While A waits, station B (a process of its own, straight to the server) saves the same kind; after a
-// cut before the commit, B takes the running number and key A had. Then what A was told is compared with what is
+// the server committed or before the commit reached it (in turn; now and then silently, the server's session left
+// alive), and refuses A's first reconnection, so A waits for the database. While A waits, station B (a process of
+// its own, straight to the server) saves the same kind; after a cut before the commit, B takes the running number
+// and key A had. Then what A was told is compared with what is
 // stored, A's rows known by a user id only A wrote. Both counts printed must be 0: saves told done whose rows are
 // missing, and saves stored but told failed.
 //
@@ -315,8 +316,8 @@ int storedRows(Kind kind, const QString &userId)
 }
 
 struct Tally {
-    int rounds = 0, cutBefore = 0, cutAfter = 0, notCut = 0, bSavedAfterCutBefore = 0, doneMissing = 0,
-        storedFailed = 0, unsettled = 0;
+    int rounds = 0, cutBefore = 0, cutAfter = 0, silentBefore = 0, silentAfter = 0, notCut = 0;
+    int bSavedAfterCutBefore = 0, doneMissing = 0, storedFailed = 0, unsettled = 0;
     double seconds = 0;
 };
 }
@@ -370,7 +371,7 @@ int main(int argc, char **argv)
     std::printf("lost commits: %d rounds of each save kind, the link cutting A's commit before it reaches the server"
                 " and after the server committed, in turn; station B saving the same kind while A waits\n",
                 rounds);
-    QStringList faults;
+    QStringList faults, notes;  // notes: rounds where B did not save after a cut before the commit
     std::vector<Tally> tallies;
     for (Kind k : AllKinds) {
         kind = k;
@@ -387,10 +388,16 @@ int main(int argc, char **argv)
             }
             const QString aUser = QStringLiteral("A%1-%2").arg(int(k)).arg(r);
             bUser = QStringLiteral("B%1-%2").arg(int(k)).arg(r);
+            // In turn before and after the commit; now and then only the program's side of the link goes (a silent
+            // network): the server's session lives on, holding A's transaction and locks until the server ends it.
             const bool before = r % 2 == 0;
+            const bool silent = before ? r % 50 == 0 : r % 4 == 3;
             bPending = true;
             bTold = {};
-            link.cutAtNextCommit(before ? CuttableLink::Cut::BeforeCommit : CuttableLink::Cut::AfterCommit, 1);
+            using Cut = CuttableLink::Cut;
+            link.cutAtNextCommit(before ? (silent ? Cut::ClientGoneBeforeCommit : Cut::BeforeCommit)
+                                        : (silent ? Cut::ClientGoneAfterCommitSent : Cut::AfterCommit),
+                                 1);
             const Told a = save(k, Db::connection(), aUser, aArgs);
             const bool cut = link.cutDone();
             link.cutAtNextCommit(CuttableLink::Cut::None);
@@ -403,6 +410,8 @@ int main(int argc, char **argv)
                 continue;
             }
             ++(before ? t.cutBefore : t.cutAfter);
+            if (silent)
+                ++(before ? t.silentBefore : t.silentAfter);
             if (before && bTold.done)
                 ++t.bSavedAfterCutBefore;
             const int stored = storedRows(k, aUser);
@@ -412,8 +421,10 @@ int main(int argc, char **argv)
             }
             const QString round = QStringLiteral("%1 round %2, cut %3: A told %4%5; rows of A stored: %6; B %7 %8")
                                       .arg(QLatin1String(info(k).name)).arg(r)
-                                      .arg(before ? "before the commit" : "after the commit")
-                                      .arg(a.done ? "done" : "failed", a.done ? QString() : QStringLiteral(" (%1)").arg(a.why))
+                                      .arg(QLatin1String(before ? "before the commit" : "after the commit") +
+                                           (silent ? QStringLiteral(" (silent)") : QString()))
+                                      .arg(a.done ? "done" : "failed",
+                                           a.done ? QString() : QStringLiteral(" (%1)").arg(a.why))
                                       .arg(stored).arg(bTold.done ? "saved" : "not saved", bTold.why);
             if (a.done && stored == 0) {
                 ++t.doneMissing;
@@ -428,6 +439,8 @@ int main(int argc, char **argv)
             } else if (!before && !a.done) {
                 ++t.unsettled;
                 faults << round;
+            } else if (before && !bTold.done) {
+                notes << round;
             }
         }
         t.seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -448,6 +461,8 @@ int main(int argc, char **argv)
         all.rounds += t.rounds;
         all.cutBefore += t.cutBefore;
         all.cutAfter += t.cutAfter;
+        all.silentBefore += t.silentBefore;
+        all.silentAfter += t.silentAfter;
         all.bSavedAfterCutBefore += t.bSavedAfterCutBefore;
         all.doneMissing += t.doneMissing;
         all.storedFailed += t.storedFailed;
@@ -457,11 +472,17 @@ int main(int argc, char **argv)
     }
     std::printf("%-19s %6d %7d %7d %13d %15d %14d %8.1f\n", "all", all.rounds, all.cutBefore, all.cutAfter,
                 all.bSavedAfterCutBefore, all.doneMissing, all.storedFailed, all.seconds);
+    std::printf("silent cuts (the server's session left alive): %d before the commit, %d after\n", all.silentBefore,
+                all.silentAfter);
     if (all.notCut || all.unsettled)
         std::printf("%d rounds without a cut, %d told failed for another reason or failed after a cut past the"
                     " commit\n", all.notCut, all.unsettled);
     for (qsizetype i = 0; i < std::min<qsizetype>(faults.size(), 30); ++i)
         std::printf("  %s\n", qPrintable(faults[i]));
+    if (!notes.isEmpty())
+        std::printf("B did not save after %lld of the cuts before the commit, e.g.:\n", qlonglong(notes.size()));
+    for (qsizetype i = 0; i < std::min<qsizetype>(notes.size(), 10); ++i)
+        std::printf("  %s\n", qPrintable(notes[i]));
     Db::close();
     return all.doneMissing || all.storedFailed ? 1 : 0;
 }
