@@ -172,11 +172,13 @@ void CuttableLink::run()
                         }
                         if (cut == Cut::ClientGoneBeforeCommit) {
                             closeSocket(&p.client);
+                            m_refuse = m_refuseAfterCut.load();
                             m_cutDone = true;
                             continue;
                         }
                         if (cut == Cut::ClientGoneAfterCommitSent) {
                             closeSocket(&p.client);
+                            m_refuse = m_refuseAfterCut.load();
                             m_cutDone = true;
                         }
                         p.dropAnswer = true;
