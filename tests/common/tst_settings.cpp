@@ -33,6 +33,19 @@ class TestSettings : public QObject {
         TMPDM dm;  // IniRead runs at creation
     }
 
+    // The program's writers of Kalvor.ini (download date, text folders, column widths, a direct save) on a file
+    // that was not read whole: none of them writes.
+    static bool everyWriterRefuses(const QString &path)
+    {
+        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
+        WriteTextDir(1, QStringLiteral("C:\\x"));
+        GridWidths[0] = 99;
+        SaveGridLayout(1);
+        IniFile direct(path);
+        direct.writeString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("1"));
+        return !direct.save();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -197,13 +210,7 @@ private Q_SLOTS:
         QVERIFY(!ini.readError().isEmpty());
         QCOMPARE(IniFile::firstUnreadable({work.filePath("Kalvor.ini"), path}), path + ": " + ini.readError());
 
-        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
-        WriteTextDir(1, QStringLiteral("C:\\x"));
-        GridWidths[0] = 99;
-        SaveGridLayout(1);
-        IniFile direct(path);
-        direct.writeString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("1"));
-        QVERIFY(!direct.save());
+        QVERIFY(everyWriterRefuses(path));
 
         if (folder) {
             QVERIFY(QFileInfo(path).isDir());
@@ -261,13 +268,7 @@ private Q_SLOTS:
         QVERIFY(ini.sections().isEmpty());
         QCOMPARE(IniFile::firstUnreadable({work.filePath("Kalvor.ini"), path}), path + ": " + ini.readError());
 
-        IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
-        WriteTextDir(1, QStringLiteral("C:\\x"));
-        GridWidths[0] = 99;
-        SaveGridLayout(1);
-        IniFile direct(path);
-        direct.writeString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("1"));
-        QVERIFY(!direct.save());
+        QVERIFY(everyWriterRefuses(path));
 
         if (kind == "file")
             QCOMPARE(bytesOf(path), before);
