@@ -205,12 +205,15 @@ std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, c
     return std::nullopt;
 }
 
-SheetLimits SheetImportLimits()
+SheetLimits SheetImportLimits(QString *refused)
 {
     SheetLimits limits;
     IniFile ini(ProgramIniPath());
-    const int mb = ini.readInteger(QStringLiteral("Excel"), QStringLiteral("최대크기"), SheetLimits::DefaultMaxMiB);
-    limits.maxBytes = qint64(std::clamp(mb, 1, 1024)) * 1024 * 1024;
+    int mb = SheetLimits::DefaultMaxMiB;
+    QString bad;
+    if (!ini.readIntegerInRange(QStringLiteral("Excel"), QStringLiteral("최대크기"), mb, 1, 1024, &mb, &bad) && refused)
+        *refused = bad;
+    limits.maxBytes = qint64(mb) * 1024 * 1024;
     return limits;
 }
 
@@ -224,7 +227,13 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
     };
     QString why;
     SheetFailure unread;
-    const SheetLimits limits = SheetImportLimits();
+    QString limitRefused;
+    const SheetLimits limits = SheetImportLimits(&limitRefused);
+    if (!limitRefused.isEmpty()) {
+        QApplication::beep();
+        ShowMsg(QStringLiteral("엑셀파일을 읽지 않았습니다."), Qt::black, limitRefused, Qt::black);
+        return false;
+    }
     if (h.gauge) {
         // Runs without a measure while the file is read (the wait for the .xls helper keeps the screen painting).
         h.gauge->setRange(0, 0);

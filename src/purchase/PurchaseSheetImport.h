@@ -77,8 +77,9 @@ struct SheetImportHost {
     std::function<UDDI_InfoSoap *()> service;
 };
 
-// What one sheet file may bring in: Kalvor.ini [Excel] 최대크기 (MB, default 32) beside the program.
-SheetLimits SheetImportLimits();
+// What one sheet file may bring in: Kalvor.ini [Excel] 최대크기 (MB 1..1024, default 32) beside the program; a value
+// out of that range is refused (*refused names the key and the range) and the default is returned.
+SheetLimits SheetImportLimits(QString *refused = nullptr);
 
 // "%7.2f" of the total weight, as the pending-total panel shows it.
 QString FormatTotalWeight(Weight total);

@@ -29,14 +29,19 @@ TraceServiceSettings TraceServiceSettings::fromIni()
     s.ns = ini.readString(Section, QStringLiteral("NAMESPACE")).trimmed();
     s.id = ini.readString(Section, QStringLiteral("ID")).trimmed();
     s.passwd = ini.readString(Section, QStringLiteral("PASSWORD"));
-    s.timeoutMs = std::max(100, ini.readInteger(Section, QStringLiteral("TIMEOUT"), s.timeoutMs));
-    s.parallel = std::clamp(ini.readInteger(Section, QStringLiteral("동시조회"), s.parallel), 1, 32);
-    s.maxAnswerKB = std::clamp(ini.readInteger(Section, QStringLiteral("최대응답"), s.maxAnswerKB), 1, 65536);
+    // A number out of its range is refused (the call with it), never cut to the range.
+    QString bad;
+    if (!ini.readIntegerInRange(Section, QStringLiteral("TIMEOUT"), s.timeoutMs, 100, 600000, &s.timeoutMs, &bad)
+        || !ini.readIntegerInRange(Section, QStringLiteral("동시조회"), s.parallel, 1, 32, &s.parallel, &bad)
+        || !ini.readIntegerInRange(Section, QStringLiteral("최대응답"), s.maxAnswerKB, 1, 65536, &s.maxAnswerKB, &bad))
+        s.refused = bad;
     return s;
 }
 
 QString TraceServiceSettings::missing() const
 {
+    if (!refused.isEmpty())
+        return refused;
     QStringList keys;
     const QUrl u = endpoint();
     if (url.isEmpty() || !u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")))

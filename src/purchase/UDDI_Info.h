@@ -21,10 +21,11 @@ struct TraceServiceSettings {
     int timeoutMs = 10000;  // TIMEOUT (ms): one call, from the request to the answer read
     int parallel = 6;       // 동시조회: calls in flight at once during an import
     int maxAnswerKB = 1024; // 최대응답 (KB): a longer answer is refused before it is read whole
+    QString refused;        // a number above out of its range: the key, its value and the range
 
     // Kalvor.ini [이력제서비스] beside the program; missing keys keep the defaults above.
     static TraceServiceSettings fromIni();
-    // What is missing for a call ("" when the settings are complete).
+    // What is missing or out of range for a call ("" when the settings are complete).
     QString missing() const;
     QUrl endpoint() const;
 };

@@ -381,6 +381,14 @@ private Q_SLOTS:
                  QStringList({"엑셀파일이 너무 커서 읽을 수 없습니다.",
                               "한 파일에서 읽을 수 있는 양은 1MB입니다. (Kalvor.ini [Excel] 최대크기)"}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
+        // A bound out of its range is refused, never cut to the range.
+        DialogScript::clearShown();
+        TestSupport::writeFile(prog.filePath("Kalvor.ini"), "[Excel]\n최대크기=4294967297\n");
+        QVERIFY(!ImportPurchaseExcel(screen->host, big));
+        QCOMPARE(DialogScript::shownLines(),
+                 QStringList({"엑셀파일을 읽지 않았습니다.",
+                              "Kalvor.ini [Excel] 최대크기=4294967297: 1..1024 범위를 벗어났습니다."}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
         DialogScript::clearShown();
         TestSupport::writeFile(prog.filePath("Kalvor.ini"), "[Excel]\n최대크기=2\n");
         QVERIFY(ImportPurchaseExcel(screen->host, big));

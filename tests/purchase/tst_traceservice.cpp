@@ -250,6 +250,38 @@ private Q_SLOTS:
         QCOMPARE(s.maxAnswerKB, 64);
         QVERIFY(s.missing().isEmpty());
     }
+
+    // A number out of its range is refused, never cut to the range: the call is not made, and the message names the
+    // key, its value and the range.
+    void numbersOutOfRangeAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("time-out past int") << QByteArray("TIMEOUT=4294967396")
+                                           << "Kalvor.ini [이력제서비스] TIMEOUT=4294967396: 100..600000 범위를 벗어났습니다.";
+        QTest::newRow("time-out too short") << QByteArray("TIMEOUT=5")
+                                            << "Kalvor.ini [이력제서비스] TIMEOUT=5: 100..600000 범위를 벗어났습니다.";
+        QTest::newRow("calls at once") << QByteArray("동시조회=500")
+                                       << "Kalvor.ini [이력제서비스] 동시조회=500: 1..32 범위를 벗어났습니다.";
+        QTest::newRow("answer bound") << QByteArray("최대응답=0")
+                                      << "Kalvor.ini [이력제서비스] 최대응답=0: 1..65536 범위를 벗어났습니다.";
+        QTest::newRow("in range") << QByteArray("TIMEOUT=600000") << QString();
+    }
+    void numbersOutOfRangeAreRefused()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, refused);
+        QTemporaryDir dir;
+        SetProgramDir(dir.path());
+        QFile f(dir.filePath(QStringLiteral("Kalvor.ini")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[이력제서비스]\n주소=https://trace.example.kr\nNAMESPACE=http://ns.example/\nID=abcd\nPASSWORD=pw\n" + line
+                + "\n");
+        f.close();
+        const TraceServiceSettings s = TraceServiceSettings::fromIni();
+        SetProgramDir(QString());
+        QCOMPARE(s.missing(), refused);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTraceService)
