@@ -252,7 +252,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         for (const char *name : {"Strip_List", "General_Rib_StripF", "OutBuyForm", "OutBuyForm_Import", "Soldier_Piece",
-                                 "Soldier_Rib_Piece", "Soldier_Piece_Import", "Soldier_Pack", "Soldier_Rib_Pack"})
+                                 "Soldier_Rib_Piece", "Soldier_Piece_Import", "Soldier_Pack", "Soldier_Rib_Pack",
+                                 "General_WholeSale", "Soldier_WholeSale"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void captionsAreWhole()
