@@ -314,28 +314,20 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
     // The parts are retired in one statement, each only while it is still an open, unconverted part: a part
     // converted or shipped meanwhile (the first listed one the statement did not return) stops the whole conversion.
     {
-        QStringList keys;
         QVariantMap v{{QStringLiteral("coop"), in.coop}, {QStringLiteral("user_id"), in.userId}};
-        for (int i = 0; i < in.rows.size(); ++i) {
-            const ConvRow &r = in.rows[i];
-            keys << QStringLiteral("(mp_ymd = :y%1 AND mp_no = :n%1 AND mp_seq = :s%1 AND mp_seq1 = :a%1"
-                                   " AND mp_seq2 = :b%1 AND barcode = :c%1)")
-                        .arg(i);
-            const QString k = QString::number(i);
-            v.insert(QStringLiteral("y") + k, r.workYmd);
-            v.insert(QStringLiteral("n") + k, r.no);
-            v.insert(QStringLiteral("s") + k, r.seq);
-            v.insert(QStringLiteral("a") + k, r.seq1);
-            v.insert(QStringLiteral("b") + k, r.seq2);
-            v.insert(QStringLiteral("c") + k, r.barcode);
-        }
+        QList<QVariantList> keys;
+        for (const ConvRow &r : in.rows)
+            keys << QVariantList{r.workYmd, r.no, r.seq, r.seq1, r.seq2, r.barcode};
+        const QString any = Db::anyOfKeys({QStringLiteral("mp_ymd"), QStringLiteral("mp_no"), QStringLiteral("mp_seq"),
+                                           QStringLiteral("mp_seq1"), QStringLiteral("mp_seq2"), QStringLiteral("barcode")},
+                                          keys, v);
         Db::Statement u(db);
         if (!Db::runNamed(
                 u,
                 QStringLiteral("UPDATE plnt110 SET bar_gubun = '19', rmk = '변환입고', mod_id = :user_id,"
                                " mod_dt = sysdate() WHERE coop = :coop AND bill_gbn = '1' AND gubun = '1'"
                                " AND bar_gubun <> '19' AND work_yn = 'N' AND (") +
-                    keys.join(QStringLiteral(" OR ")) +
+                    any +
                     QStringLiteral(") RETURNING mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, barcode"),
                 v, &err))
             return partError();

@@ -930,6 +930,21 @@ void Db::bindNamed(QSqlQuery &q, const QVariantMap &values)
 
 void Db::bindNamed(Statement &q, const QVariantMap &values) { bindNamed(q.query(), values); }
 
+QString Db::anyOfKeys(const QStringList &columns, const QList<QVariantList> &rows, QVariantMap &values)
+{
+    QStringList any;
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList all;
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString name = QStringLiteral("k%1_%2").arg(r).arg(c);
+            all << columns[c] + QStringLiteral(" = :") + name;
+            values.insert(name, rows[r].value(c));
+        }
+        any << QLatin1Char('(') + all.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return any.join(QStringLiteral(" OR "));
+}
+
 bool Db::runNamed(Statement &q, const QString &sql, const QVariantMap &values, QString *error)
 {
     q.prepare(sql, QSql::HighPrecision);

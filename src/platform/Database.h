@@ -69,6 +69,9 @@ void bind(Statement &q, const QString &placeholder, const QVariant &value);
 // Binds each value to the placeholder of its name (":name"; a name that starts with ':' as it is).
 void bindNamed(QSqlQuery &q, const QVariantMap &values);
 void bindNamed(Statement &q, const QVariantMap &values);
+// "(c1 = :k0_0 AND c2 = :k0_1) OR (c1 = :k1_0 ...)": rows of key values matched in one statement, each row's
+// values (in the order of the columns) added to `values` under the names it uses.
+QString anyOfKeys(const QStringList &columns, const QList<QVariantList> &rows, QVariantMap &values);
 // Takes the kept statement of sql (see Statement) and runs it with named values at high precision; false, with the
 // engine's text in error when asked, when it fails:
 //

@@ -283,24 +283,20 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
              &r.engineText))
         return r;
     // Every listed box in one statement, each only while it is still open and untagged.
-    QStringList keys;
     QVariantMap v{{QStringLiteral("w"), *workNo},   {QStringLiteral("tag"), tag},   {QStringLiteral("first"), first.buySeq},
                   {QStringLiteral("user"), UserId}, {QStringLiteral("coop"), Coop}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        const PurchaseLine &b = boxes[i];
-        keys << QStringLiteral("(buy_ymd = :y%1 AND buy_no = :n%1 AND buy_seq = :s%1 AND barcode = :c%1)").arg(i);
-        const QString k = QString::number(i);
-        v.insert(QStringLiteral("y") + k, b.buyYmd);
-        v.insert(QStringLiteral("n") + k, b.buyNo);
-        v.insert(QStringLiteral("s") + k, b.buySeq);
-        v.insert(QStringLiteral("c") + k, b.barcode);
-    }
+    QList<QVariantList> keys;
+    for (const PurchaseLine &b : boxes)
+        keys << QVariantList{b.buyYmd, b.buyNo, b.buySeq, b.barcode};
+    const QString any = Db::anyOfKeys({QStringLiteral("buy_ymd"), QStringLiteral("buy_no"), QStringLiteral("buy_seq"),
+                                       QStringLiteral("barcode")},
+                                      keys, v);
     if (!PurchaseTag::MarkIssuedRows(
             tx,
             QStringLiteral("UPDATE plnt105 SET work_yn = 'Y', scan_yn = 'Y', work_no = :w, tag_no = :tag,"
                            " tag_seq = :first, mod_id = :user, mod_dt = sysdate() WHERE coop = :coop AND bill_gbn = '1'"
                            " AND work_yn = 'N' AND tag_no = '' AND (") +
-                keys.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                any + QLatin1Char(')'),
             v, int(boxes.size()), r))
         return r;
     PurchaseTag::CommitIssue(tx, r);

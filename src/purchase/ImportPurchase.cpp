@@ -229,19 +229,17 @@ TagIssueResult IssueTag(const QString &ymd, const QString &tag, const QList<Impo
              &r.engineText))
         return r;
     // Every listed carton in one statement, each only while it is still untagged.
-    QStringList keys;
     QVariantMap v{{QStringLiteral("tag"), tag},   {QStringLiteral("seq"), r.mpSeq}, {QStringLiteral("user"), UserId},
                   {QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd}};
-    for (int i = 0; i < cartons.size(); ++i) {
-        keys << QStringLiteral("(buy_no = :n%1 AND barcode = :c%1)").arg(i);
-        v.insert(QStringLiteral("n%1").arg(i), cartons[i].buyNo);
-        v.insert(QStringLiteral("c%1").arg(i), cartons[i].barcode);
-    }
+    QList<QVariantList> keys;
+    for (const ImportCartonRow &c : cartons)
+        keys << QVariantList{c.buyNo, c.barcode};
+    const QString any = Db::anyOfKeys({QStringLiteral("buy_no"), QStringLiteral("barcode")}, keys, v);
     if (!PurchaseTag::MarkIssuedRows(
             tx,
             QStringLiteral("UPDATE plnt106 SET tag_no = :tag, tag_seq = :seq, mod_id = :user, mod_dt = sysdate()"
                            " WHERE coop = :coop AND buy_ymd = :ymd AND bill_gbn = '1' AND tag_no = '' AND (") +
-                keys.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                any + QLatin1Char(')'),
             v, int(cartons.size()), r))
         return r;
     PurchaseTag::CommitIssue(tx, r);
