@@ -19,6 +19,14 @@
 namespace {
 const char *SoapEnvNs = "http://schemas.xmlsoap.org/soap/envelope/";
 const QString Section = QStringLiteral("이력제서비스");
+
+// Why the answer's XML could not be read, in words for the operator (the reader's own text is English).
+QString xmlProblem(const QXmlStreamReader &x)
+{
+    if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("응답이 중간에 끊겼습니다.");
+    return QStringLiteral("XML 형식이 올바르지 않습니다. (%1행 %2열)").arg(x.lineNumber()).arg(x.columnNumber());
+}
 }
 
 TraceServiceSettings TraceServiceSettings::fromIni()
@@ -144,7 +152,7 @@ bool UDDI_InfoSoap::parseResponse(const QByteArray &body, QString &result, QStri
         }
     }
     if (x.hasError()) {
-        error = QStringLiteral("이력제 응답을 읽을 수 없습니다: %1").arg(x.errorString());
+        error = QStringLiteral("이력제 응답을 읽을 수 없습니다: %1").arg(xmlProblem(x));
         return false;
     }
     if (fault) {

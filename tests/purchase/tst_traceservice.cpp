@@ -78,6 +78,27 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 30000);  // never a frozen station
     }
 
+    // A compressed answer is read; one whose compressed stream ends early is refused in Korean.
+    void compressedAnswers_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("error");  // empty: the answer is read
+        QTest::newRow("whole") << "!gzip" << "";
+        QTest::newRow("cut off halfway") << "!gzipcut" << "이력제 응답을 읽을 수 없습니다: 응답이 중간에 끊겼습니다.";
+    }
+    void compressedAnswers()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, error);
+        QVERIFY2(service.start({{"410002012345678", mode}}), qPrintable(service.error()));
+        UDDI_InfoSoap soap(settings());
+        const TraceAnswer a = soap.GetAnimalInfoWait(QStringLiteral("410002012345678"));
+        QCOMPARE(a.error, error);
+        QCOMPARE(a.ok, error.isEmpty());
+        if (a.ok)
+            QCOMPARE(a.result, QStringLiteral("0|Y|"));
+    }
+
     // An answer longer than the bound is refused as it comes, whether its length is announced or not; one within
     // the bound is read.
     void answerSizeBound_data()

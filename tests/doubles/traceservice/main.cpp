@@ -9,7 +9,9 @@
 // fault (HTTP 500), "!malformed" a body that is no XML, "!noresult" a SOAP body without GetAnimalInfoResult,
 // "!slow" no answer for 60 s, "!close" the connection closed without an answer, "!big<N>" a good answer whose
 // result ("0|Y|" then 'x's) makes a body of N bytes, "!bigstream<N>" the same without Content-Length, ended by
-// closing the connection, "!attrs<N>" the answer "0|Y|" whose result element carries N attributes.
+// closing the connection, "!attrs<N>" the answer "0|Y|" whose result element carries N attributes, "!gzip" the
+// answer "0|Y|" sent gzip-compressed (Content-Encoding: gzip), "!gzipcut" the same with its compressed stream cut
+// off halfway (the length says what was sent).
 // --delay: every answer is sent MS milliseconds late (the calls are handled side by side).
 // --account: a call with another id or password gets a SOAP fault "login failed".
 // --ns: the namespace the operation must be in (default http://tempuri.org/); SOAPAction must be the
@@ -88,13 +90,36 @@ QByteArray soapFault(const QString &text)
                         + "</faultstring></soap:Fault>");
 }
 
-QByteArray httpResponse(int status, const QByteArray &type, const QByteArray &body, bool withLength = true)
+QByteArray httpResponse(int status, const QByteArray &type, const QByteArray &body, bool withLength = true,
+                        const QByteArray &extraHeaders = {})
 {
     const QByteArray reason = status == 200 ? "OK" : status == 400 ? "Bad Request" : "Internal Server Error";
     const QByteArray length = withLength ? "\r\nContent-Length: " + QByteArray::number(body.size())
                                          : QByteArray("\r\nConnection: close");
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\nContent-Type: " + type + length
-           + "\r\n\r\n" + body;
+           + extraHeaders + "\r\n\r\n" + body;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return ~crc;
+}
+
+// The gzip stream of data: a header, qCompress's deflate data (without its zlib frame), CRC-32 and length.
+QByteArray gzip(const QByteArray &data)
+{
+    const QByteArray z = qCompress(data);  // 4 bytes of length, 2 of zlib header, deflate data, 4 of Adler-32
+    QByteArray out = QByteArray::fromHex("1f8b0800000000000003") + z.mid(6, z.size() - 10);
+    for (quint32 v : {crc32(data), quint32(data.size())})
+        for (int i = 0; i < 4; ++i)
+            out += char(v >> (8 * i) & 0xFF);
+    return out;
 }
 
 // A good answer whose body is `size` bytes long (at least the envelope's own length).
@@ -200,7 +225,14 @@ private:
             response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(10).toLongLong()), false);
         else if (answer.startsWith(QLatin1String("!big")))
             response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(4).toLongLong()));
-        else if (answer.startsWith(QLatin1String("!attrs")))
+        else if (answer == QLatin1String("!gzip") || answer == QLatin1String("!gzipcut")) {
+            const QByteArray whole = gzip(soapEnvelope("<GetAnimalInfoResponse xmlns=\"" + xmlEscape(cfg.ns)
+                                                       + "\"><GetAnimalInfoResult>0|Y|</GetAnimalInfoResult>"
+                                                         "</GetAnimalInfoResponse>"));
+            response = httpResponse(200, "text/xml; charset=utf-8",
+                                    answer == QLatin1String("!gzip") ? whole : whole.left(whole.size() / 2), true,
+                                    "\r\nContent-Encoding: gzip");
+        } else if (answer.startsWith(QLatin1String("!attrs")))
             response = httpResponse(200, "text/xml; charset=utf-8", manyAttributes(answer.mid(6).toInt()));
         else if (answer == QLatin1String("!slow"))
             return;  // never answered; the client gives up
