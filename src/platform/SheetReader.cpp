@@ -54,6 +54,10 @@ SheetFailure refusal(SheetFailure::Kind kind, const QString &detail = {})
         f.message = QStringLiteral("excel이 설치되어 있지 않습니다!!!");
         f.detail = QStringLiteral("엑셀파일(.xls)을 읽는 프로그램 kalvor-xlsread가 없습니다.");
         break;
+    case SheetFailure::Formula:
+        f.message = QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다.");
+        f.detail = QStringLiteral("엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.");
+        break;
     }
     if (!detail.isEmpty())
         f.detail = detail;
@@ -707,6 +711,49 @@ private:
                     addText(int(row), col, QString::fromUtf8(at, n));
                     at += n;
                 }
+            } else if (kind == XlsPipe::DateSystem) {
+                if (!need(1)) {
+                    at = record;
+                    break;
+                }
+                m_date1904 = *at++ != 0;
+            } else if (kind == XlsPipe::FormulaNumber) {
+                if (!need(20)) {
+                    at = record;
+                    break;
+                }
+                const quint32 row = take<quint32>(at);
+                const quint16 col = take<quint16>(at);
+                const double value = take<double>(at);
+                const quint16 format = take<quint16>(at);
+                const quint32 n = take<quint32>(at);
+                if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns || n > 4096)
+                    return bad();
+                if (!need(n)) {
+                    at = record;
+                    break;
+                }
+                // The cell's number format decides, as in an .xlsx: a code the workbook gives, or a built-in one.
+                const NumKind shown = n > 0 ? customFormatKind(QString::fromUtf8(at, n)) : builtinFormatKind(format);
+                at += n;
+                char text[32];
+                const auto written = std::to_chars(text, text + sizeof text, value);
+                addValue(int(row), col,
+                         shown == NumKind::Date   ? Kind::Date
+                         : shown == NumKind::Time ? Kind::Time
+                                                  : Kind::Number,
+                         QByteArray(text, written.ptr - text));
+            } else if (kind == XlsPipe::FormulaUnread) {
+                if (!need(6)) {
+                    at = record;
+                    break;
+                }
+                const quint32 row = take<quint32>(at);
+                const quint16 col = take<quint16>(at);
+                fail = refusal(SheetFailure::Formula,
+                               QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
+                                   .arg(cellName(int(std::min<quint32>(row, MaxRows)), col)));
+                return -1;
             } else if (kind == XlsPipe::End) {
                 result = 1;
             } else if (kind == XlsPipe::Failed) {
@@ -735,6 +782,9 @@ private:
             return refusal(SheetFailure::TooLarge, QStringLiteral("시트에 셀이 너무 많습니다."));
         case -17:  // no workbook in the compound file (a document of another program)
             return refusal(SheetFailure::NotASpreadsheet);
+        case XlsPipe::NoWorkbook:
+            return refusal(SheetFailure::Damaged,
+                           QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 통합문서를 읽을 수 없음)"));
         default:
             return refusal(SheetFailure::Damaged,
                            QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 오류 %1)").arg(code));
@@ -813,7 +863,7 @@ void SheetReader::finish()
     m_data.squeeze();
 }
 
-QString SheetReader::cell(int row, int col) const
+const SheetReader::Cell *SheetReader::find(int row, int col) const
 {
     // The last of the cells at this place (a later one in the file wins).
     auto it = std::upper_bound(m_cells.begin(), m_cells.end(), std::pair(row, col),
@@ -821,9 +871,45 @@ QString SheetReader::cell(int row, int col) const
                                    return k.first != c.row ? k.first < c.row : k.second < int(c.col);
                                });
     if (it == m_cells.begin())
-        return QString();
+        return nullptr;
     --it;
-    if (it->row != row || it->col != col)
+    return it->row == row && it->col == col ? &*it : nullptr;
+}
+
+bool SheetReader::isLongNumber(int row, int col) const
+{
+    const Cell *c = find(row, col);
+    double d = 0;
+    if (!c)
+        return false;
+    if (c->kind == Kind::Double) {
+        const QByteArray raw = stored(c->ref);
+        if (raw.size() != sizeof d)
+            return false;
+        std::memcpy(&d, raw.constData(), sizeof d);
+    } else if (c->kind == Kind::Number) {
+        bool ok = false;
+        d = QString::fromUtf8(stored(c->ref)).toDouble(&ok);
+        if (!ok)
+            return false;
+    } else {
+        return false;
+    }
+    return !(std::fabs(d) < 1e15);
+}
+
+QString SheetReader::cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+QString SheetReader::cell(int row, int col) const
+{
+    const Cell *it = find(row, col);
+    if (!it)
         return QString();
     switch (it->kind) {
     case Kind::Text:

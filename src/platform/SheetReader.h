@@ -1,10 +1,10 @@
 #pragma once
 // Reads the first worksheet of a supplier's workbook without a spreadsheet program: .xlsx (libzip and Qt's XML
-// stream reader, each part streamed out of the archive) or .xls (freexl, run in the short-lived helper program
-// kalvor-xlsread so that a file that upsets it costs a refused file, not the station), chosen by the file's
-// content. Cells come back as the texts a person sees: numbers in their shortest decimal form ("12.5",
+// stream reader, each part streamed out of the archive) or .xls (freexl and libgsf, run in the short-lived helper
+// program kalvor-xlsread so that a file that upsets them costs a refused file, not the station), chosen by the
+// file's content. Cells come back as the texts a person sees: numbers in their shortest decimal form ("12.5",
 // "20090622"), dates as "YYYY-MM-DD" (with " HH:MM:SS" when they carry a time), text cells as written (leading
-// zeros kept).
+// zeros kept), a formula cell as the result the office program last computed and saved with it.
 //
 // Memory follows the file's content: only the cells that exist are kept, and what one file may bring in is
 // bounded (SheetLimits); a file beyond the bound is refused, as is one that is damaged or protected.
@@ -26,7 +26,7 @@ struct SheetLimits {
 
 // Why a file was refused, in words for the operator.
 struct SheetFailure {
-    enum Kind { None, CannotOpen, NotASpreadsheet, Damaged, TooLarge, Password, NoReader };
+    enum Kind { None, CannotOpen, NotASpreadsheet, Damaged, TooLarge, Password, NoReader, Formula };
     Kind kind = None;
     QString message;  // what is wrong with the file
     QString detail;   // where, or what to do about it
@@ -53,6 +53,13 @@ public:
     QString cell(int row, int col) const;
     // Number of worksheets in the workbook.
     int sheetCount() const { return m_sheetCount; }
+    // Whether the cell holds a number of 16 digits or more. A spreadsheet program keeps 15 significant digits of
+    // what is typed into a number cell (and LibreOffice writes no more into an .xlsx); a double holds every
+    // integer only up to 2^53. Such a cell's digits are not the ones typed: a code there cannot be read.
+    bool isLongNumber(int row, int col) const;
+
+    // "A1" style name of a cell (1-based row and column).
+    static QString cellName(int row, int col);
 
     // Shortest decimal text that reads back as the same number, never with an exponent.
     static QString numberText(double value);
@@ -89,6 +96,7 @@ private:
         Kind kind;
         quint32 ref;  // offset of the value in m_data, or the shared string's index
     };
+    const Cell *find(int row, int col) const;
     quint32 store(const char *bytes, qsizetype n);
     QByteArray stored(quint32 offset) const;
 

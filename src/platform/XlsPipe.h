@@ -1,19 +1,26 @@
 #pragma once
 // What the .xls helper (kalvor-xlsread) writes on its standard output, read back by SheetReader. Plain C++: the
-// helper links freexl and nothing of Qt. Numbers are in the byte order of the machine (both ends run on it).
+// helper links freexl and libgsf and nothing of Qt. Numbers are in the byte order of the machine (both ends run
+// on it).
 //
-//   "KXL1"                                    once, first
+//   "KXL2"                                    once, first
 //   'I' u32 sheets, u32 rows, u32 columns     the workbook's sheet count and the first sheet's used range
 //   'T' u32 row, u16 col, u32 n, n bytes      a text cell (UTF-8), row and col 1-based
 //   'N' u32 row, u16 col, f64 value           a number cell
+//   'W' u8 date1904                           the workbook's date system (1: days from 1904), before any 'R'
+//   'R' u32 row, u16 col, f64 value,          a formula's number result, with its cell's number format: the id
+//       u16 format, u32 n, n bytes            and the format's code (UTF-8) when the workbook defines it
 //   'E'                                       the end: every cell was written
 //   'F' i32 code                              the file could not be read (a freexl code or one below)
+//   'U' u32 row, u16 col                      the result of this formula cell cannot be read: the file is refused
 #include <cstdint>
 
 namespace XlsPipe {
-inline constexpr char Magic[4] = {'K', 'X', 'L', '1'};
-inline constexpr char Info = 'I', Text = 'T', Number = 'N', End = 'E', Failed = 'F';
+inline constexpr char Magic[4] = {'K', 'X', 'L', '2'};
+inline constexpr char Info = 'I', Text = 'T', Number = 'N', DateSystem = 'W', FormulaNumber = 'R', End = 'E',
+                      Failed = 'F', FormulaUnread = 'U';
 // Failure codes of the helper's own, beside freexl's (which are negative).
-inline constexpr int32_t Password = 1001;   // the workbook is protected by a password
-inline constexpr int32_t BadUsage = 1002;   // no file named
+inline constexpr int32_t Password = 1001;    // the workbook is protected by a password
+inline constexpr int32_t BadUsage = 1002;    // no file named
+inline constexpr int32_t NoWorkbook = 1003;  // the workbook stream of the compound file cannot be read
 }

@@ -98,6 +98,8 @@ QString messageOf(SheetFailure::Kind kind)
         return QStringLiteral("암호로 보호된 엑셀파일입니다.");
     case SheetFailure::NoReader:
         return QStringLiteral("excel이 설치되어 있지 않습니다!!!");
+    case SheetFailure::Formula:
+        return QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다.");
     case SheetFailure::None:
         break;
     }
@@ -151,6 +153,29 @@ Maker xlsDeclaring(quint32 rows, quint16 columns)
         qToLittleEndian<quint32>(rows, xls.data() + at + 8);
         qToLittleEndian<quint16>(columns, xls.data() + at + 14);
         return bytes(xls)(path);
+    };
+}
+
+// The committed .xls saved by LibreOffice with the FORMULA record (0x0006) of the 1-based cell changed by `patch`
+// (the record's offset in the file and its length).
+Maker formulaPatched(int row, int col, std::function<void(QByteArray &, qsizetype, int)> patch)
+{
+    return [row, col, patch](const QString &path) {
+        QFile f(data("supplier-formulas-libreoffice.xls"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray xls = f.readAll();
+        QByteArray cell(4, '\0');
+        qToLittleEndian<quint16>(quint16(row - 1), cell.data());
+        qToLittleEndian<quint16>(quint16(col - 1), cell.data() + 2);
+        for (qsizetype at = xls.indexOf(QByteArray::fromHex("0600")); at >= 0;
+             at = xls.indexOf(QByteArray::fromHex("0600"), at + 1)) {
+            if (xls.mid(at + 4, 4) == cell) {
+                patch(xls, at, qFromLittleEndian<quint16>(xls.constData() + at + 2));
+                return bytes(xls)(path);
+            }
+        }
+        return false;
     };
 }
 
@@ -247,6 +272,96 @@ private Q_SLOTS:
         QCOMPARE(sheet->cell(3, 16), QStringLiteral("02"));
         QCOMPARE(sheet->cell(3, 19), QStringLiteral("14000.5"));
         QCOMPARE(sheet->cell(3, 2), QString());
+    }
+
+    // One supplier sheet with formulas saved by office programs: each formula cell reads as its computed result
+    // (number, text, date, boolean, error, an empty text, a text longer than one record of the .xls), the same from
+    // every file.
+    void formulaResults_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow(".xls saved by LibreOffice") << "supplier-formulas-libreoffice.xls";
+        QTest::newRow(".xls saved by Gnumeric") << "supplier-formulas-gnumeric.xls";
+        QTest::newRow(".xlsx saved by LibreOffice") << "supplier-formulas.xlsx";
+    }
+    void formulaResults()
+    {
+        QFETCH(QString, file);
+        SheetFailure why;
+        auto sheet = SheetReader::open(data(qPrintable(file)), &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        const QList<std::tuple<const char *, int, int, QString>> cells = {
+            {"=\"새뫼\"&\"가공\"", 2, 14, "새뫼가공"},
+            {"=30*3", 2, 17, "90"},
+            {"=IF(J2>0,...)", 2, 18, "국내산"},
+            {"=1=1", 2, 23, "TRUE"},
+            {"=\"\"", 2, 24, ""},
+            {"=N2", 3, 14, "새뫼가공"},
+            {"=DATE(2009,6,21) as yyyy-mm-dd", 3, 15, "2009-06-21"},
+            {"=1/0", 3, 23, "#DIV/0!"},
+            {"=REPT(\"가나\",3000)", 3, 24, QStringLiteral("가나").repeated(3000)},
+            {"a number of 15 digits", 3, 1, "880123456789012"},
+            {"text beside them", 2, 1, "0012345678901"},
+        };
+        for (const auto &[what, row, col, expected] : cells)
+            QVERIFY2(sheet->cell(row, col) == expected,
+                     qPrintable(QStringLiteral("%1 %2: %3").arg(SheetReader::cellName(row, col), what,
+                                                                sheet->cell(row, col).left(40))));
+        QCOMPARE(sheet->rowCount(), 3);
+        QCOMPARE(sheet->columnCount(), 24);
+    }
+
+    // A number of 16 digits or more holds digits nobody typed: LibreOffice writes 15 significant digits into an
+    // .xlsx (2^53 reads 9007199254740990 there, 9007199254740992 from the .xls); one of 15 digits is kept whole.
+    void longNumbers_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow(".xls") << "supplier-formulas-libreoffice.xls";
+        QTest::newRow(".xlsx") << "supplier-formulas.xlsx";
+    }
+    void longNumbers()
+    {
+        QFETCH(QString, file);
+        auto sheet = SheetReader::open(data(qPrintable(file)));
+        QVERIFY(sheet);
+        QVERIFY(sheet->isLongNumber(2, 22));   // 100000000080123012
+        QVERIFY(sheet->isLongNumber(3, 22));   // 9007199254740992
+        QVERIFY(!sheet->isLongNumber(3, 1));   // 880123456789012
+        QVERIFY(!sheet->isLongNumber(2, 17));  // =30*3
+        QVERIFY(!sheet->isLongNumber(2, 1));   // text
+        QVERIFY(!sheet->isLongNumber(9, 9));   // no cell
+        QCOMPARE(SheetReader::cellName(3, 22), QStringLiteral("V3"));
+        QCOMPARE(SheetReader::cellName(1, 16384), QStringLiteral("XFD1"));
+    }
+
+    // A formula whose result the .xls does not hold as expected is refused naming its cell, never read as empty.
+    void unreadableFormulaResults_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("text result without its STRING record") << formulaPatched(2, 14, [](QByteArray &x, qsizetype at, int n) {
+            x[at + 4 + n] = char(0x3C);  // the STRING record after it becomes a CONTINUE
+            x[at + 4 + n + 1] = 0;
+        }) << "N2";
+        QTest::newRow("text longer than its records") << formulaPatched(2, 14, [](QByteArray &x, qsizetype at, int n) {
+            x[at + 4 + n + 4] = x[at + 4 + n + 5] = char(0xFF);  // the STRING record claims 65,535 characters
+        }) << "N2";
+        QTest::newRow("result of an unknown kind") << formulaPatched(2, 17, [](QByteArray &x, qsizetype at, int) {
+            x[at + 4 + 6] = 9;
+            x[at + 4 + 12] = x[at + 4 + 13] = char(0xFF);
+        }) << "Q2";
+    }
+    void unreadableFormulaResults()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QString, cell);
+        const QString path = dir.filePath(QStringLiteral("formula-%1.xls").arg(cell));
+        QVERIFY(make(path));
+        SheetFailure why;
+        QVERIFY(!SheetReader::open(path, &why));
+        QCOMPARE(why.kind, SheetFailure::Formula);
+        QCOMPARE(why.text(), QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다. %1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
+                                 .arg(cell));
     }
 
     // Files that are no workbook, broken, protected or hostile: each refused with what is wrong with it, in
@@ -451,7 +566,7 @@ private Q_SLOTS:
         QTest::newRow("hangs") << QByteArray("exec sleep 30") << int(SheetFailure::Damaged);
         QTest::newRow("writes garbage") << QByteArray("exec cat /dev/zero") << int(SheetFailure::Damaged);
         QTest::newRow("never stops writing cells")
-            << QByteArray("printf KXL1; while :; do printf 'I\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'; done")
+            << QByteArray("printf KXL2; while :; do printf 'I\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'; done")
             << int(SheetFailure::TooLarge);
         QTest::newRow("not installed") << QByteArray() << int(SheetFailure::NoReader);
     }

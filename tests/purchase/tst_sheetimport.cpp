@@ -192,6 +192,28 @@ private Q_SLOTS:
         QCOMPARE(service.calledNumbers(), QStringList({"410002012345678"}));
     }
 
+    // One sheet with formulas (shelf life =30*3, text formulas for the processing plant and the origin, a date
+    // formula) saved as .xls by LibreOffice and by Gnumeric and as .xlsx: each imports the same lines, with the
+    // formulas' results; the box code typed as a number of 15 digits keeps its digits.
+    void importsFormulaSheets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow(".xls saved by LibreOffice") << "supplier-formulas-libreoffice.xls";
+        QTest::newRow(".xls saved by Gnumeric") << "supplier-formulas-gnumeric.xls";
+        QTest::newRow(".xlsx saved by LibreOffice") << "supplier-formulas.xlsx";
+    }
+    void importsFormulaSheets()
+    {
+        QFETCH(QString, file);
+        startService({{"410002012345678", "x|Y"}});
+        QVERIFY(ImportPurchaseExcel(screen->host, QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + file));
+        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("엑셀파일 읽기가 완료 되었습니다."));
+        QCOMPARE(TestSupport::rows("SELECT barcode, class_cd, gakong_nm, butcher_ymd, limit_day, limit_ymd, wonsan, "
+                                   "weg_item, danga, money, rmk FROM plnt105 WHERE buy_no = 1000 ORDER BY buy_seq"),
+                 QStringList({"0012345678901|002012345678|새뫼가공|20090622|90|20090919|국내산|21.35|15000|320250|Y",
+                              "880123456789012|002012345679|새뫼가공|2009-06-21|90|20090918|국내산|18.4|14000.5|257609.2|N"}));
+    }
+
     // Slaughter dates are compared as dates, whichever way they are written.
     void lookupCutOff_data()
     {
@@ -237,6 +259,12 @@ private Q_SLOTS:
         QTest::newRow("shelf life not whole") << QChar('Q') << QVariant(2.5) << "10행 Q열의 유통기한을(를) 숫자로 바꿀 수 없습니다. [2.5]" << "엑셀파일의 유통기한을(를) 확인하시기 바랍니다.";
         QTest::newRow("slaughter date") << QChar('O') << QVariant("2009/06/22") << "10행의 도축일자를 날짜로 바꿀 수 없습니다. [2009/06/22]" << "엑셀파일의 도축일자를 확인하시기 바랍니다.";
         QTest::newRow("no such day") << QChar('O') << QVariant("20090231") << "10행의 도축일자를 날짜로 바꿀 수 없습니다. [20090231]" << "엑셀파일의 도축일자를 확인하시기 바랍니다.";
+        // A code typed as a number beyond the 15 digits a spreadsheet keeps: the file holds digits nobody typed.
+        const QString longNumber = "%1 셀의 값이 16자리 이상의 숫자로 저장되어 있어 입력한 그대로 읽을 수 없습니다.";
+        const QString retype = "엑셀파일에서 그 열을 텍스트 형식으로 바꾸고 값을 다시 입력하시기 바랍니다.";
+        QTest::newRow("box code of 18 digits as a number") << QChar('A') << QVariant(100000000080123012.0) << longNumber.arg("A10") << retype;
+        QTest::newRow("box code of 16 digits as a number") << QChar('A') << QVariant(8801234567890123.0) << longNumber.arg("A10") << retype;
+        QTest::newRow("animal number of 17 digits as a number") << QChar('K') << QVariant(10020123456789012.0) << longNumber.arg("K10") << retype;
     }
     void refusals()
     {
