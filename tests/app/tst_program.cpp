@@ -183,6 +183,12 @@ private Q_SLOTS:
                                   << QByteArray("; PostgreSQL station\0\n[DATABASE]\nALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\n", 69)
                                   << "1번째 줄: NUL";
         QTest::newRow("tmax.env line") << "tmax.env" << QByteArray("[DIZIZIZ2]\nTMAX_HOST_ADDR 10.1.2.5\n") << "2번째 줄:";
+        QTest::newRow("work line with a comment")
+            << "Kalvor.ini" << QStringLiteral("[DATABASE]\nDB NAME=k.db\n[작업라인]\nLINE=37 ; packing line\n").toUtf8()
+            << "Kalvor.ini [작업라인] LINE=37 ; packing line: 작업라인은 0..99의 숫자여야 합니다.";
+        QTest::newRow("CP949 file whose lines a CR ends")
+            << "Kalvor.ini" << QByteArray("[DATABASE]\rDB NAME=k.db\r[\xC0\xDB\xBE\xF7\xB6\xF3\xC0\xCE]\rLINE=abc\r")
+            << "Kalvor.ini [작업라인] LINE=abc:";
     }
     void unreadableSettingsStopTheStart()
     {
