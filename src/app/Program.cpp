@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
@@ -143,10 +144,33 @@ int firstUser()
 }
 }
 
-QString UnreadableSettingsFile()
+namespace {
+bool sameFile(const QString &a, const QString &b)
 {
-    return IniFile::firstUnreadable({WorkingIniPath(), ProgramIniPath(), ConfigIniPath(),
-                                     QDir(ProgramDir()).filePath(QStringLiteral("tmax.env"))});
+    const QFileInfo x(a), y(b);
+    const QString cx = x.canonicalFilePath();
+    return !cx.isEmpty() ? cx == y.canonicalFilePath() : x.absoluteFilePath() == y.absoluteFilePath();
+}
+}
+
+QString UnreadableSettingsFile(std::unique_ptr<IniFile> *kalvorIni)
+{
+    const QString working = WorkingIniPath();
+    auto ini = std::make_unique<IniFile>(working);
+    if (ini->unreadable())
+        return working + QStringLiteral(": ") + ini->readError();
+    QStringList others;
+    for (const QString &p : {ProgramIniPath(), ConfigIniPath(), QDir(ProgramDir()).filePath(QStringLiteral("tmax.env"))})
+        if (!sameFile(p, working))
+            others << p;
+    if (const QString unreadable = IniFile::firstUnreadable(others); !unreadable.isEmpty())
+        return unreadable;
+    QString line, why;
+    if (ini->exists() && !ReadWorkLine(*ini, &line, &why))
+        return working + QStringLiteral(": ") + why;
+    if (kalvorIni)
+        *kalvorIni = std::move(ini);
+    return QString();
 }
 
 bool IsKeypadPassword(const QString &password)
@@ -195,7 +219,8 @@ int RunProgram(QApplication &app)
     app.setApplicationName(QStringLiteral("산업용PC"));
     // Settings that exist but cannot be read are not taken as empty: the station would run on other settings
     // (a new empty database) and its next save of a setting would write over the file.
-    if (const QString unreadable = UnreadableSettingsFile(); !unreadable.isEmpty()) {
+    std::unique_ptr<IniFile> kalvorIni;
+    if (const QString unreadable = UnreadableSettingsFile(&kalvorIni); !unreadable.isEmpty()) {
         std::cerr << "Cannot read the settings file " << unreadable.toStdString() << "\n";
         ShowMsg(QStringLiteral("설정 파일을 읽을 수 없어 프로그램을 시작하지 않습니다."), Qt::red, unreadable, Qt::black);
         return 1;
@@ -206,7 +231,8 @@ int RunProgram(QApplication &app)
         return 2;
     }
 
-    MPDM = new TMPDM(&app);
+    MPDM = new TMPDM(&app, kalvorIni.get());
+    kalvorIni.reset();
     InstallDatabaseWait();
     frmMain = new TfrmMain;
     InputBoxForm = new TInputBoxForm;
@@ -238,11 +264,13 @@ int RunAdminMode(int argc, char **argv)
         std::cerr << "unknown option: " << mode.toStdString() << "\n" << UsageText();
         return 2;
     }
-    if (const QString unreadable = UnreadableSettingsFile(); !unreadable.isEmpty()) {
+    std::unique_ptr<IniFile> kalvorIni;
+    if (const QString unreadable = UnreadableSettingsFile(&kalvorIni); !unreadable.isEmpty()) {
         std::cerr << "Cannot read the settings file " << unreadable.toStdString() << "\n";
         return 1;
     }
-    TMPDM dm;  // reads Kalvor.ini in the working directory and opens the database
+    TMPDM dm(nullptr, kalvorIni.get());  // takes the start-up keys of Kalvor.ini and opens the database
+    kalvorIni.reset();
     if (!Db::isOpen()) {
         QString err;
         Db::open(DbSettings{DbName, DbAlias, DbUser, DbPass}, &err);

@@ -4,11 +4,13 @@
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
-TMPDM::TMPDM(QObject *owner) : QObject(owner)
+TMPDM::TMPDM(QObject *owner, const IniFile *settings) : QObject(owner), m_settings(settings)
 {
     setObjectName(QStringLiteral("MPDM"));
     DataModuleCreate(this);
+    m_settings = nullptr;
 }
 
 TMPDM::~TMPDM() { DataModuleDestroy(this); }
@@ -17,7 +19,10 @@ QSqlDatabase TMPDM::Database() const { return Db::connection(); }
 
 void TMPDM::DataModuleCreate(QObject *)
 {
-    IniRead();
+    if (m_settings)
+        IniRead(*m_settings);
+    else
+        IniRead();
     // A failed connection is not reported here: the next statement tries again and reports its own error.
     Db::open(DbSettings{DbName, DbAlias, DbUser, DbPass});
 }
@@ -31,7 +36,15 @@ void TMPDM::IniRead()
         WorkLine.clear();
         return;
     }
-    IniFile ini(path);
+    IniRead(IniFile(path));
+}
+
+void TMPDM::IniRead(const IniFile &ini)
+{
+    if (!ini.exists() && !ini.unreadable()) {
+        WorkLine.clear();
+        return;
+    }
     DbName = ini.readString(QStringLiteral("DATABASE"), QStringLiteral("DB NAME"));
     DbAlias = ini.readString(QStringLiteral("DATABASE"), QStringLiteral("ALIAS"));
     DbUser = ini.readString(QStringLiteral("DATABASE"), QStringLiteral("USER"));
@@ -55,4 +68,16 @@ void TMPDM::IniRead()
     IndivCust = ini.readString(QStringLiteral("개체"), QStringLiteral("거래처"), QStringLiteral("0001859"));
     IndivDelete = ini.readString(QStringLiteral("개체"), QStringLiteral("삭제"), QStringLiteral("N"));
     ImportWork = ini.readString(QStringLiteral("수입"), QStringLiteral("작업"), QStringLiteral("Y"));
+}
+
+bool ReadWorkLine(const IniFile &ini, QString *line, QString *error)
+{
+    *line = ini.readString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("0"));
+    static const QRegularExpression workLine(QStringLiteral("^[0-9]{1,2}$"));
+    if (workLine.match(*line).hasMatch())
+        return true;
+    if (error)
+        *error = QStringLiteral("%1 [작업라인] LINE=%2: 작업라인은 0..99의 숫자여야 합니다.")
+                     .arg(QFileInfo(ini.path()).fileName(), *line);
+    return false;
 }

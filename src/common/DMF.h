@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 
+class IniFile;
+
 // Login state
 inline QString UserId;
 inline QString UserName;
@@ -51,7 +53,8 @@ inline int PopupCaller = 0;
 class TMPDM : public QObject {
     Q_OBJECT
 public:
-    explicit TMPDM(QObject *owner = nullptr);
+    // `settings`: Kalvor.ini of the working folder as already read at start-up (read here when not given).
+    explicit TMPDM(QObject *owner = nullptr, const IniFile *settings = nullptr);
     ~TMPDM() override;
 
     // The program's connection (opened again on demand when it is closed).
@@ -61,7 +64,15 @@ public:
     void DataModuleDestroy(QObject *sender = nullptr);
     // Reads the start-up keys of Kalvor.ini in the current working directory.
     void IniRead();
+    void IniRead(const IniFile &ini);
+
+private:
+    const IniFile *m_settings = nullptr;
 };
+
+// Kalvor.ini [작업라인] LINE: one or two digits (0..99, printed as two digits on the barcodes), "0" when absent.
+// Anything else ("37 ; packing line") is refused: false, with *error naming the file, the key and the value.
+bool ReadWorkLine(const IniFile &ini, QString *line, QString *error);
 
 inline TMPDM *MPDM = nullptr;
 

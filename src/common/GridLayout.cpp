@@ -73,8 +73,10 @@ template <class Visit> bool eachEntry(int kind, bool save, Visit visit)
     const QString sec = QString::fromUtf8(k->section);
     for (const Entry &e : entries(*k))
         visit(ini, sec, e);
-    if (save)
-        ini.save();
+    if (save && !ini.save()) {
+        ShowIniSaveRefused(path, ini.saveError());
+        return false;
+    }
     return true;
 }
 }

@@ -12,7 +12,8 @@ class QTableWidget;
 // Reads the kind's section into GridWidths (and PinnedRow for kind 4). Unknown kinds and a missing file do nothing
 // and answer false.
 bool LoadGridLayout(int kind);
-// Writes the kind's entries of GridWidths (and PinnedRow for kind 4). Never creates Kalvor.ini.
+// Writes the kind's entries of GridWidths (and PinnedRow for kind 4). Never creates Kalvor.ini. A refused save is
+// said to the operator.
 void SaveGridLayout(int kind);
 
 // A grid's column widths kept in the kind's entries: entry first+i holds the width of grid column columns[i].

@@ -63,7 +63,7 @@ void LoadLabelConfig()
     LabelConfigError = error;
 }
 
-bool SaveLabelConfig()
+bool SaveLabelConfig(QString *error)
 {
     IniFile ini(ConfigIniPath());
     for (const LabelPosKey &k : kEditable) {
@@ -71,5 +71,9 @@ bool SaveLabelConfig()
         ini.writeInteger(s, QStringLiteral("X"), (LabelInfo.*k.pos).X);
         ini.writeInteger(s, QStringLiteral("Y"), (LabelInfo.*k.pos).Y);
     }
-    return ini.save();
+    if (ini.save())
+        return true;
+    if (error)
+        *error = ini.saveError();
+    return false;
 }

@@ -50,8 +50,8 @@ QString ConfigIniPath();
 // number out of its range is refused into LabelConfigError.
 void LoadLabelConfig();
 // Writes the X and Y keys of the 14 editable positions of LabelInfo, creating the file when it is missing.
-// False when the file could not be written.
-bool SaveLabelConfig();
+// False when the file could not be written, with the reason in *error.
+bool SaveLabelConfig(QString *error = nullptr);
 
 // The section name of each editable position, in the order they are saved.
 struct LabelPosKey {

@@ -139,14 +139,22 @@ bool UserPwdCheck(const QString &userId, const QString &pswd, QString *dbError)
     return q.next() && PasswordHash::verify(pswd, q.value(0).toString());
 }
 
-void IniWriteString(const QString &section, const QString &key, const QString &value)
+void ShowIniSaveRefused(const QString &path, const QString &reason)
+{
+    ShowMsg(QStringLiteral("설정파일을 저장하지 못했습니다."), Qt::red, path + QStringLiteral(": ") + reason, Qt::black);
+}
+
+bool IniWriteString(const QString &section, const QString &key, const QString &value)
 {
     const QString path = ProgramIniPath();
     if (!QFileInfo::exists(path))
-        return;
+        return true;
     IniFile ini(path);
     ini.writeString(section, key, value);
-    ini.save();
+    if (ini.save())
+        return true;
+    ShowIniSaveRefused(path, ini.saveError());
+    return false;
 }
 
 void ReadTextDir(int kind, QString &folder)

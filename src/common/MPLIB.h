@@ -46,8 +46,11 @@ bool InputQuery(const QString &title, const QString &prompt, QString &value, boo
 bool UserIdCheck(const QString &userId, QString *dbError = nullptr);
 bool UserPwdCheck(const QString &userId, const QString &pswd, QString *dbError = nullptr);
 
-// Kalvor.ini beside the program: written only when the file exists.
-void IniWriteString(const QString &section, const QString &key, const QString &value);
+// Kalvor.ini beside the program: written only when the file exists. A refused save is said to the operator
+// ("설정파일을 저장하지 못했습니다." with the file and the reason) and answers false.
+bool IniWriteString(const QString &section, const QString &key, const QString &value);
+// Says a refused save of a settings file: the file and why.
+void ShowIniSaveRefused(const QString &path, const QString &reason);
 // Folders of the replay-file dialogs: kind 1 general, kind 2 military.
 void ReadTextDir(int kind, QString &folder);
 void WriteTextDir(int kind, const QString &folder);

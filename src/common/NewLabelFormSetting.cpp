@@ -214,8 +214,9 @@ void TfrmNewLabelFormSetting::editPosition(const QString &title, TLabelPos IPMIn
     if (!EditPositionInBox(box, title, x, y))
         return;
     LabelInfo.*pos = TLabelPos{x, y};
-    if (!SaveLabelConfig())
-        ShowMsg(QStringLiteral("CONFIG.INI에 저장하지 못했습니다!"), Qt::red, ConfigIniPath(), Qt::black);
+    if (QString why; !SaveLabelConfig(&why))
+        ShowMsg(QStringLiteral("CONFIG.INI에 저장하지 못했습니다!"), Qt::red, ConfigIniPath() + QStringLiteral(": ") + why,
+                Qt::black);
 }
 
 void TfrmNewLabelFormSetting::edtPumNmClick() { editPosition(QStringLiteral("제품명위치"), &IPMInfo::ProductName); }

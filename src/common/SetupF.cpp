@@ -422,8 +422,7 @@ void TfrmSetupF::btnSaveClick()
     const bool dbSaved = TopItems::save(general, soldier, &dbError);
 
     if (!iniSaved)
-        ShowMsg(QStringLiteral("설정파일을 저장하지 못했습니다."), Qt::red,
-                ini.unreadable() ? ini.path() + QStringLiteral(": ") + ini.readError() : ini.path(), Qt::black);
+        ShowIniSaveRefused(ini.path(), ini.saveError());
     if (!dbSaved)
         ShowDbError(QStringLiteral("0007"), dbError);
     if (iniSaved && dbSaved) {

@@ -36,6 +36,7 @@ struct State {
     quint64 lastCallId = 0;  // the id of the latest request sent
     int tperrno = TPENONE;
     QByteArray detail;  // what the last error was about
+    QByteArray lead;    // said instead of the error's own text, when set
     QByteArray text;    // storage of the last tpstrerror text
 };
 
@@ -45,10 +46,11 @@ State &st()
     return s;
 }
 
-int fail(int err, const QString &detail = QString())
+int fail(int err, const QString &detail = QString(), const QString &lead = QString())
 {
     st().tperrno = err;
     st().detail = detail.toUtf8();
+    st().lead = lead.toUtf8();
     return -1;
 }
 
@@ -451,7 +453,8 @@ int tmaxreadenv(const char *file, const char *label)
         return fail(TPENOENV, path);
     IniFile ini(path);
     if (ini.unreadable())
-        return fail(TPENOENV, QStringLiteral("%1: %2").arg(path, ini.readError()));
+        return fail(TPENOENV, QStringLiteral("%1: %2").arg(path, ini.readError()),
+                    QStringLiteral("환경 파일을 읽을 수 없습니다."));
     bool found = false;
     for (const QString &section : ini.sections())
         found = found || section.compare(name, Qt::CaseInsensitive) == 0;
@@ -464,7 +467,7 @@ int tmaxreadenv(const char *file, const char *label)
         || !ini.readIntegerInRange(name, QStringLiteral("TMAX_CONNECT_TIMEOUT"), 3, 1, 600, &connectS, &bad)
         || !ini.readIntegerInRange(name, QStringLiteral("TMAX_CALL_TIMEOUT"), 30, 1, 3600, &callS, &bad)
         || !ini.readIntegerInRange(name, QStringLiteral("TMAX_MAX_REPLY"), 16, 1, 1024, &replyMiB, &bad))
-        return fail(TPENOENV, bad);
+        return fail(TPENOENV, bad, QStringLiteral("환경 파일의 값이 범위를 벗어났습니다."));
     dropSocket();
     Env env;
     env.loaded = true;
@@ -670,6 +673,8 @@ char *tpstrerror(int err)
     case TPENOENV: text = QStringLiteral("환경 파일의 항목을 찾을 수 없습니다."); break;
     default: text = QStringLiteral("오류 %1").arg(err); break;
     }
+    if (err != TPENONE && err == s.tperrno && !s.lead.isEmpty())
+        text = QString::fromUtf8(s.lead);
     if (err != TPENONE && err == s.tperrno && !s.detail.isEmpty())
         text += QLatin1Char(' ') + QString::fromUtf8(s.detail);
     s.text = text.toUtf8();

@@ -3,42 +3,51 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 constexpr qint64 MaxBytes = IniFile::MaxBytes;
 const QByteArray Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+constexpr QChar ByteOrderMark(0xFEFF);
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
 
-QString trimBlanks(QStringView s)
+QStringView trimBlanks(QStringView s)
 {
     qsizetype b = 0, e = s.size();
     while (b < e && isBlank(s[b]))
         ++b;
     while (e > b && isBlank(s[e - 1]))
         --e;
-    return s.mid(b, e - b).toString();
+    return s.mid(b, e - b);
 }
 
 // Names match without case for ASCII letters only.
-QString fold(const QString &s)
+QString fold(QStringView s)
 {
-    QString out = s;
+    QString out = s.toString();
     for (QChar &c : out)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + 32);
     return out;
 }
 
-QString indexKey(const QString &section, const QString &key) { return fold(section) + QChar(0) + fold(key); }
+quint32 sectionHash(QStringView section) { return quint32(qHash(fold(section))); }
+quint32 keyHash(QStringView section, QStringView key)
+{
+    return quint32(qHash(fold(section) + QChar(0) + fold(key)));
+}
 
-bool isAscii(const QByteArray &b)
+bool isAscii(QByteArrayView b)
 {
     for (char c : b)
         if (uchar(c) >= 0x80)
@@ -46,121 +55,252 @@ bool isAscii(const QByteArray &b)
     return true;
 }
 
-// Every line keeps its bytes until a write changes that very line.
-struct Line {
-    enum Kind { Other, Section, Key };
-    QByteArray raw;  // the line's bytes without its end (and without the byte-order mark of the first line)
-    QByteArray end;  // "\n", "\r\n", or "" for a last line without end
-    QString text;    // the decoded line
-    Kind kind = Other;
-    QString name;     // Section: its name; Key: the key's name
-    QString value;    // Key: its value
-    QString section;  // Key: the section it belongs to
+// Line ends: LF, CR LF, a lone CR (an old editor's), CR CR LF (a file converted twice).
+enum class End : quint8 { None, Lf, CrLf, Cr, CrCrLf };
+constexpr int EndKinds = 5;
+
+QByteArray endBytes(End e)
+{
+    switch (e) {
+    case End::None: return {};
+    case End::Lf: return QByteArrayLiteral("\n");
+    case End::CrLf: return QByteArrayLiteral("\r\n");
+    case End::Cr: return QByteArrayLiteral("\r");
+    case End::CrCrLf: return QByteArrayLiteral("\r\r\n");
+    }
+    return {};
+}
+
+qsizetype endSize(End e) { return endBytes(e).size(); }
+
+// Walks the lines of a byte range.
+struct Lines {
+    QByteArrayView data;
+    qsizetype pos = 0;
+
+    bool next(qsizetype *start, qsizetype *length, End *end)
+    {
+        const qsizetype n = data.size();
+        if (pos >= n)
+            return false;
+        const char *p = data.data();
+        qsizetype i = pos;
+        while (i < n && p[i] != '\n' && p[i] != '\r')
+            ++i;
+        *start = pos;
+        *length = i - pos;
+        if (i == n) {
+            *end = End::None;
+            pos = n;
+        } else if (p[i] == '\n') {
+            *end = End::Lf;
+            pos = i + 1;
+        } else if (i + 1 < n && p[i + 1] == '\n') {
+            *end = End::CrLf;
+            pos = i + 2;
+        } else if (i + 2 < n && p[i + 1] == '\r' && p[i + 2] == '\n') {
+            *end = End::CrCrLf;
+            pos = i + 3;
+        } else {
+            *end = End::Cr;
+            pos = i + 1;
+        }
+        return true;
+    }
 };
 
-// A line of a settings file: blank, a comment (; or #), [section], or name=value. Anything else is refused.
-bool parseLine(Line &l, const QString &section, QString *why)
+// The number of the line holding byte `pos` (1 for the first).
+int lineNumberAt(QByteArrayView data, qsizetype pos)
 {
-    const QString t = trimBlanks(l.text);
-    l.kind = Line::Other;
-    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+    Lines lines{data.first(pos)};
+    qsizetype s, l;
+    End e = End::None;
+    int n = 0;
+    while (lines.next(&s, &l, &e))
+        ++n;
+    return e == End::None ? std::max(n, 1) : n + 1;
+}
+
+// UTF-16 text: a byte-order mark of its own, or NUL bytes (the high bytes of ASCII characters) at every other place.
+bool looksUtf16(QByteArrayView data)
+{
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
         return true;
+    qsizetype zeros[2] = {0, 0};
+    for (qsizetype i = 0; i < data.size(); ++i)
+        if (data[i] == '\0')
+            ++zeros[i & 1];
+    for (int p = 0; p < 2; ++p) {
+        const qsizetype places = (data.size() + 1 - p) / 2;
+        if (zeros[p] >= 2 && zeros[1 - p] == 0 && zeros[p] * 4 >= places)
+            return true;
+    }
+    return false;
+}
+
+enum class Kind { Blank, Section, Key, Bad };
+
+// A line of a settings file: blank, a comment (; or #), [section], or name=value, each wholly. Anything else is
+// refused, and so is a U+FEFF in a name or value (it would make another key, and CP949 has no form for it).
+Kind parseLine(QStringView text, QString *name, QString *value, QString *why)
+{
+    const QStringView t = trimBlanks(text);
+    if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')))
+        return Kind::Blank;
     if (t.startsWith(QLatin1Char('['))) {
         const qsizetype close = t.indexOf(QLatin1Char(']'));
         if (close < 0) {
             *why = QStringLiteral("섹션 이름을 닫는 ]가 없습니다.");
-            return false;
+            return Kind::Bad;
         }
-        l.kind = Line::Section;
-        l.name = trimBlanks(QStringView(t).mid(1, close - 1));
-        return true;
+        if (!trimBlanks(t.mid(close + 1)).isEmpty()) {
+            *why = QStringLiteral("[섹션] 뒤에 다른 글자(%1)가 있습니다. 설정은 한 줄에 하나씩 쓰십시오.")
+                       .arg(trimBlanks(t.mid(close + 1)));
+            return Kind::Bad;
+        }
+        *name = trimBlanks(t.mid(1, close - 1)).toString();
+        if (name->contains(ByteOrderMark)) {
+            *why = QStringLiteral("섹션 이름 [%1]에 보이지 않는 문자 U+FEFF가 있습니다.").arg(QString(*name).remove(ByteOrderMark));
+            return Kind::Bad;
+        }
+        return Kind::Section;
     }
     const qsizetype eq = t.indexOf(QLatin1Char('='));
     if (eq < 0) {
         *why = QStringLiteral("\"이름=값\", [섹션] 또는 주석(;)이 아닙니다.");
-        return false;
+        return Kind::Bad;
     }
-    const QString key = trimBlanks(QStringView(t).left(eq));
-    if (key.isEmpty()) {
+    *name = trimBlanks(t.left(eq)).toString();
+    if (name->isEmpty()) {
         *why = QStringLiteral("= 앞에 이름이 없습니다.");
-        return false;
+        return Kind::Bad;
     }
-    l.kind = Line::Key;
-    l.name = key;
-    l.value = trimBlanks(QStringView(t).mid(eq + 1));
-    l.section = section;
-    return true;
+    *value = trimBlanks(t.mid(eq + 1)).toString();
+    if (name->contains(ByteOrderMark) || value->contains(ByteOrderMark)) {
+        *why = QStringLiteral("%1에 보이지 않는 문자 U+FEFF가 있습니다.")
+                   .arg(name->contains(ByteOrderMark)
+                            ? QStringLiteral("이름 %1").arg(QString(*name).remove(ByteOrderMark))
+                            : QStringLiteral("%1의 값").arg(*name));
+        return Kind::Bad;
+    }
+    return Kind::Key;
+}
+
+// A section or key line of the file as read. Blank and comment lines are only the bytes between these.
+struct Entry {
+    qint32 start;    // its first byte in the file
+    qint32 length;   // without its end
+    quint32 hash;    // Section: of its name; Key: of its section's and its own name
+    qint32 section;  // Key: the entry of its section (-1 before the first)
+    End end;
+    bool isSection;
+};
+
+struct Edit {
+    QString section, key, value;
+    bool erase = false;
+};
+
+QString sanitized(QString value)
+{
+    for (QChar &c : value)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.isNull())
+            c = QLatin1Char(' ');
+    return value;
 }
 
 struct Text {
-    bool bom = false;
+    QByteArray data;  // the file's bytes as read
+    qsizetype body = 0;  // where the lines begin (after a UTF-8 byte-order mark)
     bool cp949 = false;
-    QByteArray newline = "\n";
-    std::vector<Line> lines;
-    QHash<QString, size_t> index;  // section and key -> the line holding its value (the last one)
-    QStringList sections;
+    End newline = End::Lf;
+    std::vector<Entry> entries;
+    std::vector<qint32> byHash;  // the key entries, in the order of their hash, then of their place
 
-    bool parse(const QByteArray &data, QString *error)
+    bool parse(const QByteArray &bytes, QString *error)
     {
-        if (const qsizetype nul = data.indexOf('\0'); nul >= 0) {
-            *error = QStringLiteral("%1번째 줄: NUL 바이트(0x00)가 있습니다.").arg(data.left(nul).count('\n') + 1);
+        data = bytes;
+        if (looksUtf16(data)) {
+            *error = QStringLiteral("UTF-16으로 저장된 파일입니다. UTF-8 또는 CP949(ANSI)로 저장하십시오.");
             return false;
         }
-        bom = data.startsWith(Bom);
-        const QByteArray body = bom ? data.mid(Bom.size()) : data;
-        qsizetype from = 0;
-        while (from < body.size()) {
-            const qsizetype nl = body.indexOf('\n', from);
-            Line l;
-            if (nl < 0) {
-                l.raw = body.mid(from);
-                from = body.size();
-            } else {
-                l.raw = body.mid(from, nl - from);
-                l.end = "\n";
-                from = nl + 1;
-            }
-            if (l.raw.endsWith('\r')) {
-                l.raw.chop(1);
-                l.end.prepend('\r');
-            }
-            lines.push_back(std::move(l));
+        if (const qsizetype nul = data.indexOf('\0'); nul >= 0) {
+            *error = QStringLiteral("%1번째 줄: NUL 바이트(0x00)가 있습니다.").arg(lineNumberAt(data, nul));
+            return false;
         }
-        // The file's encoding is what most of its non-ASCII lines are; each line is decoded on its own, so a
-        // stray byte costs its line and no other.
-        int utf8 = 0, other = 0;
-        for (const Line &l : lines)
-            if (!isAscii(l.raw))
-                ++(TextCodec::isValidUtf8(l.raw) ? utf8 : other);
-        cp949 = other > utf8;
-        for (const Line &l : lines)
-            if (!l.end.isEmpty()) {
-                newline = l.end;
-                break;
-            }
+        body = data.startsWith(Bom) ? Bom.size() : 0;
+        const QByteArrayView text = QByteArrayView(data).sliced(body);
+
+        // The encoding is decided by the lines valid in only one of the two; the line end of new lines is the one
+        // most lines have (at a tie, the first of them).
+        int utf8Only = 0, cp949Only = 0;
+        int ends[EndKinds] = {};
+        int firstAt[EndKinds] = {};
+        qsizetype s, l;
+        End e;
+        int number = 0;
+        for (Lines lines{text}; lines.next(&s, &l, &e);) {
+            ++number;
+            const QByteArrayView raw = text.sliced(s, l);
+            if (e != End::None && ends[int(e)]++ == 0)
+                firstAt[int(e)] = number;
+            if (isAscii(raw))
+                continue;
+            const bool utf8 = TextCodec::isValidUtf8(raw), cp = TextCodec::isValidCp949(raw);
+            if (utf8 != cp)
+                ++(utf8 ? utf8Only : cp949Only);
+        }
+        cp949 = cp949Only > utf8Only;
+        for (int k = 1; k < EndKinds; ++k)
+            if (ends[k] > ends[int(newline)] || (ends[k] && ends[k] == ends[int(newline)] && firstAt[k] < firstAt[int(newline)]))
+                newline = End(k);
+
+        number = 0;
         QString section;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            Line &l = lines[i];
-            l.text = decode(l.raw);
-            QString why;
-            if (!parseLine(l, section, &why)) {
-                *error = QStringLiteral("%1번째 줄: %2").arg(i + 1).arg(why);
+        qint32 sectionEntry = -1;
+        for (Lines lines{text}; lines.next(&s, &l, &e);) {
+            ++number;
+            const QByteArrayView raw = text.sliced(s, l);
+            qsizetype k = 0;
+            while (k < raw.size() && isBlankByte(raw[k]))
+                ++k;
+            if (k == raw.size() || raw[k] == ';' || raw[k] == '#')
+                continue;
+            QString name, value, why;
+            const Kind kind = parseLine(decode(raw), &name, &value, &why);
+            if (kind == Kind::Bad) {
+                *error = QStringLiteral("%1번째 줄: %2").arg(number).arg(why);
                 return false;
             }
-            if (l.kind == Line::Section)
-                section = l.name;
+            if (kind == Kind::Blank)
+                continue;
+            Entry entry{qint32(body + s), qint32(l), 0, sectionEntry, e, kind == Kind::Section};
+            if (entry.isSection) {
+                entry.hash = sectionHash(name);
+                entry.section = -1;
+                section = name;
+                sectionEntry = qint32(entries.size());
+            } else {
+                entry.hash = keyHash(section, name);
+            }
+            entries.push_back(entry);
         }
-        reindex();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].isSection)
+                byHash.push_back(qint32(i));
+        std::stable_sort(byHash.begin(), byHash.end(),
+                         [this](qint32 a, qint32 b) { return entries[size_t(a)].hash < entries[size_t(b)].hash; });
         return true;
     }
 
-    QString decode(const QByteArray &raw) const
+    QString decode(QByteArrayView raw) const
     {
+        if (isAscii(raw))
+            return QString::fromLatin1(raw);
         QString t;
-        const bool utf8 = TextCodec::isValidUtf8(raw);
         if (cp949 && TextCodec::decodeCp949(raw, &t))
             return t;
-        if (utf8)
+        if (TextCodec::isValidUtf8(raw))
             return QString::fromUtf8(raw);
         if (TextCodec::decodeCp949(raw, &t))
             return t;
@@ -176,170 +316,297 @@ struct Text {
         return TextCodec::encodeCp949(text, raw);
     }
 
-    void reindex()
+    QString lineText(const Entry &e) const { return decode(QByteArrayView(data).sliced(e.start, e.length)); }
+
+    // Section: its name; Key: its name and value.
+    void split(const Entry &e, QString *name, QString *value = nullptr) const
     {
-        index.clear();
-        sections.clear();
-        QSet<QString> seen;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Line &l = lines[i];
-            if (l.kind == Line::Key)
-                index.insert(indexKey(l.section, l.name), i);
-            if (l.kind == Line::Section && !seen.contains(fold(l.name))) {
-                seen.insert(fold(l.name));
-                sections << l.name;
-            }
-        }
+        QString v, why;
+        parseLine(lineText(e), name, value ? value : &v, &why);
     }
 
-    const Line *find(const QString &section, const QString &key) const
+    QString sectionOf(const Entry &e) const
     {
-        const auto it = index.constFind(indexKey(section, key));
-        return it == index.cend() ? nullptr : &lines[*it];
+        QString name;
+        if (e.section >= 0)
+            split(entries[size_t(e.section)], &name);
+        return name;
     }
 
-    QByteArray bytes() const
+    bool isKey(const Entry &e, QStringView section, QStringView key, QString *value = nullptr) const
     {
-        QByteArray out = bom ? Bom : QByteArray();
-        for (const Line &l : lines)
-            out += l.raw + l.end;
+        QString name;
+        split(e, &name, value);
+        return fold(name) == fold(key) && fold(sectionOf(e)) == fold(section);
+    }
+
+    // The entries of a key, in the order of the file; its value is in the last.
+    std::vector<qint32> findAll(QStringView section, QStringView key) const
+    {
+        const quint32 h = keyHash(section, key);
+        const auto [from, to] = std::equal_range(byHash.begin(), byHash.end(), h, HashOrder{this});
+        std::vector<qint32> out;
+        for (auto it = from; it != to; ++it)
+            if (isKey(entries[size_t(*it)], section, key))
+                out.push_back(*it);
         return out;
     }
 
-    Line makeLine(const QString &text, Line::Kind kind, bool *ok) const
+    qint32 find(QStringView section, QStringView key, QString *value = nullptr) const
     {
-        Line l;
-        l.text = text;
-        l.kind = kind;
-        l.end = newline;
-        *ok = encode(text, &l.raw) && *ok;
-        return l;
+        const quint32 h = keyHash(section, key);
+        const auto [from, to] = std::equal_range(byHash.begin(), byHash.end(), h, HashOrder{this});
+        for (auto it = to; it != from;) {
+            --it;
+            if (isKey(entries[size_t(*it)], section, key, value))
+                return *it;
+        }
+        return -1;
     }
 
-    // Inserts after line `after` (-1: at the end), giving a last line without end one first.
-    void insertAfter(qsizetype after, Line l)
+    struct HashOrder {
+        const Text *t;
+        bool operator()(qint32 a, quint32 h) const { return t->entries[size_t(a)].hash < h; }
+        bool operator()(quint32 h, qint32 a) const { return h < t->entries[size_t(a)].hash; }
+    };
+
+    // The last line of the section (its last key, or its name's line), or -1.
+    qint32 lastOfSection(QStringView section) const
     {
-        const size_t at = after < 0 ? lines.size() : size_t(after) + 1;
-        if (at > 0 && lines[at - 1].end.isEmpty())
-            lines[at - 1].end = newline;
-        lines.insert(lines.begin() + qsizetype(at), std::move(l));
+        const quint32 h = sectionHash(section);
+        for (qint32 i = qint32(entries.size()) - 1; i >= 0; --i) {
+            const Entry &e = entries[size_t(i)];
+            const qint32 head = e.isSection ? i : e.section;
+            if (head < 0) {
+                if (section.isEmpty())
+                    return i;
+                continue;
+            }
+            if (entries[size_t(head)].hash != h)
+                continue;
+            QString name;
+            split(entries[size_t(head)], &name);
+            if (fold(name) == fold(section))
+                return i;
+        }
+        return -1;
     }
 
-    // Sets one key: its line is rewritten (the text before the value kept), or a line is added to its section, or
-    // the section is added at the end. False when the text has no form in the file's encoding.
-    bool set(const QString &section, const QString &key, QString value)
+    // The last line of the text is blank (false when there is none).
+    bool lastLineBlank() const
     {
-        for (QChar &c : value)
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.isNull())
-                c = QLatin1Char(' ');
-        bool ok = true;
-        if (const auto it = index.constFind(indexKey(section, key)); it != index.cend()) {
-            Line &l = lines[*it];
-            qsizetype start = l.text.indexOf(QLatin1Char('=')) + 1;
-            while (start < l.text.size() && isBlank(l.text.at(start)))
-                ++start;
-            l.text = l.text.left(start) + value;
-            l.value = trimBlanks(value);
-            ok = encode(l.text, &l.raw);
-            return ok;
-        }
-        Line kv = makeLine(key + QLatin1Char('=') + value, Line::Key, &ok);
-        kv.name = key;
-        kv.value = trimBlanks(value);
-        kv.section = section;
-        qsizetype last = -1;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Line &l = lines[i];
-            if ((l.kind == Line::Key && fold(l.section) == fold(section))
-                || (l.kind == Line::Section && fold(l.name) == fold(section)))
-                last = qsizetype(i);
-        }
-        if (last < 0 && section.isEmpty()) {
-            lines.insert(lines.begin(), std::move(kv));  // a key before the first section
-            reindex();
-            return ok;
-        }
-        if (last < 0) {
-            if (!lines.empty() && !trimBlanks(lines.back().text).isEmpty())
-                insertAfter(-1, makeLine(QString(), Line::Other, &ok));
-            Line head = makeLine(QLatin1Char('[') + section + QLatin1Char(']'), Line::Section, &ok);
-            head.name = section;
-            insertAfter(-1, std::move(head));
-            last = qsizetype(lines.size()) - 1;
-        }
-        insertAfter(last, std::move(kv));
-        reindex();
-        return ok;
+        QByteArrayView t = QByteArrayView(data).sliced(body);
+        if (t.isEmpty())
+            return false;
+        for (const char *end : {"\r\r\n", "\r\n", "\n", "\r"})
+            if (t.endsWith(end)) {
+                t.chop(qsizetype(qstrlen(end)));
+                break;
+            }
+        for (qsizetype i = t.size() - 1; i >= 0 && t[i] != '\n' && t[i] != '\r'; --i)
+            if (!isBlankByte(t[i]))
+                return false;
+        return true;
     }
 
-    void erase(const QString &section, const QString &key)
+    // The file with the edits made: a key's line is rewritten (the text before the value kept), or a line is added
+    // after its section's last, or the section is added at the end; an erased key loses all its lines. False (with
+    // the reason) when a text has no form in the file's encoding or is no setting.
+    bool render(const std::vector<Edit> &edits, QByteArray *out, QString *why) const
     {
-        const QString k = indexKey(section, key);
-        std::erase_if(lines, [&](const Line &l) { return l.kind == Line::Key && indexKey(l.section, l.name) == k; });
-        reindex();
+        // The last edit of each key counts, in the order each key was first written.
+        std::vector<Edit> last;
+        for (const Edit &e : edits) {
+            auto it = std::find_if(last.begin(), last.end(), [&](const Edit &x) {
+                return fold(x.section) == fold(e.section) && fold(x.key) == fold(e.key);
+            });
+            if (it == last.end())
+                last.push_back(e);
+            else
+                *it = Edit{it->section, it->key, e.value, e.erase};
+        }
+        struct Patch {
+            qsizetype pos, remove;
+            QByteArray insert;
+        };
+        struct Added {
+            QString section;
+            QByteArray bytes;
+        };
+        std::vector<Patch> patches;
+        std::vector<Added> added;
+        QByteArray head;  // keys before the first section, when the file has none
+        const QByteArray nl = endBytes(newline);
+        const bool openEnd = data.size() > body && !data.endsWith('\n') && !data.endsWith('\r');
+        bool atEnd = false;  // a line was added after the file's last
+        const auto encoded = [&](const QString &text, const Edit &e, QByteArray *raw) {
+            if (encode(text, raw))
+                return true;
+            *why = QStringLiteral("[%1] %2의 값(%3)에 CP949 파일에 쓸 수 없는 글자가 있습니다.").arg(e.section, e.key, e.value);
+            return false;
+        };
+        for (const Edit &e : last) {
+            if (e.erase) {
+                for (qint32 i : findAll(e.section, e.key)) {
+                    const Entry &x = entries[size_t(i)];
+                    patches.push_back(Patch{x.start, x.length + endSize(x.end), {}});
+                }
+                continue;
+            }
+            if (e.value.contains(ByteOrderMark)) {
+                *why = QStringLiteral("[%1] %2의 값에 보이지 않는 문자 U+FEFF가 있습니다.").arg(e.section, e.key);
+                return false;
+            }
+            QByteArray raw;
+            if (const qint32 at = find(e.section, e.key); at >= 0) {
+                const Entry &x = entries[size_t(at)];
+                const QString t = lineText(x);
+                qsizetype start = t.indexOf(QLatin1Char('=')) + 1;
+                while (start < t.size() && isBlank(t.at(start)))
+                    ++start;
+                if (!encoded(t.left(start) + e.value, e, &raw))
+                    return false;
+                patches.push_back(Patch{x.start, x.length, raw});
+                continue;
+            }
+            if (!encoded(e.key + QLatin1Char('=') + e.value, e, &raw))
+                return false;
+            raw += nl;
+            if (const qint32 after = lastOfSection(e.section); after >= 0) {
+                const Entry &x = entries[size_t(after)];
+                const qsizetype pos = x.start + x.length + endSize(x.end);
+                if (pos == data.size()) {
+                    if (openEnd && !atEnd)
+                        raw.prepend(nl);
+                    atEnd = true;
+                }
+                patches.push_back(Patch{pos, 0, raw});
+            } else if (e.section.isEmpty()) {
+                head += raw;
+            } else {
+                auto it = std::find_if(added.begin(), added.end(),
+                                       [&](const Added &a) { return fold(a.section) == fold(e.section); });
+                if (it == added.end()) {
+                    QByteArray name;
+                    if (!encoded(QLatin1Char('[') + e.section + QLatin1Char(']'), e, &name))
+                        return false;
+                    added.push_back(Added{e.section, name + nl});
+                    it = added.end() - 1;
+                }
+                it->bytes += raw;
+            }
+        }
+        // At one place, added lines come before a line that is rewritten or taken out.
+        std::stable_sort(patches.begin(), patches.end(), [](const Patch &a, const Patch &b) {
+            return a.pos != b.pos ? a.pos < b.pos : (a.remove == 0) > (b.remove == 0);
+        });
+        out->clear();
+        out->append(QByteArrayView(data).first(body));
+        out->append(head);
+        qsizetype cursor = body;
+        for (const Patch &p : patches) {
+            if (p.pos > cursor)
+                out->append(QByteArrayView(data).sliced(cursor, p.pos - cursor));
+            out->append(p.insert);
+            cursor = p.pos + p.remove;
+        }
+        out->append(QByteArrayView(data).sliced(cursor));
+        // New sections at the end, each after a blank line.
+        bool blank = atEnd ? false : data.size() > body ? lastLineBlank() : head.isEmpty();
+        if (!added.empty() && openEnd && !atEnd)
+            out->append(nl);
+        for (const Added &a : added) {
+            if (!blank)
+                out->append(nl);
+            out->append(a.bytes);
+            blank = false;
+        }
+        return true;
     }
 };
 
-struct Edit {
-    QString section, key, value;
-    bool erase = false;
-};
+// Why a write failed, in the operator's words.
+QString writeFailure(int error, const QString &fallback)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("디스크에 남은 공간이 없습니다.");
+    case EDQUOT: return QStringLiteral("디스크 사용 한도를 넘었습니다.");
+    case EFBIG: return QStringLiteral("파일 크기 한도를 넘었습니다.");
+    case EIO: return QStringLiteral("디스크 입출력 오류입니다.");
+    case EROFS: return QStringLiteral("읽기 전용 디스크입니다.");
+    case EACCES:
+    case EPERM: return QStringLiteral("쓰기 권한이 없습니다.");
+    default:
+        return fallback.isEmpty() ? QStringLiteral("파일을 끝까지 쓰지 못했습니다.")
+                                  : QStringLiteral("파일을 쓰지 못했습니다. (%1)").arg(fallback);
+    }
+}
+
+// Reads a settings file: false with the reason when it exists but cannot be read whole.
+bool load(const QString &path, Text *text, bool *existed, QString *error)
+{
+    *existed = false;
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists()) {
+        *error = QStringLiteral("링크가 가리키는 파일(%1)이 없습니다.").arg(info.symLinkTarget());
+        return false;
+    }
+    if (!info.exists())
+        return true;
+    if (info.isDir()) {
+        *error = QStringLiteral("같은 이름의 폴더가 있습니다.");
+        return false;
+    }
+    if (!info.isFile()) {
+        *error = QStringLiteral("일반 파일이 아닙니다.");
+        return false;
+    }
+    if (info.size() > MaxBytes) {
+        *error = QStringLiteral("파일이 %1바이트로, 설정 파일의 한도(1 MiB)보다 큽니다.").arg(info.size());
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.error() == QFileDevice::PermissionsError ? QStringLiteral("읽기 권한이 없습니다.") : f.errorString();
+        return false;
+    }
+    const QByteArray raw = f.read(MaxBytes + 1);
+    if (f.error() != QFileDevice::NoError) {
+        *error = f.errorString();
+        return false;
+    }
+    if (raw.size() > MaxBytes) {
+        *error = QStringLiteral("파일이 설정 파일의 한도(1 MiB)보다 큽니다.");
+        return false;
+    }
+    if (!text->parse(raw, error)) {
+        *text = Text();  // nothing of a file read in part is used
+        return false;
+    }
+    *existed = true;
+    return true;
+}
 }
 
 struct IniFile::Impl {
-    Text text;
-    QByteArray raw;  // the file as read
+    Text text;  // the file as last read or written
     bool existed = false;
     QString readError;  // set when the path exists but could not be read whole
-    std::vector<Edit> edits;  // the writes since the file was read, applied again to the file as it is at save
+    QString saveError;
+    std::vector<Edit> edits;  // the writes since, made again on the file as it is at the save
 
-    void load(const QString &path)
+    const Edit *lastEdit(QStringView section, QStringView key) const
     {
-        const QFileInfo info(path);
-        if (info.isSymLink() && !info.exists()) {
-            readError = QStringLiteral("링크가 가리키는 파일(%1)이 없습니다.").arg(info.symLinkTarget());
-            return;
-        }
-        if (!info.exists())
-            return;
-        if (info.isDir()) {
-            readError = QStringLiteral("같은 이름의 폴더가 있습니다.");
-            return;
-        }
-        if (!info.isFile()) {
-            readError = QStringLiteral("일반 파일이 아닙니다.");
-            return;
-        }
-        if (info.size() > MaxBytes) {
-            readError = QStringLiteral("파일이 %1바이트로, 설정 파일의 한도(1 MiB)보다 큽니다.").arg(info.size());
-            return;
-        }
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            readError = f.error() == QFileDevice::PermissionsError ? QStringLiteral("읽기 권한이 없습니다.")
-                                                                   : f.errorString();
-            return;
-        }
-        raw = f.read(MaxBytes + 1);
-        if (f.error() != QFileDevice::NoError) {
-            readError = f.errorString();
-            return;
-        }
-        if (raw.size() > MaxBytes) {
-            readError = QStringLiteral("파일이 설정 파일의 한도(1 MiB)보다 큽니다.");
-            return;
-        }
-        if (!text.parse(raw, &readError))
-            return;
-        existed = true;
+        for (auto it = edits.rbegin(); it != edits.rend(); ++it)
+            if (fold(it->section) == fold(section) && fold(it->key) == fold(key))
+                return &*it;
+        return nullptr;
     }
 };
 
 IniFile::IniFile(const QString &path) : d(std::make_unique<Impl>()), m_path(path)
 {
-    d->load(path);
-    if (!d->readError.isEmpty())
-        d->text = Text();  // nothing of a file read in part is used
+    load(path, &d->text, &d->existed, &d->readError);
 }
 
 IniFile::~IniFile() = default;
@@ -347,6 +614,7 @@ IniFile::~IniFile() = default;
 bool IniFile::exists() const { return d->existed; }
 bool IniFile::unreadable() const { return !d->readError.isEmpty(); }
 QString IniFile::readError() const { return d->readError; }
+QString IniFile::saveError() const { return d->saveError; }
 
 QString IniFile::firstUnreadable(const QStringList &paths)
 {
@@ -361,8 +629,10 @@ bool IniFile::isCp949() const { return d->text.cp949; }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const Line *l = d->text.find(section, key);
-    return l ? l->value : def;
+    if (const Edit *e = d->lastEdit(section, key))
+        return e->erase ? def : trimBlanks(e->value).toString();
+    QString value;
+    return d->text.find(section, key, &value) >= 0 ? value : def;
 }
 
 int IniFile::readInteger(const QString &section, const QString &key, int def) const
@@ -403,26 +673,60 @@ bool IniFile::readIntegerInRange(const QString &section, const QString &key, int
     return false;
 }
 
-bool IniFile::hasKey(const QString &section, const QString &key) const { return d->text.find(section, key); }
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    if (const Edit *e = d->lastEdit(section, key))
+        return !e->erase;
+    return d->text.find(section, key) >= 0;
+}
 
-QStringList IniFile::sections() const { return d->text.sections; }
+QStringList IniFile::sections() const
+{
+    QStringList out;
+    QSet<QString> seen;
+    const auto add = [&](const QString &name) {
+        if (!seen.contains(fold(name))) {
+            seen.insert(fold(name));
+            out << name;
+        }
+    };
+    for (const Entry &e : d->text.entries)
+        if (e.isSection) {
+            QString name;
+            d->text.split(e, &name);
+            add(name);
+        }
+    for (const Edit &e : d->edits)
+        if (!e.erase && !e.section.isEmpty())
+            add(e.section);
+    return out;
+}
 
 QStringList IniFile::keys(const QString &section) const
 {
     QStringList out;
     QSet<QString> seen;
-    for (const Line &l : d->text.lines)
-        if (l.kind == Line::Key && fold(l.section) == fold(section) && !seen.contains(fold(l.name))) {
-            seen.insert(fold(l.name));
-            out << l.name;
+    const auto add = [&](const QString &name) {
+        if (!seen.contains(fold(name)) && hasKey(section, name)) {
+            seen.insert(fold(name));
+            out << name;
         }
+    };
+    for (const Entry &e : d->text.entries)
+        if (!e.isSection && fold(d->text.sectionOf(e)) == fold(section)) {
+            QString name;
+            d->text.split(e, &name);
+            add(name);
+        }
+    for (const Edit &e : d->edits)
+        if (fold(e.section) == fold(section))
+            add(e.key);
     return out;
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
-    d->edits.push_back(Edit{section, key, value, false});
-    d->text.set(section, key, value);
+    d->edits.push_back(Edit{section, key, sanitized(value), false});
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
@@ -433,48 +737,81 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
 void IniFile::eraseKey(const QString &section, const QString &key)
 {
     d->edits.push_back(Edit{section, key, QString(), true});
-    d->text.erase(section, key);
 }
 
 bool IniFile::save()
 {
+    d->saveError.clear();
     // A file whose settings could not be read is never replaced by what little this object holds.
-    if (unreadable())
+    if (unreadable()) {
+        d->saveError = d->readError;
         return false;
+    }
     // The writes go into the file as it is now (another screen may have saved since), and only if it still reads
-    // whole; every line they do not touch keeps its bytes.
-    Impl now;
-    now.load(m_path);
-    if (!now.readError.isEmpty()) {
-        d->readError = now.readError;
-        d->text = Text();
+    // whole; every line they do not touch keeps its bytes. The copy read before is let go first.
+    d->text = Text();
+    Text now;
+    bool existed = false;
+    if (!load(m_path, &now, &existed, &d->readError)) {
+        d->existed = false;
+        d->saveError = d->readError;
         return false;
     }
-    bool ok = true;
-    for (const Edit &e : d->edits) {
-        if (e.erase)
-            now.text.erase(e.section, e.key);
-        else
-            ok = now.text.set(e.section, e.key, e.value) && ok;
+    QByteArray data;
+    if (!now.render(d->edits, &data, &d->saveError)) {
+        d->text = std::move(now);
+        d->existed = existed;
+        return false;
     }
-    if (!ok)
-        return false;  // a character the file's encoding (CP949) has no form for
-    const QByteArray data = now.text.bytes();
-    if (!now.existed || data != now.raw) {
-        // Written through a link to its target (which read as a settings file above); replaced whole, never half.
-        QSaveFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        // A new file is readable by its owner only; an existing one keeps its permissions.
-        if (!now.existed && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return false;
-        if (f.write(data) != data.size() || !f.commit())
-            return false;
+    const bool changed = !existed || data != now.data;
+    const bool wasCp949 = now.cp949, hadText = !now.entries.empty();
+    d->text = std::move(now);
+    d->existed = existed;
+    if (!changed) {
+        d->edits.clear();
+        return true;
     }
-    now.raw = data;
-    now.existed = true;
-    d->text = std::move(now.text);
-    d->raw = data;
+    // The next start reads what is written here: it is never a file that start would refuse.
+    if (data.size() > MaxBytes) {
+        d->saveError = QStringLiteral("저장하면 파일이 %1바이트가 되어 설정 파일의 한도(1 MiB)를 넘습니다.").arg(data.size());
+        return false;
+    }
+    Text written;
+    QString why;
+    if (!written.parse(data, &why)) {
+        d->saveError = QStringLiteral("저장할 내용을 다시 읽을 수 없습니다. %1").arg(why);
+        return false;
+    }
+    if (hadText && written.cp949 != wasCp949) {
+        d->saveError = QStringLiteral("저장하면 파일의 인코딩(%1)을 알아볼 수 없게 됩니다.")
+                           .arg(wasCp949 ? QStringLiteral("CP949") : QStringLiteral("UTF-8"));
+        return false;
+    }
+
+    // Written through a link to its target (which read as a settings file above); replaced whole, never half, and
+    // only once every byte reached the disk: each write, the flush and the sync are checked here, since the
+    // flush inside commit() can fail unreported.
+    QSaveFile f(m_path);
+    const auto failed = [&](int error) {
+        d->saveError = writeFailure(error, f.errorString());
+        f.cancelWriting();
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(errno);
+    // A new file is readable by its owner only; an existing one keeps its permissions.
+    if (!existed && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return failed(errno);
+    errno = 0;
+    if (f.write(data) != data.size() || !f.flush() || f.error() != QFileDevice::NoError)
+        return failed(errno);
+    if (::fsync(f.handle()) != 0)
+        return failed(errno);
+    if (!f.commit()) {
+        d->saveError = writeFailure(errno, f.errorString());
+        return false;
+    }
+    d->text = std::move(written);
     d->existed = true;
     d->edits.clear();
     return true;

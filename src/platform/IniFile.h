@@ -1,10 +1,15 @@
 #pragma once
 // Settings files (Kalvor.ini, CONFIG.INI, tmax.env): Korean section and key names, ASCII letters compared without
 // case. A file is read whole or not at all: a file that cannot be read, is no regular file (a link counts as its
-// target), is larger than MaxBytes, holds a NUL byte or a line that is neither blank, a comment (; #), [section]
-// nor name=value is unreadable, and its settings are not used. Each line is decoded on its own: a file is UTF-8
-// unless most of its non-ASCII lines are CP949, so a stray byte costs its own line only. A save changes only the
-// lines of the keys written (in the file's encoding) and replaces the file whole.
+// target), is larger than MaxBytes, is UTF-16, holds a NUL byte, a line that is not wholly blank, a comment (; #),
+// [section] or name=value, or a U+FEFF in a name or value is unreadable, and its settings are not used. Lines end
+// with LF, CR LF, a lone CR or CR CR LF. Each line is decoded on its own: a file is CP949 when more of its lines are
+// valid only in CP949 than only in UTF-8 (a line valid in both says nothing), else UTF-8, so a stray byte costs its
+// own line only. A save changes only the lines of the keys written (in the file's encoding and line end) and
+// replaces the file whole, only once every byte of it reached the disk.
+//
+// The file is held as its bytes and a small entry per section and key line; blank and comment lines cost nothing
+// beyond their bytes.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -42,9 +47,11 @@ public:
     void eraseKey(const QString &section, const QString &key);
     // Writes the keys set since the file was read into the file as it is now, in its encoding (UTF-8 for a new
     // file, created readable by its owner only, since Kalvor.ini holds the database password); the file is
-    // replaced whole (through a link, its target). Refused when the file (now) is unreadable, or a value has no
-    // form in the file's CP949.
+    // replaced whole (through a link, its target). Refused, the file left as it was, when the file (now) is
+    // unreadable, a value has no form in the file's CP949, the file would pass MaxBytes, or a write or the flush to
+    // the disk fails (a full disk): saveError() says why.
     bool save();
+    QString saveError() const;      // why the last save was refused (empty after a save that wrote)
 
     // The first settings file of the list that exists but cannot be read, as "path: reason"; empty when none.
     static QString firstUnreadable(const QStringList &paths);

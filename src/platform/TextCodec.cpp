@@ -21,7 +21,7 @@ QByteArray convert(const char *to, const char *from, const QByteArray &data)
 }
 }
 
-bool TextCodec::isValidUtf8(const QByteArray &data)
+bool TextCodec::isValidUtf8(QByteArrayView data)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
     const qsizetype n = data.size();
@@ -77,18 +77,29 @@ Converter strictCp949()
 }
 }
 
-bool TextCodec::decodeCp949(const QByteArray &data, QString *text)
+namespace {
+// One strict converter per thread, set back to its start for each use (opening one costs more than a line).
+UConverter *cp949Converter()
+{
+    thread_local Converter c = strictCp949();
+    if (c)
+        ucnv_reset(c.get());
+    return c.get();
+}
+}
+
+bool TextCodec::decodeCp949(QByteArrayView data, QString *text)
 {
     text->clear();
     if (data.isEmpty())
         return true;
-    const Converter c = strictCp949();
+    UConverter *c = cp949Converter();
     if (!c)
         return false;
     UErrorCode err = U_ZERO_ERROR;
     QString out(data.size() + 1, Qt::Uninitialized);
-    const int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
-                                    data.constData(), int32_t(data.size()), &err);
+    const int32_t n = ucnv_toUChars(c, reinterpret_cast<UChar *>(out.data()), int32_t(out.size()), data.data(),
+                                    int32_t(data.size()), &err);
     if (U_FAILURE(err))
         return false;
     out.resize(n);
@@ -96,21 +107,32 @@ bool TextCodec::decodeCp949(const QByteArray &data, QString *text)
     return true;
 }
 
+bool TextCodec::isValidCp949(QByteArrayView data)
+{
+    QString ignored;
+    return decodeCp949(data, &ignored);
+}
+
 bool TextCodec::encodeCp949(const QString &text, QByteArray *data)
 {
     data->clear();
     if (text.isEmpty())
         return true;
-    const Converter c = strictCp949();
+    UConverter *c = cp949Converter();
     if (!c)
         return false;
     UErrorCode err = U_ZERO_ERROR;
     QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
-    const int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
-                                      reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()), &err);
+    const int32_t n = ucnv_fromUChars(c, out.data(), int32_t(out.size()), reinterpret_cast<const UChar *>(text.constData()),
+                                      int32_t(text.size()), &err);
     if (U_FAILURE(err))
         return false;
     out.resize(n);
+    // The converter skips characters it calls ignorable (U+FEFF, U+200B ...) without an error: the bytes must give
+    // the text back.
+    QString back;
+    if (!decodeCp949(out, &back) || back != text)
+        return false;
     *data = out;
     return true;
 }

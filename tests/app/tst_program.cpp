@@ -7,6 +7,7 @@
 #include "common/LoginF.h"
 #include "common/Paths.h"
 #include "platform/Database.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QDialogButtonBox>
@@ -15,6 +16,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class TestProgram : public QObject {
     Q_OBJECT
@@ -183,6 +186,12 @@ private Q_SLOTS:
                                   << QByteArray("; PostgreSQL station\0\n[DATABASE]\nALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\n", 69)
                                   << "1번째 줄: NUL";
         QTest::newRow("tmax.env line") << "tmax.env" << QByteArray("[DIZIZIZ2]\nTMAX_HOST_ADDR 10.1.2.5\n") << "2번째 줄:";
+        QTest::newRow("work line with a comment")
+            << "Kalvor.ini" << QStringLiteral("[DATABASE]\nDB NAME=k.db\n[작업라인]\nLINE=37 ; packing line\n").toUtf8()
+            << "Kalvor.ini [작업라인] LINE=37 ; packing line: 작업라인은 0..99의 숫자여야 합니다.";
+        QTest::newRow("CP949 file whose lines a CR ends")
+            << "Kalvor.ini" << QByteArray("[DATABASE]\rDB NAME=k.db\r[\xC0\xDB\xBE\xF7\xB6\xF3\xC0\xCE]\rLINE=abc\r")
+            << "Kalvor.ini [작업라인] LINE=abc:";
     }
     void unreadableSettingsStopTheStart()
     {
@@ -226,6 +235,39 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardError().contains(QFile::encodeName(path)));
         QVERIFY(!QFile::exists(station.filePath("kalvor.db")));
+    }
+
+    // Kalvor.ini is read once from the start-up check to the open database, though it is both the working folder's
+    // and the program folder's file and the data module takes its keys from it.
+    void kalvorIniIsReadOnceAtStart()
+    {
+        QTemporaryDir station;
+        const QString path = station.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, QStringLiteral("[DATABASE]\nDB NAME=k.db\nALIAS=SQLITE\n[작업라인]\nLINE=22\n").toUtf8());
+        const int watch = inotify_init1(IN_NONBLOCK);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+        const QString oldCwd = QDir::currentPath();
+        QDir::setCurrent(station.path());
+        SetProgramDir(station.path());
+        std::unique_ptr<IniFile> ini;
+        const QString refused = UnreadableSettingsFile(&ini);
+        if (refused.isEmpty()) {
+            TMPDM dm(nullptr, ini.get());
+            ini.reset();
+        }
+        SetProgramDir(QString());
+        QDir::setCurrent(oldCwd);
+        int opens = 0;
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+            for (ssize_t i = 0; i < n; i += ssize_t(sizeof(inotify_event) + reinterpret_cast<inotify_event *>(buf + i)->len))
+                ++opens;
+        close(watch);
+        QCOMPARE(refused, QString());
+        QCOMPARE(WorkLine, QStringLiteral("22"));
+        QCOMPARE(DbName, QStringLiteral("k.db"));
+        QCOMPARE(opens, 1);
     }
 
     // Qt's own dialogs speak Korean: the standard buttons of a system message box.

@@ -1,5 +1,6 @@
 // The label layout in CONFIG.INI: defaults, reading every key, saving the editable positions, and the layout
 // editor with its position input box, driven through the widgets.
+#include "FullDisk.h"
 #include "TestSupport.h"
 #include "ZplImage.h"
 #include "common/CalcF.h"
@@ -308,6 +309,31 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), message.isEmpty() ? 1 : 2);
         if (!message.isEmpty())
             QCOMPARE(shown[1].lines.value(0), message);
+    }
+
+    // A save whose bytes do not all reach the disk leaves CONFIG.INI whole, byte for byte, and the editor says why.
+    void refusedSaveLeavesTheFileWhole()
+    {
+        QByteArray before;
+        for (const char *section : {"원산지", "내용량", "제조일"})
+            before += QStringLiteral("[%1]\nX=3\nY=4\n").arg(QString::fromUtf8(section)).toUtf8();
+        before += "; " + QByteArray(2000, 'x') + "\n";
+        TestSupport::writeFile(ini(), before);
+        InputBoxForm = new TInputBoxForm;
+        TfrmNewLabelFormSetting f;
+        f.show();
+        DialogScript::answer(QStringLiteral("120,45"));
+        {
+            const FileSizeLimit limit(1000);
+            QTest::mouseClick(f.Panel6, Qt::LeftButton);
+        }
+        QFile file(ini());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        const QList<ShownDialog> shown = DialogScript::shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].lines, (QStringList{QStringLiteral("CONFIG.INI에 저장하지 못했습니다!"),
+                                              ini() + QStringLiteral(": 파일 크기 한도를 넘었습니다.")}));
     }
 
     // The input box with real touches: the keypad fills a value, "Cancel" from the keypad keeps it, 저장 confirms.

@@ -1,5 +1,7 @@
 // Start-up keys of Kalvor.ini, the settings-file helpers and the CP949 round trip.
+#include "FullDisk.h"
 #include "TestSupport.h"
+#include "WithinMemory.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "common/MPLIB.h"
@@ -21,6 +23,25 @@ QByteArray bytesOf(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QByteArray utf16(const QString &text, bool littleEndian, bool mark)
+{
+    QByteArray out;
+    const QString all = mark ? QChar(0xFEFF) + text : text;
+    for (QChar c : all) {
+        const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+        out += littleEndian ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+    }
+    return out;
+}
+
+// A PostgreSQL station's Kalvor.ini, padded by a comment to `size` bytes.
+QByteArray stationIni(qsizetype size)
+{
+    QByteArray out = QStringLiteral("[DATABASE]\nALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\n[작업라인]\nLINE=22\n").toUtf8();
+    out += "; " + QByteArray(qMax<qsizetype>(0, size - out.size() - 3), 'x') + "\n";
+    return out;
+}
 }
 
 class TestSettings : public QObject {
@@ -34,16 +55,22 @@ class TestSettings : public QObject {
     }
 
     // The program's writers of Kalvor.ini (download date, text folders, column widths, a direct save) on a file
-    // that was not read whole: none of them writes.
-    static bool everyWriterRefuses(const QString &path)
+    // that was not read whole: none of them writes, and the screens' writers say so, naming the file (a link to
+    // nothing counts as no file: they pass it over).
+    static bool everyWriterRefuses(const QString &path, bool said = true)
     {
+        const qsizetype before = DialogScript::shown().size();
         IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
         WriteTextDir(1, QStringLiteral("C:\\x"));
         GridWidths[0] = 99;
         SaveGridLayout(1);
+        int refusals = 0;
+        for (const ShownDialog &d : DialogScript::shown().mid(before))
+            if (d.lines.value(0) == QStringLiteral("설정파일을 저장하지 못했습니다.") && d.lines.value(1).startsWith(path + ": "))
+                ++refusals;
         IniFile direct(path);
         direct.writeString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("1"));
-        return !direct.save();
+        return !direct.save() && !direct.saveError().isEmpty() && refusals == (said ? 3 : 0);
     }
 
 private Q_SLOTS:
@@ -238,6 +265,16 @@ private Q_SLOTS:
         QTest::newRow("section without ]") << "file" << "[작업라인\nLINE=22\n" + pg << "1번째 줄:";
         QTest::newRow("key without name") << "file" << pg + "=22\n" << "4번째 줄:";
         QTest::newRow("oversize") << "file" << pg + "; " + QByteArray(IniFile::MaxBytes, 'x') + "\n" << "1 MiB";
+        QTest::newRow("setting after a section name") << "file" << QByteArray("[DATABASE] ALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\n")
+                                                       << "1번째 줄: [섹션] 뒤에 다른 글자(ALIAS=QPSQL)가 있습니다.";
+        QTest::newRow("UTF-16 with its mark") << "file" << utf16(QString::fromUtf8(pg), true, true)
+                                              << "UTF-16으로 저장된 파일입니다. UTF-8 또는 CP949";
+        QTest::newRow("UTF-16 without a mark") << "file" << utf16(QStringLiteral("[작업라인]\r\nLINE=22\r\n"), false, false)
+                                               << "UTF-16으로 저장된 파일입니다.";
+        QTest::newRow("U+FEFF inside a key") << "file" << pg + "PASS\xEF\xBB\xBF=secret\n"
+                                             << "4번째 줄: 이름 PASS에 보이지 않는 문자 U+FEFF가 있습니다.";
+        QTest::newRow("U+FEFF before a section name") << "file" << QByteArray("[\xEF\xBB\xBF" "DATABASE]\nALIAS=QPSQL\n")
+                                                      << "1번째 줄: 섹션 이름 [DATABASE]에 보이지 않는 문자 U+FEFF";
         QTest::newRow("link to a text file") << "link" << QByteArray("shopping list\nmilk\n") << "1번째 줄:";
         QTest::newRow("link to nothing") << "dangling" << QByteArray() << "링크가 가리키는 파일";
         QTest::newRow("fifo") << "fifo" << QByteArray() << "일반 파일이 아닙니다";
@@ -268,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(ini.sections().isEmpty());
         QCOMPARE(IniFile::firstUnreadable({work.filePath("Kalvor.ini"), path}), path + ": " + ini.readError());
 
-        QVERIFY(everyWriterRefuses(path));
+        QVERIFY(everyWriterRefuses(path, kind != "dangling"));
 
         if (kind == "file")
             QCOMPARE(bytesOf(path), before);
@@ -449,6 +486,185 @@ private Q_SLOTS:
         again.writeString(QStringLiteral("LPT"), QStringLiteral("USE"), QStringLiteral("LPT2"));
         QVERIFY(again.save());
         QCOMPARE(QFileInfo(kept).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
+    }
+
+    // A save whose bytes do not all reach the disk (a write past the file size limit; a full disk) is refused with
+    // its reason and leaves the file as it was, byte for byte; the screens' writer says so.
+    void saveThatDoesNotReachTheDiskIsRefused_data()
+    {
+        QTest::addColumn<bool>("fullDisk");  // else: the file size limit
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file size limit") << false << "파일 크기 한도를 넘었습니다.";
+        QTest::newRow("full disk") << true << "디스크에 남은 공간이 없습니다.";
+    }
+    void saveThatDoesNotReachTheDiskIsRefused()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
+        const QString folder = prog.filePath("disk");
+        TinyDisk disk(folder);
+        if (fullDisk && !disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        QVERIFY(QDir().mkpath(folder));
+        SetProgramDir(folder);
+        const QString path = QDir(folder).filePath("Kalvor.ini");
+        const QByteArray before = stationIni(3000);
+        TestSupport::writeFile(path, before);
+        if (fullDisk)
+            disk.full();
+
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("Excel"), QStringLiteral("Dir"), QStringLiteral("D:\\발주\\"));
+        bool saved = true, written = true;
+        {
+            const FileSizeLimit limit(fullDisk ? RLIM_INFINITY : 1000);
+            saved = ini.save();
+            written = IniWriteString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
+        }
+        QVERIFY(!saved);
+        QCOMPARE(ini.saveError(), reason);
+        QVERIFY(!written);
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{QStringLiteral("설정파일을 저장하지 못했습니다."), path + QStringLiteral(": ") + reason}));
+        QCOMPARE(bytesOf(path), before);
+        QStringList files{QStringLiteral("Kalvor.ini")};  // no temporary file is left behind
+        if (fullDisk)
+            files << QStringLiteral("filler");
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        files.sort();
+        QCOMPARE(left, files);
+        // The object still holds what it was asked to write, and saves it once the disk has room.
+        QCOMPARE(ini.readString(QStringLiteral("Excel"), QStringLiteral("Dir")), QStringLiteral("D:\\발주\\"));
+        QFile::remove(QDir(folder).filePath("filler"));
+        QVERIFY2(ini.save(), qPrintable(ini.saveError()));
+        QCOMPARE(IniFile(path).readString(QStringLiteral("DATABASE"), QStringLiteral("ALIAS")), QStringLiteral("QPSQL"));
+        QCOMPARE(IniFile(path).readString(QStringLiteral("Excel"), QStringLiteral("Dir")), QStringLiteral("D:\\발주\\"));
+    }
+
+    // Line ends of old editors: LF, CR LF, a lone CR and CR CR LF each end a line; no name or value keeps a CR; a
+    // new line takes the line end most lines of the file have.
+    void lineEndsOfOldEditors_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");  // with [DATABASE] NEW=7 written
+        QTest::newRow("lone CR") << QByteArray("[DATABASE]\rALIAS=QPSQL\rDB NAME=10.1.2.5/kalvor\r[Excel]\rDir=C:\\\r")
+                                 << QByteArray("[DATABASE]\rALIAS=QPSQL\rDB NAME=10.1.2.5/kalvor\rNEW=7\r[Excel]\rDir=C:\\\r");
+        QTest::newRow("CR CR LF") << QByteArray("[DATABASE]\r\r\nALIAS=QPSQL\r\r\nDB NAME=10.1.2.5/kalvor\r\r\n")
+                                  << QByteArray("[DATABASE]\r\r\nALIAS=QPSQL\r\r\nDB NAME=10.1.2.5/kalvor\r\r\nNEW=7\r\r\n");
+        QTest::newRow("LF lines, the first ended by CR")
+            << QByteArray("; station 3\r[DATABASE]\nALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\n")
+            << QByteArray("; station 3\r[DATABASE]\nALIAS=QPSQL\nDB NAME=10.1.2.5/kalvor\nNEW=7\n");
+        QTest::newRow("lone CR, last line without end") << QByteArray("[DATABASE]\rALIAS=QPSQL\rDB NAME=10.1.2.5/kalvor")
+                                                        << QByteArray("[DATABASE]\rALIAS=QPSQL\rDB NAME=10.1.2.5/kalvor\rNEW=7\r");
+        QTest::newRow("mixed, most CR LF") << QByteArray("[DATABASE]\nALIAS=QPSQL\r\nDB NAME=10.1.2.5/kalvor\r\n")
+                                           << QByteArray("[DATABASE]\nALIAS=QPSQL\r\nDB NAME=10.1.2.5/kalvor\r\nNEW=7\r\n");
+    }
+    void lineEndsOfOldEditors()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, before);
+        IniFile ini(path);
+        QVERIFY2(!ini.unreadable(), qPrintable(ini.readError()));
+        QCOMPARE(ini.readString(QStringLiteral("DATABASE"), QStringLiteral("ALIAS")), QStringLiteral("QPSQL"));
+        QCOMPARE(ini.readString(QStringLiteral("DATABASE"), QStringLiteral("DB NAME")), QStringLiteral("10.1.2.5/kalvor"));
+        QCOMPARE(ini.keys(QStringLiteral("DATABASE")), (QStringList{"ALIAS", "DB NAME"}));
+        ini.writeInteger(QStringLiteral("DATABASE"), QStringLiteral("NEW"), 7);
+        QVERIFY(ini.save());
+        QCOMPARE(bytesOf(path), after);
+        QCOMPARE(IniFile(path).readString(QStringLiteral("DATABASE"), QStringLiteral("NEW")), QStringLiteral("7"));
+    }
+
+    // The encoding is decided by the lines valid in only one of UTF-8 and CP949: CP949 Korean that happens to be
+    // valid UTF-8 too (카트, 체크) reads as CP949 in a CP949 file, and is written back in CP949.
+    void encodingIsDecidedByTheLinesValidInOne_data()
+    {
+        QTest::addColumn<bool>("cp949");
+        QTest::newRow("CP949") << true;
+        QTest::newRow("UTF-8") << false;
+    }
+    void encodingIsDecidedByTheLinesValidInOne()
+    {
+        QFETCH(bool, cp949);
+        const auto bytes = [cp949](const QString &t) { return cp949 ? TextCodec::toCp949(t) : t.toUtf8(); };
+        const QString text = QStringLiteral("; 카트 체크\r\n[작업라인]\r\nLINE=0\r\n[Excel]\r\nDir=D:\\카트\\\r\n");
+        QVERIFY(TextCodec::isValidUtf8(TextCodec::toCp949(QStringLiteral("; 카트 체크 D:\\카트\\"))));
+        const QString path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, bytes(text));
+        IniFile ini(path);
+        QCOMPARE(ini.isCp949(), cp949);
+        QCOMPARE(ini.readString(QStringLiteral("Excel"), QStringLiteral("Dir")), QStringLiteral("D:\\카트\\"));
+        ini.writeString(QStringLiteral("Excel"), QStringLiteral("Dir"), QStringLiteral("D:\\체크\\"));
+        QVERIFY(ini.save());
+        QCOMPARE(bytesOf(path), bytes(QString(text).replace(QStringLiteral("D:\\카트"), QStringLiteral("D:\\체크"))));
+    }
+
+    // A value with a U+FEFF is never written: CP949 has no form for it (the converter would drop it), and in UTF-8
+    // the next reading would refuse the line.
+    void valueWithAByteOrderMarkIsRefused_data()
+    {
+        QTest::addColumn<bool>("cp949");
+        QTest::newRow("CP949") << true;
+        QTest::newRow("UTF-8") << false;
+    }
+    void valueWithAByteOrderMarkIsRefused()
+    {
+        QFETCH(bool, cp949);
+        const QString text = QStringLiteral("[DATABASE]\r\nPASS=old\r\n[작업라인]\r\nLINE=22\r\n");
+        const QByteArray before = cp949 ? TextCodec::toCp949(text) : text.toUtf8();
+        const QString path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, before);
+        IniFile ini(path);
+        QCOMPARE(ini.isCp949(), cp949);
+        ini.writeString(QStringLiteral("DATABASE"), QStringLiteral("PASS"), QStringLiteral("se\uFEFFcret"));
+        QVERIFY(!ini.save());
+        QVERIFY2(ini.saveError().contains(QStringLiteral("U+FEFF")), qPrintable(ini.saveError()));
+        QCOMPARE(bytesOf(path), before);
+    }
+
+    // A Kalvor.ini at the size bound made of short lines is read, and a key saved into it, in memory of the order
+    // of its size.
+    void boundFileTakesMemoryOfItsSize_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("blank lines") << QByteArray("\n");
+        QTest::newRow("short keys") << QByteArray("k%=1\n");
+    }
+    void boundFileTakesMemoryOfItsSize()
+    {
+        QFETCH(QByteArray, line);
+        QByteArray content = stationIni(0) + "[padding]\n";
+        for (int i = 0; content.size() + 64 < IniFile::MaxBytes; ++i)
+            content += QByteArray(line).replace('%', QByteArray::number(i));
+        const QString path = prog.filePath("Kalvor.ini");
+        TestSupport::writeFile(path, content);
+        QVERIFY(withinMemory(16, [&path] {
+            const IniFile ini(path);
+            return ini.readString(QStringLiteral("DATABASE"), QStringLiteral("ALIAS")) == QLatin1String("QPSQL");
+        }));
+        QVERIFY(withinMemory(24, [&path] {
+            IniFile ini(path);
+            ini.writeString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
+            return ini.save();
+        }));
+        QCOMPARE(IniFile(path).readString(QStringLiteral("자료다운"), QStringLiteral("날자")), QStringLiteral("20261212"));
+    }
+
+    // A save never writes a file that the next start would refuse for its size.
+    void saveNeverPassesTheBound()
+    {
+        const QString path = prog.filePath("Kalvor.ini");
+        const QByteArray before = stationIni(IniFile::MaxBytes - 4);
+        TestSupport::writeFile(path, before);
+        IniFile ini(path);
+        QVERIFY(!ini.unreadable());
+        ini.writeString(QStringLiteral("자료다운"), QStringLiteral("날자"), QStringLiteral("20261212"));
+        QVERIFY(!ini.save());
+        QCOMPARE(ini.saveError(), QStringLiteral("저장하면 파일이 %1바이트가 되어 설정 파일의 한도(1 MiB)를 넘습니다.")
+                                      .arg(before.size() + QByteArray("\n[자료다운]\n날자=20261212\n").size()));
+        QCOMPARE(bytesOf(path), before);
     }
 
     void readTextDirKinds()

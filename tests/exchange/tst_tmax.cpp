@@ -120,6 +120,7 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), env);
         QCOMPARE(tmaxreadenv(QFile::encodeName(envPath()).constData(), "DIZIZIZ2"), -1);
         QCOMPARE(gettperrno(), int(TPENOENV));
+        QCOMPARE(QString::fromUtf8(tpstrerror(gettperrno())), QStringLiteral("환경 파일의 값이 범위를 벗어났습니다. ") + said);
     }
 
     // A tmax.env that cannot be read whole is said as such, not as a missing entry.
@@ -135,6 +136,7 @@ private Q_SLOTS:
                  qPrintable(shown));
         QCOMPARE(tmaxreadenv(QFile::encodeName(envPath()).constData(), "DIZIZIZ2"), -1);
         QCOMPARE(gettperrno(), int(TPENOENV));
+        QVERIFY(QString::fromUtf8(tpstrerror(gettperrno())).startsWith(QStringLiteral("환경 파일을 읽을 수 없습니다. ")));
     }
 
     void missingFileKeepsOldSections()
