@@ -5,10 +5,12 @@
 #include "common/MPLIB.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
+#include "ThrowawayPostgres.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 class TestDatabase : public QObject {
@@ -305,9 +307,136 @@ private Q_SLOTS:
                  landed ? QStringList({"R1|A", "R2|"}) : QStringList({"R1|"}));
     }
 
+    // The server stops at once (a power cut, a crash) while a save's commit is on its way, and starts again. Its
+    // transaction ids are handed out again after the crash: another station's save, made while this one waits for the
+    // server, takes the lost save's number and may take its id too. The lost save is told by what it wrote itself:
+    // not saved when the commit never reached the server, saved when the server committed before it stopped.
+    void serverStoppedAtTheCommit_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("commit held back, server stopped") << false;
+        QTest::newRow("commit answered, server stopped before the answer arrived") << true;
+    }
+    void serverStoppedAtTheCommit()
+    {
+        QFETCH(bool, landed);
+        if (!Db::isPostgres())
+            QSKIP("a database server");
+        ThrowawayPostgres server;
+        if (!server.missing().isEmpty())
+            QSKIP(qPrintable(server.missing()));
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QVERIFY2(server.createDatabase("kalvor"), qPrintable(server.error()));
+        CuttableLink link("127.0.0.1", server.port());
+        QVERIFY(link.ok());
+        QString err;
+        QVERIFY2(Db::open(DbSettings{QStringLiteral("127.0.0.1:%1/kalvor").arg(link.port()), "PG", "postgres", ""}, &err),
+                 qPrintable(err));
+        const QString otherName = "stopped_other";
+        QString otherError;
+        int waits = 0;
+        Db::setDatabaseWait([&](const QString &) {
+            if (waits++ > 0) {
+                QThread::msleep(100);
+                return;
+            }
+            // The server is back; station B saves the next number of the same scope, as A's save read it.
+            if (!server.start()) {
+                otherError = server.error();
+                return;
+            }
+            QSqlDatabase other = QSqlDatabase::database(otherName, false);
+            if (!other.open()) {
+                otherError = "station B: " + other.lastError().text();
+                return;
+            }
+            DbTransaction tx(other);
+            QSqlQuery q(other);
+            if (!tx.begin(&otherError) || !tx.lockScope("plntuser", "race", &otherError) ||
+                !q.exec("SELECT COALESCE(MAX(user_nm), '0') FROM plntuser WHERE user_id LIKE 'R%'") || !q.next()) {
+                otherError += " station B: " + q.lastError().text();
+                return;
+            }
+            const QString next = QString::number(q.value(0).toString().toInt() + 1);
+            q.prepare("INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)");
+            q.bindValue(":id", "R" + next);
+            q.bindValue(":nm", next);
+            if (!q.exec() || !tx.commit(&otherError))
+                otherError += " station B: " + q.lastError().text();
+        });
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Db::connection(), otherName);
+            other.setPort(server.port());
+        }
+        link.cutAtNextCommit(landed ? CuttableLink::Cut::HoldAnswer : CuttableLink::Cut::HoldCommit, 0,
+                             [&server] { server.stopImmediately(); });
+        bool ok = false;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(tx.lockScope("plntuser", "race"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm, pswd) VALUES ('R1', '1', 'A')"));
+            ok = tx.commit(&err);
+            QVERIFY(tx.answerLost());
+        }
+        Db::setDatabaseWait({});
+        QSqlDatabase::removeDatabase(otherName);
+        QVERIFY(link.cutDone());
+        QVERIFY(waits > 0);
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QCOMPARE(ok, landed);
+        QCOMPARE(err, landed ? QString() : Db::notSavedText());
+        QCOMPARE(TestSupport::rows("SELECT user_id, pswd FROM plntuser WHERE user_id LIKE 'R%' ORDER BY user_id"),
+                 landed ? QStringList({"R1|A", "R2|"}) : QStringList({"R1|"}));
+        Db::close();
+    }
+
+    // A save that sits in its transaction past the server's bound is ended by the server: the operator reads that it
+    // took too long and was not saved (the server is up, nothing is stored), whether the commit or a statement inside
+    // the save meets the ended session.
+    void saveThatTookTooLong_data()
+    {
+        QTest::addColumn<bool>("locks");
+        QTest::addColumn<bool>("atCommit");
+        QTest::newRow("commit of a save with a number lock") << true << true;
+        QTest::newRow("commit of a save without locks") << false << true;
+        QTest::newRow("statement inside the save") << true << false;
+    }
+    void saveThatTookTooLong()
+    {
+        QFETCH(bool, locks);
+        QFETCH(bool, atCommit);
+        if (!Db::isPostgres())
+            QSKIP("sessions of a database server");
+        QVERIFY(TestSupport::exec("SELECT set_config('idle_in_transaction_session_timeout', '300ms', false)"));
+        QString err;
+        bool ok = true;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(!locks || tx.lockScope("plntuser", "slow"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('T1', 'slow')"));
+            QTest::qWait(1200);
+            if (atCommit) {
+                ok = tx.commit(&err);
+            } else {
+                Db::Statement q(Db::connection(), "INSERT INTO plntuser (user_id, user_nm) VALUES ('T2', 'slow')");
+                ok = q.exec();
+                err = Db::errorText(q.lastError());
+            }
+        }
+        QVERIFY(!ok);
+        QCOMPARE(Db::failureHeadline(err), Db::tookTooLongText());
+        DialogScript::clearShown();
+        ShowDbError("0007", err);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{Db::tookTooLongText() + " -- [0007]", err}));
+        QCOMPARE(TestSupport::rows("SELECT user_id FROM plntuser WHERE user_id LIKE 'T%'"), QStringList());
+    }
+
     // A station cut off in the middle of a save, holding the number lock, goes silent: the server ends its session
     // within seconds, so another station's save of the same scope goes on (its own wait for the lock is bounded);
-    // the cut-off station's save is then told it was not saved.
+    // the cut-off station's save is then told it took too long and was not saved.
     void silentLockHolderDoesNotStallOthers()
     {
         if (!Db::isPostgres())
@@ -340,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(gone.exec() && gone.next());
         QCOMPARE(gone.value(0).toInt(), 0);
         QVERIFY(!cutOff.commit(&err));
-        QCOMPARE(err, Db::notSavedText());
+        QCOMPARE(Db::failureHeadline(err), Db::tookTooLongText());
         QCOMPARE(TestSupport::rows("SELECT user_id FROM plntuser WHERE user_id LIKE 'S%'"), QStringList{"S2"});
     }
 
