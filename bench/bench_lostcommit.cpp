@@ -401,12 +401,12 @@ bool prepare(Kind kind, int round, QStringList *a, QStringList *b, QString *why)
         *a = *b = QStringList{barcode};
         return true;
     case Kind::Conversion: {
-        // Two open general parts for each station.
+        // Two open general parts for each station, under an order line of the round's own.
         const QVariantMap v{{QStringLiteral("d"), Day}, {QStringLiteral("r"), round}};
         if (!BenchDb::exec(QStringLiteral("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, mp_seq2, gubun,"
                                           " save_gubun, bill_gbn, item_cd, barcode, work_line, pum_cd, grade, qty_item,"
                                           " ice_cd, bal_ymd, limit_day, limit_ymd, class_cd, bar_gubun, work_yn)"
-                                          " SELECT '1859', :d, 70, 1, 4 * CAST(:r AS integer) + i, 0, '1', '1', '1', '212011',"
+                                          " SELECT '1859', :d, 70, CAST(:r AS integer) + 1, i, 0, '1', '1', '1', '212011',"
                                           " 'CONV' || CAST(:r AS integer) || '-' || i, '22', '01', '11', 10.25, '1', :d, 10, :d,"
                                           " '002000000001', '02', 'N' FROM generate_series(1, 4) AS g(i)"),
                            v)) {
@@ -437,7 +437,8 @@ bool prepare(Kind kind, int round, QStringList *a, QStringList *b, QString *why)
         if (!BenchDb::exec(QStringLiteral("INSERT INTO plnt105 (coop, buy_ymd, buy_no, buy_seq, bill_gbn, barcode,"
                                           " save_gubun, cust_cd, item_cd, pum_cd, grade1, ice_cd, weg_item, class_cd,"
                                           " limit_day, limit_ymd, work_yn, scan_yn, tag_no, work_no) SELECT '1859', :d,"
-                                          " 1000 + CAST(:r AS integer), i, '1', 'BUY' || CAST(:r AS integer) || '-' || i, '1', 'S01', '112011', '01', '1',"
+                                          " 1000 + CAST(:r AS integer), 4 * CAST(:r AS integer) + i, '1',"
+                                          " 'BUY' || CAST(:r AS integer) || '-' || i, '1', 'S01', '112011', '01', '1',"
                                           " '1', 20.5, '00200000000' || i, 10, :d, 'N', 'N', '', 0"
                                           " FROM generate_series(1, 4) AS g(i)"),
                            {{QStringLiteral("d"), Day}, {QStringLiteral("r"), round}})) {
