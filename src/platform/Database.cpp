@@ -700,22 +700,20 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
 
 bool DbTransaction::commit(QString *error)
 {
-    QString why;
-    if (commitOnce(&why))
+    QString own;
+    QString *why = error ? error : &own;
+    if (commitOnce(why))
         return true;
-    if (!m_answerLost) {
-        if (error)
-            *error = why;
+    if (!m_answerLost)
         return false;
-    }
-    if (resolveLost(error)) {
-        if (error)
-            error->clear();
+    const QString lost = *why;
+    if (resolveLost(why)) {
+        why->clear();
         return true;
     }
     // Not saved: a session the server ended for sitting in its transaction says so (the save took too long).
-    if (error && endedForIdling(why))
-        *error = why;
+    if (endedForIdling(lost))
+        *why = lost;
     return false;
 }
 

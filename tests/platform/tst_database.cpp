@@ -7,10 +7,13 @@
 #include "platform/PasswordHash.h"
 #include "ThrowawayPostgres.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 class TestDatabase : public QObject {
@@ -392,6 +395,18 @@ private Q_SLOTS:
         Db::close();
     }
 
+    // A commit mark is only asked about right after its commit: a station opening the database drops those of a week
+    // ago, another connection's fresh one stays.
+    void oldCommitMarksAreDroppedAtOpen()
+    {
+        const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+        const QString old = QDateTime::currentDateTime().addDays(-8).toString(Qt::ISODate);
+        QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) VALUES ('old', 'x', :old), ('new', 'y', :now)",
+                                  {{"old", old}, {"now", now}}));
+        Db::connection().close();
+        QCOMPARE(TestSupport::rows("SELECT holder FROM commit_marks WHERE holder IN ('old', 'new')"), QStringList{"new"});
+    }
+
     // A save that sits in its transaction past the server's bound is ended by the server: the operator reads that it
     // took too long and was not saved (the server is up, nothing is stored), whether the commit or a statement inside
     // the save meets the ended session.
@@ -538,6 +553,41 @@ private Q_SLOTS:
         for (const ShownDialog &d : shown)
             QCOMPARE(d.lines.value(0), QStringLiteral("데이터베이스 연결이 끊겼습니다."));
         QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = '78'").toString(), QString("wait"));
+    }
+
+    // Nobody at the station: the wait box closes itself, and the save goes on as soon as the server answers again.
+    void waitBoxClosesItself()
+    {
+        if (!Db::isPostgres())
+            QSKIP("a link to a database server");
+        std::unique_ptr<CuttableLink> link = linkedConnection();
+        QVERIFY(link);
+        InstallDatabaseWait();
+        link->cutAtNextCommit(CuttableLink::Cut::AfterCommit, 2);
+        DialogScript::stop();
+        // Were a box left open, it would be closed here after a while (and the save found slow).
+        QTimer safety;
+        QObject::connect(&safety, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        safety.start(15000);
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = false;
+        QString err;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('79', 'alone')"));
+            ok = tx.commit(&err);
+        }
+        const qint64 took = clock.elapsed();
+        DialogScript::start();
+        Db::setDatabaseWait({});
+        QVERIFY2(ok, qPrintable(err));
+        QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+        QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = '79'").toString(), QString("alone"));
     }
 
     // Several locks in one statement: shared ones let other shared holders in and keep an exclusive one out.
