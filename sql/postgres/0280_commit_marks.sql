@@ -1,6 +1,6 @@
 -- The mark a transaction writes with its rows before it commits: after a commit whose answer was lost, the
 -- connection's mark tells whether that very transaction landed. One row per connection of a program run, dropped
--- after a week. (PostgreSQL asks the server for the transaction's status instead and leaves this table empty.)
+-- after a week.
 CREATE TABLE commit_marks (
   holder  varchar(60) COLLATE "C" NOT NULL DEFAULT '' PRIMARY KEY,
   token   varchar(60) COLLATE "C" NOT NULL DEFAULT '',

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 QString askBox(const QString &mode, const QString &line1, const QColor &c1, const QString &line2, const QColor &c2)
@@ -87,9 +88,19 @@ void ShowDbError(const QString &code, const QString &engineText, const QString &
 
 void InstallDatabaseWait()
 {
+    // Between the tries of a save whose commit's answer was lost: the box closes itself after a second (or at OK)
+    // and the next try starts, so the save goes on by itself as soon as the server answers again.
     Db::setDatabaseWait([](const QString &) {
-        ShowMsg(QStringLiteral("데이터베이스 연결이 끊겼습니다."), Qt::red,
-                QStringLiteral("저장되었는지 확인합니다. 연결이 돌아오면 확인을 누르십시오."), Qt::black);
+        auto *box = new TFErrCMDlg(QApplication::activeWindow());
+        FErrCMDlg = box;
+        box->DlgMode = QStringLiteral("2");
+        box->setLine(box->pnMsg1, QStringLiteral("데이터베이스 연결이 끊겼습니다."), Qt::red);
+        box->setLine(box->pnMsg2, QStringLiteral("저장되었는지 확인합니다. 서버가 다시 응답하면 저절로 계속합니다."),
+                     Qt::black);
+        QTimer::singleShot(1000, box, &TFErrCMDlg::btnOkClick);
+        ExecModal(box);
+        FErrCMDlg = nullptr;
+        delete box;
     });
 }
 

@@ -123,13 +123,12 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     if (!Db::applySchema(db, error))
         return false;
     gatherStatistics(db, Statistics::OnOpen);
-    if (db.driverName() == QLatin1String("QSQLITE")) {
-        // A commit mark is only asked about right after its commit; old ones are dropped.
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < :before"));
-        Db::bind(q, QStringLiteral(":before"), QDateTime::currentDateTime().addDays(-7).toString(Qt::ISODate));
-        q.exec();
-    }
+    // A commit mark is only asked about right after its commit; those of a week ago are dropped (a few rows: one per
+    // connection of a program run).
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < :before"));
+    Db::bind(q, QStringLiteral(":before"), QDateTime::currentDateTime().addDays(-7).toString(Qt::ISODate));
+    q.exec();
     return true;
 }
 
@@ -219,7 +218,7 @@ void waitForDatabase(const QString &why)
     if (g_databaseWait)
         g_databaseWait(why);
     else
-        QThread::msleep(1000);
+        QThread::msleep(500);
 }
 
 // This process's name for a connection in the commit marks: one per connection and process.
@@ -229,36 +228,40 @@ QString markHolder(const QSqlDatabase &db)
     return process.left(24) + QLatin1Char('/') + db.connectionName().left(15);
 }
 
+// The statement that writes a transaction's mark: the connection's one row, holding the transaction's own token.
+const char *const MarkInsert = "INSERT INTO commit_marks (holder, token, at) VALUES (:holder, :token, :at)"
+                               " ON CONFLICT (holder) DO UPDATE SET token = excluded.token, at = excluded.at";
+
+void bindMark(Db::Statement &q, const QSqlDatabase &db, const QString &token)
+{
+    q.bind(QStringLiteral(":holder"), markHolder(db));
+    q.bind(QStringLiteral(":token"), token);
+    q.bind(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
+}
+
 enum class Outcome { Committed, NotCommitted, Unknown };
 
-// What became of a transaction whose commit's answer was lost, asked once its session has ended.
-Outcome lostOutcome(QSqlDatabase &db, const QString &xid, const QString &mark, QString *why)
+// What became of a transaction whose commit's answer was lost, asked once its session has ended: its mark is there
+// exactly when it committed (and, its commit durable, stays there through a crash of the server).
+Outcome lostOutcome(QSqlDatabase &db, const QString &mark, QString *why)
 {
+    if (mark.isEmpty())
+        return Outcome::NotCommitted;  // no mark was written: the commit was never sent
     QSqlQuery q(db);
-    if (db.driverName() == QLatin1String("QPSQL")) {
-        if (xid.isEmpty())
-            return Outcome::NotCommitted;  // no id was taken: the commit was never sent
-        q.prepare(QStringLiteral("SELECT pg_xact_status(CAST(:xid AS xid8))"));
-        Db::bind(q, QStringLiteral(":xid"), xid);
-    } else {
-        if (mark.isEmpty())
-            return Outcome::NotCommitted;
-        q.prepare(QStringLiteral("SELECT 'committed' FROM commit_marks WHERE holder = :holder AND token = :token"));
-        Db::bind(q, QStringLiteral(":holder"), markHolder(db));
-        Db::bind(q, QStringLiteral(":token"), mark);
-    }
+    q.prepare(QStringLiteral("SELECT 1 FROM commit_marks WHERE holder = :holder AND token = :token"));
+    Db::bind(q, QStringLiteral(":holder"), markHolder(db));
+    Db::bind(q, QStringLiteral(":token"), mark);
     if (!q.exec()) {
         *why = Db::errorText(q.lastError());
         return Outcome::Unknown;
     }
-    const QString status = q.next() ? q.value(0).toString() : QString();
-    if (status == QLatin1String("committed"))
-        return Outcome::Committed;
-    if (status == QLatin1String("in progress")) {
-        *why = QStringLiteral("the lost commit is still in progress");
-        return Outcome::Unknown;
-    }
-    return Outcome::NotCommitted;  // aborted, or never written
+    return q.next() ? Outcome::Committed : Outcome::NotCommitted;
+}
+
+// The server ended the session because it sat in its open transaction past idle_in_transaction_session_timeout.
+bool endedForIdling(const QString &engineText)
+{
+    return engineText.contains(QLatin1String("idle-in-transaction timeout"), Qt::CaseInsensitive);
 }
 }
 
@@ -390,6 +393,9 @@ QString Db::failureHeadline(const QString &engineText)
     // The drivers' own phrases (SQLite, libpq), never a network library's: other messages carry texts too.
     if (any({"canceling statement due to lock timeout"}))
         return QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오.");
+    // Before "server closed the connection", which follows it in the same text.
+    if (any({"terminating connection due to idle-in-transaction timeout"}))
+        return tookTooLongText();
     if (any({"attempt to write a readonly database", "read-only transaction"}))
         return QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.");
     if (any({"unable to open database file", "disk i/o error"}))
@@ -610,7 +616,6 @@ DbTransaction::~DbTransaction()
 
 bool DbTransaction::begin(QString *error)
 {
-    m_xid.clear();
     m_mark.clear();
     m_held.clear();
     QString why;
@@ -658,11 +663,8 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
     }
     if (m_db.driverName() != QLatin1String("QPSQL"))
         return true;
-    // One statement whose columns take the locks left to right; the transaction's id comes with the first.
+    // One statement whose columns take the locks left to right; the transaction's mark rides in the first.
     QStringList calls, keys;
-    const bool takeXid = m_xid.isEmpty();
-    if (takeXid)
-        calls << QStringLiteral("pg_current_xact_id()::text");
     for (const DbLock &l : locks) {
         const QString key = l.table + QLatin1Char('|') + l.scope;
         const QString held = (l.shared ? QStringLiteral("S|") : QStringLiteral("X|")) + key;
@@ -675,16 +677,22 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
     }
     if (keys.isEmpty())
         return true;
-    Db::Statement q(m_db, QStringLiteral("SELECT ") + calls.join(QStringLiteral(", ")));
+    const bool mark = m_mark.isEmpty();
+    const QString select = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
+    Db::Statement q(m_db, mark ? QStringLiteral("WITH m AS (%1 RETURNING 1) %2 FROM m").arg(QLatin1String(MarkInsert), select)
+                               : select);
     for (int i = 0; i < keys.size(); ++i)
         q.bind(QStringLiteral(":k%1").arg(i), keys[i]);
+    const QString token = mark ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString();
+    if (mark)
+        bindMark(q, m_db, token);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::errorText(q.lastError());
         return false;
     }
-    if (takeXid)
-        m_xid = q.value(0).toString();
+    if (mark)
+        m_mark = token;
     for (const DbLock &l : locks)
         m_held.insert((l.shared ? QStringLiteral("S|") : QStringLiteral("X|")) + l.table + QLatin1Char('|') + l.scope);
     return true;
@@ -692,41 +700,38 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
 
 bool DbTransaction::commit(QString *error)
 {
-    if (commitOnce(error))
+    QString own;
+    QString *why = error ? error : &own;
+    if (commitOnce(why))
         return true;
-    if (!m_answerLost || !resolveLost(error))
+    if (!m_answerLost)
         return false;
-    if (error)
-        error->clear();
-    return true;
-}
-
-// What tells this transaction apart after a lost answer, written or taken inside it before its commit: PostgreSQL's
-// transaction id (taken with the first lock, else here), SQLite's mark among the transaction's rows.
-bool DbTransaction::takeIdentity(QString *error)
-{
-    if (m_db.driverName() == QLatin1String("QPSQL")) {
-        if (!m_xid.isEmpty())
-            return true;
-        Db::Statement q(m_db, QStringLiteral("SELECT pg_current_xact_id()::text"));
-        if (!q.exec() || !q.next()) {
-            *error = Db::errorText(q.lastError());
-            return false;
-        }
-        m_xid = q.value(0).toString();
+    const QString lost = *why;
+    if (resolveLost(why)) {
+        why->clear();
         return true;
     }
-    m_mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Db::Statement q(m_db, QStringLiteral("INSERT INTO commit_marks (holder, token, at) VALUES (:holder, :token, :at)"
-                                         " ON CONFLICT (holder) DO UPDATE SET token = excluded.token, at = excluded.at"));
-    q.bind(QStringLiteral(":holder"), markHolder(m_db));
-    q.bind(QStringLiteral(":token"), m_mark);
-    q.bind(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    // Not saved: a session the server ended for sitting in its transaction says so (the save took too long).
+    if (endedForIdling(lost))
+        *why = lost;
+    return false;
+}
+
+// What tells this transaction apart after a lost answer: a mark among its rows, written by it alone (on PostgreSQL
+// with its first lock, else here right before the commit) and durable exactly when its commit is. Never the server's
+// transaction id, which a server hands out again after a crash.
+bool DbTransaction::takeIdentity(QString *error)
+{
+    if (!m_mark.isEmpty())
+        return true;
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Db::Statement q(m_db, QLatin1String(MarkInsert));
+    bindMark(q, m_db, token);
     if (!q.exec()) {
-        m_mark.clear();
         *error = Db::errorText(q.lastError());
         return false;
     }
+    m_mark = token;
     return true;
 }
 
@@ -795,7 +800,7 @@ bool DbTransaction::resolveLost(QString *error)
         QString why;
         if (reopen(m_db, &why) && endSession(m_db, m_lostSession, &why)) {
             m_lostSession = {};
-            switch (lostOutcome(m_db, m_xid, m_mark, &why)) {
+            switch (lostOutcome(m_db, m_mark, &why)) {
             case Outcome::Committed:
                 return true;
             case Outcome::NotCommitted:
@@ -829,6 +834,8 @@ void DbTransaction::rollback()
 }
 
 QString Db::notSavedText() { return QStringLiteral("데이터베이스 연결이 끊겨 저장되지 않았습니다. 다시 하십시오."); }
+
+QString Db::tookTooLongText() { return QStringLiteral("저장이 너무 오래 걸려 저장되지 않았습니다. 다시 하십시오."); }
 
 void Db::setDatabaseWait(std::function<void(const QString &why)> wait) { g_databaseWait = std::move(wait); }
 

@@ -92,6 +92,8 @@ QString postgresConnectOptions();
 
 // What a save tells when its commit's answer was lost and its rows are not stored.
 QString notSavedText();
+// The headline of a save the server ended because it sat in its open transaction past the server's bound.
+QString tookTooLongText();
 // Run between tries while a save whose commit's answer was lost waits for the database to answer again; it returns
 // when the next try may start. The program asks the operator; without one set, it waits a second. Empty: the default.
 void setDatabaseWait(std::function<void(const QString &why)> wait);
@@ -204,9 +206,10 @@ public:
     // Commits. When the connection goes away during the commit, the answer is lost and the transaction may have
     // landed: once the database answers again (the connection reopened with the last settings, the database wait run
     // between tries) and the server session of the lost commit has ended (on PostgreSQL it is ended, so it can
-    // neither commit later nor hold its locks), the transaction itself is asked about: PostgreSQL's status of its
-    // transaction id, taken inside it; on SQLite the mark it wrote with its rows. Never a row by number and key,
-    // which another save may have stored since. True when this transaction committed, its answer lost or not;
+    // neither commit later nor hold its locks), the transaction itself is asked about: the mark it wrote among its
+    // rows (on PostgreSQL with its first lock, else right before the commit), durable exactly when the commit is.
+    // Never a row by number and key, which another save may have stored since, nor a transaction id, which a
+    // server hands out again after a crash. True when this transaction committed, its answer lost or not;
     // false with *error saying why (Db::notSavedText() when it did not commit).
     bool commit(QString *error = nullptr);
     // The last commit failed because the connection went away (the connection is closed and reopens on next use).
@@ -225,6 +228,5 @@ private:
     QSet<QString> m_held;  // keys of the locks taken (shared ones marked)
     bool m_answerLost = false;
     Db::ServerSession m_lostSession;
-    QString m_xid;   // PostgreSQL: the transaction's id, taken inside it
-    QString m_mark;  // SQLite: the mark written with the transaction's rows
+    QString m_mark;  // the mark written with the transaction's rows
 };

@@ -5,10 +5,15 @@
 #include "common/MPLIB.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
+#include "ThrowawayPostgres.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 class TestDatabase : public QObject {
@@ -305,9 +310,148 @@ private Q_SLOTS:
                  landed ? QStringList({"R1|A", "R2|"}) : QStringList({"R1|"}));
     }
 
+    // The server stops at once (a power cut, a crash) while a save's commit is on its way, and starts again. Its
+    // transaction ids are handed out again after the crash: another station's save, made while this one waits for the
+    // server, takes the lost save's number and may take its id too. The lost save is told by what it wrote itself:
+    // not saved when the commit never reached the server, saved when the server committed before it stopped.
+    void serverStoppedAtTheCommit_data()
+    {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("commit held back, server stopped") << false;
+        QTest::newRow("commit answered, server stopped before the answer arrived") << true;
+    }
+    void serverStoppedAtTheCommit()
+    {
+        QFETCH(bool, landed);
+        if (!Db::isPostgres())
+            QSKIP("a database server");
+        ThrowawayPostgres server;
+        if (!server.missing().isEmpty())
+            QSKIP(qPrintable(server.missing()));
+        QVERIFY2(server.ok(), qPrintable(server.error()));
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        QVERIFY2(server.createDatabase("kalvor"), qPrintable(server.error()));
+        CuttableLink link("127.0.0.1", server.port());
+        QVERIFY(link.ok());
+        QString err;
+        QVERIFY2(Db::open(DbSettings{QStringLiteral("127.0.0.1:%1/kalvor").arg(link.port()), "PG", "postgres", ""}, &err),
+                 qPrintable(err));
+        const QString otherName = "stopped_other";
+        QString otherError;
+        int waits = 0;
+        Db::setDatabaseWait([&](const QString &) {
+            if (waits++ > 0) {
+                QThread::msleep(100);
+                return;
+            }
+            // The server is back; station B saves the next number of the same scope, as A's save read it.
+            if (!server.start()) {
+                otherError = server.error();
+                return;
+            }
+            QSqlDatabase other = QSqlDatabase::database(otherName, false);
+            if (!other.open()) {
+                otherError = "station B: " + other.lastError().text();
+                return;
+            }
+            DbTransaction tx(other);
+            QSqlQuery q(other);
+            if (!tx.begin(&otherError) || !tx.lockScope("plntuser", "race", &otherError) ||
+                !q.exec("SELECT COALESCE(MAX(user_nm), '0') FROM plntuser WHERE user_id LIKE 'R%'") || !q.next()) {
+                otherError += " station B: " + q.lastError().text();
+                return;
+            }
+            const QString next = QString::number(q.value(0).toString().toInt() + 1);
+            q.prepare("INSERT INTO plntuser (user_id, user_nm) VALUES (:id, :nm)");
+            q.bindValue(":id", "R" + next);
+            q.bindValue(":nm", next);
+            if (!q.exec() || !tx.commit(&otherError))
+                otherError += " station B: " + q.lastError().text();
+        });
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(Db::connection(), otherName);
+            other.setPort(server.port());
+        }
+        link.cutAtNextCommit(landed ? CuttableLink::Cut::HoldAnswer : CuttableLink::Cut::HoldCommit, 0,
+                             [&server] { server.stopImmediately(); });
+        bool ok = false;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(tx.lockScope("plntuser", "race"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm, pswd) VALUES ('R1', '1', 'A')"));
+            ok = tx.commit(&err);
+            QVERIFY(tx.answerLost());
+        }
+        Db::setDatabaseWait({});
+        QSqlDatabase::removeDatabase(otherName);
+        QVERIFY(link.cutDone());
+        QVERIFY(waits > 0);
+        QVERIFY2(otherError.isEmpty(), qPrintable(otherError));
+        QCOMPARE(ok, landed);
+        QCOMPARE(err, landed ? QString() : Db::notSavedText());
+        QCOMPARE(TestSupport::rows("SELECT user_id, pswd FROM plntuser WHERE user_id LIKE 'R%' ORDER BY user_id"),
+                 landed ? QStringList({"R1|A", "R2|"}) : QStringList({"R1|"}));
+        Db::close();
+    }
+
+    // A commit mark is only asked about right after its commit: a station opening the database drops those of a week
+    // ago, another connection's fresh one stays.
+    void oldCommitMarksAreDroppedAtOpen()
+    {
+        const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
+        const QString old = QDateTime::currentDateTime().addDays(-8).toString(Qt::ISODate);
+        QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) VALUES ('old', 'x', :old), ('new', 'y', :now)",
+                                  {{"old", old}, {"now", now}}));
+        Db::connection().close();
+        QCOMPARE(TestSupport::rows("SELECT holder FROM commit_marks WHERE holder IN ('old', 'new')"), QStringList{"new"});
+    }
+
+    // A save that sits in its transaction past the server's bound is ended by the server: the operator reads that it
+    // took too long and was not saved (the server is up, nothing is stored), whether the commit or a statement inside
+    // the save meets the ended session.
+    void saveThatTookTooLong_data()
+    {
+        QTest::addColumn<bool>("locks");
+        QTest::addColumn<bool>("atCommit");
+        QTest::newRow("commit of a save with a number lock") << true << true;
+        QTest::newRow("commit of a save without locks") << false << true;
+        QTest::newRow("statement inside the save") << true << false;
+    }
+    void saveThatTookTooLong()
+    {
+        QFETCH(bool, locks);
+        QFETCH(bool, atCommit);
+        if (!Db::isPostgres())
+            QSKIP("sessions of a database server");
+        QVERIFY(TestSupport::exec("SELECT set_config('idle_in_transaction_session_timeout', '300ms', false)"));
+        QString err;
+        bool ok = true;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(!locks || tx.lockScope("plntuser", "slow"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('T1', 'slow')"));
+            QTest::qWait(1200);
+            if (atCommit) {
+                ok = tx.commit(&err);
+            } else {
+                Db::Statement q(Db::connection(), "INSERT INTO plntuser (user_id, user_nm) VALUES ('T2', 'slow')");
+                ok = q.exec();
+                err = Db::errorText(q.lastError());
+            }
+        }
+        QVERIFY(!ok);
+        QCOMPARE(Db::failureHeadline(err), Db::tookTooLongText());
+        DialogScript::clearShown();
+        ShowDbError("0007", err);
+        QCOMPARE(DialogScript::shownLines(), (QStringList{Db::tookTooLongText() + " -- [0007]", err}));
+        QCOMPARE(TestSupport::rows("SELECT user_id FROM plntuser WHERE user_id LIKE 'T%'"), QStringList());
+    }
+
     // A station cut off in the middle of a save, holding the number lock, goes silent: the server ends its session
     // within seconds, so another station's save of the same scope goes on (its own wait for the lock is bounded);
-    // the cut-off station's save is then told it was not saved.
+    // the cut-off station's save is then told it took too long and was not saved.
     void silentLockHolderDoesNotStallOthers()
     {
         if (!Db::isPostgres())
@@ -340,7 +484,7 @@ private Q_SLOTS:
         QVERIFY(gone.exec() && gone.next());
         QCOMPARE(gone.value(0).toInt(), 0);
         QVERIFY(!cutOff.commit(&err));
-        QCOMPARE(err, Db::notSavedText());
+        QCOMPARE(Db::failureHeadline(err), Db::tookTooLongText());
         QCOMPARE(TestSupport::rows("SELECT user_id FROM plntuser WHERE user_id LIKE 'S%'"), QStringList{"S2"});
     }
 
@@ -409,6 +553,41 @@ private Q_SLOTS:
         for (const ShownDialog &d : shown)
             QCOMPARE(d.lines.value(0), QStringLiteral("데이터베이스 연결이 끊겼습니다."));
         QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = '78'").toString(), QString("wait"));
+    }
+
+    // Nobody at the station: the wait box closes itself, and the save goes on as soon as the server answers again.
+    void waitBoxClosesItself()
+    {
+        if (!Db::isPostgres())
+            QSKIP("a link to a database server");
+        std::unique_ptr<CuttableLink> link = linkedConnection();
+        QVERIFY(link);
+        InstallDatabaseWait();
+        link->cutAtNextCommit(CuttableLink::Cut::AfterCommit, 2);
+        DialogScript::stop();
+        // Were a box left open, it would be closed here after a while (and the save found slow).
+        QTimer safety;
+        QObject::connect(&safety, &QTimer::timeout, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        safety.start(15000);
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = false;
+        QString err;
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('79', 'alone')"));
+            ok = tx.commit(&err);
+        }
+        const qint64 took = clock.elapsed();
+        DialogScript::start();
+        Db::setDatabaseWait({});
+        QVERIFY2(ok, qPrintable(err));
+        QVERIFY2(took < 10000, qPrintable(QString::number(took)));
+        QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = '79'").toString(), QString("alone"));
     }
 
     // Several locks in one statement: shared ones let other shared holders in and keep an exclusive one out.

@@ -58,6 +58,7 @@ struct Pair {
     int client = -1, server = -1;
     QByteArray tail;          // the client's last bytes, for a message split across reads
     bool dropAnswer = false;  // the commit went through: its answer is dropped and the link cut
+    bool holdAnswer = false;  // ... after the step run at a hold
     void close()
     {
         closeSocket(&client);
@@ -103,8 +104,10 @@ CuttableLink::~CuttableLink()
             ::close(fd);
 }
 
-void CuttableLink::cutAtNextCommit(Cut how, int refused)
+void CuttableLink::cutAtNextCommit(Cut how, int refused, std::function<void()> atHold)
 {
+    m_cut = Cut::None;
+    m_atHold = std::move(atHold);
     m_cutDone = false;
     m_refuseAfterCut = refused;
     m_cut = how;
@@ -170,6 +173,12 @@ void CuttableLink::run()
                             cutHere(p);
                             continue;
                         }
+                        if (cut == Cut::HoldCommit) {
+                            if (m_atHold)
+                                m_atHold();
+                            cutHere(p);
+                            continue;
+                        }
                         if (cut == Cut::ClientGoneBeforeCommit) {
                             closeSocket(&p.client);
                             m_refuse = m_refuseAfterCut.load();
@@ -182,6 +191,7 @@ void CuttableLink::run()
                             m_cutDone = true;
                         }
                         p.dropAnswer = true;
+                        p.holdAnswer = cut == Cut::HoldAnswer;
                     }
                     p.tail = seen.right(CommitMessage.size() - 1);
                 }
@@ -190,6 +200,8 @@ void CuttableLink::run()
             } else if (p.client < 0) {
                 // The program's side is gone: what the server still sends goes nowhere.
             } else if (p.dropAnswer) {
+                if (p.holdAnswer && m_atHold)
+                    m_atHold();
                 cutHere(p);
             } else if (!writeAll(p.client, buf.data(), n)) {
                 p.close();
