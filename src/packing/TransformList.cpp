@@ -309,8 +309,14 @@ bool TfrmTransformList::event(QEvent *e)
 
 void TfrmTransformList::FormActivate()
 {
-    if (!(windowState() & Qt::WindowMaximized))
-        setWindowState(windowState() | Qt::WindowMaximized);
+    if (windowState() & Qt::WindowMaximized)
+        return;
+    // Over the whole screen, also where no window manager maximises it (a station without one): the list covers
+    // the returns intake it was opened from.
+    const QRect area = ScreenFit::availableArea(this);
+    if (!area.isEmpty())
+        setGeometry(area);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TfrmTransformList::FormShow()
