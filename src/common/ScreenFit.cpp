@@ -50,7 +50,8 @@ QRect ScreenFit::availableArea(const QWidget *w)
 void ScreenFit::fitWindow(QWidget *w)
 {
     const QRect area = availableArea(w);
-    if (area.isEmpty())
+    // A maximised window is sized by the platform (or has taken the available area itself).
+    if (area.isEmpty() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     // The frame a window manager adds (none without one).
     const QRect frame = w->frameGeometry(), inner = w->geometry();
