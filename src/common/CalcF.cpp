@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -177,6 +178,31 @@ QString CalcEngine::ok() const
     return r;
 }
 
+QString TCalcReadout::shownText() const
+{
+    const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    const int room = contentsRect().width() - 2 * margin() - indent;
+    return fontMetrics().elidedText(text(), Qt::ElideLeft, qMax(0, room));
+}
+
+QSize TCalcReadout::sizeHint() const
+{
+    const QSize text = QLabel::sizeHint();
+    return QSize(2 * frameWidth() + fontMetrics().horizontalAdvance(QLatin1Char('0')), text.height());
+}
+
+QSize TCalcReadout::minimumSizeHint() const { return sizeHint(); }
+
+void TCalcReadout::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin() - indent, -margin());
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(r, int(alignment()), shownText());
+}
+
 CalcEngine &TfrmCalcF::engine()
 {
     static CalcEngine e;
@@ -194,7 +220,7 @@ TfrmCalcF::TfrmCalcF(QWidget *owner) : QDialog(owner)
     keyFont.setBold(true);
 
     auto *root = new QVBoxLayout(this);
-    ReadOut = new QLabel(this);
+    ReadOut = new TCalcReadout(this);
     ReadOut->setObjectName(QStringLiteral("ReadOut"));
     QFont rf;
     rf.setPixelSize(37);
@@ -203,6 +229,8 @@ TfrmCalcF::TfrmCalcF(QWidget *owner) : QDialog(owner)
     ReadOut->setFrameShape(QFrame::Panel);
     ReadOut->setFrameShadow(QFrame::Sunken);
     ReadOut->setMinimumHeight(56);
+    // The keys give the width; the text never widens the pad.
+    ReadOut->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     ReadOut->setAutoFillBackground(true);
     QPalette rp = ReadOut->palette();
     rp.setColor(QPalette::Window, Qt::white);

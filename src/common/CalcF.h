@@ -3,9 +3,9 @@
 #include "common/Dialogs.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -33,6 +33,21 @@ struct CalcEngine {
     static QString format(double v);
 };
 
+// The pad's readout: it keeps the width the keys give it whatever it holds; an entry too long for it shows its end,
+// after "…".
+class TCalcReadout : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // What the readout shows of its text.
+    QString shownText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
 class TfrmCalcF : public QDialog, public ScriptableDialog {
     Q_OBJECT
 public:
@@ -40,7 +55,7 @@ public:
 
     QString CalcResult;
 
-    QLabel *ReadOut;
+    TCalcReadout *ReadOut;
     QLineEdit *Edit1;
     QPushButton *btnOk;
     QPushButton *btnClose;

@@ -33,6 +33,13 @@ void shrinkingBoxes(double l, double t, double r, double b, double dx, double dy
     }
 }
 
+// A colour of a disabled button: its grey level, paled.
+QColor greyed(const QColor &c)
+{
+    const int level = 160 + qGray(c.rgb()) * 80 / 255;
+    return QColor(level, level, level);
+}
+
 // The space bar and Select do nothing special on a gradient button: only Enter clicks.
 bool isSelectKey(const QKeyEvent *e) { return e->key() == Qt::Key_Space || e->key() == Qt::Key_Select; }
 }
@@ -123,7 +130,10 @@ void TGradBtn::compose()
     QPainter p(&m_buffer);
     p.setRenderHint(QPainter::Antialiasing, false);
     const bool swap = isDown() && m_swapped;
-    paintGradient(p, swap ? m_end : m_begin, swap ? m_begin : m_end);
+    if (isEnabled())
+        paintGradient(p, swap ? m_end : m_begin, swap ? m_begin : m_end);
+    else
+        paintGradient(p, greyed(m_begin), greyed(m_end));
     paintFrame(p);
     paintCaption(p);
 }
@@ -214,6 +224,12 @@ void TGradBtn::paintCaption(QPainter &p)
         p.setPen(c);
         p.drawText(QPoint(x + dx, y + dy + fm.ascent()), caption);
     };
+    if (!isEnabled()) {
+        // Etched: a white shadow below right, the caption in the palette's disabled text colour.
+        draw(Qt::white, 1, 1);
+        draw(palette().color(QPalette::Disabled, QPalette::ButtonText), 0, 0);
+        return;
+    }
     switch (m_textStyle) {
     case tsRaised:
         draw(m_txtHilite, -1, -1);
@@ -229,6 +245,28 @@ void TGradBtn::paintCaption(QPainter &p)
         break;
     }
     draw(m_fontColor, 0, 0);
+}
+
+bool TGradBtn::event(QEvent *e)
+{
+    // A disabled widget drops mouse events; this one answers a touch with a signal (and nothing else).
+    if (!isEnabled() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::LeftButton) {
+            if (e->type() == QEvent::MouseButtonPress) {
+                m_disabledPress = true;
+            } else if (m_disabledPress) {
+                m_disabledPress = false;
+                if (rect().contains(m->position().toPoint()))
+                    emit touchedWhileDisabled();
+            }
+            e->accept();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::EnabledChange)
+        m_disabledPress = false;
+    return QAbstractButton::event(e);
 }
 
 void TGradBtn::mousePressEvent(QMouseEvent *e)

@@ -1,5 +1,6 @@
 #pragma once
 // The large save button of the touch stations: a colour gradient with a bevelled frame and a shaded caption.
+// Disabled, it is painted grey with a grey etched caption, as any disabled control is.
 #include <QAbstractButton>
 #include <QColor>
 #include <QImage>
@@ -75,7 +76,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+Q_SIGNALS:
+    // A touch on the button while it is disabled (it clicks nothing): the screen may say why it is.
+    void touchedWhileDisabled();
+
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -102,6 +108,7 @@ private:
     int m_frameSize = 1;
     bool m_swapColors = true;
     bool m_swapped = false;  // the gradient colours were exchanged when the button went down
+    bool m_disabledPress = false;  // a press landed on the disabled button
     TGradientStyle m_gradient = gsVertCenter;
     TTextStyle m_textStyle = tsRaised;
     TShadeType m_shade = stLight;

@@ -1,13 +1,18 @@
 #include "common/ScreenFit.h"
+#include "common/TouchWidgets.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
 #include <QValidator>
 #include <QRadioButton>
 #include <QEvent>
@@ -45,7 +50,8 @@ QRect ScreenFit::availableArea(const QWidget *w)
 void ScreenFit::fitWindow(QWidget *w)
 {
     const QRect area = availableArea(w);
-    if (area.isEmpty())
+    // A maximised window is sized by the platform (or has taken the available area itself).
+    if (area.isEmpty() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     // The frame a window manager adds (none without one).
     const QRect frame = w->frameGeometry(), inner = w->geometry();
@@ -121,6 +127,44 @@ void ScreenFit::touchMessageBox(QWidget *box)
         b->setMinimumSize(120, 56);
 }
 
+void ScreenFit::touchCalendar(QDateTimeEdit *field)
+{
+    QCalendarWidget *cal = field->calendarWidget();  // the field's drop-down calendar, made now
+    if (!cal || cal->property("touchSized").toBool())
+        return;
+    cal->setProperty("touchSized", true);
+    QFont f = field->font();
+    if (QFontInfo(f).pixelSize() < 18)
+        f.setPixelSize(18);
+    cal->setFont(f);
+    // The navigation bar: month arrows, month and year a finger high (the arrows a finger wide too).
+    for (auto *b : cal->findChildren<QToolButton *>()) {
+        const QString name = b->objectName();
+        if (name == QLatin1String("qt_calendar_prevmonth") || name == QLatin1String("qt_calendar_nextmonth")) {
+            b->setMinimumSize(TouchTarget, TouchTarget);
+            b->setIconSize(QSize(TouchTarget - 16, TouchTarget - 16));
+        } else {
+            b->setMinimumHeight(TouchTarget);
+        }
+        if (QMenu *m = b->menu())
+            m->setFont(f);
+    }
+    if (auto *year = cal->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit")))
+        year->setMinimumHeight(TouchTarget);
+    // The day cells: the grid's rows and columns (the weekday names and week numbers included) share the view's
+    // room evenly, so a view of that many touch targets each way gives every cell a finger's size.
+    auto *view = cal->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    QWidget *bar = cal->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+    if (!view || !view->model())
+        return;
+    const int frame = 2 * view->frameWidth();
+    const QSize cells(view->model()->columnCount() * TouchTarget + frame, view->model()->rowCount() * TouchTarget + frame);
+    view->setMinimumSize(cells);
+    const int barHeight = bar ? qMax(TouchTarget, bar->sizeHint().height()) : 0;
+    const int barWidth = bar ? bar->sizeHint().width() : 0;
+    cal->setMinimumSize(qMax(cells.width(), barWidth), cells.height() + barHeight);
+}
+
 void ScreenFit::touchSize(QWidget *root)
 {
     // Every touch target at least 15 mm (50 pixels) each way, for a gloved finger. Each field gets its own style
@@ -180,6 +224,8 @@ void ScreenFit::touchSize(QWidget *root)
             const int dateWidth = d->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 16
                 + (d->calendarPopup() ? 48 : 0);
             d->setMinimumWidth(qMax(d->minimumWidth(), dateWidth));
+            if (d->calendarPopup())
+                touchCalendar(d);
         }
         else if (auto *sb = qobject_cast<QAbstractSpinBox *>(w))
             sheet = sb->buttonSymbols() == QAbstractSpinBox::NoButtons ? plainSpin : spin;

@@ -324,6 +324,7 @@ TfrmCuttingStation::TfrmCuttingStation(CutStation station, int mode, QWidget *ow
     connect(SpeedButton2, &QPushButton::clicked, this, &TfrmCuttingStation::SpeedButton2Click);
     connect(btn05, &QPushButton::clicked, this, &TfrmCuttingStation::btn05Click);
     connect(btnSavePrint, &TGradBtn::clicked, this, &TfrmCuttingStation::btnSavePrintClick);
+    connect(btnSavePrint, &TGradBtn::touchedWhileDisabled, this, &TfrmCuttingStation::btnSavePrintTouchedWhileDisabled);
     connect(WorkLine_Set, &QPushButton::clicked, this, &TfrmCuttingStation::WorkLine_SetClick);
     connect(btnPiece_Read, &QPushButton::clicked, this, &TfrmCuttingStation::btnPiece_ReadClick);
     connect(Timer1, &QTimer::timeout, this, &TfrmCuttingStation::Timer1Timer);

@@ -94,6 +94,11 @@ public:
     // What a weight-window refusal names when the base weight's box step or the tolerance was never set in 설정.
     QString BaseMissing, ToleranceMissing;
     QList<Info100> Orders;         // the listed lines, one per grid row
+    // Why 저장/라벨지 is disabled, told again on a touch on it: a message (two lines) or the station's notice.
+    struct SaveBlock {
+        QString line1, line2;
+        bool notice = false;
+    } SaveBlocked;
 
     bool canClose() override;
 
@@ -124,6 +129,10 @@ public Q_SLOTS:
     void SpeedButton3Click();
     void btn05Click();
     void ShowNotice(const QString &text);
+    // 저장/라벨지 disabled with the reason a touch on it tells, or enabled.
+    void blockSave(const QString &line1, const QString &line2 = QString(), bool notice = false);
+    void allowSave();
+    void btnSavePrintTouchedWhileDisabled();
     void Timer1Timer();
     void SetIceButton(const QString &kind);
     void WorkLine_SetClick();

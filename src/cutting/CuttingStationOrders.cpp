@@ -89,7 +89,10 @@ void TfrmCuttingStation::DispPlnt100()
         pnBaseWt->clear();
         BaseMissing.clear();
     }
-    btnSavePrint->setEnabled(any);
+    if (any)
+        allowSave();
+    else
+        blockSave(NoOrderLine, NoOrderLine2);
     btnPiece_Read->setEnabled(any);
     focusGrid();
 }
@@ -122,17 +125,17 @@ void TfrmCuttingStation::RgrdKeyDown()
     QString err;
     if (!SumWorkQty(Db::connection(), o.coop, o.mp_ymd, o.mp_no, o.mp_seq, &worked, &err, PieceKind(Station))) {
         ShowDbError(QStringLiteral("0003"), err);
-        btnSavePrint->setEnabled(false);
+        blockSave(DbErrorLine(QStringLiteral("0003")), err);
         return;
     }
     if (o.weg_item < worked) {
-        btnSavePrint->setEnabled(false);
+        blockSave(QStringLiteral("생산량을 초과하였습니다."), QStringLiteral("마지막 생산품목을 삭제하여 주십시오."));
         ShowMsg(QStringLiteral("생산량을 초과하였습니다."), Qt::black, QStringLiteral("마지막 생산품목을 삭제하여 주십시오."));
         return;
     }
     // No path selects an order without its output item: a piece would have no item code.
     if (o.trans_itemcd.trimmed().isEmpty()) {
-        btnSavePrint->setEnabled(false);
+        blockSave(QStringLiteral("품코드가 매칭되는 품목이 등록되지 않았습니다."), QStringLiteral("품코드매칭을 먼저 하십시오."));
         ShowMsg(QStringLiteral("품코드가 매칭되는 품목이 등록되지 않았습니다."), Qt::red,
                 QStringLiteral("품코드매칭을 먼저 하십시오."), Qt::red);
         return;
@@ -155,26 +158,26 @@ void TfrmCuttingStation::RgrdKeyDown()
         FixedBoneSteps(Station, Order.item_nm, &Steps);
     NextProductionOrder(byProduct() ? btn05_Item_Nm->toolTip().trimmed() : Order.trans_itemcd.trimmed());
     if (Order.work_yn.trimmed() == QLatin1String("Y")) {
-        btnSavePrint->setEnabled(false);
+        blockSave(QStringLiteral("작업이 완료된 작업지시입니다."), QStringLiteral("다른 작업지시를 선택하여 주십시오."));
     } else if (TraceUse != QLatin1String("Y") || byProduct() ||
                (Station != CutStation::Imported && Order.item_cd.mid(1, 1) == QLatin1String("4")) ||
                (Station == CutStation::Domestic && Order.item_nm.contains(QStringLiteral("정부수매")))) {
-        btnSavePrint->setEnabled(true);
+        allowSave();
     } else {
         Material = MaterialState::None;
         CheckMaterialStock();
         switch (Material) {
         case MaterialState::Enough:
-            btnSavePrint->setEnabled(true);
+            allowSave();
             pnRmk->hide();
             break;
         case MaterialState::TooLittle:
             ShowNotice(QStringLiteral("사용하려는 물품이 부족합니다."));
-            btnSavePrint->setEnabled(false);
+            blockSave(QStringLiteral("사용하려는 물품이 부족합니다."), QString(), true);
             break;
         case MaterialState::None:
             ShowNotice(QStringLiteral("사용하려는 물품이 없습니다."));
-            btnSavePrint->setEnabled(false);
+            blockSave(QStringLiteral("사용하려는 물품이 없습니다."), QString(), true);
             break;
         }
     }
@@ -373,6 +376,29 @@ void TfrmCuttingStation::ShowNotice(const QString &text)
     pnRmk->setText(text);
     placePopup(pnRmk);
     Timer1->start(2000);
+}
+
+void TfrmCuttingStation::blockSave(const QString &line1, const QString &line2, bool notice)
+{
+    SaveBlocked = {line1, line2, notice};
+    btnSavePrint->setEnabled(false);
+}
+
+void TfrmCuttingStation::allowSave()
+{
+    SaveBlocked = {};
+    btnSavePrint->setEnabled(true);
+}
+
+void TfrmCuttingStation::btnSavePrintTouchedWhileDisabled()
+{
+    if (SaveBlocked.line1.isEmpty())
+        return;  // disabled for a moment (a save under way, by-product mode's own rules): nothing to tell
+    if (SaveBlocked.notice)
+        ShowNotice(SaveBlocked.line1);
+    else
+        ShowMsg(SaveBlocked.line1, Qt::red, SaveBlocked.line2);
+    focusGrid();
 }
 
 void TfrmCuttingStation::Timer1Timer()

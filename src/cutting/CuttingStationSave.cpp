@@ -32,7 +32,7 @@ void TfrmCuttingStation::btnSavePrintClick()
     }
     const int row = Rgrd->currentRow();
     if (cell(row, cItemNm).trimmed().isEmpty() || row < 0 || row >= orderRows()) {
-        ShowMsg(QStringLiteral("선택된 작업지시가 없습니다."), Qt::red, QStringLiteral("작업지시를 먼저 선택하여 주십시오."));
+        ShowMsg(NoOrderLine, Qt::red, NoOrderLine2);
         focusGrid();
         return;
     }

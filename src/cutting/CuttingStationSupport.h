@@ -10,6 +10,10 @@ namespace CuttingStationSupport {
 // The list's columns whose widths are kept (grid-layout kind 4).
 inline const QList<int> StoredColumns = FirstColumns(10);
 
+// 저장/라벨지 without an order picked.
+inline const QString NoOrderLine = QStringLiteral("선택된 작업지시가 없습니다.");
+inline const QString NoOrderLine2 = QStringLiteral("작업지시를 먼저 선택하여 주십시오.");
+
 // A typed or shown weight; 0 when the text is no number.
 inline Weight numberOr0(const QString &text)
 {

@@ -275,7 +275,9 @@ TfrmPiece_Read::TfrmPiece_Read(QWidget *owner)
     connect(btnPack_N, &QCheckBox::clicked, this, &TfrmPiece_Read::btnPack_NClick);
     connect(Rgrd, &QTableWidget::cellDoubleClicked, this, &TfrmPiece_Read::RgrdDblClick);
 
-    Rgrd->setColumnWidth(8, 50);  // 포장: no stored width
+    // 포장 has no stored width: its title and "미포장" whole.
+    Rgrd->setColumnWidth(8, qMax(Rgrd->fontMetrics().horizontalAdvance(QStringLiteral("미포장")),
+                                 Rgrd->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("포장"))) + 16);
     keepWidths(11, 7);
     ScreenFit::touchSize(this);  // touch-sized fields for a gloved finger
 }

@@ -289,6 +289,10 @@ TfrmTransformList::TfrmTransformList(QWidget *owner) : QDialog(owner)
     m_layoutReady = false;
     ListGrid::loadWidths(RGrd, 17, 8);
     m_layoutReady = true;
+    // Over the whole screen from the start, also where no window manager maximises it (a station without one): the
+    // list covers the returns intake it was opened from.
+    if (const QRect area = ScreenFit::availableArea(this); !area.isEmpty())
+        setGeometry(area);
 }
 
 QString TfrmTransformList::pickedYmd() const { return edtMakeDt->date().toString(QStringLiteral("yyyyMMdd")); }

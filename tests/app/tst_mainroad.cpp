@@ -219,6 +219,14 @@ private Q_SLOTS:
         auto *cutting = screen<TfrmCuttingStation>(m);
         QVERIFY(cutting);
         QCOMPARE(cutting->Order.mp_no, 2);
+        {
+            // The walk-through in the docs names what the station shows here.
+            QFile walk(QStringLiteral(KALVOR_SOURCE_DIR "/docs/trying-it-out.md"));
+            QVERIFY(walk.open(QIODevice::ReadOnly));
+            const QString shows = QStringLiteral("기본중량 shows %1 and 초과중량 %2 ")
+                                      .arg(cutting->pnBaseWt->text().trimmed(), cutting->pnBaseWt_Over->text());
+            QVERIFY2(QString::fromUtf8(walk.readAll()).simplified().contains(shows), qPrintable(shows));
+        }
         DialogScript::clearShown();
         cutting->TagNo_Panel->setText(CrateTag);
         QTest::keyClick(cutting->TagNo_Panel, Qt::Key_Return);

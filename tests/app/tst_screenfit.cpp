@@ -8,8 +8,9 @@
 // off by a parent), and for a work screen inside the MDI area's viewport, so nothing lies under the status bar.
 // A widget counts when it is shown and is a button (touch panels included), an input field or a grid; the parts
 // of such a widget (a spin box's text field, a grid's cells) go with it.
-// Touch size and text size: every touch target is at least 15 mm (50 pixels) each way for a gloved finger, and no
-// text is smaller than the work screens' smallest.
+// Touch size and text size: every touch target is at least 15 mm (50 pixels) each way for a gloved finger (the day
+// cells and month arrows of the calendar a date field opens too), and no text is smaller than the work screens'
+// smallest.
 // Keypad: every number field (a spin box, a line edit whose validator takes only numbers) opens the touch keypad.
 //
 // Two screens: 1024x768 as a station shows it without a window manager, and 1024x738, the client area that a
@@ -38,6 +39,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QStyleOption>
 #include <QComboBox>
@@ -58,6 +60,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -152,6 +155,50 @@ QString shownText(const QWidget *w)
     return QString();
 }
 
+// The calendar a touch on a date field's drop-down part opens: its day cells (the weekday names and week numbers
+// with them) and its month arrows, measured while it is open on the screen.
+QStringList calendarTooSmall(QDateTimeEdit *date)
+{
+    if (!date->isEnabled() || date->isReadOnly())
+        return {};  // opens nothing
+    QStyleOptionComboBox o;
+    o.initFrom(date);
+    const QRect arrow = date->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, date);
+    QTest::mouseClick(date, Qt::LeftButton, {}, arrow.center());
+    QCoreApplication::processEvents();
+    QCalendarWidget *cal = date->calendarWidget();
+    QWidget *popup = cal ? cal->window() : nullptr;
+    if (!popup || popup == date->window() || !popup->isVisible())
+        return {QStringLiteral("%1 opens no calendar").arg(nameOf(date))};
+    QStringList out;
+    const QRect area = date->screen()->availableGeometry();
+    if (!area.contains(popup->frameGeometry()))
+        out << QStringLiteral("%1 calendar off the screen").arg(nameOf(date));
+    if (auto *view = cal->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"))) {
+        int w = std::numeric_limits<int>::max(), h = w;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            w = qMin(w, view->columnWidth(c));
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            h = qMin(h, view->rowHeight(r));
+        if (w < kTouch || h < kTouch)
+            out << QStringLiteral("%1 calendar cells %2x%3").arg(nameOf(date)).arg(w).arg(h);
+    } else {
+        out << QStringLiteral("%1 calendar without cells").arg(nameOf(date));
+    }
+    for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+        auto *b = cal->findChild<QWidget *>(QLatin1String(name));
+        if (!b || b->width() < kTouch || b->height() < kTouch)
+            out << QStringLiteral("%1 calendar %2 %3x%4").arg(nameOf(date), QLatin1String(name))
+                       .arg(b ? b->width() : 0).arg(b ? b->height() : 0);
+    }
+    const QDate before = date->date();
+    popup->close();
+    QCoreApplication::processEvents();
+    if (date->date() != before)
+        out << QStringLiteral("%1 changed by opening its calendar").arg(nameOf(date));
+    return out;
+}
+
 QStringList tooSmallForTouch(QWidget *top)
 {
     QStringList out;
@@ -205,6 +252,8 @@ QStringList tooSmallForTouch(QWidget *top)
                 const QRect arrow = date->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, date);
                 if (arrow.width() < kTouch - 4)
                     out << QStringLiteral("%1 calendar arrow %2 wide").arg(nameOf(w)).arg(arrow.width());
+                if (w->isVisible())
+                    out << calendarTooSmall(date);
                 continue;
             }
             if (spin->buttonSymbols() == QAbstractSpinBox::NoButtons)
@@ -591,6 +640,60 @@ private Q_SLOTS:
         const QStringList small = tooSmallForTouch(&w);
         QVERIFY2(small.contains(QStringLiteral("LowKeypadEdit 200x27")), qPrintable(small.join(QStringLiteral("; "))));
         QVERIFY2(small.filter(QStringLiteral("KeypadEdit")).size() == 1, qPrintable(small.join(QStringLiteral("; "))));
+    }
+
+    // The calendar check itself: Qt's own drop-down calendar (cells of about 29x18 pixels, arrows of 16) is named;
+    // the station's touch-sized one opens below its field, on the screen, with no cell or arrow under a finger's size.
+    void dateCalendarIsMeasured_data()
+    {
+        QTest::addColumn<bool>("touchSized");
+        QTest::newRow("Qt's calendar") << false;
+        QTest::newRow("touch-sized") << true;
+    }
+    void dateCalendarIsMeasured()
+    {
+        QFETCH(bool, touchSized);
+        QWidget w;
+        w.setScreen(screenOf(kScreens[0]));
+        w.setFont(StationFont(18));
+        w.setGeometry(0, 0, 1024, 768);
+        auto *lay = new QVBoxLayout(&w);
+        auto *date = new QDateEdit(QDate(2026, 12, 13), &w);
+        date->setObjectName(QStringLiteral("edtMpYmd"));
+        date->setCalendarPopup(true);
+        date->setMinimumSize(220, kTouch);
+        lay->addWidget(date);
+        lay->addStretch(1);
+        if (touchSized)
+            ScreenFit::touchSize(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QStringList found = calendarTooSmall(date);
+        if (touchSized) {
+            QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+        } else {
+            QVERIFY2(found.filter(QStringLiteral("calendar cells")).size() == 1, qPrintable(found.join(QStringLiteral("; "))));
+            QVERIFY2(found.filter(QStringLiteral("prevmonth")).size() == 1, qPrintable(found.join(QStringLiteral("; "))));
+        }
+        // A day touched in the calendar becomes the field's date.
+        QStyleOptionComboBox o;
+        o.initFrom(date);
+        QTest::mouseClick(date, Qt::LeftButton, {},
+                          date->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, date).center());
+        QCalendarWidget *cal = date->calendarWidget();
+        QTRY_VERIFY(cal->window()->isVisible());
+        auto *view = cal->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+        QModelIndex day;
+        for (int r = 1; r < view->model()->rowCount() && !day.isValid(); ++r)
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                if (view->model()->index(r, c).data().toString() == QLatin1String("24")) {
+                    day = view->model()->index(r, c);
+                    break;
+                }
+        QVERIFY(day.isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(day).center());
+        QTRY_VERIFY(!cal->window()->isVisible());
+        QCOMPARE(date->date(), QDate(2026, 12, 24));
     }
 
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.

@@ -38,7 +38,7 @@ const QHash<QString, QString> Typical = {
     {"작업종료시간", "2026/12/12 14:05:33"}, {"지시일자", "2026/12/12"}, {"작업일자", "2026/12/12"},
     {"발골일자", "2026/12/12"}, {"유통기한", "2026/12/12"}, {"낙찰일자", "2026/12/12"}, {"도축일자", "2026/12/12"},
     {"생산일자", "2026/12/12"}, {"반품일자", "2026/12/12"}, {"출고일자", "2026/12/12"}, {"작업상태", "작업완료"},
-    {"검수여부", "검수완료"}, {"해체", "포장해체"}, {"전송", "전송후"}, {"전송구분", "전송후"},
+    {"검수여부", "검수완료"}, {"해체", "포장해체"}, {"포장", "미완료"}, {"전송", "전송후"}, {"전송구분", "전송후"},
     {"공판장명", "부천공판장"}, {"물품명", "한우거세"}, {"업체명", "한우유통(주)"}, {"가공공장명", "새뫼가공사업소"},
     {"거래처", "국군복지단"}, {"원산지", "국내산"}, {"바코드", "0012345678901234567890"},
     {"수입유통식별번호", "A12345678901234"}};
@@ -47,6 +47,7 @@ const QHash<QString, QString> Typical = {
 struct ListScreen {
     const char *name;
     QStringList grids;
+    bool whole = false;  // its columns all show without scrolling sideways
 };
 const QList<ListScreen> Lists = {
     {"OrderF", {"Rgrd", "Rgrd1"}},           {"Soldier_OrderF", {"Rgrd"}},
@@ -56,14 +57,15 @@ const QList<ListScreen> Lists = {
     {"OutBuyForm_Import", {"Rgrd", "Rgrd1"}}, {"Soldier_WholeSale", {"Rgrd"}},
     {"General_WholeSale", {"Rgrd"}},         {"ButList", {"Rgrd"}},
     {"Strip_List", {"Rgrd"}},                {"Order_Complete", {"Rgrd"}},
-    {"Piece_Read", {"Rgrd"}},                {"SubMeal", {"Rgrd"}},
+    {"Piece_Read", {"Rgrd"}, true},                {"SubMeal", {"Rgrd"}},
     {"RibSubMeal", {"Rgrd"}},                {"MeatInChk", {"Rgrd"}},
     {"DataRead", {"Rgrd"}},                  {"DataRead_Import", {"Rgrd"}},
-    {"TagUseList", {"Rgrd"}},                {"TransformList", {"RGrd"}},
+    {"TagUseList", {"Rgrd"}},                {"TransformList", {"RGrd"}, true},
 };
 
-// What a list shows cut or leaves empty: "title cut", "value cut", "fills n of m".
-QStringList readability(QTableWidget *g)
+// What a list shows cut or leaves empty: "title cut", "value cut", "fills n of m", and for a list meant to show
+// whole, "cut at the right".
+QStringList readability(QTableWidget *g, bool whole)
 {
     QStringList out;
     QHeaderView *h = g->horizontalHeader();
@@ -87,10 +89,12 @@ QStringList readability(QTableWidget *g)
         - (g->verticalScrollBar()->isVisible() ? 0 : g->verticalScrollBar()->sizeHint().width());
     if (used < room - room / 50)
         out << QStringLiteral("%1 fills %2 of %3 pixels").arg(g->objectName()).arg(used).arg(room);
+    if (whole && used > room)
+        out << QStringLiteral("%1 needs %2 of %3 pixels: cut at the right").arg(g->objectName()).arg(used).arg(room);
     return out;
 }
 
-QStringList readabilityOf(QWidget *screen, const QStringList &grids)
+QStringList readabilityOf(QWidget *screen, const QStringList &grids, bool whole = false)
 {
     QStringList out;
     for (const QString &name : grids) {
@@ -98,7 +102,7 @@ QStringList readabilityOf(QWidget *screen, const QStringList &grids)
         if (!g || !g->isVisibleTo(screen))
             out << name + QStringLiteral(" not shown");
         else
-            out << readability(g);
+            out << readability(g, whole);
     }
     return out;
 }
@@ -156,11 +160,11 @@ QStringList openAndRead(TfrmMain &m, const ListScreen &list, const std::function
     const QString name = QString::fromLatin1(list.name);
     auto look = [&](QWidget *screen) {
         QCoreApplication::processEvents();
-        found << readabilityOf(screen, list.grids);
+        found << readabilityOf(screen, list.grids, list.whole);
         if (then) {
             then(screen);
             QCoreApplication::processEvents();
-            found << readabilityOf(screen, list.grids);
+            found << readabilityOf(screen, list.grids, list.whole);
         }
     };
     const ScreenEntry *entry = ScreenRegistry::find(name);

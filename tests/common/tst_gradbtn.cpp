@@ -345,6 +345,52 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
     }
 
+    // Disabled, the station's save button is grey all over, its caption too, and it clicks nothing; a touch on it
+    // is reported, so the screen can say why. Enabled again, it looks and clicks as before.
+    void disabledLooksAndAnswersDisabled()
+    {
+        TGradBtn b;
+        b.setText(QStringLiteral("저장/라벨지"));
+        b.setStationLook(28);
+        b.resize(260, 80);
+        b.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b));
+        const QImage enabled = render(b);
+        auto greys = [](const QImage &img) {
+            QSet<QRgb> colours;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    colours.insert(img.pixel(x, y));
+            int coloured = 0;
+            for (QRgb c : colours)
+                coloured += !(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+            return coloured;
+        };
+        QVERIFY(greys(enabled) > 0);
+        QSignalSpy clicked(&b, &TGradBtn::clicked), touched(&b, &TGradBtn::touchedWhileDisabled);
+
+        b.setEnabled(false);
+        const QImage disabled = render(b);
+        QCOMPARE(greys(disabled), 0);
+        // The caption is drawn in the disabled text colour, not in black.
+        QVERIFY(!boxOf(disabled, b.palette().color(QPalette::Disabled, QPalette::ButtonText)).isEmpty());
+        QVERIFY(boxOf(disabled, Qt::black).isEmpty());
+        QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(30, 40));
+        QTest::keyClick(&b, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 0);
+        QCOMPARE(touched.count(), 1);
+        // A touch that slides off the button before it lifts tells nothing.
+        QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(30, 40));
+        QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(300, 40));
+        QCOMPARE(touched.count(), 1);
+
+        b.setEnabled(true);
+        QCOMPARE(render(b), enabled);
+        QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(30, 40));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(touched.count(), 1);
+    }
+
     void presetsAtRunTimeChangeNothing()
     {
         TGradBtn b;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -136,6 +137,62 @@ private Q_SLOTS:
         QVERIFY(pad.Edit1->text().isEmpty());
     }
 
+    // However long the entry (a barcode, a finger resting on a key), the pad keeps its size and place on a station's
+    // screen, 확인 and 종료 stay on it, and the readout shows the entry's end; C empties it and the pad is as it was.
+    void longEntryKeepsThePad_data()
+    {
+        QTest::addColumn<int>("digits");
+        QTest::newRow("13 digits") << 13;
+        QTest::newRow("barcode of 24") << 24;
+        QTest::newRow("70 digits") << 70;
+    }
+    void longEntryKeepsThePad()
+    {
+        QFETCH(int, digits);
+        QRect empty, typed, cleared, screen, ok, close;
+        QString display, shown, afterClear;
+        int shownWidth = 0, room = 0;
+        DialogScript::act([&](QDialog *d) {
+            auto *pad = static_cast<TfrmCalcF *>(d);
+            QCoreApplication::processEvents();
+            screen = pad->screen()->geometry();
+            empty = pad->frameGeometry();
+            for (int i = 1; i <= digits; ++i)
+                QTest::mouseClick(pad->findChild<QPushButton *>(buttonFor(QString::number(i % 10))), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            typed = pad->frameGeometry();
+            ok = QRect(pad->btnOk->mapToGlobal(QPoint(0, 0)), pad->btnOk->size());
+            close = QRect(pad->btnClose->mapToGlobal(QPoint(0, 0)), pad->btnClose->size());
+            display = pad->ReadOut->text();
+            shown = pad->ReadOut->shownText();
+            shownWidth = pad->ReadOut->fontMetrics().horizontalAdvance(shown);
+            room = pad->ReadOut->contentsRect().width();
+            QTest::mouseClick(pad->findChild<QPushButton *>(buttonFor("C")), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            cleared = pad->frameGeometry();
+            afterClear = pad->ReadOut->text();
+            QTest::mouseClick(pad->btnClose, Qt::LeftButton);
+        });
+        QWidget owner;
+        owner.setGeometry(0, 0, 1024, 768);
+        owner.show();
+        QCOMPARE(RunKeypad(&owner), QStringLiteral("Cancel"));
+        QCOMPARE(screen.size(), QSize(1024, 768));
+        QCOMPARE(typed, empty);
+        QCOMPARE(cleared, empty);
+        QVERIFY2(screen.contains(ok) && screen.contains(close), qPrintable(QStringLiteral("확인 %1,%2 종료 %3,%4")
+                                                                                .arg(ok.x()).arg(ok.y())
+                                                                                .arg(close.x()).arg(close.y())));
+        QCOMPARE(display.size(), digits);
+        QVERIFY2(shownWidth <= room, qPrintable(QStringLiteral("%1 of %2 pixels").arg(shownWidth).arg(room)));
+        if (shown != display) {
+            QVERIFY2(shown.startsWith(QStringLiteral("…")) && shown.size() > 6, qPrintable(shown));
+            QVERIFY2(display.endsWith(shown.mid(1)), qPrintable(shown));
+        }
+        QCOMPARE(shown == display, digits == 13);
+        QCOMPARE(afterClear, QString());
+    }
+
     void newPadStartsFresh()
     {
         {
@@ -152,5 +209,17 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestKeypad)
+int main(int argc, char **argv)
+{
+    // An offscreen screen of a station's size; windows get no frame, as without a window manager.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    TestSupport::writeFile(config, R"({"windowFrameMargins": false, "screens": [{"name": "station", "x": 0, "y": 0,
+        "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestKeypad t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_keypad.moc"

@@ -467,6 +467,55 @@ private Q_SLOTS:
         f->close();
     }
 
+    // 저장/라벨지 disabled looks so (grey), and a touch on it says why: no order on the day (a fresh database, a day
+    // without orders of the station's kind) with the no-order message, no input stock with the stock notice shown
+    // again. Nothing is saved.
+    void disabledSaveTellsWhy_data()
+    {
+        QTest::addColumn<bool>("rib");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QStringList>("lines");  // of the message a touch shows
+        QTest::addColumn<QString>("notice");     // the notice a touch shows again
+        const QStringList noOrder{"선택된 작업지시가 없습니다.", "작업지시를 먼저 선택하여 주십시오."};
+        QTest::newRow("domestic, no order") << false << "no order" << noOrder << "";
+        QTest::newRow("rib, no order") << true << "no order" << noOrder << "";
+        QTest::newRow("domestic, no stock") << false << "no stock" << QStringList() << "사용하려는 물품이 없습니다.";
+        QTest::newRow("rib, no stock") << true << "no stock" << QStringList() << "사용하려는 물품이 없습니다.";
+    }
+    void disabledSaveTellsWhy()
+    {
+        QFETCH(bool, rib);
+        QFETCH(QString, why);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, notice);
+        devices(QStringLiteral("/nonexistent/scale"));
+        if (why == QLatin1String("no order"))
+            QVERIFY(TestSupport::exec(rib ? "DELETE FROM plnt100 WHERE item_nm LIKE '%갈비%' OR item_nm LIKE '%사골%'"
+                                          : "DELETE FROM plnt100 WHERE item_nm NOT LIKE '%갈비%'"));
+        else
+            TraceUse = "Y";
+        std::unique_ptr<TfrmCuttingStation> f;
+        if (rib)
+            f = open<TfrmSoldier_Rib_Piece>(2);
+        else
+            f = open<TfrmSoldier_Piece>(1);
+        QCOMPARE(f->Orders.isEmpty(), why == QLatin1String("no order"));
+        QVERIFY(!f->btnSavePrint->isEnabled());
+        const QImage look = f->btnSavePrint->grab().toImage();
+        const QColor middle = look.pixelColor(look.width() / 4, look.height() / 2);
+        QVERIFY2(middle.red() == middle.green() && middle.green() == middle.blue(), qPrintable(middle.name()));
+        f->pnRmk->hide();
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), lines);
+        QCOMPARE(f->pnRmk->isVisible(), !notice.isEmpty());
+        if (!notice.isEmpty())
+            QCOMPARE(f->pnRmk->text(), notice);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+        DialogScript::answer(QStringLiteral("1"));
+        f->close();
+    }
+
     // Rib base-weight keypad: typing the weight shown remembers it; a lower weight typed afterwards gives way to
     // the remembered one at the next order selection, once.
     void ribRemembersTheBaseWeight()

@@ -495,6 +495,47 @@ private Q_SLOTS:
             f->grab().save(qEnvironmentVariable("KALVOR_SCREENSHOT_DIR") + QStringLiteral("/soldier_piece_import.png"));
     }
 
+    // 저장/라벨지 disabled, and a touch on it says why: on a day without imported orders the no-order message; after
+    // the stock ran short the stock notice again. Nothing is saved.
+    void disabledSaveTellsWhy_data()
+    {
+        QTest::addColumn<bool>("orders");
+        QTest::addColumn<QStringList>("lines");  // of the message a touch shows
+        QTest::addColumn<QString>("notice");     // the notice a touch shows again
+        QTest::newRow("no imported order") << false
+                                           << QStringList{"선택된 작업지시가 없습니다.", "작업지시를 먼저 선택하여 주십시오."}
+                                           << "";
+        QTest::newRow("stock ran short") << true << QStringList() << "사용하려는 물품이 부족합니다.";
+    }
+    void disabledSaveTellsWhy()
+    {
+        QFETCH(bool, orders);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, notice);
+        devices(QStringLiteral("/nonexistent/scale"), QStringLiteral("/nonexistent/reader"));
+        RfidUse = "N";
+        if (!orders)
+            QVERIFY(TestSupport::exec("DELETE FROM plnt100 WHERE pum_cd = '04'"));
+        auto f = open();
+        QCOMPARE(f->Orders.isEmpty(), !orders);
+        if (orders) {
+            DialogScript::answer(TagA.right(3));  // 3 kg for a 5 kg piece
+            QTest::mouseClick(f->Panel5, Qt::LeftButton);
+            QTRY_COMPARE(f->SubMealPanel->text(), QStringLiteral("3.00"));
+        }
+        QVERIFY(!f->btnSavePrint->isEnabled());
+        f->pnRmk->hide();
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shownLines(), lines);
+        QCOMPARE(f->pnRmk->isVisible(), !notice.isEmpty());
+        if (!notice.isEmpty())
+            QCOMPARE(f->pnRmk->text(), notice);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+        DialogScript::answer(QStringLiteral("1"));
+        f->close();
+    }
+
     // An order without output item is not taken; the office terminal deletes an order without output.
     void orderWithoutItemAndDelete()
     {
