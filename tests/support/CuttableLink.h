@@ -23,6 +23,8 @@ public:
     // The next COMMIT a client sends cuts its connection as `how` says; the next `refused` connections after the cut
     // are closed as soon as they are taken (the server does not answer yet).
     void cutAtNextCommit(Cut how, int refused = 0);
+    // The next `connections` new connections are closed as soon as they are taken (a server not back yet).
+    void refuseNext(int connections) { m_refuse = connections; }
     // The armed cut has happened.
     bool cutDone() const { return m_cutDone; }
 
