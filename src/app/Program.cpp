@@ -88,7 +88,7 @@ int addUser(const QString &id, const QString &name)
     Db::bind(q, QStringLiteral(":id"), id);
     DbTransaction tx;
     QString err;
-    if (!tx.begin(&err) || !q.exec()) {
+    if (!tx.begin(&err) || !Db::exec(q)) {
         std::cerr << "Database error: " << (err.isEmpty() ? Db::errorText(q.lastError()) : err).toStdString() << "\n";
         return 1;
     }
@@ -97,7 +97,7 @@ int addUser(const QString &id, const QString &name)
     Db::bind(ins, QStringLiteral(":id"), id);
     Db::bind(ins, QStringLiteral(":nm"), name);
     Db::bind(ins, QStringLiteral(":pw"), PasswordHash::make(pw));
-    if (!ins.exec() || !tx.commit(&err)) {
+    if (!Db::exec(ins) || !tx.commit(&err)) {
         std::cerr << "Database error: " << (err.isEmpty() ? Db::errorText(ins.lastError()) : err).toStdString()
                   << "\n";
         return 1;
@@ -128,7 +128,7 @@ int setOfficePassword()
 int firstUser()
 {
     QSqlQuery q(Db::connection());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM plntuser"))) {
+    if (!Db::exec(q, QStringLiteral("SELECT COUNT(*) FROM plntuser"))) {
         std::cerr << "Database error: " << Db::errorText(q.lastError()).toStdString() << "\n";
         return 1;
     }

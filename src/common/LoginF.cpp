@@ -17,7 +17,7 @@ namespace {
 bool NoUsers()
 {
     QSqlQuery q(Db::connection());
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM plntuser")) && q.next() && q.value(0).toLongLong() == 0;
+    return Db::exec(q, QStringLiteral("SELECT COUNT(*) FROM plntuser")) && q.next() && q.value(0).toLongLong() == 0;
 }
 
 const QColor kActive(0xFF, 0xFF, 0xFF);

@@ -120,7 +120,7 @@ bool UserIdCheck(const QString &userId, QString *dbError)
     q.prepare(QStringLiteral("SELECT user_id, user_nm FROM plntuser WHERE user_id = :user_id"));
     Db::bind(q, QStringLiteral(":user_id"), userId);
     bool found = false;
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         if (dbError)
             *dbError = Db::failureText(q.lastError());
     } else if (q.next()) {
@@ -142,7 +142,7 @@ bool UserPwdCheck(const QString &userId, const QString &pswd, QString *dbError)
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT pswd FROM plntuser WHERE user_id = :user_id"));
     Db::bind(q, QStringLiteral(":user_id"), userId);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         if (dbError)
             *dbError = Db::failureText(q.lastError());
         return false;

@@ -12,7 +12,7 @@ void ReadCommName(const QString &dsHead, const QString &cdHead, QString &name)
     q.prepare(QStringLiteral("SELECT nm_head_l FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
     Db::bind(q, QStringLiteral(":ds_head"), dsHead);
     Db::bind(q, QStringLiteral(":cd_head"), cdHead);
-    if (q.exec() && q.next())
+    if (Db::exec(q) && q.next())
         name = q.value(0).toString();
 }
 
@@ -24,7 +24,7 @@ void ReadCommNames(const QString &dsHead, const QString &cdHead, QString &shortN
     q.prepare(QStringLiteral("SELECT nm_head_s, nm_head_l FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
     Db::bind(q, QStringLiteral(":ds_head"), dsHead);
     Db::bind(q, QStringLiteral(":cd_head"), cdHead);
-    if (q.exec() && q.next()) {
+    if (Db::exec(q) && q.next()) {
         shortName = q.value(0).toString();
         longName = q.value(1).toString();
     }
@@ -35,7 +35,7 @@ QString ReadCustName(const QString &custCd)
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT cust_key, cust_nm FROM plntcust WHERE cust_cd = :cust_cd ORDER BY cust_key"));
     Db::bind(q, QStringLiteral(":cust_cd"), custCd);
-    if (!q.exec())
+    if (!Db::exec(q))
         return QString();
     QList<QPair<QString, QString>> rows;
     while (q.next())
@@ -53,7 +53,7 @@ QString ReadItemLivestock(const QString &itemCd)
     QSqlQuery q(Db::connection());
     q.prepare(QStringLiteral("SELECT cd_livestock FROM plntitem WHERE cd_item = :cd_item AND ds_apply = 'Y'"));
     Db::bind(q, QStringLiteral(":cd_item"), itemCd);
-    if (!q.exec() || !q.next())
+    if (!Db::exec(q) || !q.next())
         return QString();
     const QString code = q.value(0).toString();
     return q.next() ? QString() : code;
@@ -70,7 +70,7 @@ void SetOrderWorkYn(const QString &mpYmd, int mpNo, int mpSeq, const QString &wo
     Db::bind(q, QStringLiteral(":mp_ymd"), mpYmd);
     Db::bind(q, QStringLiteral(":mp_no"), mpNo);
     Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
-    q.exec();  // the state is refreshed again after the next piece; a failure here is not the operator's concern
+    Db::exec(q);  // the state is refreshed again after the next piece; a failure here is not the operator's concern
 }
 
 bool IsStockScanned(const QString &inveYmd, const QString &barcode)
@@ -81,7 +81,7 @@ bool IsStockScanned(const QString &inveYmd, const QString &barcode)
     Db::bind(q, QStringLiteral(":coop"), Coop);
     Db::bind(q, QStringLiteral(":inve_ymd"), inveYmd);
     Db::bind(q, QStringLiteral(":barcode"), barcode);
-    if (!q.exec() || !q.next()) {
+    if (!Db::exec(q) || !q.next()) {
         ShowMsg(DbErrorLine(QStringLiteral("0009")), Qt::black, Db::failureText(q.lastError()), Qt::black);
         return true;  // counted as already scanned, so nothing is counted twice
     }

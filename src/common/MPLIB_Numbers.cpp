@@ -19,7 +19,7 @@ std::optional<int> nextNumber(DbTransaction &tx, const QString &table, const QSt
     if (!tx.active() || !tx.lockScope(table, scope, error))
         return std::nullopt;
     Db::Statement q(tx.db(), sql);
-    Db::bindNamed(q.query(), values);
+    Db::bindNamed(q, values);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());

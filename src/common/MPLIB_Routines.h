@@ -83,9 +83,10 @@ DbLock PackSeqLock(const QString &packYmd, int packNo);
 DbLock MpSeq2Lock(const QString &mpYmd, int mpNo, int mpSeq, int mpSeq1);
 
 // --- Trace names -------------------------------------------------------------------------------------
-// Slaughterhouse, processing-plant and buyer names of an order line; all empty when there is none or on failure.
-void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm, QString &gakongNm,
-                   QString &buyCustNm);
+// Slaughterhouse, processing-plant and buyer names of an order line; all empty when there is none or on failure
+// (false, *error set, when the read failed).
+bool GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm, QString &gakongNm,
+                   QString &buyCustNm, QString *error = nullptr);
 
 enum class TraceSource {
     NoOrder,      // no valid order line: message shown, weight -1 kg

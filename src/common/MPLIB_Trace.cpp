@@ -13,8 +13,8 @@ bool PurchasedCutItem(const QString &itemCd)
     return items.contains(itemCd.trimmed());
 }
 
-void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm, QString &gakongNm,
-                   QString &buyCustNm)
+bool GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm, QString &gakongNm,
+                   QString &buyCustNm, QString *error)
 {
     butcherNm.clear();
     gakongNm.clear();
@@ -27,13 +27,19 @@ void GetTraceNames(const QString &mpYmd, int mpNo, int mpSeq, QString &butcherNm
     q.bind(QStringLiteral(":mp_ymd"), mpYmd);
     q.bind(QStringLiteral(":mp_no"), mpNo);
     q.bind(QStringLiteral(":mp_seq"), mpSeq);
-    if (!q.exec() || !q.next())
-        return;
+    if (!q.exec()) {
+        if (error)
+            *error = Db::failureText(q.lastError());
+        return false;
+    }
+    if (!q.next())
+        return true;
     const QString butcher1 = q.value(0).toString();
     butcherNm = butcher1.trimmed().isEmpty() ? q.value(1).toString() : butcher1;
     const QString buyer1 = q.value(2).toString();
     buyCustNm = buyer1.trimmed().isEmpty() ? q.value(3).toString() : buyer1;
     gakongNm = q.value(4).toString();
+    return true;
 }
 
 TraceSource GetOrderTraceSource(const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, QString &custCd,

@@ -43,7 +43,7 @@ bool SetOfficePassword(QSqlDatabase db, const QString &password, QString *error)
     ins.prepare(QStringLiteral("INSERT INTO plntsetting (name, value) VALUES (:name, :value)"));
     Db::bind(ins, QStringLiteral(":name"), SettingName);
     Db::bind(ins, QStringLiteral(":value"), PasswordHash::make(password.toUpper()));
-    if (!del.exec() || !ins.exec()) {
+    if (!Db::exec(del) || !Db::exec(ins)) {
         if (error)
             *error = Db::errorText(del.lastError().isValid() ? del.lastError() : ins.lastError());
         return false;
@@ -56,7 +56,7 @@ bool VerifyOfficePassword(QSqlDatabase db, const QString &entry)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT value FROM plntsetting WHERE name = :name"));
     Db::bind(q, QStringLiteral(":name"), SettingName);
-    if (!q.exec() || !q.next())
+    if (!Db::exec(q) || !q.next())
         return false;
     const QString stored = q.value(0).toString();
     return !stored.isEmpty() && PasswordHash::verify(entry.toUpper(), stored);

@@ -103,7 +103,7 @@ bool TopItems::read(QList<TopItemRow> &rows, QString *error)
 {
     rows.clear();
     QSqlQuery q(Db::connection());
-    if (!q.exec(QStringLiteral("SELECT dae_item, sub_item1, sub_item2, sub_item3, sub_item4, sub_item5 "
+    if (!Db::exec(q, QStringLiteral("SELECT dae_item, sub_item1, sub_item2, sub_item3, sub_item4, sub_item5 "
                                "FROM plnttopitem ORDER BY dae_item"))) {
         if (error)
             *error = Db::failureText(q.lastError());
@@ -129,7 +129,7 @@ bool TopItems::insertDefaults(QString *error)
         Db::bind(q, QStringLiteral(":dae_item"), r.daeItem);
         for (int i = 0; i < 5; ++i)
             Db::bind(q, QStringLiteral(":s%1").arg(i + 1), r.subItem[size_t(i)]);
-        if (!q.exec()) {
+        if (!Db::exec(q)) {
             if (error)
                 *error = Db::failureText(q.lastError());
             return false;
@@ -152,7 +152,7 @@ bool TopItems::save(const std::array<bool, 5> &general, const std::array<bool, 5
         for (int i = 0; i < 5; ++i)
             Db::bind(q, QStringLiteral(":s%1").arg(i + 1), yn((*switches)[size_t(i)]));
         Db::bind(q, QStringLiteral(":dae_item"), kind);
-        if (!q.exec()) {
+        if (!Db::exec(q)) {
             if (error)
                 *error = Db::failureText(q.lastError());
             return false;  // rolled back

@@ -122,7 +122,7 @@ bool SaveCommCode(const QString &ds_head, const QString &cd_head, const QString 
     count.prepare(QStringLiteral("SELECT COUNT(*) FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"));
     Db::bind(count, QStringLiteral(":ds_head"), ds_head);
     Db::bind(count, QStringLiteral(":cd_head"), cd_head);
-    if (!count.exec() || !count.next())
+    if (!Db::exec(count) || !count.next())
         return fail(count);
     const bool exists = count.value(0).toLongLong() > 0;
 
@@ -151,7 +151,7 @@ bool SaveCommCode(const QString &ds_head, const QString &cd_head, const QString 
     Db::bind(q, QStringLiteral(":remark2"), text(remark2));
     Db::bind(q, QStringLiteral(":remark3"), text(remark3));
     Db::bind(q, QStringLiteral(":remark4"), text(remark4));
-    if (!q.exec())
+    if (!Db::exec(q))
         return fail(q);
     return true;
 }
@@ -268,7 +268,7 @@ void TfrmSetupItem::DispSetupItem()
     q.prepare(QStringLiteral("SELECT ds_head, cd_head, nm_head_s, nm_head_l, remark1, remark2, remark3, remark4 "
                              "FROM plntcomm WHERE ds_head >= :ds_head ORDER BY cd_head"));
     Db::bind(q, QStringLiteral(":ds_head"), SetupCodes::BoxSteps);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         ShowDbError(QStringLiteral("0003"), Db::failureText(q.lastError()));
         return;
     }

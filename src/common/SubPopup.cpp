@@ -41,7 +41,7 @@ bool ReadItemList(int caller, const QString &filterKey, const QString &search, Q
     Db::bind(q, QStringLiteral(":key"), filterKey);
     if (narrow)
         Db::bind(q, QStringLiteral(":pattern"), LikeContains(search));  // the text as typed
-    if (!q.exec())
+    if (!Db::exec(q))
         return false;
     while (q.next())
         rows << PickRow{q.value(0).toString(), q.value(1).toString(), QString()};

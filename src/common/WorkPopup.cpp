@@ -90,7 +90,7 @@ bool ReadWorkList(const QString &kind, const QString &param, const InitialRange 
         Db::bind(q, QStringLiteral(":coop"), Coop);
         Db::bind(q, QStringLiteral(":param"), param);
     }
-    if (!q.exec())
+    if (!Db::exec(q))
         return false;
     while (q.next()) {
         PickRow row{q.value(0).toString(), q.value(1).toString(), QString()};

@@ -130,7 +130,7 @@ bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, con
     Db::bind(q, QStringLiteral(":kind"), PieceKind(station));
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
-    if (!q.exec())
+    if (!Db::exec(q))
         return failed(q, error);
     QList<Info100> lines;
     while (q.next()) {
@@ -170,7 +170,7 @@ bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, con
         m.prepare(QStringLiteral("SELECT item_cd, COALESCE(readitem(item_cd), '') FROM plntdaecd WHERE dae_cd = :dae_cd"
                                  " ORDER BY dae_no, item_cd"));
         Db::bind(m, QStringLiteral(":dae_cd"), o.item_cd.trimmed());
-        if (!m.exec())
+        if (!Db::exec(m))
             return failed(m, error);
         QList<ItemMapping> maps;
         while (m.next())
@@ -212,7 +212,7 @@ bool LoadBoxWeightSteps(QSqlDatabase db, const QString &pumCd, BoxSteps *steps, 
     q.prepare(QStringLiteral("SELECT remark1, remark2, remark3, remark4 FROM plntcomm WHERE ds_head = '90'"
                              " AND cd_head = :cd ORDER BY cd_head"));
     Db::bind(q, QStringLiteral(":cd"), pumCd);
-    if (!q.exec())
+    if (!Db::exec(q))
         return failed(q, error);
     while (q.next()) {
         *found = true;
@@ -323,7 +323,7 @@ bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &ch
     Db::bind(q, QStringLiteral(":chop_ymd"), chopYmd);
     Db::bind(q, QStringLiteral(":item_cd"), itemCd);
     Db::bind(q, QStringLiteral(":work_line"), workLine);
-    if (!q.exec())
+    if (!Db::exec(q))
         return failed(q, error);
     if (q.next()) {
         *w1 = q.value(0).toInt();
@@ -369,7 +369,7 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     c.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE coop = :coop AND chop_ymd = :mp_ymd AND chop_no = :mp_no"
                              " AND chop_seq = :mp_seq AND bill_gbn = '1'"));
     bindOrderLine(c, coop, mpYmd, mpNo, mpSeq);
-    if (!c.exec() || !c.next())
+    if (!Db::exec(c) || !c.next())
         return failed(c, error);
     if (!exists || c.value(0).toInt() > 0)
         return true;
@@ -378,7 +378,7 @@ bool DeleteOrderLine(QSqlDatabase db, const QString &coop, const QString &mpYmd,
     q.prepare(QStringLiteral("DELETE FROM plnt100 WHERE coop = :coop AND mp_ymd = :mp_ymd AND mp_no = :mp_no"
                              " AND mp_seq = :mp_seq AND bill_gbn = '1'"));
     bindOrderLine(q, coop, mpYmd, mpNo, mpSeq);
-    if (!q.exec())
+    if (!Db::exec(q))
         return failed(q, error);
     if (!tx.commit(error))
         return false;

@@ -116,22 +116,32 @@ bool TfrmCuttingStation::udPieceSave(Weight weight)
         in.orderItemNm = listed.item_nm;
         in.orderLotYmdNo = listed.lot_ymd_no;
         // The order line's names as the stock rows carry them (the list holds the customer codes).
-        GetTraceNames(listed.mp_ymd, listed.mp_no, listed.mp_seq, in.orderButcherNm, in.orderGakongNm,
-                      in.orderBuyCustNm);
+        // A read that fails stops the save before anything is stored or printed.
+        QString err;
+        if (!GetTraceNames(listed.mp_ymd, listed.mp_no, listed.mp_seq, in.orderButcherNm, in.orderGakongNm,
+                           in.orderBuyCustNm, &err)) {
+            ShowDbError(QStringLiteral("0003"), err);
+            return false;
+        }
         in.gradeUpper = GradeUpper == QLatin1String("YES");
         const bool pieceImported = listed.trans_itemcd.trimmed().mid(1, 1) == QLatin1String("4");
         const bool stocked = !byProduct() && !pieceImported && !governmentPurchase();
-        if (stocked && Material != MaterialState::Enough && TraceUse == QLatin1String("Y"))
-            CheckMaterialStock();
+        if (stocked && Material != MaterialState::Enough && TraceUse == QLatin1String("Y")) {
+            const auto sum = showStockSum(true, false);
+            if (!sum)
+                return false;
+            Material = MaterialStateFor(*sum, numberOr0(pnBaseWt->text()));
+        }
         const CutTagContext c = cutContext();
         if (stocked && Material == MaterialState::Enough && TraceUse != QLatin1String("N"))
             in.consumeFrom = CutStockScope(c, false, true);
         if (rib() && byProduct() && in.byProductNm.contains(QStringLiteral("마구리"))) {
-            QString err;
             const auto cls = RibInputClassCd(Db::connection(), CutStockScope(c, false, true), listed.class_cd, &err);
-            if (!cls)
+            if (!cls) {
                 ShowDbError(QStringLiteral("0003"), err);
-            in.inputClassCd = cls.value_or(QString());
+                return false;
+            }
+            in.inputClassCd = *cls;
         }
     }
     const ImportPieceContext ctx{Coop, WorkLine, UserId,

@@ -530,7 +530,7 @@ std::optional<QString> RibInputClassCd(QSqlDatabase db, const StockScope &scope,
     Db::bind(q, QStringLiteral(":ice_cd"), text(scope.iceCd.value_or(QString())));
     Db::bind(q, QStringLiteral(":item_cd"), text(scope.itemCd.value_or(QString())));
     Db::bind(q, QStringLiteral(":work_line"), scope.workLine.value_or(0));
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         if (error)
             *error = Db::errorText(q.lastError());
         return std::nullopt;

@@ -185,7 +185,7 @@ int TfrmInsertEdit::GetNextChopSeq(const QString &coop, const QString &ymd, QStr
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":ymd"), ymd);
     Db::bind(q, QStringLiteral(":line"), ChopLine);
-    if (!q.exec() || !q.next()) {
+    if (!Db::exec(q) || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
         return -1;
@@ -202,7 +202,7 @@ void TfrmInsertEdit::GetWorkPosition(int &box, int &place, QString &grade)
         QSqlQuery q(Db::connection());
         q.prepare(QStringLiteral("SELECT remark4 FROM plntcomm WHERE ds_head = '90' AND cd_head = :cd"));
         Db::bind(q, QStringLiteral(":cd"), StepPumCd);
-        if (!q.exec()) {
+        if (!Db::exec(q)) {
             say(MsgDb3, Db::errorText(q.lastError()));
             return;
         }
@@ -221,7 +221,7 @@ void TfrmInsertEdit::GetWorkPosition(int &box, int &place, QString &grade)
     Db::bind(q, QStringLiteral(":ymd"), ChopYmd);
     Db::bind(q, QStringLiteral(":item"), ItemCd_Panel->toolTip());
     Db::bind(q, QStringLiteral(":line"), ChopLine);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         say(MsgDb3, Db::errorText(q.lastError()));
         return;
     }
@@ -258,7 +258,7 @@ void TfrmInsertEdit::btnSaveClick()
                                "AND chop_ymd = :ymd AND chop_no = :no AND chop_seq = :seq AND chop_seq1 = :seq1 "
                                "AND work_line = :line AND bill_gbn = '1'"));
     bindPieceKey(row);
-    if (!row.exec()) {
+    if (!Db::exec(row)) {
         say(MsgDb9, Db::errorText(row.lastError()));
         return;
     }
@@ -302,7 +302,7 @@ void TfrmInsertEdit::btnSaveClick()
         Db::bind(u, QStringLiteral(":qty2"), w.dbValue());
         Db::bind(u, QStringLiteral(":user"), UserId);
         bindPieceKey(u);
-        if (!u.exec()) {
+        if (!Db::exec(u)) {
             say(MsgDb9, Db::errorText(u.lastError()));
             return;
         }
@@ -359,7 +359,7 @@ void TfrmInsertEdit::btnSaveClick()
         {":w2", place},           {":w3", grade}};
     for (const auto &v : values)
         Db::bind(i, QString::fromLatin1(v.first), v.second);
-    if (!i.exec()) {
+    if (!Db::exec(i)) {
         error = Db::errorText(i.lastError());
         tx.rollback();
         say(MsgDb9, error);

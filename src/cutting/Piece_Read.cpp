@@ -84,7 +84,7 @@ bool LoadCutRecords(QSqlDatabase db, const CutRecordQuery &query, QList<CutPiece
     }
     if (line >= 10 && line != 30)
         Db::bind(q, QStringLiteral(":work_line"), line);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         if (error)
             *error = Db::failureText(q.lastError());
         return false;
@@ -136,7 +136,7 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
         s.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt140 WHERE coop = :coop AND bill_gbn = '1' AND barcode = :barcode"));
         Db::bind(s, QStringLiteral(":coop"), piece.coop);
         Db::bind(s, QStringLiteral(":barcode"), piece.box_barcode);
-        if (!s.exec() || !s.next())
+        if (!Db::exec(s) || !s.next())
             return failed(Db::failureText(s.lastError()));
         if (s.value(0).toInt() > 0)
             return refused(shippedLine, notDeletable);
@@ -146,7 +146,7 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
         QSqlQuery s(db);
         s.prepare(QStringLiteral("SELECT bill_gbn, pack_yn, delivery_yn FROM plnt121 WHERE ") + PieceKeySql);
         bindKey(s, piece);
-        if (!s.exec())
+        if (!Db::exec(s))
             return failed(Db::failureText(s.lastError()));
         if (!s.next() || s.value(0).toString() != QLatin1String("1"))
             return refused(QStringLiteral("이미 취소된 품목입니다."), notDeletable);
@@ -171,14 +171,14 @@ CutCancelOutcome CancelCutPiece(QSqlDatabase db, const CutPieceRow &piece, const
               QStringLiteral(" AND bill_gbn = '1' AND pack_yn = 'N' AND delivery_yn <> 'Y'"));
     Db::bind(u, QStringLiteral(":user_id"), userId);
     bindKey(u, piece);
-    if (!u.exec())
+    if (!Db::exec(u))
         return failed(Db::failureText(u.lastError()));
     if (u.numRowsAffected() != 1) {
         tx.rollback();
         QSqlQuery s(db);
         s.prepare(QStringLiteral("SELECT bill_gbn, pack_yn, delivery_yn FROM plnt121 WHERE ") + PieceKeySql);
         bindKey(s, piece);
-        if (s.exec() && s.next() && s.value(0).toString() == QLatin1String("1")) {
+        if (Db::exec(s) && s.next() && s.value(0).toString() == QLatin1String("1")) {
             if (s.value(2).toString() == QLatin1String("Y"))
                 return refused(shippedLine, notDeletable);
             return refused(packedLine, unpackFirst);

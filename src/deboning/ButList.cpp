@@ -80,7 +80,7 @@ bool LoadButList(QSqlDatabase db, const ButListQuery &query, QList<ButListRow> *
     Db::bind(q, QStringLiteral(":save_gubun"), query.saveGubun);
     if (numericLine(query.workLine) > 9)
         Db::bind(q, QStringLiteral(":work_line"), query.workLine.trimmed());
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         if (error)
             *error = Db::failureText(q.lastError());
         return false;
@@ -134,7 +134,7 @@ PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QStr
             Db::bind(q, QStringLiteral(":mp_seq"), part.mp_seq);
             Db::bind(q, QStringLiteral(":mp_seq1"), part.mp_seq1);
         }
-        *ok = q.exec() && q.next();
+        *ok = Db::exec(q) && q.next();
         if (!*ok)
             err = Db::failureText(q.lastError());
         return *ok ? q.value(0).toInt() : 0;
@@ -166,7 +166,7 @@ PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QStr
     Db::bind(u, QStringLiteral(":mp_seq"), part.mp_seq);
     Db::bind(u, QStringLiteral(":mp_seq1"), part.mp_seq1);
     Db::bind(u, QStringLiteral(":mp_seq2"), part.mp_seq2);
-    if (!u.exec())
+    if (!Db::exec(u))
         return failed(Db::failureText(u.lastError()));
     if (u.numRowsAffected() != 1) {
         tx.rollback();
@@ -179,7 +179,7 @@ PartCancelOutcome CancelPart(QSqlDatabase db, const ButListRow &part, const QStr
         Db::bind(s, QStringLiteral(":mp_seq"), part.mp_seq);
         Db::bind(s, QStringLiteral(":mp_seq1"), part.mp_seq1);
         Db::bind(s, QStringLiteral(":mp_seq2"), part.mp_seq2);
-        if (s.exec() && s.next() && s.value(0).toString() == QLatin1String("1"))
+        if (Db::exec(s) && s.next() && s.value(0).toString() == QLatin1String("1"))
             return refused(QStringLiteral("이미 포장된 품목입니다."));
         return refused(QStringLiteral("이미 취소된 품목입니다."));
     }

@@ -35,7 +35,7 @@ bool LoadLatestDeboningOrder(const QString &coop, TCurrentOrder *order, bool *fo
         "WHERE coop = :coop AND product = '01' AND bill_gbn = '1' "
         "ORDER BY mp_ymd DESC, mp_no DESC, mp_seq DESC LIMIT 1"));
     Db::bind(q, QStringLiteral(":coop"), coop);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }
@@ -69,7 +69,7 @@ bool LoadFootItemList(QList<FootItem> *items, QString *error)
     q.prepare(QStringLiteral("SELECT cd_item, nm_item_s FROM plntitem WHERE ds_gubun = '04' AND ds_apply = 'Y' "
                              "AND nm_item_l LIKE :foot ORDER BY cd_item"));
     Db::bind(q, QStringLiteral(":foot"), QStringLiteral("%족%"));
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }
@@ -125,7 +125,7 @@ FootSaveOutcome InsertFootProductRow(const FootSaveInput &in)
     Db::bind(q, QStringLiteral(":limit_ymd"), limitYmd);
     Db::bind(q, QStringLiteral(":class_cd"), QStringLiteral("000000000000"));
     Db::bind(q, QStringLiteral(":user_id"), in.userId);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         out.line1 = QStringLiteral("Apput113 자료오류!! 전산실로 문의바랍니다! -- [0005]");
         out.line2 = Db::errorText(q.lastError());
         return out;
@@ -359,8 +359,12 @@ void TfrmCowFoot::btnSavePrintClick()
         ShowMsg(QStringLiteral("중량이 0입니다! "), Qt::red);
         return;
     }
+    // A sequence that could not be read stops the save before anything is stored or printed.
+    const std::optional<int> next = udReadBillSeq(Coop, Order.mp_ymd);
+    if (!next)
+        return;
     btnSavePrint->setEnabled(false);
-    edtBillSeq1->setText(QString::number(NextSeq1(Coop, Order.mp_ymd)));
+    edtBillSeq1->setText(QString::number(*next));
     if (SaveFootProduct())
         PrintFootLabel();
     edtWt->setText(QStringLiteral("0.00"));
@@ -431,7 +435,7 @@ void TfrmCowFoot::PrintFootLabel()
     Db::bind(q, QStringLiteral(":seq"), LastSaved.mp_seq);
     Db::bind(q, QStringLiteral(":seq1"), LastSaved.mp_seq1);
     Db::bind(q, QStringLiteral(":barcode"), LastSaved.barcode);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         ShowMsg(failed, Qt::black, Db::errorText(q.lastError()), Qt::black);
         return;
     }
@@ -457,7 +461,7 @@ void TfrmCowFoot::PrintFootLabel()
     Db::bind(n, QStringLiteral(":coop2"), LastSaved.coop);
     Db::bind(n, QStringLiteral(":pum2"), pum);
     Db::bind(n, QStringLiteral(":item"), itemCd);
-    if (!n.exec() || !n.next()) {
+    if (!Db::exec(n) || !n.next()) {
         ShowMsg(failed, Qt::black, Db::errorText(n.lastError()), Qt::black);
         return;
     }

@@ -124,7 +124,7 @@ public Q_SLOTS:
     void LoadItemGrid();
     void SRgClick();
     void LoadItemInfo(const QString &itemCd);
-    void ShowPieceCount();
+    bool ShowPieceCount();
     // Rib: the carcass's rib pieces (any identification number); -1 when they could not be counted.
     int CountRibPieces();
     void ShowWorkWeight();

@@ -208,7 +208,7 @@ void TfrmDeboningStation::LoadItemInfo(const QString &itemCd)
     PeeWet_Panel->setText(tare.toString(2).rightJustified(5, QLatin1Char(' ')));
 }
 
-void TfrmDeboningStation::ShowPieceCount()
+bool TfrmDeboningStation::ShowPieceCount()
 {
     int count = 0;
     QString err;
@@ -217,9 +217,10 @@ void TfrmDeboningStation::ShowPieceCount()
                           : CountPieces(LoadedOrder, Coop, edtItemCd->text().trimmed(), &count, &err);
     if (!read) {
         ShowDbError(QStringLiteral("0003"), err);
-        return;
+        return false;
     }
     ProductNo_Panel->setText(QString::number(count));
+    return true;
 }
 
 int TfrmDeboningStation::CountRibPieces()
@@ -421,8 +422,9 @@ std::optional<Weight> TfrmDeboningStation::checkSave()
     if (!typed || *typed <= Weight())
         return refuse(QStringLiteral("중량이 0입니다! "));
     if (Station == PartStation::General) {
-        // The count of valid parts, as it stands now.
-        ShowPieceCount();
+        // The count of valid parts, as it stands now; a count that could not be read stops the save.
+        if (!ShowPieceCount())
+            return std::nullopt;
         const int limit = intOf(ProdNo_Panel->text(), 0);
         if (limit > 0 && intOf(ProductNo_Panel->text(), 0) >= limit) {
             ShowMsg(QStringLiteral("생산량을 완료 하였습니다."), Qt::red, QStringLiteral("더 이상 생산 할 수 없습니다."),
@@ -444,11 +446,16 @@ void TfrmDeboningStation::btnSavePrintClick()
     if (!typed)
         return;
     const bool general = Station == PartStation::General, military = Station == PartStation::Military;
+    if (!general) {
+        // A sequence that could not be read stops the save before anything is stored or printed.
+        const std::optional<int> next = udReadBillSeq(Coop, workYmd());
+        if (!next)
+            return;
+        edtBillSeq1->setText(QString::number(*next));
+    }
     if (ComPortWt->Connected())
         ComPortWt->Close();
     btnSavePrint->setEnabled(false);
-    if (!general)
-        edtBillSeq1->setText(QString::number(udGetBillSeq(Coop, workYmd())));
 
     PartInput in;
     in.station = Station;

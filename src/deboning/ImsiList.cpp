@@ -33,7 +33,7 @@ bool LoadTodayOrders(const QString &coop, const QString &ymd, QList<TodayOrderRo
                   .arg(OrderListSql::speciesColumn(), OrderListSql::figureColumns(), OrderListSql::AppliedItem));
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }

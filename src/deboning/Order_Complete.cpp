@@ -44,7 +44,7 @@ bool LoadCompleteOrders(const QString &coop, const QString &ymd, QList<CompleteO
                   .arg(OrderListSql::speciesColumn(), OrderListSql::AppliedItem));
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }
@@ -78,7 +78,7 @@ bool ReadDayTotals(const QString &coop, const QString &ymd, Weight *general, Wei
         " FROM plnt110 WHERE coop = :coop AND mp_ymd = :mp_ymd AND bill_gbn = '1'"));
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
-    if (!q.exec() || !q.next()) {
+    if (!Db::exec(q) || !q.next()) {
         *error = Db::failureText(q.lastError());
         return false;
     }
@@ -119,7 +119,7 @@ bool SetOrderState(OrderTransition t, const QString &coop, const QString &ymd, i
     Db::bind(q, QStringLiteral(":mp_no"), mpNo);
     if (t != OrderTransition::Cancel && !lot.trimmed().isEmpty())
         Db::bind(q, QStringLiteral(":lot"), lot);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }

@@ -86,16 +86,18 @@ PartSaveOutcome insertPart(const PartInput &in, const PartContext &ctx, int seq,
                            LastSavedPart *last);
 }
 
-int udGetBillSeq(const QString &coop, const QString &ymd)
+std::optional<int> udReadBillSeq(const QString &coop, const QString &ymd)
 {
     QString err;
     const int seq = ReadPartSequence(Db::connection(), coop, ymd, &err);
     if (seq < 0) {
         ShowDbError(QStringLiteral("0004"), err);
-        return 0;
+        return std::nullopt;
     }
     return seq;
 }
+
+int udGetBillSeq(const QString &coop, const QString &ymd) { return udReadBillSeq(coop, ymd).value_or(0); }
 
 PartSaveOutcome udInsertPlnt110(const PartInput &in, const PartContext &ctx, int seq, QSqlDatabase db,
                                 LastSavedPart *last)

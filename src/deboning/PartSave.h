@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QString>
+#include <optional>
 
 enum class PartStation { General, Rib, Military };
 
@@ -49,6 +50,8 @@ struct PartSaveOutcome {
 // Next part sequence of plant and date (largest stored plus one, every row counts); 0 with the [0004]
 // message when it could not be read. For display: the save reads its own under its lock.
 int udGetBillSeq(const QString &coop, const QString &ymd);
+// The same for a check before a save: nullopt, the message shown, when it could not be read (the save stops).
+std::optional<int> udReadBillSeq(const QString &coop, const QString &ymd);
 // The checks, the transaction and the insert, without any dialog (callable from any thread with its own db).
 PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDatabase db, LastSavedPart *last);
 // Builds the row inside an open transaction and inserts it with the given sequence.

@@ -51,7 +51,7 @@ bool CountRibParts(const TCurrentOrder &order, const QString &coop, const QStrin
     Db::bind(q, QStringLiteral(":rib"), QStringLiteral("%갈비%"));
     if (classCd)
         Db::bind(q, QStringLiteral(":class_cd"), *classCd);
-    if (!q.exec() || !q.next()) {
+    if (!Db::exec(q) || !q.next()) {
         if (error)
             *error = Db::failureText(q.lastError());
         return false;

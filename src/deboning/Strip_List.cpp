@@ -81,7 +81,7 @@ bool LoadStripRows(const StripListQuery &p, QList<StripListRow> *rows, QString *
     }
     if (sql.contains(QLatin1String(":gubun")))
         Db::bind(q, QStringLiteral(":gubun"), p.gubun);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }

@@ -74,7 +74,7 @@ bool LoadTagUse(const QString &coop, const QString &tagNo, bool carcass, QList<T
     }
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":tag"), tagNo);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::errorText(q.lastError());
         return false;
     }

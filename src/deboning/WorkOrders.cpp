@@ -54,7 +54,7 @@ bool LoadWorkOrders(const QString &coop, const QString &ymd, int sortKey, QList<
                        QLatin1String(SortClauses[sortKey])));
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }
@@ -81,7 +81,7 @@ bool LoadBindings(const WorkOrderRow &order, QList<TagBinding> *tags, QString *e
         " AND mp_seq = :mp_seq AND meat_no = :meat_no AND bill_gbn = '1' ORDER BY mp_ymd, mp_no, mp_seq, mp_seq1"));
     bindLine(q, order);
     Db::bind(q, QStringLiteral(":meat_no"), order.meat_no);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }
@@ -103,7 +103,7 @@ BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const
         "SELECT COUNT(*) FROM plnt101 WHERE coop = :coop AND tag_no = :tag_no AND bill_gbn = '1' AND work_yn = 'N'"));
     Db::bind(open, QStringLiteral(":coop"), order.coop);
     Db::bind(open, QStringLiteral(":tag_no"), tagNo);
-    if (!open.exec() || !open.next()) {
+    if (!Db::exec(open) || !open.next()) {
         *error = Db::failureText(open.lastError());
         return BindResult::Failed;
     }
@@ -113,7 +113,7 @@ BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const
     seq.prepare(QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) + 1 FROM plnt101 WHERE coop = :coop"
                                " AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"));
     bindLine(seq, order);
-    if (!seq.exec() || !seq.next() || seq.value(0).toInt() <= 0) {
+    if (!Db::exec(seq) || !seq.next() || seq.value(0).toInt() <= 0) {
         *error = Db::failureText(seq.lastError());
         return BindResult::Failed;
     }
@@ -126,7 +126,7 @@ BindResult BindTagToOrder(const WorkOrderRow &order, const QString &tagNo, const
     Db::bind(ins, QStringLiteral(":meat_no"), order.meat_no);
     Db::bind(ins, QStringLiteral(":tag_no"), tagNo);
     Db::bind(ins, QStringLiteral(":user_id"), userId);
-    if (!ins.exec()) {
+    if (!Db::exec(ins)) {
         *error = Db::failureText(ins.lastError());
         return BindResult::Failed;
     }
@@ -146,7 +146,7 @@ bool CancelBinding(const WorkOrderRow &order, int mpSeq, const QString &tagNo, c
     Db::bind(q, QStringLiteral(":mp_no"), order.mp_no);
     Db::bind(q, QStringLiteral(":mp_seq"), mpSeq);
     Db::bind(q, QStringLiteral(":tag_no"), tagNo.trimmed());
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }
@@ -170,7 +170,7 @@ bool DeleteWorkOrder(const WorkOrderRow &order, const QString &userId, bool *del
         " AND x.mp_ymd = plnt100.mp_ymd AND x.mp_no = plnt100.mp_no AND x.mp_seq = plnt100.mp_seq"
         " AND x.bill_gbn = '1'), 0) <= 0"));
     bindLine(del, o);
-    if (!del.exec()) {
+    if (!Db::exec(del)) {
         *error = Db::failureText(del.lastError());
         return false;
     }
@@ -183,7 +183,7 @@ bool DeleteWorkOrder(const WorkOrderRow &order, const QString &userId, bool *del
         " AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq AND bill_gbn = '1' AND work_yn = 'N'"));
     bindLine(tags, o);
     Db::bind(tags, QStringLiteral(":user_id"), userId);
-    if (!tags.exec()) {
+    if (!Db::exec(tags)) {
         *error = Db::failureText(tags.lastError());
         return false;
     }

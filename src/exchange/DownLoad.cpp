@@ -131,7 +131,7 @@ public:
             return true;
         Db::Statement q(Db::connection(), statement(int(m_rows.size())));
         int at = 0;
-        const auto put = [&](const QVariant &v) { Db::bind(q.query(), at++, v); };
+        const auto put = [&](const QVariant &v) { q.bind(at++, v); };
         put(m_coop);
         put(m_user);
         for (const QVariantList &row : std::as_const(m_rows))

@@ -70,7 +70,7 @@ bool runInOneTransaction(const QList<QPair<QString, QVariantMap>> &statements, c
         QSqlQuery q(Db::connection());
         q.prepare(sql);
         bindAll(q, sql, statements.at(i).second);
-        if (!q.exec()) {
+        if (!Db::exec(q)) {
             error = Db::failureText(q.lastError());
             ok = false;
         }

@@ -128,7 +128,7 @@ bool TfrmCommUp::selectRows(SenderRows &s)
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
     bindAll(q, sql, {{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), MpYmd()}});
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         msg(s.exceptionMessage, Db::failureText(q.lastError()));
         return false;
     }
@@ -275,7 +275,7 @@ void TfrmCommUp::sendGroups(SenderRows &s)
                                  "ORDER BY CASE WHEN ds_apply = 'Y' THEN 0 ELSE 1 END, ds_gubun, ds_item1, "
                                  "ds_item2 LIMIT 1"));
         Db::bind(q, QStringLiteral(":item"), item);
-        if (!q.exec()) {
+        if (!Db::exec(q)) {
             *error = Db::failureText(q.lastError());
             return false;
         }
@@ -404,7 +404,7 @@ void TfrmCommUp::SendDailyProduction()
         "ORDER BY o.mp_no, o.mp_seq");
     q.prepare(sql);
     bindAll(q, sql, {{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), MpYmd()}});
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         stopSender();
         msg(failMessage, Db::failureText(q.lastError()));
         return;

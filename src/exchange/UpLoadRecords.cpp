@@ -46,7 +46,7 @@ bool readRows(const QString &sql, const QVariantMap &values, QList<QVariantMap> 
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.prepare(sql);
     bindAll(q, sql, values);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }

@@ -130,7 +130,7 @@ ReturnLookup lookupMilitary(QSqlDatabase db, const QString &coop, const QString 
     Db::bind(o, QStringLiteral(":mp_ymd"), it.chop_ymd);
     Db::bind(o, QStringLiteral(":mp_no"), it.chop_no);
     Db::bind(o, QStringLiteral(":mp_seq"), it.chop_seq);
-    if (!o.exec())
+    if (!Db::exec(o))
         return ReturnRows::lookupFailed<ReturnLookup>(o);
     if (!o.next())
         return refused(QStringLiteral("상단의 세절작업 내역이 없습니다."));
@@ -282,7 +282,7 @@ bool insertSlip(QSqlDatabase db, ReturnKind kind, const ReturnItem &it, const QS
 std::optional<int> nextUnderLock(QSqlDatabase db, const QString &sql, const QVariantMap &values, QString *failure)
 {
     Saving q(db, sql);
-    Db::bindNamed(q.query(), values);
+    Db::bindNamed(q, values);
     if (!q.exec() || !q.next()) {
         *failure = Db::failureText(q.lastError());
         return std::nullopt;

@@ -210,7 +210,7 @@ bool LoadRows(QSqlDatabase db, const QString &coop, const QString &inveYmd, bool
     Db::bind(q, QStringLiteral(":inve_ymd"), inveYmd);
     if (workNo)
         Db::bind(q, QStringLiteral(":work_no"), *workNo);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         *error = Db::failureText(q.lastError());
         return false;
     }

@@ -49,7 +49,7 @@ std::optional<Answer> firstRow(QSqlQuery &q, const QString &coop, const QString 
                                const QString &line2 = CheckLine)
 {
     bindCode(q, coop, barcode);
-    if (!q.exec())
+    if (!Db::exec(q))
         return lookupFailed<Answer>(q);
     if (!q.next())
         return refused<Answer>(missing, line2);
@@ -62,7 +62,7 @@ template <class Answer>
 bool changed(QSqlQuery &q, int rows, Answer &out, const QString &errorLine, const QString &line1,
              const QString &line2 = CheckLine)
 {
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         answer(out, Answer::DbError, errorLine, Db::failureText(q.lastError()));
         return false;
     }

@@ -59,7 +59,7 @@ bool LoadReturnSlips(QSqlDatabase db, const QString &coop, const QString &slipYm
         " AND slip_ymd = :slip_ymd ORDER BY slip_ymd, slip_no"));
     Db::bind(q, QStringLiteral(":coop"), coop);
     Db::bind(q, QStringLiteral(":slip_ymd"), slipYmd);
-    if (!q.exec()) {
+    if (!Db::exec(q)) {
         if (error)
             *error = Db::failureText(q.lastError());
         return false;
@@ -111,7 +111,7 @@ ReturnedBox LoadReturnedBox(QSqlDatabase db, const QString &coop, const QString 
         " AND bar_gubun IN ('05', '06') AND pack_yn = 'Y' AND delivery_yn = 'N' AND bill_gbn = '1'"
         " ORDER BY chop_ymd, chop_no, chop_seq, chop_seq1, work_line"));
     ReturnRows::bindCode(p, coop, barcode);
-    if (!p.exec())
+    if (!Db::exec(p))
         return ReturnRows::lookupFailed<ReturnedBox>(p);
     ReturnedBox out;
     while (p.next()) {
@@ -175,7 +175,7 @@ BoxBreakdown CompleteBoxBreakdown(QSqlDatabase db, const QString &coop, const QS
                                           " AND delivery_yn = 'N' AND bill_gbn = '1' AND bar_gubun IN ('05', '06')");
     QSqlQuery n = prepared(db, QStringLiteral("SELECT COUNT(*) FROM plnt121 WHERE ") + pieces);
     ReturnRows::bindCode(n, coop, boxBarcode);
-    if (!n.exec() || !n.next())
+    if (!Db::exec(n) || !n.next())
         return failed(boxError, Db::failureText(n.lastError()));
     const int count = n.value(0).toInt();
     if (count < 1)

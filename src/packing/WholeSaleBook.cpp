@@ -64,7 +64,7 @@ bool runOnSelection(QSqlDatabase db, const QString &sql, const QString &selWhere
 {
     auto run = [&](const QString &text, const QVariantMap &v) {
         Db::Statement q(db, text);
-        Db::bindNamed(q.query(), v);
+        Db::bindNamed(q, v);
         return execute(q, error);
     };
     if (!sel)

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -155,6 +156,50 @@ bool answers(QSqlDatabase &db)
         return false;
     QSqlQuery q(db);
     return q.exec(QStringLiteral("SELECT 1"));
+}
+
+
+// The transactions begun on each connection. A statement that fails inside one is never run again on a reopened
+// connection: the transaction went with its session.
+QMutex g_transactionsMutex;
+QMultiHash<QString, const DbTransaction *> g_transactions;
+
+void addTransaction(const QString &connectionName, const DbTransaction *tx)
+{
+    QMutexLocker lock(&g_transactionsMutex);
+    if (!g_transactions.contains(connectionName, tx))
+        g_transactions.insert(connectionName, tx);
+}
+
+void removeTransaction(const DbTransaction *tx)
+{
+    QMutexLocker lock(&g_transactionsMutex);
+    for (auto it = g_transactions.begin(); it != g_transactions.end();)
+        it = it.value() == tx ? g_transactions.erase(it) : std::next(it);
+}
+
+bool transactionOpen(const QString &connectionName)
+{
+    QMutexLocker lock(&g_transactionsMutex);
+    for (auto it = g_transactions.constFind(connectionName); it != g_transactions.cend() && it.key() == connectionName;
+         ++it)
+        if (it.value()->active())
+            return true;
+    return false;
+}
+
+bool reopen(QSqlDatabase &db, QString *why);
+
+// A statement on db failed. When no transaction is open on it and its session does not answer (the server ended it;
+// the driver may have closed the connection already), the connection is opened again: true when the statement may
+// run once more.
+bool reopenEndedSession(QSqlDatabase db)
+{
+    if (!db.isValid() || transactionOpen(db.connectionName()) || (db.isOpen() && answers(db)))
+        return false;
+    dropConnection(db);
+    QString why;
+    return reopen(db, &why);
 }
 
 // Opens a closed connection again: the program's with the last settings, any other with its own; both set up as
@@ -612,6 +657,7 @@ DbTransaction::~DbTransaction()
 {
     if (m_active)
         rollback();
+    removeTransaction(this);
 }
 
 bool DbTransaction::begin(QString *error)
@@ -633,6 +679,7 @@ bool DbTransaction::begin(QString *error)
         }
         if (ok) {
             m_active = true;
+            addTransaction(m_db.connectionName(), this);
             return true;
         }
         // A session the server ended (restarted, or ended for sitting in a transaction) is opened again once.
@@ -935,7 +982,11 @@ void Db::bindNamed(QSqlQuery &q, const QVariantMap &values)
         bind(q, it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
 }
 
-void Db::bindNamed(Statement &q, const QVariantMap &values) { bindNamed(q.query(), values); }
+void Db::bindNamed(Statement &q, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        q.bind(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+}
 
 QString Db::anyOfKeys(const QStringList &columns, const QList<QVariantList> &rows, QVariantMap &values)
 {
@@ -961,6 +1012,50 @@ bool Db::runNamed(Statement &q, const QString &sql, const QVariantMap &values, Q
         *error = failureText(q.lastError());
     return ok;
 }
+
+namespace {
+// The connection a plain query runs on.
+QSqlDatabase connectionOf(const QSqlQuery &q)
+{
+    const QSqlDriver *driver = q.driver();
+    QSqlDatabase program = rawConnection();
+    if (program.isValid() && program.driver() == driver)
+        return program;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == driver)
+            return db;
+    }
+    return {};
+}
+
+// A plain query that failed runs once more on its connection opened again, when its session had ended.
+bool runAgain(QSqlQuery &q, const QString &sql, bool prepared)
+{
+    QSqlDatabase db = connectionOf(q);
+    if (sql.isEmpty() || !reopenEndedSession(db))
+        return false;
+    const QVariantList values = q.boundValues();
+    QSqlQuery again(db);
+    again.setNumericalPrecisionPolicy(q.numericalPrecisionPolicy());
+    again.setForwardOnly(q.isForwardOnly());
+    bool ok;
+    if (prepared) {
+        ok = again.prepare(sql);
+        for (int i = 0; ok && i < values.size(); ++i)
+            again.bindValue(i, values.at(i));
+        ok = ok && again.exec();
+    } else {
+        ok = again.exec(sql);
+    }
+    q = std::move(again);
+    return ok;
+}
+}
+
+bool Db::exec(QSqlQuery &q) { return q.exec() || runAgain(q, q.lastQuery(), true); }
+
+bool Db::exec(QSqlQuery &q, const QString &sql) { return q.exec(sql) || runAgain(q, sql, false); }
 
 struct Db::Statement::Kept {
     std::unique_ptr<QSqlQuery> query;
@@ -1020,6 +1115,10 @@ Db::Statement::Statement(QSqlDatabase db) : m_db(db)
 void Db::Statement::prepare(const QString &sql, QSql::NumericalPrecisionPolicy precision)
 {
     release();
+    m_sql = sql;
+    m_precision = precision;
+    m_named.clear();
+    m_positional.clear();
     QSqlDatabase db = m_db;
     const QString name = db.connectionName();
     QSqlDriver *driver = db.driver();
@@ -1102,14 +1201,42 @@ void Db::Statement::release()
 Db::Statement &Db::Statement::bind(const QString &placeholder, const QVariant &value)
 {
     m_query->bindValue(placeholder, boundValue(value));
+    auto it = std::find_if(m_named.begin(), m_named.end(), [&](const auto &v) { return v.first == placeholder; });
+    if (it != m_named.end())
+        it->second = value;
+    else
+        m_named.append({placeholder, value});
     return *this;
 }
 
+Db::Statement &Db::Statement::bind(int position, const QVariant &value)
+{
+    m_query->bindValue(position, boundValue(value));
+    auto it = std::find_if(m_positional.begin(), m_positional.end(), [&](const auto &v) { return v.first == position; });
+    if (it != m_positional.end())
+        it->second = value;
+    else
+        m_positional.append({position, value});
+    return *this;
+}
+
+bool Db::Statement::execOnce() { return !m_prepareError.isValid() && m_query->exec(); }
+
 bool Db::Statement::exec()
 {
-    if (m_prepareError.isValid())
+    if (execOnce())
+        return true;
+    if (m_sql.isEmpty() || !reopenEndedSession(m_db))
         return false;
-    return m_query->exec();
+    // The kept statement went with the session: prepared again on the reopened connection, with the same values.
+    const auto named = m_named;
+    const auto positional = m_positional;
+    prepare(m_sql, m_precision);
+    for (const auto &v : named)
+        bind(v.first, v.second);
+    for (const auto &v : positional)
+        bind(v.first, v.second);
+    return execOnce();
 }
 
 bool Db::Statement::next() { return m_query->next(); }

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <utility>
 
 struct DbSettings {
     QString name;   // DB NAME: SQLite file path, or "host[:port]/database" for PostgreSQL
@@ -81,6 +82,12 @@ QString anyOfKeys(const QStringList &columns, const QList<QVariantList> &rows, Q
 //     while (q.next()) use(q.value(0));
 bool runNamed(Statement &q, const QString &sql, const QVariantMap &values, QString *error);
 
+// QSqlQuery::exec (of the statement prepared, or of sql) for a plain query. Like Statement::exec, a statement run
+// outside a transaction whose connection's server session has ended opens the connection again once and runs again
+// (then q is a query of the reopened connection).
+bool exec(QSqlQuery &q);
+bool exec(QSqlQuery &q, const QString &sql);
+
 // Drops the statements kept for a connection. Db does it when it opens, reopens or closes its own connection; code
 // that closes or removes another connection it used with Statement calls it first.
 void forgetStatements(const QString &connectionName);
@@ -123,6 +130,10 @@ ServerSession serverSession(const QString &connectionName);
 //     if (!q.exec()) return fail(q.lastError());
 //     while (q.next()) use(q.value(0));
 //
+// A statement that fails outside a transaction because the connection's server session has ended (the server
+// restarted, or ended it) opens the connection again once, as DbTransaction::begin does, and runs again with the
+// same values; an SQL error, or a failure inside a transaction (lost with its session), fails as it is.
+//
 // The result is released when the object goes out of scope. A statement still in use (an outer loop over its rows)
 // is not handed out twice: a second object with the same text gets a statement of its own for its lifetime.
 // A connection is used from one thread; statements of different connections may be used from different threads.
@@ -139,6 +150,7 @@ public:
     // Takes the kept statement of another text, letting go of the one held.
     void prepare(const QString &sql, QSql::NumericalPrecisionPolicy precision = QSql::LowPrecisionDouble);
     Statement &bind(const QString &placeholder, const QVariant &value);
+    Statement &bind(int position, const QVariant &value);
     bool exec();
     bool next();
     QVariant value(int column) const;
@@ -150,8 +162,13 @@ public:
 
 private:
     void release();
+    bool execOnce();
 
     QSqlDatabase m_db;
+    QString m_sql;  // empty for a statement of the caller's own text
+    QSql::NumericalPrecisionPolicy m_precision = QSql::LowPrecisionDouble;
+    QList<std::pair<QString, QVariant>> m_named;  // the values bound, to bind again on a reopened connection
+    QList<std::pair<int, QVariant>> m_positional;
     std::shared_ptr<Kept> m_kept;
     std::unique_ptr<QSqlQuery> m_own;
     QSqlQuery *m_query = nullptr;

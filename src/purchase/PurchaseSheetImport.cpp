@@ -67,7 +67,7 @@ bool readApplicableItems(const QSet<QString> &wanted, QSet<QString> &found, QStr
         }
         for (int i = start; i < end; ++i)
             Db::bind(q, QStringLiteral(":i%1").arg(i - start), codes.at(i));
-        if (!q.exec()) {
+        if (!Db::exec(q)) {
             error = Db::failureText(q.lastError());
             return false;
         }
@@ -366,7 +366,7 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
     q.prepare(QStringLiteral("SELECT barcode FROM plnt105 WHERE coop = :coop AND buy_ymd = :buy_ymd AND bill_gbn = '1'"));
     Db::bind(q, QStringLiteral(":coop"), Coop);
     Db::bind(q, QStringLiteral(":buy_ymd"), buyYmd);
-    if (!q.exec())
+    if (!Db::exec(q))
         return fail(QStringLiteral("0007"), Db::failureText(q.lastError()));
     while (q.next())
         boxes << q.value(0).toString();
@@ -410,7 +410,7 @@ bool ImportPurchaseExcel(const SheetImportHost &h, const QString &path)
             Db::bind(ins, QStringLiteral(":money"), l.money);
             Db::bind(ins, QStringLiteral(":rmk"), l.rmk);
             Db::bind(ins, QStringLiteral(":user_id"), UserId);
-            if (!ins.exec())
+            if (!Db::exec(ins))
                 return fail(QStringLiteral("0007"), Db::failureText(ins.lastError()));
             boxes << l.barcode;
             ++seq;

@@ -251,6 +251,49 @@ private Q_SLOTS:
         f->close();
     }
 
+    // The station's server session ended while it sat with a weighed piece (the save reads the order line's trace
+    // names first): the piece is stored, taken from stock and printed once with no error shown; when the server does
+    // not take the station back yet, nothing is stored, taken or printed and the station says why, and the next press
+    // saves it once.
+    void aSessionTheServerEnded_data() { TestSupport::addEndedSessionRows(); }
+    void aSessionTheServerEnded()
+    {
+        KALVOR_ENDED_SESSION(ended, *db);
+        const QString tag = QStringLiteral("1859000000101");
+        part(tag, 1, "04", "113001", "20", "LOT-8");
+        QFile::remove(printerFile());
+        TestSupport::PtyPair scale;
+        QVERIFY2(scale.ok(), qPrintable(scale.error()));
+        devices(scale.programEnd());
+        auto f = open<TfrmSoldier_Piece>(1);
+        typeCode(f.get(), tag);
+        QVERIFY(f->btnSavePrint->isEnabled());
+        QVERIFY(scale.write(scaleFrame("0005.04")));
+        QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.04"));
+        DialogScript::clearShown();
+        QString err;
+        QVERIFY2(ended.end(&err), qPrintable(err));
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        if (!ended.serverBack()) {
+            QVERIFY(!DialogScript::shownLines().isEmpty());
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
+            QCOMPARE(stock(), QStringList{"1|" + tag + "|06|20|N|LOT-8"});
+            QVERIFY(!QFile::exists(printerFile()));
+            QVERIFY(scale.write(scaleFrame("0005.04")));
+            QTRY_COMPARE(f->edtWt->text(), QStringLiteral("5.04"));
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        const QString barcode = today().mid(2) + QStringLiteral("0001" "10" "06" "214001" "005" "0");
+        QCOMPARE(TestSupport::rows("SELECT barcode FROM plnt121"), QStringList{barcode});
+        QCOMPARE(stock(), QStringList{"1|" + tag + "|06|14.96|N|LOT-8"});
+        const PrintedLabel label = printedLabel(printerFile(), {});
+        QVERIFY(label.ok);
+        QCOMPARE(label.barcode, barcode);
+        f->close();
+    }
+
     // A government-purchase order cuts without stock; its piece's trace comes from the order line, its label
     // carries "정부수매육" and the single trace name "별도표시".
     void governmentPurchase()

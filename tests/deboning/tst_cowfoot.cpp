@@ -206,6 +206,39 @@ private Q_SLOTS:
         QCOMPARE(f->edtBillSeq1->text(), QStringLiteral("2"));
     }
 
+    // The station's server session ended while it sat with a weighed product: the save stores and prints it once
+    // with no error shown; when the server does not take the station back yet, nothing is stored or printed and the
+    // station says why, and the next press saves it once.
+    void aSessionTheServerEnded_data() { TestSupport::addEndedSessionRows(); }
+    void aSessionTheServerEnded()
+    {
+        KALVOR_ENDED_SESSION(ended, *db);
+        order(ago(1), 3, 1);
+        auto f = open();
+        DialogScript::answer("12.37");
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        DialogScript::clearShown();
+        QString err;
+        QVERIFY2(ended.end(&err), qPrintable(err));
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        if (!ended.serverBack()) {
+            QVERIFY(!DialogScript::shownLines().isEmpty());
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(), 0);
+            QVERIFY(readFile(printerFile()).isEmpty());
+            QCOMPARE(f->edtWt->text(), QStringLiteral("12.37"));
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        const QString bar = today().mid(2) + "0001" + "22" + "01" + "160001" + "012" + "3";
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, barcode FROM plnt110"), QStringList{"1|" + bar});
+        const QString printed = readFile(printerFile()).trimmed();
+        QCOMPARE(printed.count(QStringLiteral("^XA")), 1);
+        const Zpl::Job job = Zpl::parse(printed);
+        QVERIFY2(job.ok, qPrintable(job.error));
+        QCOMPARE(job.barcodes.value(0).data, bar);
+    }
+
     // The checks before a save, in their order; nothing is stored.
     void refusals_data()
     {

@@ -510,6 +510,40 @@ private Q_SLOTS:
         QCOMPARE(f->ProductNo_Panel->text(), QStringLiteral("1"));
     }
 
+    // The station's server session ended while it sat with a weighed part: the save (its piece count read first)
+    // stores and prints the part once with no error shown; when the server does not take the station back yet,
+    // nothing is stored or printed and the station says why, and the next press saves it once.
+    void aSessionTheServerEnded_data() { TestSupport::addEndedSessionRows(); }
+    void aSessionTheServerEnded()
+    {
+        KALVOR_ENDED_SESSION(ended, *db);
+        devices(QStringLiteral("/nonexistent/scale"), QStringLiteral("/nonexistent/reader"));
+        auto f = open();
+        typeTag(f.get(), Tag1);
+        DialogScript::answer("2.5");
+        QTest::mouseClick(f->btWt, Qt::LeftButton);
+        QCOMPARE(f->edtWt->text(), QStringLiteral("2.00"));
+        DialogScript::clearShown();
+        QString err;
+        QVERIFY2(ended.end(&err), qPrintable(err));
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        if (!ended.serverBack()) {
+            QVERIFY(!DialogScript::shownLines().isEmpty());
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110").toInt(), 0);
+            QVERIFY(readFile(printerFile()).isEmpty());
+            QCOMPARE(f->edtWt->text(), QStringLiteral("2.00"));
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, qty_item FROM plnt110"), QStringList{"1|2"});
+        const QString printed = readFile(printerFile()).trimmed();
+        QCOMPARE(printed.count(QStringLiteral("^XA")), 1);
+        const Zpl::Job job = Zpl::parse(printed);
+        QVERIFY2(job.ok, qPrintable(job.error));
+        QCOMPARE(job.barcodes.value(0).data, part("barcode", 1).toString());
+    }
+
     // The picker: today's orders; a chosen carcass clears the TAG field, so its tag cannot be closed by mistake.
     void pickerClearsTheTag()
     {

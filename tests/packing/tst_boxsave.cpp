@@ -562,6 +562,43 @@ private Q_SLOTS:
         QCOMPARE(f->Selected.boxBarcode, box);
     }
 
+    // The station's server session ended while it sat with a full box: the box is stored and printed once with no
+    // error shown; when the server does not take the station back yet, nothing is stored or printed and the station
+    // says why, the box stays filled, and the next press saves it once.
+    void aSessionTheServerEnded_data() { TestSupport::addEndedSessionRows(); }
+    void aSessionTheServerEnded()
+    {
+        KALVOR_ENDED_SESSION(ended, station->db());
+        QStringList codes;
+        for (int i = 1; i <= 3; ++i)
+            codes << addPiece({.seq = i, .weight = "5.00"});
+        auto f = openStation(PackStation::Military);
+        for (const QString &c : codes)
+            scan(f.get(), c);
+        DialogScript::clearShown();
+        QString err;
+        QVERIFY2(ended.end(&err), qPrintable(err));
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        if (!ended.serverBack()) {
+            QVERIFY(!DialogScript::shownLines().isEmpty());
+            QCOMPARE(boxes(), 0);
+            QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE pack_yn = 'Y'").toInt(), 0);
+            QVERIFY(!QFile::exists(printerFile()));
+            QCOMPARE(f->Rows.size(), 3);
+            DialogScript::clearShown();
+            QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        }
+        NO_DIALOGS();
+        const QString box = ymd6() + "0001" "37" "07" "113001" "015" "0";
+        QCOMPARE(TestSupport::rows("SELECT pack_no, box_barcode FROM plnt122"), QStringList{"1|" + box});
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE pack_yn = 'Y' AND box_barcode = :b",
+                                     {{"b", box}}).toInt(), 3);
+        const Zpl::Job job = Zpl::parse(takeLabel().trimmed());
+        QVERIFY2(job.ok, qPrintable(job.error));
+        QCOMPARE(job.barcodes.value(0).data, box);
+        QCOMPARE(f->Rows.size(), 0);
+    }
+
     void aWorkLineThatIsNoNumberRefusesTheSave()
     {
         WorkLine = "3A";

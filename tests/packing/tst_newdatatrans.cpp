@@ -599,6 +599,41 @@ private Q_SLOTS:
         QCOMPARE(f->TagNo_Edit->text(), QString());
     }
 
+    // The station's server session ended while it sat with a filled list (the save reads the next sequence first):
+    // the conversion is stored once with no error shown; when the server does not take the station back yet, nothing
+    // is written and the station says why, keeping the list, and the next press converts once.
+    void aSessionTheServerEnded_data() { TestSupport::addEndedSessionRows(); }
+    void aSessionTheServerEnded()
+    {
+        KALVOR_ENDED_SESSION(ended, station->db());
+        addPart({.seq1 = 1, .weight = "10.25"});
+        addPart({.seq1 = 2, .weight = "3.5"});
+        auto f = open();
+        general(f.get());
+        scan(f.get(), partBarcode(1));
+        scan(f.get(), partBarcode(2));
+        pickItem(f.get());
+        typeTag(f.get(), "123");
+        DialogScript::clearShown();
+        QString err;
+        QVERIFY2(ended.end(&err), qPrintable(err));
+        save(f.get());
+        if (!ended.serverBack()) {
+            QVERIFY(!DialogScript::shownLines().isEmpty());
+            nothingWritten();
+            QCOMPARE(f->Rows.size(), 2);
+            QCOMPARE(f->TagNo_Edit->text(), NewTag);
+            DialogScript::clearShown();
+            save(f.get());
+        }
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, bar_gubun FROM plnt110 WHERE barcode = '" + NewTag + "'"),
+                 QStringList{"3|20"});
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt110 WHERE bar_gubun = '19'"), 2);
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt1000"), 2);
+        QCOMPARE(f->Rows.size(), 0);
+    }
+
     // A registration of the rib station whose commit's answer was lost finds out by its stock row whether it was
     // stored; not stored, the same TAG registers at the next reading.
     void aRibRegistrationWhoseAnswerWasLost_data() { TestSupport::addLostAnswerRows(); }

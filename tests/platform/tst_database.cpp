@@ -509,6 +509,75 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT user_nm FROM plntuser WHERE user_id = 'E1'"), QStringList{"again"});
     }
 
+    // A statement outside a transaction that meets a session the server ended opens the connection again once and
+    // runs with its values, however it is run (a kept statement of the ended session, named values, a plain query
+    // prepared on the ended session, a plain query's text). Inside a transaction it fails: the transaction went with
+    // the session. An SQL error leaves the session as it is.
+    void anEndedSessionIsOpenedAgainByTheNextStatement_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("kept statement") << "kept";
+        QTest::newRow("named values") << "named";
+        QTest::newRow("plain prepared query") << "prepared";
+        QTest::newRow("plain query text") << "text";
+    }
+    void anEndedSessionIsOpenedAgainByTheNextStatement()
+    {
+        QFETCH(QString, way);
+        if (!Db::isPostgres())
+            QSKIP("sessions of a database server");
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('E1', 'again'), ('E2', 'other')"));
+        const QString sql = QStringLiteral("SELECT user_nm FROM plntuser WHERE user_id = :id AND user_nm <> :other");
+        bool ran = false;
+        auto read = [&]() -> QString {
+            QSqlDatabase db = Db::connection();
+            if (way == QLatin1String("kept") || way == QLatin1String("named")) {
+                Db::Statement q(db);
+                if (way == QLatin1String("kept")) {
+                    q.prepare(sql);
+                    q.bind(QStringLiteral(":id"), QStringLiteral("E1"));
+                    q.bind(QStringLiteral(":other"), QStringLiteral("other"));
+                    ran = q.exec();
+                } else {
+                    ran = Db::runNamed(q, sql, {{"id", "E1"}, {"other", "other"}}, nullptr);
+                }
+                return ran && q.next() ? q.value(0).toString() : Db::errorText(q.lastError());
+            }
+            QSqlQuery q(db);
+            if (way == QLatin1String("prepared")) {
+                q.prepare(sql);
+                Db::bind(q, QStringLiteral(":id"), QStringLiteral("E1"));
+                Db::bind(q, QStringLiteral(":other"), QStringLiteral("other"));
+                ran = Db::exec(q);
+            } else {
+                ran = Db::exec(q, QStringLiteral("SELECT user_nm FROM plntuser WHERE user_id = 'E1'"));
+            }
+            return ran && q.next() ? q.value(0).toString() : Db::errorText(q.lastError());
+        };
+        QCOMPARE(read(), QStringLiteral("again"));
+        TestSupport::EndedSession session(*db, TestSupport::SessionBack::AtOnce);
+        const int ended = Db::serverSession(Db::ConnectionName).pid;
+        QString err;
+        QVERIFY2(session.end(&err), qPrintable(err));
+        QCOMPARE(read(), QStringLiteral("again"));
+        QVERIFY(ran);
+        QVERIFY(Db::serverSession(Db::ConnectionName).pid != ended);
+
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY2(session.end(&err), qPrintable(err));
+            read();
+            QVERIFY(!ran);
+        }
+        QCOMPARE(read(), QStringLiteral("again"));
+
+        const int live = Db::serverSession(Db::ConnectionName).pid;
+        Db::Statement bad(Db::connection(), QStringLiteral("SELECT no_such_column FROM plntuser"));
+        QVERIFY(!bad.exec());
+        QCOMPARE(Db::serverSession(Db::ConnectionName).pid, live);
+    }
+
     // A wait for a number lock held by a live session ends with a Korean message, not a frozen screen.
     void lockWaitEndsWithAMessage()
     {

@@ -35,6 +35,8 @@ public:
     // are closed as soon as they are taken (the server does not answer yet).
     // atHold is the step run while a hold cut holds its message.
     void cutAtNextCommit(Cut how, int refused = 0, std::function<void()> atHold = {});
+    // The next `connections` new connections are closed as soon as they are taken (a server not back yet).
+    void refuseNext(int connections) { m_refuse = connections; }
     // The armed cut has happened.
     bool cutDone() const { return m_cutDone; }
 

@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -226,6 +227,69 @@ void TestSupport::LostAnswer::arm()
 bool TestSupport::LostAnswer::happened() const
 {
     return m_link ? m_link->cutDone() : Db::armedCommitFault() == Db::CommitFault::None;
+}
+
+void TestSupport::addEndedSessionRows()
+{
+    QTest::addColumn<SessionBack>("back");
+    QTest::newRow("session ended, server back") << SessionBack::AtOnce;
+    QTest::newRow("session ended, server not back yet") << SessionBack::AfterOneRefusal;
+}
+
+TestSupport::EndedSession::EndedSession(ScopedDatabase &db, SessionBack back) : m_db(db), m_back(back)
+{
+    if (m_db.m_engine != QLatin1String("postgres")) {
+        m_skip = QStringLiteral("a session of a database server: PostgreSQL");
+        return;
+    }
+    if (back == SessionBack::AtOnce)
+        return;
+    m_link = std::make_unique<CuttableLink>(env("KALVOR_TEST_PG_HOST"), quint16(env("KALVOR_TEST_PG_PORT").toInt()));
+    if (!m_link->ok())
+        m_error = QStringLiteral("the link does not listen");
+    else if (!m_db.reopenThrough(m_link->port(), &m_error) && m_error.isEmpty())
+        m_error = QStringLiteral("not opened through the link");
+}
+
+TestSupport::EndedSession::~EndedSession()
+{
+    if (m_link)
+        m_db.reopenThrough(quint16(env("KALVOR_TEST_PG_PORT").toInt()));
+}
+
+bool TestSupport::EndedSession::end(QString *error)
+{
+    const Db::ServerSession s = Db::serverSession(QString::fromLatin1(Db::ConnectionName));
+    QString failed = s.pid == 0 ? QStringLiteral("no server session") : QString();
+    const QString opened = failed.isEmpty() ? onOwnConnection(QStringLiteral("session_ender"), [&](QSqlDatabase &db) {
+        QSqlQuery end(db);
+        end.prepare(QStringLiteral("SELECT pg_terminate_backend(:pid)"));
+        Db::bind(end, QStringLiteral(":pid"), s.pid);
+        if (!end.exec()) {
+            failed = Db::errorText(end.lastError());
+            return;
+        }
+        QSqlQuery left(db);
+        left.prepare(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = :pid"));
+        for (int i = 0; i < 250; ++i) {
+            Db::bind(left, QStringLiteral(":pid"), s.pid);
+            if (!left.exec()) {
+                failed = Db::errorText(left.lastError());
+                return;
+            }
+            if (!left.next())
+                return;
+            QThread::msleep(20);
+        }
+        failed = QStringLiteral("the session has not ended");
+    }) : QString();
+    if (failed.isEmpty())
+        failed = opened;
+    if (failed.isEmpty() && m_link)
+        m_link->refuseNext(1);
+    if (error)
+        *error = failed;
+    return failed.isEmpty();
 }
 
 bool TestSupport::exec(const QString &sql, const QVariantMap &values)

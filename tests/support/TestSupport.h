@@ -42,6 +42,7 @@ public:
 
 private:
     friend class LostAnswer;
+    friend class EndedSession;
     QString m_engine;
     QTemporaryDir m_dir;
     bool m_ok = false;
@@ -75,6 +76,33 @@ public:
 private:
     ScopedDatabase &m_db;
     LostAt m_at;
+    QString m_skip, m_error;
+    std::unique_ptr<CuttableLink> m_link;
+};
+
+// A station session the server has ended (restarted, or ended it) while the station sat idle, met by the next save
+// (PostgreSQL): the server takes the station's new connection at once, or refuses the first one (not back yet).
+enum class SessionBack { AtOnce, AfterOneRefusal };
+// In a test's _data(): one row per kind (column "back").
+void addEndedSessionRows();
+
+// The ended session of one test. The refusing kind opens the program's connection through a link of its own (and
+// back to the server when done); end() it just before the save.
+class EndedSession {
+public:
+    EndedSession(ScopedDatabase &db, SessionBack back);
+    ~EndedSession();
+    QString skipReason() const { return m_skip; }
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    // Ends the server session of the program's connection from a connection of its own and waits until it is gone.
+    bool end(QString *error = nullptr);
+    // The next save may reach the server (true), or its first try to connect again is refused (false).
+    bool serverBack() const { return m_back == SessionBack::AtOnce; }
+
+private:
+    ScopedDatabase &m_db;
+    SessionBack m_back;
     QString m_skip, m_error;
     std::unique_ptr<CuttableLink> m_link;
 };
@@ -139,6 +167,16 @@ private:
 }
 
 Q_DECLARE_METATYPE(TestSupport::LostAt)
+Q_DECLARE_METATYPE(TestSupport::SessionBack)
+
+// In a test whose _data() has the ended-session rows: `name`, the ended session of the current row on `database`;
+// the test skips on SQLite (no server session).
+#define KALVOR_ENDED_SESSION(name, database)                                                                     \
+    QFETCH(TestSupport::SessionBack, back);                                                                        \
+    TestSupport::EndedSession name(database, back);                                                                \
+    if (!name.skipReason().isEmpty())                                                                              \
+        QSKIP(qPrintable(name.skipReason()));                                                                      \
+    QVERIFY2(name.ok(), qPrintable(name.error()))
 
 // In a test whose _data() has the lost-answer rows: `name`, the lost answer of the current row on `database`; the
 // test skips where the kind does not apply to the engine.
