@@ -250,11 +250,16 @@ void BM_DownloadMasters(benchmark::State &state, QString engine)
         return;
     }
     const int rows = int(std::size(ItemGroups)) * ItemsPerGroup + 3 * CustomersPerKind;
-    std::vector<double> first, again;
+    std::vector<double> first, again, calls;
     auto download = [&](std::vector<double> &times) {
         tpend();
         DialogScript::start();
         TfrmCommDown dlg;
+        // The time of the central server's calls (10 per download), apart from the writing.
+        QElapsedTimer call;
+        double called = 0;
+        QObject::connect(dlg.TMAX, &TTMAX::OnBeforCall, [&call] { call.start(); });
+        QObject::connect(dlg.TMAX, &TTMAX::OnAfterCall, [&call, &called] { called += call.nsecsElapsed() / 1e6; });
         for (QCheckBox *b : {dlg.Comm_Chk, dlg.Meat_Chk, dlg.Dae_Chk, dlg.Brand_Chk, dlg.MeatIn_Chk})
             b->setChecked(false);
         dlg.Item_Chk->setChecked(true);
@@ -263,6 +268,7 @@ void BM_DownloadMasters(benchmark::State &state, QString engine)
         t.start();
         dlg.DataDownLoadClick();
         times.push_back(t.nsecsElapsed() / 1e6);
+        calls.push_back(called);
         const int stored = TestSupport::scalar("SELECT COUNT(*) FROM plntitem").toInt() +
                            TestSupport::scalar("SELECT COUNT(*) FROM plntcust").toInt();
         const QStringList closing{QStringLiteral("자료받기가 완료되었습니다."), QString()};
@@ -286,11 +292,13 @@ void BM_DownloadMasters(benchmark::State &state, QString engine)
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
-    g_summary.push_back(QStringLiteral("download of %1 items and customers  %2  into empty tables median %3 s; again over them %4 s")
+    g_summary.push_back(QStringLiteral("download of %1 items and customers  %2  into empty tables median %3 s; again over them %4 s"
+                                       " (of which the calls %5 s)")
                             .arg(rows)
                             .arg(engine, -8)
                             .arg(medianOf(first) / 1000, 0, 'f', 2)
-                            .arg(medianOf(again) / 1000, 0, 'f', 2));
+                            .arg(medianOf(again) / 1000, 0, 'f', 2)
+                            .arg(medianOf(calls) / 1000, 0, 'f', 2));
 }
 
 // ---- save with label ----
