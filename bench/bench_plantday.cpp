@@ -755,7 +755,7 @@ void countRoundTrips(const QString &day)
     auto report = [&](const char *name, const std::function<bool()> &work) {
         const int cold = roundTrips(dir.filePath(QStringLiteral("cold")), work);
         const int warm = roundTrips(dir.filePath(QStringLiteral("warm")), work);
-        std::printf("  %-34s %3d / %3d%s\n", name, cold, warm, warm > 12 ? "   (over 12)" : "");
+        std::printf("  %-38s %3d / %3d%s\n", name, cold, warm, warm > 12 ? "   (over 12)" : "");
     };
     const QString line = QString::number(lineOf(0));
     auto part = [&] {
