@@ -1,5 +1,6 @@
 // The database and exchange steps an operator waits for, on both engines:
 //  - the download of 20,000 work orders from the central-server double (time, peak memory against the reply's size);
+//  - the download of 10,900 items and customers, into empty tables and again over the stored rows;
 //  - "저장/라벨지" of a deboned part (the piece count, the save, the order totals and the label) with 10^4 and 10^6
 //    work orders in the plant, with and without an order carrying a label species: p50/p99, and on PostgreSQL the
 //    round trips of one save counted from the client's protocol trace.
@@ -191,6 +192,113 @@ void BM_Download(benchmark::State &state, QString engine)
                             .arg(worstPeak / double(replyBytes), 0, 'f', 2)
                             .arg(medianOf(callTimes) / 1000, 0, 'f', 2)
                             .arg(medianOf(cpuTimes) / 1000, 0, 'f', 2));
+}
+
+// ---- download of items and customers ----
+
+constexpr int ItemGroups[] = {1, 2, 3, 4, 5, 6, 9};
+constexpr int ItemsPerGroup = 1000, CustomersPerKind = 1300;  // 7,000 items and 3,900 customers: 10,900 rows
+
+// The first download of the masters into empty tables, then the same download again over the stored rows.
+void BM_DownloadMasters(benchmark::State &state, QString engine)
+{
+    TestSupport::ScopedDatabase db(engine);
+    if (!db.ok()) {
+        state.SkipWithError(qPrintable(db.error()));
+        return;
+    }
+    QTemporaryDir station, fixtures;
+    SetProgramDir(station.path());
+    TestSupport::writeFile(ProgramIniPath(), "[작업라인]\nLINE=1\n");
+    WorkLine = QStringLiteral("1");
+    Coop = QStringLiteral("1859");
+    UserId = QStringLiteral("1001");
+    QJsonArray itemReplies, customerReplies;
+    for (int g : ItemGroups) {
+        QJsonArray rows;
+        for (int i = 0; i < ItemsPerGroup; ++i) {
+            const QString code = QString::number(g * 100000 + i);
+            rows.append(QJsonObject{{"STR101", QStringLiteral("%1").arg(g, 2, 10, QLatin1Char('0'))}, {"STR102", code},
+                                    {"STR103", QStringLiteral("품목 %1 긴이름").arg(code)},
+                                    {"STR105", QStringLiteral("품목 %1").arg(code)}, {"STR108", "11"}, {"STR109", "01"},
+                                    {"STR110", "KG"}, {"STR112", QStringLiteral("규격")}, {"STR116", "22"},
+                                    {"STR118", "1"}, {"INT119", 30}, {"DBL120", 12.0}, {"STR121", "D"},
+                                    {"STR122", QStringLiteral("가공")}, {"STR123", QStringLiteral("진공")},
+                                    {"STR124", "880" + code}, {"STR125", "1"}, {"STR127", QStringLiteral("한우")},
+                                    {"STR128", QStringLiteral("소")}, {"STR129", QStringLiteral("킬로그램")},
+                                    {"STR132", "A"}, {"STR133", "C1"}, {"STR134", "B"}, {"DBL136", 1.25},
+                                    {"DBL142", 0.5}, {"STR143", "0"}, {"STR144", QStringLiteral("국내산")},
+                                    {"DBL145", 7.0}, {"DBL146", 2.345}, {"STR148", "Beef"}});
+        }
+        itemReplies.append(QJsonObject{
+            {"when", QJsonObject{{"STR001", QStringLiteral("%1").arg(g, 2, 10, QLatin1Char('0'))}}}, {"rows", rows}});
+    }
+    for (int k = 1; k <= 3; ++k) {
+        QJsonArray rows;
+        for (int i = 0; i < CustomersPerKind; ++i)
+            rows.append(QJsonObject{{"STR101", QString::number(k * 1000000 + i)},
+                                    {"STR102", QStringLiteral("거래처 %1").arg(i)}, {"STR103", QStringLiteral("약칭")}});
+        customerReplies.append(QJsonObject{{"when", QJsonObject{{"STR100", QStringLiteral("S0%1").arg(k)}}},
+                                           {"rows", rows}});
+    }
+    TestSupport::writeFile(fixtures.filePath("CBG123.json"), QJsonDocument(QJsonObject{{"replies", itemReplies}}).toJson());
+    TestSupport::writeFile(fixtures.filePath("CBG223_01.json"),
+                           QJsonDocument(QJsonObject{{"replies", customerReplies}}).toJson());
+    CentralServerDouble server;
+    if (!server.startForStation(fixtures.path(), QDir(station.path()).filePath("tmax.env"), {}, 60)) {
+        state.SkipWithError("central-server double did not start");
+        return;
+    }
+    const int rows = int(std::size(ItemGroups)) * ItemsPerGroup + 3 * CustomersPerKind;
+    std::vector<double> first, again, calls;
+    auto download = [&](std::vector<double> &times) {
+        tpend();
+        DialogScript::start();
+        TfrmCommDown dlg;
+        // The time of the central server's calls (10 per download), apart from the writing.
+        QElapsedTimer call;
+        double called = 0;
+        QObject::connect(dlg.TMAX, &TTMAX::OnBeforCall, [&call] { call.start(); });
+        QObject::connect(dlg.TMAX, &TTMAX::OnAfterCall, [&call, &called] { called += call.nsecsElapsed() / 1e6; });
+        for (QCheckBox *b : {dlg.Comm_Chk, dlg.Meat_Chk, dlg.Dae_Chk, dlg.Brand_Chk, dlg.MeatIn_Chk})
+            b->setChecked(false);
+        dlg.Item_Chk->setChecked(true);
+        dlg.Cust_Chk->setChecked(true);
+        QElapsedTimer t;
+        t.start();
+        dlg.DataDownLoadClick();
+        times.push_back(t.nsecsElapsed() / 1e6);
+        calls.push_back(called);
+        const int stored = TestSupport::scalar("SELECT COUNT(*) FROM plntitem").toInt() +
+                           TestSupport::scalar("SELECT COUNT(*) FROM plntcust").toInt();
+        const QStringList closing{QStringLiteral("자료받기가 완료되었습니다."), QString()};
+        if (stored != rows || DialogScript::shownLines() != closing) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 rows stored; %2").arg(stored).arg(DialogScript::shownLines().join(" / "))));
+            return false;
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        TestSupport::exec("DELETE FROM plntitem");
+        TestSupport::exec("DELETE FROM plntcust");
+        state.ResumeTiming();
+        if (!download(first) || !download(again))
+            break;
+    }
+    server.stop();
+    SetProgramDir(QString());
+    const auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    g_summary.push_back(QStringLiteral("download of %1 items and customers  %2  into empty tables median %3 s; again over them %4 s"
+                                       " (of which the calls %5 s)")
+                            .arg(rows)
+                            .arg(engine, -8)
+                            .arg(medianOf(first) / 1000, 0, 'f', 2)
+                            .arg(medianOf(again) / 1000, 0, 'f', 2)
+                            .arg(medianOf(calls) / 1000, 0, 'f', 2));
 }
 
 // ---- save with label ----
@@ -385,6 +493,9 @@ int main(int argc, char **argv)
     ResetSharedState();
     for (const QString &e : engines()) {
         benchmark::RegisterBenchmark(qPrintable("Download20000/" + e), BM_Download, e)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(qPrintable("DownloadItemsCustomers10900/" + e), BM_DownloadMasters, e)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
         for (int orders : {10000, 1000000})

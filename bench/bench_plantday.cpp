@@ -11,7 +11,8 @@
 // The day runs with 1 station and with N (default 8), one day each on the same database, and prints each save kind's
 // p50/p99, the saves per second and the day's wall time of both, their ratios, and the load average. Then it counts
 // each save's round trips (its label's reads included) from the client's protocol trace, those of the other
-// stations' saves (conversion, purchase receiving, surplus, the cutting stations' TAG registrations) too.
+// stations' saves (conversion, purchase receiving, surplus, the cutting stations' TAG registrations) too. Last the
+// surplus screen and the rib surplus screen save side by side, in two processes, on stock of one work-order line.
 //
 //   bench_plantday [--stations N] [--carcasses C]      PostgreSQL: KALVOR_BENCH_DURABLE_PG_PORT (127.0.0.1, postgres)
 //
@@ -418,6 +419,166 @@ int roundTrips(const QString &file, const std::function<bool()> &work)
     return trips;
 }
 
+// ---- Surplus rows ------------------------------------------------------------------------------------------------
+
+// An open stock row of the day (bar_gubun '06') whose material came from work-order line 8/1 of the day.
+SubMealRow surplusStock(const QString &day, int inNo, int line, const QString &barcode)
+{
+    SubMealRow s;
+    s.coop = Plant;
+    s.in_ymd = day;
+    s.in_no = inNo;
+    s.work_line = line;
+    s.barcode = barcode;
+    s.item_cd = QStringLiteral("113001");
+    s.mp_ymd = day;
+    s.mp_no = 8;
+    s.mp_seq = 1;
+    s.gubun = QStringLiteral("2");
+    s.pum_cd = QStringLiteral("01");
+    s.grade = QStringLiteral("11");
+    s.ice_cd = QStringLiteral("2");
+    s.butcher_ymd = day;
+    s.limit_day = 10;
+    s.limit_ymd = day;
+    s.class_cd = QStringLiteral("LOT-SURPLUS");
+    s.bar_gubun = QStringLiteral("06");
+    return s;
+}
+
+// The same stock row as the rib surplus screen lists it.
+SurplusListRow ribStock(const SubMealRow &s)
+{
+    SurplusListRow row;
+    row.coop = s.coop;
+    row.inYmd = s.in_ymd;
+    row.inNo = s.in_no;
+    row.barcode = s.barcode;
+    row.itemCd = s.item_cd;
+    row.mpYmd = s.mp_ymd;
+    row.mpNo = s.mp_no;
+    row.mpSeq = s.mp_seq;
+    row.gubun = s.gubun;
+    row.pumCd = s.pum_cd;
+    row.grade = s.grade;
+    row.iceCd = s.ice_cd;
+    row.butcherYmd = s.butcher_ymd;
+    row.limitDay = s.limit_day;
+    row.limitYmd = s.limit_ymd;
+    row.classCd = s.class_cd;
+    return row;
+}
+
+// ---- Surplus and rib surplus side by side ---------------------------------------------------------------------------
+
+// Stock rows of each side: the surplus screen's on line 39, the rib surplus screen's on line 10.
+constexpr int SurplusBase = 700000, RibSurplusBase = 800000;
+
+// One process saving surpluses one after the other: kind 0 the surplus screen's save, 1 the rib surplus screen's.
+int surplusStationMain(int kind, const QString &day, int count, const QString &outPath)
+{
+    if (!openExisting())
+        return 2;
+    Coop = Plant;
+    UserId = QStringLiteral("S%1").arg(kind);
+    WorkLine = kind == 0 ? QStringLiteral("39") : QStringLiteral("10");
+    std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
+    QFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly))
+        return 3;
+    QTextStream t(&out);
+    for (int i = 1; i <= count; ++i) {
+        const int inNo = (kind == 0 ? SurplusBase : RibSurplusBase) + i;
+        const SubMealRow s = surplusStock(day, inNo, kind == 0 ? 39 : 10, QStringLiteral("SBS%1").arg(inNo));
+        QString failure;
+        if (kind == 0) {
+            const SurplusOutcome o = SaveSurplus(Db::connection(), s, QStringLiteral("SBSTAG%1").arg(inNo),
+                                                 Weight::fromGrams(2500), SurplusContext{Plant, WorkLine, UserId});
+            if (!o.ok)
+                failure = o.line1 + QLatin1Char(' ') + o.line2;
+        } else {
+            const RibSurplus::SaveResult r = RibSurplus::Save(ribStock(s), Weight::fromGrams(2500), day, 1);
+            if (r.kind != RibSurplus::SaveResult::Saved)
+                failure = QStringLiteral("%1 %2 %3").arg(int(r.kind)).arg(r.line1, r.engineText);
+        }
+        t << (failure.isEmpty() ? QStringLiteral("ok") : QStringLiteral("failed ") + failure.simplified()) << '\n';
+    }
+    Db::close();
+    return 0;
+}
+
+// The surplus screen and the rib surplus screen saving at once, each in a process of its own, on stock taken from
+// one work-order line: every save stored, under numbers of its own.
+bool surplusSideBySide(const QString &program, const QString &day, int perSide)
+{
+    using BenchDb::exec;
+    const QVariantMap v{{QStringLiteral("d"), day}, {QStringLiteral("n"), perSide}};
+    for (const auto &[base, line] : {std::pair{SurplusBase, 39}, std::pair{RibSurplusBase, 10}}) {
+        QVariantMap w = v;
+        w.insert(QStringLiteral("base"), base);
+        w.insert(QStringLiteral("line"), line);
+        if (!exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, mp_ymd, mp_no, mp_seq,"
+                                 " mp_seq1, bill_gbn, bar_gubun, item_cd, barcode, pum_cd, grade, qty_item, qty_use,"
+                                 " ice_cd, limit_day, limit_ymd, class_cd, butcher_ymd, work_yn, trans_yn)"
+                                 " SELECT '1859', :d, :base + i, :line, '2', :d, 8, 1, 0, '1', '06', '113001',"
+                                 " 'SBS' || (:base + i), '01', '11', 20, 5, '2', 10, :d, 'LOT-SURPLUS', :d, 'N', 'N'"
+                                 " FROM generate_series(1, :n) AS g(i)"),
+                  w))
+            return false;
+    }
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int kind = 0; kind < 2; ++kind) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, {QStringLiteral("--surplus"), QString::number(kind), QStringLiteral("--day"), day,
+                           QStringLiteral("--count"), QString::number(perSide), QStringLiteral("--out"),
+                           dir.filePath(QStringLiteral("surplus%1.txt").arg(kind))});
+        procs.push_back(std::move(p));
+    }
+    for (auto &p : procs) {
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(60000))
+                return false;
+        p->readLine();
+    }
+    for (auto &p : procs) {
+        p->write("go\n");
+        p->waitForBytesWritten();
+    }
+    int saved = 0, failed = 0, duplicates = 0;
+    QStringList firstFailures;
+    for (int kind = 0; kind < 2; ++kind) {
+        procs[size_t(kind)]->waitForFinished(-1);
+        QFile f(dir.filePath(QStringLiteral("surplus%1.txt").arg(kind)));
+        if (procs[size_t(kind)]->exitCode() != 0 || !f.open(QIODevice::ReadOnly))
+            return false;
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line == QLatin1String("ok")) {
+                ++saved;
+                continue;
+            }
+            ++failed;
+            duplicates += line.contains(QLatin1String("duplicate key")) ? 1 : 0;
+            if (firstFailures.size() < 3)
+                firstFailures << line;
+        }
+    }
+    QSqlQuery q(Db::connection());
+    q.prepare(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT mp_seq1) FROM plnt110 WHERE coop = '1859'"
+                             " AND mp_ymd = :d AND mp_no = 8 AND mp_seq = 1"));
+    q.bindValue(QStringLiteral(":d"), day);
+    const bool read = q.exec() && q.next();
+    std::printf("\nSurplus and rib surplus side by side (2 processes, %d saves each, one work-order line): %d saved,"
+                " %d failed (%d duplicate key); %d records under %d numbers\n",
+                perSide, saved, failed, duplicates, read ? q.value(0).toInt() : -1, read ? q.value(1).toInt() : -1);
+    for (const QString &f : firstFailures)
+        std::printf("  %s\n", qPrintable(f));
+    return true;
+}
+
 // The saves of the other stations, each on rows of its own: the conversion, the purchase receiving's box scan and
 // TAG issue, the surplus saves and the cutting stations' TAG registrations.
 void otherSaves(const QString &day, const std::function<void(const char *, const std::function<bool()> &)> &report)
@@ -461,7 +622,8 @@ void otherSaves(const QString &day, const std::function<void(const char *, const
         return;
     }
 
-    // The conversion press: the next number shown, then the save (the parts were looked up when scanned).
+    // The conversion press: the save, which answers the next number the screen shows (the parts were looked up
+    // when scanned).
     QList<QList<ConvRow>> parts;
     for (int c = 0; c < 2; ++c) {
         parts << QList<ConvRow>();
@@ -482,13 +644,10 @@ void otherSaves(const QString &day, const std::function<void(const char *, const
         in.itemCd = QStringLiteral("310001");
         in.groupKind = QStringLiteral("4");
         in.rows = parts.takeFirst();
-        QString err;
-        const auto shown = NextConvMpSeq1(db, Plant, day, &err);
-        in.shownSeq = shown.value_or(0);
         const ConversionOutcome out = SaveConversion(db, in);
         if (out.status != ConversionOutcome::Saved)
             std::fprintf(stderr, "conversion: %s %s\n", qPrintable(out.line1), qPrintable(out.line2));
-        return shown && out.status == ConversionOutcome::Saved;
+        return out.status == ConversionOutcome::Saved && out.nextSeq > 0;
     });
 
     // A box scanned at the purchase receiving, as the screen does it: the pending gate, the box's line, its scan
@@ -519,39 +678,22 @@ void otherSaves(const QString &day, const std::function<void(const char *, const
         }
     }
     int issued = 0;
-    report("receiving TAG issue (2 boxes)", [&] {
+    report("receiving TAG issue (2 boxes) + list", [&] {
         const QList<PurchaseLine> batch = boxes.mid(0, 2);
         boxes = boxes.mid(2);
         const auto r = DomesticPurchase::IssueTag(day, QStringLiteral("BUYTAG%1").arg(++issued), batch);
         if (r.kind != PurchaseTag::IssueResult::Issued)
             std::fprintf(stderr, "TAG issue: %d %s\n", int(r.kind), qPrintable(r.engineText));
-        return r.kind == PurchaseTag::IssueResult::Issued;
+        // What the screen shows again: the TAG list, with the pending totals and the supplier in its statement.
+        QList<DomesticPurchase::TagRecord> records;
+        DomesticPurchase::AfterIssue after;
+        return r.kind == PurchaseTag::IssueResult::Issued &&
+               DomesticPurchase::ReadTagRecords(day, records, after, nullptr) && after.read;
     });
 
     // The surplus of a stock row under a new TAG (잉여정리), and the rib station's surplus part.
     int surplus = 0;
-    auto stockRow = [&](int i) {
-        SubMealRow s;
-        s.coop = Plant;
-        s.in_ymd = day;
-        s.in_no = 900000 + i;
-        s.work_line = 39;
-        s.barcode = QStringLiteral("SUR%1").arg(i);
-        s.item_cd = QStringLiteral("113001");
-        s.mp_ymd = day;
-        s.mp_no = 8;
-        s.mp_seq = 1;
-        s.gubun = QStringLiteral("2");
-        s.pum_cd = QStringLiteral("01");
-        s.grade = QStringLiteral("11");
-        s.ice_cd = QStringLiteral("2");
-        s.butcher_ymd = day;
-        s.limit_day = 10;
-        s.limit_ymd = day;
-        s.class_cd = QStringLiteral("LOT-SURPLUS");
-        s.bar_gubun = QStringLiteral("06");
-        return s;
-    };
+    auto stockRow = [&](int i) { return surplusStock(day, 900000 + i, 39, QStringLiteral("SUR%1").arg(i)); };
     report("surplus", [&] {
         ++surplus;
         const SurplusOutcome out = SaveSurplus(db, stockRow(surplus), QStringLiteral("SURTAG%1").arg(surplus),
@@ -561,24 +703,7 @@ void otherSaves(const QString &day, const std::function<void(const char *, const
         return out.ok;
     });
     report("rib surplus part", [&] {
-        const SubMealRow s = stockRow(++surplus);
-        SurplusListRow row;
-        row.coop = s.coop;
-        row.inYmd = s.in_ymd;
-        row.inNo = s.in_no;
-        row.barcode = s.barcode;
-        row.itemCd = s.item_cd;
-        row.mpYmd = s.mp_ymd;
-        row.mpNo = s.mp_no;
-        row.mpSeq = s.mp_seq;
-        row.gubun = s.gubun;
-        row.pumCd = s.pum_cd;
-        row.grade = s.grade;
-        row.iceCd = s.ice_cd;
-        row.butcherYmd = s.butcher_ymd;
-        row.limitDay = s.limit_day;
-        row.limitYmd = s.limit_ymd;
-        row.classCd = s.class_cd;
+        const SurplusListRow row = ribStock(stockRow(++surplus));
         const RibSurplus::SaveResult r = RibSurplus::Save(row, Weight::fromGrams(4500), day, 1);
         if (r.kind != RibSurplus::SaveResult::Saved)
             std::fprintf(stderr, "rib surplus: %d %s %s\n", int(r.kind), qPrintable(r.line1), qPrintable(r.engineText));
@@ -630,7 +755,7 @@ void countRoundTrips(const QString &day)
     auto report = [&](const char *name, const std::function<bool()> &work) {
         const int cold = roundTrips(dir.filePath(QStringLiteral("cold")), work);
         const int warm = roundTrips(dir.filePath(QStringLiteral("warm")), work);
-        std::printf("  %-34s %3d / %3d%s\n", name, cold, warm, warm > 12 ? "   (over 12)" : "");
+        std::printf("  %-38s %3d / %3d%s\n", name, cold, warm, warm > 12 ? "   (over 12)" : "");
     };
     const QString line = QString::number(lineOf(0));
     auto part = [&] {
@@ -736,6 +861,11 @@ int main(int argc, char **argv)
         return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
     };
     const int carcasses = option(QStringLiteral("--carcasses"), QStringLiteral("200")).toInt();
+    if (args.contains(QStringLiteral("--surplus")))
+        return surplusStationMain(option(QStringLiteral("--surplus"), QStringLiteral("0")).toInt(),
+                                  option(QStringLiteral("--day"), QString()),
+                                  option(QStringLiteral("--count"), QStringLiteral("1")).toInt(),
+                                  option(QStringLiteral("--out"), QString()));
     if (args.contains(QStringLiteral("--station")))
         return stationMain(option(QStringLiteral("--station"), QStringLiteral("0")).toInt(),
                            option(QStringLiteral("--stations"), QStringLiteral("1")).toInt(),
@@ -769,6 +899,8 @@ int main(int argc, char **argv)
     if (!seedDay(QStringLiteral("20300103"), 1, 10))
         return 1;
     countRoundTrips(QStringLiteral("20300103"));
+    if (!surplusSideBySide(program, QStringLiteral("20300104"), 160))
+        return 1;
     Db::close();
     return 0;
 }

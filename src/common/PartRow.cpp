@@ -8,6 +8,11 @@ int ReadPartSequence(QSqlDatabase db, const QString &coop, const QString &ymd, Q
     return NextPartSequence(q, error);
 }
 
+DbLock PartNumbersLock(const QString &coop, const QString &ymd)
+{
+    return DbLock{QStringLiteral("plnt110"), coop + QLatin1Char('|') + ymd, false};
+}
+
 int NextPartSequence(Db::Statement &q, QString *error)
 {
     if (!q.exec() || !q.next()) {

@@ -181,10 +181,8 @@ SaveResult Save(const SurplusListRow &row, Weight weight, const QString &makeYmd
                            {QStringLiteral("ymd"), row.mpYmd.trimmed()},
                            {QStringLiteral("no"), row.mpNo},
                            {QStringLiteral("seq"), row.mpSeq}};
-    if (!tx.lockScope(QStringLiteral("plnt110.mp_seq1"),
-                      QStringList{Coop, row.mpYmd.trimmed(), QString::number(row.mpNo), QString::number(row.mpSeq)}
-                          .join(QLatin1Char('|')),
-                      &r.engineText)) {
+    // The same lock as the surplus screen's and the deboned-part save's, which number rows of the same date.
+    if (!tx.lockScopes({PartNumbersLock(Coop, row.mpYmd.trimmed())}, &r.engineText)) {
         r.kind = SaveResult::NumberFailed;
         return r;
     }

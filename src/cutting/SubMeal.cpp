@@ -172,6 +172,21 @@ bool LoadSubMealRecords(QSqlDatabase db, const SubMealQuery &query, QList<SubMea
     return loadRows(db, sql, values, RecordColumns, rows, error);
 }
 
+QStringList SurplusTagRefusal(TagUse use, const QString &engineText)
+{
+    switch (use) {
+    case TagUse::OpenRecord:
+        return {QStringLiteral("사용하고 있는 TAG입니다."), QStringLiteral("다른 TAG를 사용 하십시오.")};
+    case TagUse::OpenStock:
+        return {QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), QString()};
+    case TagUse::DbError:
+        return {QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), engineText};
+    case TagUse::Free:
+        break;
+    }
+    return {};
+}
+
 SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QString &tag, Weight weight,
                            const SurplusContext &ctx)
 {
@@ -193,15 +208,9 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
         return failed(dbError, err);
     const TagUse use = CheckTagInUse(db, ctx.coop, tag, &err);
     out.tagRefused = use != TagUse::Free;
-    switch (use) {
-    case TagUse::OpenRecord:
-        return failed(QStringLiteral("사용하고 있는 TAG입니다."), QStringLiteral("다른 TAG를 사용 하십시오."));
-    case TagUse::OpenStock:
-        return failed(QStringLiteral("아직 잉여처리가 않되어 있는 TAG입니다."), QString());
-    case TagUse::DbError:
-        return failed(QStringLiteral("plnt110 자료오류!! 전산실로 문의바랍니다! -- [0005]"), err);
-    case TagUse::Free:
-        break;
+    if (out.tagRefused) {
+        const QStringList lines = SurplusTagRefusal(use, err);
+        return failed(lines.value(0), lines.value(1));
     }
 
     // The stock row is closed by this save only while it is still open.
@@ -219,7 +228,7 @@ SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QStri
 
     // Last the record's number, under the lock the deboned-part save takes for the same order date (after the TAG's,
     // in the order every TAG-giving save takes them).
-    if (!tx.lockScope(QStringLiteral("plnt110"), stock.coop + QLatin1Char('|') + stock.mp_ymd, &err))
+    if (!tx.lockScopes({PartNumbersLock(ctx.coop, stock.mp_ymd)}, &err))
         return failed(dbError, err);
     Db::Statement n(db, QStringLiteral("SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop"
                                        " AND mp_ymd = :mp_ymd AND mp_no = :mp_no AND mp_seq = :mp_seq"));
@@ -608,6 +617,15 @@ void TfrmSubMeal::btnSavePrintClick()
     const auto w = Weight::parseTaken(edtWt->toolTip().trimmed());
     const Weight weight = w ? w->cutTo10g() : Weight();
     if (weight <= Weight::fromGrams(100)) {
+        // The TAG comes first: a TAG that may not be given is told as such and stays in the field. The look is
+        // made on this refusal only; a save checks the TAG under its lock.
+        QString err;
+        const TagUse use = CheckTagInUse(Db::connection(), Coop, tag, &err);
+        if (use != TagUse::Free) {
+            const QStringList lines = SurplusTagRefusal(use, err);
+            ShowMsg(lines.value(0), Qt::black, lines.value(1));
+            return;
+        }
         ShowMsg(QStringLiteral("저울에 대상물품을 올리십시오!!"), Qt::black);
         TagNo_Edit->clear();
         return;

@@ -3,12 +3,14 @@
 // with a new TAG and recorded as a surplus record (plnt110) while the stock row is closed; a row can also be
 // closed without surplus ("완료") and, on the office terminal, a row so closed reopened behind the office password.
 #include "common/FirstShow.h"
+#include "common/TagReuse.h"
 #include "common/Weight.h"
 
 #include <QDialog>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QCheckBox;
@@ -46,6 +48,8 @@ struct SurplusOutcome {
 struct SurplusContext {
     QString coop, workLine, userId;
 };
+// The two lines the screen shows for a TAG that may not be given (empty for a free one).
+QStringList SurplusTagRefusal(TagUse use, const QString &engineText);
 // Closes the stock row and writes the surplus record under the TAG in one transaction; commits only when this
 // save closed the row and wrote the record.
 SurplusOutcome SaveSurplus(QSqlDatabase db, const SubMealRow &stock, const QString &tag, Weight weight,

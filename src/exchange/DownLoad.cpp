@@ -208,6 +208,160 @@ private:
     QSet<QString> m_chosenKeys;
 };
 
+// Master rows (items, customers) written in chunks: one statement per chunk instead of a count and a write per row.
+// A row whose key is stored updates it, a new key is inserted; the rows of one reply go in as one after another would:
+// within a chunk a repeated key keeps its last row.
+class MasterWriter {
+public:
+    struct Column {
+        const char *name;
+        const char *cast = nullptr;  // the type its bound value is read as; text when none
+        bool key = false;
+        bool insertOnly = false;     // written when the row is new, kept by an update
+    };
+    struct Spec {
+        const char *table;
+        std::vector<Column> columns;
+        QList<QPair<QString, QString>> stamped;     // column and SQL value, written on insert and update
+        QList<QPair<QString, QString>> insertOnly;  // column and SQL value, written on insert only
+        QStringList neededForNew;                   // columns that must not be empty for a new row to go in
+    };
+
+    explicit MasterWriter(Spec spec) : m_spec(std::move(spec))
+    {
+        for (int c = 0; c < int(m_spec.columns.size()); ++c)
+            if (m_spec.columns[size_t(c)].key)
+                m_keyColumns << c;
+        m_chunk = std::max(1, std::min(200, 30000 / int(m_spec.columns.size())));
+    }
+
+    // values: the row's columns in the order of the spec's columns.
+    bool add(QVariantList values, QString *error)
+    {
+        QString key;
+        for (int c : std::as_const(m_keyColumns))
+            key += values.value(c).toString() + QChar(0x1f);
+        const auto at = m_keyRow.constFind(key);
+        if (at != m_keyRow.cend()) {
+            m_rows[*at] = std::move(values);
+            return true;
+        }
+        m_keyRow.insert(key, int(m_rows.size()));
+        m_rows.append(std::move(values));
+        return m_rows.size() < m_chunk || flush(error);
+    }
+
+    bool flush(QString *error)
+    {
+        if (m_rows.isEmpty())
+            return true;
+        Db::Statement q(Db::connection(), statement(int(m_rows.size())));
+        int at = 0;
+        for (const QVariantList &row : std::as_const(m_rows))
+            for (const QVariant &v : row)
+                Db::bind(q.query(), at++, v);
+        m_rows.clear();
+        m_keyRow.clear();
+        if (!q.exec()) {
+            *error = Db::failureText(q.lastError());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QString statement(int rows)
+    {
+        auto it = m_made.find(rows);
+        if (it != m_made.end())
+            return *it;
+        const auto &cols = m_spec.columns;
+        const auto vcol = [](int c) { return QStringLiteral("v.column%1").arg(c + 1); };
+        QStringList one, names, picked, keys, sets, keyMatch;
+        for (int c = 0; c < int(cols.size()); ++c) {
+            const Column &col = cols[size_t(c)];
+            const QString name = QLatin1String(col.name);
+            one << QStringLiteral("CAST(? AS %1)").arg(col.cast ? QLatin1String(col.cast) : QLatin1String("VARCHAR"));
+            names << name;
+            picked << vcol(c);
+            if (col.key) {
+                keys << name;
+                keyMatch << QStringLiteral("t.%1 = %2").arg(name, vcol(c));
+            } else if (!col.insertOnly) {
+                sets << QStringLiteral("%1 = excluded.%1").arg(name);
+            }
+        }
+        for (const auto &[name, value] : m_spec.insertOnly) {
+            names << name;
+            picked << value;
+        }
+        for (const auto &[name, value] : m_spec.stamped) {
+            names << name;
+            picked << value;
+            sets << name + QStringLiteral(" = ") + value;
+        }
+        // A row that may not be new goes in only to meet its stored key (and so becomes an update).
+        QString where = QStringLiteral("1 = 1");
+        if (!m_spec.neededForNew.isEmpty()) {
+            QStringList filled;
+            for (const QString &n : m_spec.neededForNew)
+                for (int c = 0; c < int(cols.size()); ++c)
+                    if (n == QLatin1String(cols[size_t(c)].name))
+                        filled << vcol(c) + QStringLiteral(" <> ''");
+            where = QStringLiteral("(%1) OR EXISTS (SELECT 1 FROM %2 t WHERE %3)")
+                        .arg(filled.join(QStringLiteral(" AND ")), QLatin1String(m_spec.table),
+                             keyMatch.join(QStringLiteral(" AND ")));
+        }
+        QStringList values;
+        values.reserve(rows);
+        const QString row = QLatin1Char('(') + one.join(QStringLiteral(", ")) + QLatin1Char(')');
+        for (int r = 0; r < rows; ++r)
+            values << row;
+        // The WHERE also keeps SQLite from reading ON CONFLICT as a join's ON.
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v WHERE %5"
+                                           " ON CONFLICT (%6) DO UPDATE SET %7")
+                                .arg(QLatin1String(m_spec.table), names.join(QStringLiteral(", ")),
+                                     picked.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), where,
+                                     keys.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
+        return *m_made.insert(rows, sql);
+    }
+
+    Spec m_spec;
+    QList<int> m_keyColumns;
+    int m_chunk = 100;
+    QList<QVariantList> m_rows;
+    QHash<QString, int> m_keyRow;
+    QHash<int, QString> m_made;
+};
+
+// Items: a stored item is rewritten (its inserting user and sort number stay); a new one needs both group keys.
+MasterWriter::Spec ItemSpec()
+{
+    const char *const Int = "INTEGER";
+    const char *const Kg = "NUMERIC(12,3)";
+    return {"plntitem",
+            {{"ds_gubun", nullptr, true}, {"ds_item1", nullptr, true}, {"ds_item2", nullptr, true},
+             {"cd_item", nullptr, true}, {"nm_item_s"}, {"nm_item_l"}, {"nm_item_e"}, {"cd_livestock"},
+             {"nm_livestock"}, {"periodday", Int}, {"ds_custody"}, {"ds_item_unit"}, {"nm_item_unit"},
+             {"nm_item_std"}, {"barcode"}, {"qty_box", Int}, {"ds_dstr"}, {"nm_process"}, {"nm_packing"},
+             {"nm_pum"}, {"nm_item1"}, {"nm_item2"}, {"nm_cost"}, {"weg_each", Kg}, {"divvalue", Kg},
+             {"divlogic"}, {"prod_no", Int}, {"pee_weg", Kg}, {"wonsan"}, {"ds_apply"},
+             {"sys_user", nullptr, false, true}},
+            {{QStringLiteral("dt_chg"), QStringLiteral("sysdate()")}, {QStringLiteral("dt_reg"), QStringLiteral("sysdate()")}},
+            {{QStringLiteral("no_sort"), QStringLiteral("1")}},
+            {QStringLiteral("ds_item1"), QStringLiteral("ds_item2")}};
+}
+
+// Customers of one kind: names and the downloading user, stamped with the time.
+MasterWriter::Spec CustomerSpec()
+{
+    return {"plntcust",
+            {{"cust_cd", nullptr, true}, {"cust_key", nullptr, true}, {"cust_nm"}, {"cust_nm1"}, {"user_id"}},
+            {{QStringLiteral("work_dt"), QStringLiteral("sysdate()")}},
+            {},
+            {}};
+}
+
 QVariant kg(double v) { return Weight::parse(QString::number(v, 'f', 3)).value_or(Weight()).dbValue(); }
 }
 
@@ -339,9 +493,10 @@ bool TfrmCommDown::writeRows(QProgressBar *gauge, const QString &rowField, const
     for (int i = 0; ok && i < rows; ++i) {
         ok = write(i, &error);
         gauge->setValue(i + 1);
-        // The screen paints while the rows go in (the gauge moves); input waits until the run ends.
+        // The gauge moves while the rows go in. Inside the transaction no other handler may run (a timer's or a
+        // port's statement would land in it): the gauge alone is painted, without the event loop.
         if (shown.elapsed() >= 100) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            gauge->repaint();
             shown.restart();
         }
     }
@@ -408,61 +563,24 @@ void TfrmCommDown::ReceiveItems()
             m_missed = true;
             continue;
         }
-        const bool ok = writeRows(Gauge2, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
-            const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
-            const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
-            const QVariantMap v{
-                {"ds_gubun", s("STR101")},     {"ds_item1", s("STR108")},
-                {"ds_item2", s("STR116")},     {"cd_item", s("STR102")},
-                {"nm_item_s", s("STR105")},    {"nm_item_l", s("STR103")},
-                {"nm_item_e", s("STR148")},    {"cd_livestock", s("STR109")},
-                {"nm_livestock", s("STR128")}, {"periodday", TMAX->GetInt(QStringLiteral("INT119"), i)},
-                {"ds_custody", s("STR118")},   {"ds_item_unit", s("STR110")},
-                {"nm_item_unit", s("STR129")}, {"nm_item_std", s("STR112")},
-                {"barcode", s("STR124")},      {"qty_box", qint64(std::trunc(d("DBL120")))},
-                {"ds_dstr", s("STR121")},      {"nm_process", s("STR122")},
-                {"nm_packing", s("STR123")},   {"nm_pum", s("STR127")},
-                {"nm_item1", s("STR132")},     {"nm_item2", s("STR134")},
-                {"nm_cost", s("STR133")},      {"weg_each", kg(d("DBL136"))},
-                {"divvalue", kg(d("DBL142"))}, {"divlogic", s("STR143")},
-                {"prod_no", qint64(std::trunc(d("DBL145")))},
-                {"pee_weg", kg(d("DBL146"))},  {"wonsan", s("STR144")},
-                {"ds_apply", s("STR125") == QLatin1String("1") ? QStringLiteral("Y") : QStringLiteral("N")},
-                {"user_id", UserId}};
-            const QString key = QStringLiteral(" WHERE ds_gubun = :ds_gubun AND ds_item1 = :ds_item1 "
-                                               "AND ds_item2 = :ds_item2 AND cd_item = :cd_item");
-            const int n = count(QStringLiteral("SELECT COUNT(*) FROM plntitem") + key, v, error);
-            if (n < 0)
-                return false;
-            if (n > 0)
-                return execSql(QStringLiteral(
-                                "UPDATE plntitem SET nm_item_s = :nm_item_s, nm_item_l = :nm_item_l, "
-                                "nm_item_e = :nm_item_e, cd_livestock = :cd_livestock, nm_livestock = :nm_livestock, "
-                                "periodday = :periodday, ds_custody = :ds_custody, ds_item_unit = :ds_item_unit, "
-                                "nm_item_unit = :nm_item_unit, nm_item_std = :nm_item_std, barcode = :barcode, "
-                                "qty_box = :qty_box, ds_dstr = :ds_dstr, nm_process = :nm_process, "
-                                "nm_packing = :nm_packing, nm_pum = :nm_pum, nm_item1 = :nm_item1, "
-                                "nm_item2 = :nm_item2, nm_cost = :nm_cost, weg_each = :weg_each, "
-                                "divvalue = :divvalue, divlogic = :divlogic, prod_no = :prod_no, "
-                                "pee_weg = :pee_weg, wonsan = :wonsan, ds_apply = :ds_apply, "
-                                "dt_chg = sysdate(), dt_reg = sysdate()") + key,
-                            v, error);
-            // A new item needs both group keys.
-            if (v.value("ds_item1").toString().isEmpty() || v.value("ds_item2").toString().isEmpty())
-                return true;
-            return execSql(QStringLiteral(
-                            "INSERT INTO plntitem (ds_gubun, ds_item1, ds_item2, cd_item, nm_item_s, nm_item_l, "
-                            "nm_item_e, cd_livestock, nm_livestock, no_sort, periodday, ds_custody, ds_item_unit, "
-                            "nm_item_unit, nm_item_std, barcode, qty_box, ds_dstr, nm_process, nm_packing, nm_pum, "
-                            "nm_item1, nm_item2, nm_cost, weg_each, divvalue, divlogic, prod_no, pee_weg, wonsan, "
-                            "ds_apply, dt_chg, dt_reg, sys_user) VALUES (:ds_gubun, :ds_item1, :ds_item2, "
-                            ":cd_item, :nm_item_s, :nm_item_l, :nm_item_e, :cd_livestock, :nm_livestock, 1, "
-                            ":periodday, :ds_custody, :ds_item_unit, :nm_item_unit, :nm_item_std, :barcode, "
-                            ":qty_box, :ds_dstr, :nm_process, :nm_packing, :nm_pum, :nm_item1, :nm_item2, "
-                            ":nm_cost, :weg_each, :divvalue, :divlogic, :prod_no, :pee_weg, :wonsan, :ds_apply, "
-                            "sysdate(), sysdate(), :user_id)"),
-                        v, error);
-        });
+        MasterWriter items(ItemSpec());
+        const bool ok = writeRows(
+            Gauge2, QStringLiteral("STR101"), MsgCommon,
+            [this, &items](int i, QString *error) {
+                const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
+                const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
+                // In the order of ItemSpec's columns.
+                return items.add({s("STR101"), s("STR108"), s("STR116"), s("STR102"), s("STR105"), s("STR103"),
+                                  s("STR148"), s("STR109"), s("STR128"), TMAX->GetInt(QStringLiteral("INT119"), i),
+                                  s("STR118"), s("STR110"), s("STR129"), s("STR112"), s("STR124"),
+                                  qint64(std::trunc(d("DBL120"))), s("STR121"), s("STR122"), s("STR123"), s("STR127"),
+                                  s("STR132"), s("STR134"), s("STR133"), kg(d("DBL136")), kg(d("DBL142")),
+                                  s("STR143"), qint64(std::trunc(d("DBL145"))), kg(d("DBL146")), s("STR144"),
+                                  s("STR125") == QLatin1String("1") ? QStringLiteral("Y") : QStringLiteral("N"),
+                                  UserId},
+                                 error);
+            },
+            [&items](QString *error) { return items.flush(error); });
         if (!ok)
             return;  // the buffer is already freed; no later group is requested
     }
@@ -508,23 +626,16 @@ void TfrmCommDown::ReceiveCustomers()
         TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S0%1").arg(k));
         if (callService(QStringLiteral("CBG223_01"))) {
             const QString key = QString::number(k);
-            if (!writeRows(Gauge4, QStringLiteral("STR101"), MsgCust, [this, key](int i, QString *error) {
-                    const QVariantMap v{{"cust_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
-                                        {"cust_key", key},
-                                        {"cust_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
-                                        {"cust_nm1", TMAX->GetStr(QStringLiteral("STR103"), i)},
-                                        {"user_id", UserId}};
-                    return upsert(
-                        QStringLiteral(
-                            "SELECT COUNT(*) FROM plntcust WHERE cust_cd = :cust_cd AND cust_key = :cust_key"),
-                        QStringLiteral("INSERT INTO plntcust (cust_cd, cust_key, cust_nm, cust_nm1, user_id, "
-                                       "work_dt) VALUES (:cust_cd, :cust_key, :cust_nm, :cust_nm1, :user_id, "
-                                       "sysdate())"),
-                        QStringLiteral("UPDATE plntcust SET cust_nm = :cust_nm, cust_nm1 = :cust_nm1, "
-                                       "user_id = :user_id, work_dt = sysdate() "
-                                       "WHERE cust_cd = :cust_cd AND cust_key = :cust_key"),
-                        v, error);
-                }))
+            MasterWriter customers(CustomerSpec());
+            if (!writeRows(
+                    Gauge4, QStringLiteral("STR101"), MsgCust,
+                    [this, key, &customers](int i, QString *error) {
+                        return customers.add({TMAX->GetStr(QStringLiteral("STR101"), i), key,
+                                              TMAX->GetStr(QStringLiteral("STR102"), i),
+                                              TMAX->GetStr(QStringLiteral("STR103"), i), UserId},
+                                             error);
+                    },
+                    [&customers](QString *error) { return customers.flush(error); }))
                 continue;  // the buffer is already freed; the next kind starts with a new one
         } else {
             m_missed = true;  // passed over without a message; the run's last word tells of it

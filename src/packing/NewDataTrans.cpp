@@ -413,11 +413,6 @@ void TfrmNewDataTrans::btnSavePrintClick()
     }
 
     btnSavePrint->setEnabled(false);
-    if (!showNextSeq()) {  // no number, no save
-        btnSavePrint->setEnabled(true);
-        focusBarcode();
-        return;
-    }
     ConversionInput in;
     in.coop = Coop;
     in.userId = UserId;
@@ -428,9 +423,12 @@ void TfrmNewDataTrans::btnSavePrintClick()
     in.groupKind = Panel7->toolTip().trimmed();
     in.chilled = btnLowCold->isChecked();
     in.military = Solidier_B->isChecked();
-    in.shownSeq = edtBillSeq1->text().toInt();
     in.rows = Rows;
+    // The save reads the work date's next number with its own (under its lock) and answers it: the screen shows it
+    // without reading it again.
     const ConversionOutcome out = SaveConversion(Db::connection(), in);
+    if (out.nextSeq > 0)
+        edtBillSeq1->setText(QString::number(out.nextSeq));
     if (out.status != ConversionOutcome::Saved) {
         // Nothing was written: the list, the TAG number and the item stay for another try.
         ShowMsg(out.line1, Qt::black, out.line2, Qt::black);
@@ -438,13 +436,14 @@ void TfrmNewDataTrans::btnSavePrintClick()
         focusBarcode();
         return;
     }
-    resetAfterSave();
+    resetAfterSave(out.nextSeq > 0);
 }
 
-void TfrmNewDataTrans::resetAfterSave()
+void TfrmNewDataTrans::resetAfterSave(bool seqShown)
 {
     TagNo_Edit->clear();
-    showNextSeq();
+    if (!seqShown)
+        showNextSeq();
     clearList();
     ItemCd_Panel->clear();
     ItemCd_Panel->setToolTip(QString());

@@ -89,7 +89,7 @@ private:
     void clearList();
     void showTotal(Weight total);
     bool showNextSeq();
-    void resetAfterSave();
+    void resetAfterSave(bool seqShown);  // seqShown: the save answered the next number
     void focusBarcode();
     Weight m_total;
     FirstShow m_firstShow{[this] { FormShow(); }};

@@ -257,22 +257,41 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         limitDay = q.value(3).toString().trimmed().toInt();
     }
 
-    if (in.shownSeq > 9999)
+    // mp_seq1 of the new record under the lock the part saves of that date take, then the history rows' numbers.
+    // The one read gives the record's number (the first part's date) and the work date's next number as the screen
+    // shows it (the same number when the dates are one).
+    if (!tx.lockScopes({PartNumbersLock(in.coop, first.workYmd),
+                        DbLock{QStringLiteral("plnt1000.recall_no"), in.coop + QLatin1Char('|') + in.workYmd}},
+                       &err))
+        return dbError(QStringLiteral("0004"));
+    int seq1 = 0, workNext = 0;
+    {
+        Db::Statement n(db);
+        if (!Db::runNamed(n,
+                          QStringLiteral("SELECT (SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110 WHERE coop = :coop1"
+                                         " AND mp_ymd = :part_ymd), (SELECT COALESCE(MAX(mp_seq1), 0) FROM plnt110"
+                                         " WHERE coop = :coop2 AND mp_ymd = :work_ymd)"),
+                          {{QStringLiteral("coop1"), in.coop},
+                           {QStringLiteral("part_ymd"), first.workYmd},
+                           {QStringLiteral("coop2"), in.coop},
+                           {QStringLiteral("work_ymd"), in.workYmd}},
+                          &err) ||
+            !n.next()) {
+            if (err.isEmpty())
+                err = Db::failureText(n.lastError());
+            return dbError(QStringLiteral("0004"));
+        }
+        seq1 = n.value(0).toInt() + 1;
+        workNext = n.value(1).toInt() + 1;
+    }
+    out.nextSeq = workNext;
+    if (workNext > 9999)
         return refuse(QStringLiteral("작업번호가 4자리가 넘습니다."), QStringLiteral("작업번호"));
     const QDate work = QDate::fromString(in.workYmd, QStringLiteral("yyyyMMdd"));
     const QString limitYmd = work.addDays(limitDay - 1).toString(QStringLiteral("yyyyMMdd"));
     const ShelfLifeRefusal shelf = CheckShelfLife(iceCd, limitDay, limitYmd, in.workYmd);
     if (shelf.refused())
         return refuse(shelf.line1, shelf.line2);
-
-    // mp_seq1 of the new record under the lock the part saves of that date take, then the history rows' numbers.
-    if (!tx.lockScopes({DbLock{QStringLiteral("plnt110"), in.coop + QLatin1Char('|') + first.workYmd},
-                        DbLock{QStringLiteral("plnt1000.recall_no"), in.coop + QLatin1Char('|') + in.workYmd}},
-                       &err))
-        return dbError(QStringLiteral("0004"));
-    const int seq1 = ReadPartSequence(db, in.coop, first.workYmd, &err);
-    if (seq1 <= 0)
-        return dbError(QStringLiteral("0004"));
 
     Weight total;
     for (const ConvRow &r : in.rows)
@@ -413,5 +432,7 @@ ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in)
         return dbError(QStringLiteral("0007"));
     out.status = ConversionOutcome::Saved;
     out.mpSeq1 = seq1;
+    if (first.workYmd == in.workYmd)
+        out.nextSeq = seq1 + 1;
     return out;
 }

@@ -58,7 +58,6 @@ struct ConversionInput {
     QString groupKind;     // its group kind
     bool chilled = true;   // 냉장 down, else 냉동
     bool military = false; // 군납 chosen
-    int shownSeq = 0;      // the next mp_seq1 of the work date as shown before the save
     QList<ConvRow> rows;
 };
 
@@ -66,9 +65,10 @@ struct ConversionOutcome {
     enum Status { Saved, Refused, DbError } status = Refused;
     QString line1, line2;
     int mpSeq1 = 0;         // the new TAG record's mp_seq1 (Saved with rows)
+    int nextSeq = 0;        // the work date's next mp_seq1 once the save has read it (0: not read)
     QList<int> recallNos;   // one per listed part, in list order
 };
 // One conversion in one transaction: the new TAG record, the retired parts and their history rows, or nothing.
 // The TAG is tested again under its own lock, each part must still be unconverted and open, and the numbers are
-// read under the locks of their scopes.
+// read under the locks of their scopes; a work date whose next number has more than four digits is refused.
 ConversionOutcome SaveConversion(QSqlDatabase db, const ConversionInput &in);

@@ -303,19 +303,38 @@ TagIssueResult IssueTag(const QString &workYmd, const QString &tag, const QList<
     return r;
 }
 
-bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error)
+namespace {
+// The TAG list of a date; with `after`, each row also carries the pending totals and the date's suppliers of lines
+// without TAG (one row of aggregates joined to every row).
+bool readTagRecords(const QString &ymd, QList<TagRecord> &records, AfterIssue *after, QString *error)
 {
     records.clear();
+    QString columns = QStringLiteral(
+        "r.mp_seq, readpum('09', r.pum_cd), readitem(r.item_cd), r.ice_cd, r.qty_item,"
+        " readpum('60', r.grade), r.barcode, r.mp_ymd, r.mp_no, r.mp_seq1,"
+        " COALESCE((SELECT MAX(l.work_no) FROM plnt105 l WHERE l.coop = r.coop AND l.buy_ymd = r.mp_ymd"
+        " AND l.tag_no = r.barcode AND l.tag_seq = r.mp_seq AND l.bill_gbn = '1'), 0) AS lines_work_no");
+    QString from = QStringLiteral(" FROM plnt110 r");
+    QVariantMap v{{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd}};
+    if (after) {
+        columns += QStringLiteral(", p.n, p.w, s.lo, s.hi, readcust(s.lo, '1')");
+        from += QStringLiteral(
+            " CROSS JOIN (SELECT COUNT(*) AS n, COALESCE(SUM(weg_item), 0) AS w FROM plnt105 WHERE coop = :pcoop"
+            " AND bill_gbn = '1' AND work_yn = 'N') p"
+            " CROSS JOIN (SELECT MIN(cust_cd) AS lo, MAX(cust_cd) AS hi FROM plnt105 WHERE coop = :scoop"
+            " AND buy_ymd = :symd AND bill_gbn = '1' AND tag_no = '') s");
+        v.insert(QStringLiteral("pcoop"), Coop);
+        v.insert(QStringLiteral("scoop"), Coop);
+        v.insert(QStringLiteral("symd"), ymd);
+        *after = AfterIssue();
+    }
     Db::Statement q(Db::connection());
     if (!run(q,
-             QStringLiteral(
-                 "SELECT r.mp_seq, readpum('09', r.pum_cd), readitem(r.item_cd), r.ice_cd, r.qty_item,"
-                 " readpum('60', r.grade), r.barcode, r.mp_ymd, r.mp_no, r.mp_seq1,"
-                 " COALESCE((SELECT MAX(l.work_no) FROM plnt105 l WHERE l.coop = r.coop AND l.buy_ymd = r.mp_ymd"
-                 " AND l.tag_no = r.barcode AND l.tag_seq = r.mp_seq AND l.bill_gbn = '1'), 0) AS lines_work_no"
-                 " FROM plnt110 r WHERE r.coop = :coop AND r.mp_ymd = :ymd AND r.bill_gbn = '1'"
-                 " AND r.bar_gubun = '05' ORDER BY r.mp_ymd, lines_work_no, r.mp_no, r.mp_seq, r.mp_seq1"),
-             {{QStringLiteral("coop"), Coop}, {QStringLiteral("ymd"), ymd}}, error))
+             QStringLiteral("SELECT ") + columns + from +
+                 QStringLiteral(" WHERE r.coop = :coop AND r.mp_ymd = :ymd AND r.bill_gbn = '1'"
+                                " AND r.bar_gubun = '05' ORDER BY r.mp_ymd, lines_work_no, r.mp_no, r.mp_seq,"
+                                " r.mp_seq1"),
+             v, error))
         return false;
     while (q.next()) {
         TagRecord t;
@@ -333,9 +352,30 @@ bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *erro
         t.mpNo = q.value(8).toInt();
         t.mpSeq1 = q.value(9).toInt();
         t.workNo = q.value(10).toInt();
+        if (after && !after->read) {
+            after->read = true;
+            after->pendingCount = q.value(11).toInt();
+            after->pendingTotal = Weight::fromDb(q.value(12));
+            const QVariant lo = q.value(13);
+            if (!lo.isNull() && lo.toString() == q.value(14).toString()) {
+                after->onlyCustCd = lo.toString();
+                after->onlyCustNm = q.value(15).toString();
+            }
+        }
         records << t;
     }
     return true;
+}
+}
+
+bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error)
+{
+    return readTagRecords(ymd, records, nullptr, error);
+}
+
+bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, AfterIssue &after, QString *error)
+{
+    return readTagRecords(ymd, records, &after, error);
 }
 
 CancelResult CancelPurchase(const TagRecord &record)

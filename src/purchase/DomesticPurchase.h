@@ -99,6 +99,16 @@ struct TagRecord {
     int workNo = 0;      // the work number of the record's lines
 };
 bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, QString *error = nullptr);
+// What the screen shows again after a TAG issue besides the TAG list: the pending totals (ReadPendingTotals) and the
+// date's one supplier of lines without TAG (ReadOnlySupplier).
+struct AfterIssue {
+    bool read = false;  // false when the list came back empty (nothing to carry the values)
+    int pendingCount = 0;
+    Weight pendingTotal;
+    QString onlyCustCd, onlyCustNm;  // empty when none or several
+};
+// The TAG list together with what follows an issue, in one statement.
+bool ReadTagRecords(const QString &ymd, QList<TagRecord> &records, AfterIssue &after, QString *error = nullptr);
 
 using CancelResult = PurchaseTag::CancelResult;
 // Cancels the TAG record and returns every line of its batch to "imported, not received": one transaction.

@@ -516,6 +516,11 @@ void TfrmOutBuyForm::ShowPendingTotals()
         ShowDbError(QStringLiteral("0001"), err);
         return;
     }
+    showPendingTotals(count, total);
+}
+
+void TfrmOutBuyForm::showPendingTotals(int count, Weight total)
+{
     TedtCnt->setText(QString::number(count));
     TedtTotWt->setText(FormatTotalWeight(total));
     FocusScanField();
@@ -587,7 +592,8 @@ void TfrmOutBuyForm::LoadTagList() { reloadTags(); }
 
 bool TfrmOutBuyForm::readTagRows(QList<QStringList> &rows, Weight &total, QString *error)
 {
-    const bool ok = ReadTagRecords(workYmd(), TagRecords, error);
+    const bool ok = m_issued ? ReadTagRecords(workYmd(), TagRecords, m_after, error)
+                             : ReadTagRecords(workYmd(), TagRecords, error);
     for (const TagRecord &t : TagRecords) {
         rows << QStringList{QString::number(t.mpSeq), t.pumNm,   t.itemNm, t.iceNm, weightText(t.qty), t.gradeNm,
                             t.barcode, t.mpYmd, QString::number(t.mpNo), t.barcode, QString::number(t.mpSeq1),
@@ -610,7 +616,27 @@ PurchaseTag::IssueResult TfrmOutBuyForm::issueTag(const QString &tag) { return I
 void TfrmOutBuyForm::batchIssued(const PurchaseTag::IssueResult &r)
 {
     work_no_panel->setText(QString::number(r.workNo));
-    ShowPendingTotals();
+    // The pending totals and the supplier come with the TAG list read next (afterIssue shows them).
+    m_issued = true;
+    m_after = DomesticPurchase::AfterIssue();
+}
+
+void TfrmOutBuyForm::afterIssue()
+{
+    if (!m_issued) {
+        PreselectSupplier();
+        return;
+    }
+    m_issued = false;
+    if (!m_after.read) {
+        // The list's statement failed (and said so) or came back empty: read them on their own.
+        ShowPendingTotals();
+        PreselectSupplier();
+        return;
+    }
+    showPendingTotals(m_after.pendingCount, m_after.pendingTotal);
+    if (!m_after.onlyCustCd.isEmpty())
+        setRealSupplier(m_after.onlyCustCd, m_after.onlyCustNm);
 }
 
 PurchaseTag::CancelResult TfrmOutBuyForm::cancelTag(int row) { return CancelPurchase(TagRecords[row]); }

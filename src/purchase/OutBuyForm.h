@@ -82,7 +82,7 @@ protected:
     QString scannedCode(int row) const override { return Boxes[row].barcode; }
     PurchaseTag::IssueResult issueTag(const QString &tag) override;
     void batchIssued(const PurchaseTag::IssueResult &r) override;
-    void afterIssue() override { PreselectSupplier(); }
+    void afterIssue() override;
     PurchaseTag::CancelResult cancelTag(int row) override;
     void tagCancelled(int row) override;
 
@@ -95,6 +95,12 @@ private:
     void startPick();
     bool picked(QDialog *list);
     void supplierChosen();
+    void showPendingTotals(int count, Weight total);
+
+    // Between an issue and the list read after it: the list's statement also brings the pending totals and the
+    // date's one supplier, which the screen shows without reading them again.
+    bool m_issued = false;
+    DomesticPurchase::AfterIssue m_after;
 };
 
 inline TfrmOutBuyForm *frmOutBuyForm = nullptr;

@@ -11,6 +11,7 @@
 #include "common/Paths.h"
 #include "app/MainF.h"
 #include "cutting/RibSubMeal.h"
+#include "cutting/SubMeal.h"
 #include "platform/Database.h"
 
 #include <QCheckBox>
@@ -20,7 +21,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -309,6 +312,52 @@ private Q_SLOTS:
         QCOMPARE(lastLines(), (QStringList{"이미 처리된 자료입니다.", "확인 바랍니다."}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE rmk = '잉여처리'").toInt(), 1);
         QCOMPARE(TestSupport::rows("SELECT work_yn FROM plnt111"), (QStringList{"Y"}));
+    }
+
+    // The surplus screen and the rib surplus screen number rows of the same work-order line: saved at once, each
+    // takes its own number. The surplus screen's save is held (by a trigger) after it has read its number.
+    void surplusAndRibSurplusAtOnce()
+    {
+        if (!Db::isPostgres())
+            QSKIP("stations share a database on PostgreSQL");
+        addStock(2, 10, "06", "3", QStringLiteral("1859000000302"));
+        QSqlQuery ddl(Db::connection());
+        QVERIFY2(ddl.exec("CREATE FUNCTION test_hold_surplus() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                          " IF NEW.barcode = 'HELDTAG' THEN PERFORM pg_sleep(1); END IF; RETURN NEW; END $$"),
+                 qPrintable(ddl.lastError().text()));
+        QVERIFY(ddl.exec("CREATE TRIGGER test_hold_surplus BEFORE INSERT ON plnt110 FOR EACH ROW"
+                         " EXECUTE FUNCTION test_hold_surplus()"));
+        QList<SubMealRow> stock;
+        QString err;
+        QVERIFY(LoadSubMealStock(Db::connection(), SubMealQuery{"1859", Today, "10", false, false}, &stock, &err));
+        const auto it = std::find_if(stock.cbegin(), stock.cend(), [](const SubMealRow &r) { return r.in_no == 2; });
+        QVERIFY(it != stock.cend());
+        const SubMealRow held = *it;
+        auto f = open();
+        typeWeight(f.get(), "5");
+        QSqlDatabase second = db->openSecond(QStringLiteral("surplus"));
+        SurplusOutcome surplus;
+        std::thread other([&] {
+            surplus = SaveSurplus(second, held, QStringLiteral("HELDTAG"), *Weight::parse(u"2"), {"1859", "10", "1001"});
+        });
+        // Once the other save sleeps in its insert, it has its number.
+        bool holding = false;
+        for (int i = 0; i < 100 && !holding; ++i) {
+            holding = TestSupport::scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep'"
+                                                 " AND datname = current_database()").toInt() > 0;
+            if (!holding)
+                QThread::msleep(20);
+        }
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        other.join();
+        ddl.exec("DROP TRIGGER test_hold_surplus ON plnt110");
+        ddl.exec("DROP FUNCTION test_hold_surplus()");
+        QVERIFY(holding);
+        QVERIFY2(surplus.ok, qPrintable(surplus.line1 + " / " + surplus.line2));
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(TestSupport::rows("SELECT mp_seq1, bar_gubun FROM plnt110 WHERE rmk = '잉여처리' ORDER BY mp_seq1"),
+                 (QStringList{"7|13", "8|15"}));
     }
 
     void surplusView()

@@ -152,6 +152,13 @@ private Q_SLOTS:
         QTest::newRow("TAG of open stock")
             << "31" << "1859000000003" << "1" << QStringList{"아직 잉여처리가 않되어 있는 TAG입니다.", ""}
             << "1859000000003";
+        // The TAG is told before the weight, and it stays.
+        QTest::newRow("TAG of an open record, 0.1 kg")
+            << "31" << "1859000000002" << "0.1" << QStringList{"사용하고 있는 TAG입니다.", "다른 TAG를 사용 하십시오."}
+            << "1859000000002";
+        QTest::newRow("TAG of open stock, no weight")
+            << "31" << "1859000000003" << "0" << QStringList{"아직 잉여처리가 않되어 있는 TAG입니다.", ""}
+            << "1859000000003";
         QTest::newRow("0.1 kg") << "31" << Tag << "0.1" << QStringList{"저울에 대상물품을 올리십시오!!", ""} << "";
         QTest::newRow("0.109 kg is 0.10 kg") << "31" << Tag << "0.109" << QStringList{"저울에 대상물품을 올리십시오!!", ""}
                                              << "";
@@ -173,6 +180,7 @@ private Q_SLOTS:
         DialogScript::clearShown();
         f->Rgrd->setCurrentCell(0, 0);
         QTest::mouseClick(f->btnSavePrint, Qt::LeftButton);
+        QCOMPARE(DialogScript::shown().size(), 1);
         QCOMPARE(DialogScript::shownLines().mid(0, message.size()), message);
         QCOMPARE(f->TagNo_Edit->text(), tagAfter);
         QCOMPARE(records(), QString());
@@ -257,11 +265,19 @@ private Q_SLOTS:
         QCOMPARE(f->TagNo_Edit->text(), QString());
     }
 
-    // A TAG that cannot be checked is refused before the save: one message, nothing written, the TAG kept.
+    // A TAG that cannot be checked is refused before the save (and before the weight): one message, nothing
+    // written, the TAG kept.
+    void saveRefusesAnUncheckedTag_data()
+    {
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("weighed") << "1";
+        QTest::newRow("too light") << "0.1";
+    }
     void saveRefusesAnUncheckedTag()
     {
+        QFETCH(QString, weight);
         auto f = open();
-        DialogScript::answer("1");
+        DialogScript::answer(weight);
         QTest::mouseClick(f->btWt, Qt::LeftButton);
         f->TagNo_Edit->setText(Tag);
         clickRow(f->Rgrd, 0);

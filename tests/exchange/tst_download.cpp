@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -351,6 +353,126 @@ private Q_SLOTS:
         QCOMPARE(stored, expected);
         QCOMPARE(TestSupport::scalar("SELECT weg_item FROM plnt100 WHERE item_nm = 'L1'").toDouble(), 2.5);
         QCOMPARE(f.Gauge3->value(), lines);
+    }
+
+    // Items and customers go in by chunks of rows: a repeated key keeps its last row wherever the repeat falls (same
+    // chunk or a later one), a stored key is rewritten (an item keeps its inserting user and sort number), and an
+    // item without both group keys only rewrites a stored item, never goes in new.
+    void mastersAcrossChunks_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one short of a chunk") << 199;
+        QTest::newRow("a chunk") << 200;
+        QTest::newRow("one over a chunk") << 201;
+        QTest::newRow("two chunks and one") << 401;
+    }
+    void mastersAcrossChunks()
+    {
+        QFETCH(int, lines);
+        QVERIFY(TestSupport::exec("INSERT INTO plntitem (ds_gubun, ds_item1, ds_item2, cd_item, nm_item_s, sys_user,"
+                                  " no_sort) VALUES ('01', '', '22', '555555', 'OLD', 'OLDU', 0),"
+                                  " ('01', '11', '22', '100002', 'OLD', 'OLDU', 0)"));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_key, cust_nm, user_id)"
+                                  " VALUES ('1000002', '1', 'OLD', 'OLDU')"));
+        QJsonArray items, customers;
+        QStringList expectedItems{"|555555|I4|OLDU|0"}, expectedCustomers;
+        for (int i = 0; i < lines; ++i) {
+            // The last line repeats the first, the one before it the line before that.
+            const int code = i == lines - 1 ? 0 : i == lines - 2 ? lines - 3 : i;
+            const QString name = i == lines - 1 ? QStringLiteral("LAST") : QStringLiteral("I%1").arg(i);
+            const QString itemCode = i == 4 ? QStringLiteral("555555") : QString::number(100000 + code);
+            items.append(QJsonObject{{"STR101", "01"}, {"STR108", (i == 3 || i == 4) ? "" : "11"}, {"STR116", "22"},
+                                     {"STR102", itemCode}, {"STR105", name}});
+            customers.append(QJsonObject{{"STR101", QString::number(1000000 + code)},
+                                         {"STR102", QString(name).replace('I', 'C')}, {"STR103", "x"}});
+        }
+        for (int i = 0; i <= lines - 3; ++i) {
+            const QString name = i == 0 ? QStringLiteral("LAST") : QStringLiteral("I%1").arg(i == lines - 3 ? lines - 2 : i);
+            if (i == 2)  // stored before: its inserting user and sort number stay
+                expectedItems << QStringLiteral("11|100002|I2|OLDU|0");
+            else if (i != 3 && i != 4)
+                expectedItems << QStringLiteral("11|%1|%2|1001|1").arg(100000 + i).arg(name);
+            expectedCustomers << QStringLiteral("%1|%2|1001").arg(1000000 + i).arg(QString(name).replace('I', 'C'));
+        }
+        QTemporaryDir dir;
+        TestSupport::writeFile(dir.filePath("CBG123.json"),
+                               QJsonDocument(QJsonObject{{"replies", QJsonArray{QJsonObject{
+                                                              {"when", QJsonObject{{"STR001", "01"}}}, {"rows", items}}}}})
+                                   .toJson());
+        TestSupport::writeFile(dir.filePath("CBG223_01.json"),
+                               QJsonDocument(QJsonObject{{"replies", QJsonArray{QJsonObject{
+                                                              {"when", QJsonObject{{"STR100", "S01"}}},
+                                                              {"rows", customers}}}}})
+                                   .toJson());
+        QVERIFY(server.startForStation(dir.path(), envPath(), {}, 5));
+        TfrmCommDown f;
+        f.show();
+        tick(f, {"Item_Chk", "Cust_Chk"});
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), Missed);  // the other item groups and customer kinds have no reply
+        std::sort(expectedItems.begin(), expectedItems.end());
+        std::sort(expectedCustomers.begin(), expectedCustomers.end());
+        QStringList storedItems = rows("SELECT ds_item1, cd_item, nm_item_s, sys_user, no_sort FROM plntitem");
+        std::sort(storedItems.begin(), storedItems.end());
+        QCOMPARE(storedItems, expectedItems);
+        QStringList storedCustomers = rows("SELECT cust_cd, cust_nm, user_id FROM plntcust");
+        std::sort(storedCustomers.begin(), storedCustomers.end());
+        QCOMPARE(storedCustomers, expectedCustomers);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntitem WHERE dt_chg IS NULL OR dt_reg IS NULL").toInt(), 0);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntcust WHERE work_dt IS NULL").toInt(), 0);
+    }
+
+    // While the rows go in, inside the download's transaction, no other handler runs: a timer that falls due in the
+    // middle of it (the rows slowed down past the gauge's repaint interval) fires only once the rows are committed.
+    // The gauge is still painted meanwhile.
+    void noOtherHandlerInsideTheTransaction()
+    {
+        constexpr int Lines = 250;
+        QJsonArray reply;
+        for (int i = 0; i < Lines; ++i)
+            reply.append(QJsonObject{{"STR101", QString::number(i)}, {"STR102", "20260315"}, {"INT103", 1},
+                                     {"INT104", i + 1}});
+        QTemporaryDir dir;
+        TestSupport::writeFile(dir.filePath("CBS123.json"),
+                               QJsonDocument(QJsonObject{{"replies", QJsonArray{QJsonObject{{"rows", reply}}}}})
+                                   .toJson());
+        QVERIFY(server.startForStation(dir.path(), envPath(), {}, 5));
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {"Meat_Chk"});
+        QSqlDatabase other = db->openSecond(QStringLiteral("watcher"));
+        int seenByTimer = -1;
+        int paints = 0, paintsInside = -1;
+        struct PaintCounter : QObject {
+            int *paints;
+            explicit PaintCounter(int *p) : paints(p) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    ++*paints;
+                return false;
+            }
+        } counter(&paints);
+        f.Gauge3->installEventFilter(&counter);
+        QObject::connect(f.Gauge3, &QProgressBar::valueChanged, &f, [&](int value) {
+            if (value == 1) {
+                paints = 0;
+                // Due at once; the rows then take longer than the repaint interval.
+                QTimer::singleShot(0, &f, [&] {
+                    QSqlQuery q(other);
+                    seenByTimer = q.exec("SELECT COUNT(*) FROM plnt100") && q.next() ? q.value(0).toInt() : -2;
+                });
+                QThread::msleep(150);
+            }
+            if (value == Lines)
+                paintsInside = paints;  // the last row is written, the transaction still open
+        });
+        press(f);
+        QTRY_VERIFY(seenByTimer != -1);
+        QCOMPARE(seenByTimer, Lines);
+        QCOMPARE(DialogScript::shownLines(), Complete);
+        QVERIFY(paintsInside > 0);
     }
 
     // A failing service shows the server's message (or that there is nothing to receive); the run goes on.

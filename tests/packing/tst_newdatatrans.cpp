@@ -428,12 +428,35 @@ private Q_SLOTS:
         QCOMPARE(f->ItemCd_Panel->toolTip(), QString());
         QCOMPARE(f->Panel7->toolTip(), QString());
         QVERIFY(!f->btnSavePrint->isEnabled());
+        QCOMPARE(f->edtBillSeq1->text(), QStringLiteral("1"));  // the record went under the parts' date
         QCOMPARE(station->errorSounds() + station->okSounds(), 0);
 
         // The converted parts are no longer found; the new TAG cannot be given out again.
         DialogScript::clearShown();
         scan(f.get(), partBarcode(1));
         QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("일반에서는 자료가 없습니다."));
+    }
+
+    // On the parts' own date the screen shows the number after the record's, and a number another station took
+    // meanwhile counts: the shown number is the one the save read.
+    void numberShownOnThePartsDate()
+    {
+        addPart({.seq1 = 1, .weight = "10.25"});
+        addPart({.seq1 = 5, .weight = "1"});
+        auto f = open();
+        f->edtMpYmd->setDate(QDate::fromString(PartYmd, "yyyyMMdd"));
+        general(f.get());
+        scan(f.get(), partBarcode(1));
+        pickItem(f.get());
+        typeTag(f.get(), "123");
+        QVERIFY(TestSupport::exec("INSERT INTO plnt110 (coop, mp_ymd, mp_no, mp_seq, mp_seq1, bill_gbn, barcode)"
+                                  " VALUES ('1859', :d, 1, 1, 8, '2', 'OTHER')",
+                                  {{"d", PartYmd}}));
+        DialogScript::clearShown();
+        save(f.get());
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(count("SELECT mp_seq1 FROM plnt110 WHERE barcode = :t", {{"t", NewTag}}), 9);
+        QCOMPARE(f->edtBillSeq1->text(), QStringLiteral("10"));
     }
 
     // The rib cutting station takes the converted item in as input stock under its new TAG number.

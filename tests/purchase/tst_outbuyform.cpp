@@ -568,6 +568,33 @@ private Q_SLOTS:
         QCOMPARE(column(f->Rgrd1, TfrmOutBuyForm::T_Tag), (QStringList{Tag, "1859000000008", ""}));
     }
 
+    // After an issue the pending totals and the date's one supplier of lines without TAG are shown as the database
+    // holds them then (the other supplier's line is all that is left).
+    void panelsAfterAnIssue()
+    {
+        addLines(1, 2);
+        addLines(11, 1, {.code = "C", .cust = "S02", .weight = "7.25"});
+        auto f = open();
+        QCOMPARE(f->Real_Cust_Cd_Panel->text(), QString());  // two suppliers: none preselected
+        QCOMPARE(f->TedtCnt->text(), QStringLiteral("3"));
+        f->Real_Cust_Cd_Panel->setText("가나축산");
+        f->Real_Cust_Cd_Panel->setToolTip("S01");
+        scan(f.get(), "B001");
+        scan(f.get(), "B002");
+        f->TagNo_Edit->setText(Tag);
+        DialogScript::clearShown();
+        QTest::mouseClick(f->btnTag_Insert, Qt::LeftButton);
+        QVERIFY2(DialogScript::shown().isEmpty(), qPrintable(DialogScript::shownLines().join(" / ")));
+        QCOMPARE(f->TedtCnt->text(), QStringLiteral("1"));
+        const QString shownWeight = f->TedtTotWt->text();
+        QCOMPARE(f->Real_Cust_Cd_Panel->text(), QStringLiteral("다라유통"));
+        QCOMPARE(f->Real_Cust_Cd_Panel->toolTip(), QStringLiteral("S02"));
+        QCOMPARE(column(f->Rgrd1, TfrmOutBuyForm::T_Tag), (QStringList{Tag, ""}));
+        f->ShowPendingTotals();  // read on its own, as the panel's refresh does
+        QCOMPARE(f->TedtTotWt->text(), shownWeight);
+        QVERIFY(shownWeight.contains(QStringLiteral("7.25")));
+    }
+
     // A TAG issue whose commit's answer was lost finds out by its TAG record whether it was stored: stored, the
     // batch is done as after an issue; not stored, the station says so, the boxes stay in the batch and the TAG
     // issues at the next press.
