@@ -847,6 +847,14 @@ Db::ServerSession Db::serverSession(const QString &connectionName)
 
 Db::DeferredDurability::DeferredDurability(QSqlDatabase db) : m_db(db)
 {
+    if (m_db.driverName() == QLatin1String("QPSQL") && (!m_db.isOpen() || !answers(m_db))) {
+        // A session the server ended meanwhile is opened again first: the proofs hold for the session the run starts
+        // on, and nothing of the run was committed on the ended one.
+        if (m_db.isOpen())
+            dropConnection(m_db);
+        QString why;
+        reopen(m_db, &why);
+    }
     if (!m_db.isOpen())
         return;
     m_session = serverSession(m_db.connectionName());

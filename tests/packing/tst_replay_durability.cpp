@@ -209,6 +209,53 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("%1|%1").arg(Codes)});
         QCOMPARE(DialogScript::shownLines().count(QStringLiteral("이미 출고한 자료입니다.")), stored.size());
     }
+
+    // A pass that starts on a session the server ended while the station sat idle opens it again before it books:
+    // its proofs hold for the session it books on, and it ends as any pass does.
+    void aPassOnASessionTheServerEnded()
+    {
+        if (!server->skipReason().isEmpty())
+            QSKIP(qPrintable(server->skipReason()));
+        QVERIFY2(server->ok(), qPrintable(server->error()));
+        TestSupport::useProgramFolder(dir.path());
+        TestSupport::Station station(QStringLiteral("postgres"), QStringLiteral("12"));
+        QVERIFY2(station.ok(), qPrintable(station.error()));
+        QVERIFY(TestSupport::exec("INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('C01', '2', '가나마트')"));
+        QStringList codes;
+        for (int n = 1; n <= 10; ++n)
+            codes << addBox({.packNo = n, .pieces = 1});
+        const QString path = dir.filePath(QStringLiteral("ten.txt"));
+        TestSupport::writeFile(path, codes.join(QStringLiteral("\n")).toLatin1());
+        auto f = open<TfrmSoldier_WholeSale>();
+        chooseCustomer(f.get(), QStringLiteral("C01"));
+        // Ended once the pass has taken its batch number, before it books (the screen lets waiting events run there).
+        const int pid = Db::serverSession(QString::fromLatin1(Db::ConnectionName)).pid;
+        bool ended = false;
+        QString err;
+        QTimer::singleShot(0, f.get(), [&] {
+            err = TestSupport::onOwnConnection(QStringLiteral("ender"), [&](QSqlDatabase &other) {
+                QSqlQuery q(other);
+                q.prepare(QStringLiteral("SELECT pg_terminate_backend(:pid)"));
+                q.bindValue(QStringLiteral(":pid"), pid);
+                q.exec();
+                for (int i = 0; i < 250 && !ended; ++i) {
+                    q.prepare(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = :pid"));
+                    q.bindValue(QStringLiteral(":pid"), pid);
+                    ended = q.exec() && !q.next();
+                    QThread::msleep(20);
+                }
+            });
+        });
+        const int okSounds = station.okSounds();
+        DialogScript::clearShown();
+        f->ReplayFile(path);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(ended);
+        QCOMPARE(DialogScript::shownLines(), QStringList{});
+        QCOMPARE(station.okSounds() - okSounds, 1);
+        QCOMPARE(f->dataRows(), 10);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt140").toInt(), 10);
+    }
 };
 
 QTEST_MAIN(TestReplayDurability)
