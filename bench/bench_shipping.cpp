@@ -1,6 +1,7 @@
 // A replay file of 10,000 box barcodes booked by the military shipping screen (each code typed into the scan field
 // and booked with its shipped mark), on both engines: the total time and each scan's time (p50, p99, max), measured
-// between one booked list row and the next. PostgreSQL takes part when KALVOR_TEST_PG_* name a server. The station's
+// between one code entering the scan field and the next (the pass lists its rows a few times a second, once they are
+// durable). PostgreSQL takes part when KALVOR_TEST_PG_* name a server. The station's
 // main form is open, so the screen's sounds play as they do at a station.
 #include "TestSupport.h"
 #include "common/DMF.h"
@@ -122,9 +123,14 @@ void run(const QString &engine)
     perScan.reserve(Boxes);
     QElapsedTimer clock;
     qint64 last = 0;
-    QObject::connect(screen.Rgrd->model(), &QAbstractItemModel::rowsInserted, &screen, [&] {
+    bool first = true;
+    QObject::connect(screen.edtBarcd, &QLineEdit::textChanged, &screen, [&](const QString &text) {
+        if (text.isEmpty())
+            return;
         const qint64 now = clock.nsecsElapsed();
-        perScan.push_back(now - last);
+        if (!first)
+            perScan.push_back(now - last);
+        first = false;
         last = now;
     });
     DialogScript::clearShown();

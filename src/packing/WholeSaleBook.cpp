@@ -17,6 +17,15 @@ BookOutcome refused(BookOutcome out, const QString &line1, const QString &line2 
     return out;
 }
 
+// A refusal because the database failed (the engine's text in line2).
+BookOutcome failed(BookOutcome out, const QString &line1, const QString &engineText)
+{
+    out = refused(std::move(out), line1, engineText);
+    out.databaseFailed = true;
+    out.engineText = engineText;
+    return out;
+}
+
 ChangeOutcome changeFailed(const QString &line1, const QString &line2)
 {
     ChangeOutcome c;
@@ -355,12 +364,12 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
         // The product and its order's trace names are read before the transaction.
         const int found = readProduct(db, ctx, req.barcode, g, &err);
         if (found < 0)
-            return refused(out, TagReadError, err);
+            return failed(out, TagReadError, err);
         if (found == 0) {
             // A product that is already shipped says so, as a shipped box does.
             const int shipped = productShipped(db, ctx, req.barcode, &err);
             if (shipped < 0)
-                return refused(out, TagReadError, err);
+                return failed(out, TagReadError, err);
             return shipped > 0 ? refused(out, alreadyShipped) : refused(out, notFoundGeneral1, notFoundGeneral2);
         }
         GetTraceNames(g.ymd, g.no, g.seq, g.butcherNm, g.gakongNm, g.buyCustNm);
@@ -369,10 +378,10 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
 
     DbTransaction tx(db);
     if (!tx.begin(&err))
-        return refused(out, DbErrorLine(QStringLiteral("0007")), err);
+        return failed(out, DbErrorLine(QStringLiteral("0007")), err);
     const bool newBatch = req.newBatch || req.workNo <= 0;
     // Refused once the box was read: a new batch shows the next free number (as a booking would take it).
-    auto refusedAfterRead = [&](const QString &line1, const QString &line2 = QString()) {
+    auto refusedAfterRead = [&](const QString &line1, const QString &line2 = QString(), bool databaseFailed = false) {
         if (newBatch && !out.workNoRead) {
             QString ignored;
             if (const std::optional<int> w = ReadNextShipWorkNo(db, ctx.coop, req.saleYmd, &ignored)) {
@@ -380,17 +389,17 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
                 out.workNoRead = true;
             }
         }
-        return refused(out, line1, line2);
+        return databaseFailed ? failed(out, line1, line2) : refused(out, line1, line2);
     };
     if (military) {
         // The box is marked shipped as it is read; a box not marked is looked up to tell why.
         const int marked = markBoxShipped(db, ctx, req.barcode, g, &err);
         if (marked < 0)
-            return refusedAfterRead(DbErrorLine(QStringLiteral("0007")), err);
+            return refusedAfterRead(DbErrorLine(QStringLiteral("0007")), err, true);
         if (marked == 0) {
             const int found = readBox(db, ctx, req.barcode, g, &err);
             if (found < 0)
-                return refusedAfterRead(DbErrorLine(QStringLiteral("0007")), err);
+                return refusedAfterRead(DbErrorLine(QStringLiteral("0007")), err, true);
             if (found == 0)
                 return refusedAfterRead(QStringLiteral("자료가 없습니다."));
             return refusedAfterRead(alreadyShipped);
@@ -400,24 +409,25 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
     // meanwhile leaves nothing to mark.
     const int marked = markShipped(db, ctx, req.barcode, g, &err);
     if (marked < 0)
-        return refusedAfterRead(military ? QStringLiteral("plnt121, plnt122에 Update중 문제발생.") : TagReadError, err);
+        return refusedAfterRead(military ? QStringLiteral("plnt121, plnt122에 Update중 문제발생.") : TagReadError, err,
+                                true);
     if (marked == 0)
         return refusedAfterRead(alreadyShipped);  // another station booked it meanwhile
 
     // Last the numbers of the date, under one lock: the row takes the shipment number and, for a new batch, the
     // next free work number (two batches never share one); a number that could not be read refuses the scan.
     if (!tx.lockScopes({ShipNumbersLock(ctx.coop, req.saleYmd)}, &err))
-        return refused(out, DbErrorLine(QStringLiteral("0004")), err);
+        return failed(out, DbErrorLine(QStringLiteral("0004")), err);
     int saleNo = 0, workNo = 0;
     if (!insertSale(db, ctx, req, newBatch, g, &saleNo, &workNo, &err)) {
         if (military)
-            return refused(out, DbErrorLine(QStringLiteral("0007")), err);
-        return refused(out, DbErrorLine(QStringLiteral("0005"), QStringLiteral("Plnt122")), err);
+            return failed(out, DbErrorLine(QStringLiteral("0007")), err);
+        return failed(out, DbErrorLine(QStringLiteral("0005"), QStringLiteral("Plnt122")), err);
     }
     out.workNo = workNo;
     out.workNoRead = newBatch;
     if (!tx.commit(&err))
-        return refused(out, DbErrorLine(QStringLiteral("0007")), err);
+        return failed(out, DbErrorLine(QStringLiteral("0007")), err);
 
     out.ok = true;
     ShipRow &r = out.row;

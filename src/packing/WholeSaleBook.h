@@ -62,6 +62,8 @@ struct BookOutcome {
     bool workNoRead = false;
     QString line1, line2;  // the refusal or error to show
     bool sound = true;     // an error sound goes before the message
+    bool databaseFailed = false;  // refused because a statement or the commit failed, not by a rule
+    QString engineText;           // then the database's text
 };
 
 // Books one scan: customer, kind, look-up, the plnt140 row and the shipped mark in one transaction on db.

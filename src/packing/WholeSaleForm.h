@@ -148,5 +148,12 @@ private:
     Weight m_total;
     FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_replaying = false;
-    int m_replayBooked = 0;
+    int m_replayBooked = 0;  // rows a replay pass listed: each proven on disk
+    // A replay pass lists what it booked only once the bookings are proven on disk; a booking the database failed
+    // stops the pass.
+    void listReplayRows();
+    void enableRowButtons();
+    QList<ShipRow> m_replayPending;
+    bool m_replayFailed = false;
+    QString m_replayFailure;  // the database's text of that failure
 };

@@ -138,6 +138,11 @@ void TWholeSaleForm::edtBarcdKeyDown(const QString &text)
     }
     ScanBox(code);
     BarcdScan->reset();
+    enableRowButtons();
+}
+
+void TWholeSaleForm::enableRowButtons()
+{
     if (military() && Rgrd->rowCount() > 1) {
         Excel_Out->setEnabled(true);
         if (!isSummed())
@@ -158,16 +163,23 @@ void TWholeSaleForm::ScanBox(const QString &barcode)
     if (out.workNoRead)
         work_no_panel->setText(QString::number(out.workNo));
     if (!out.ok) {
+        if (m_replaying && out.databaseFailed) {
+            // The pass stops at this code and says so once.
+            m_replayFailed = true;
+            m_replayFailure = out.engineText;
+            return;
+        }
         if (out.sound)
             Shell::playErrorSound();
         ShowMsg(out.line1, Qt::black, out.line2);
         return;
     }
     NewWorkNo = false;
-    if (m_replaying)
-        ++m_replayBooked;
-    else
-        Shell::playOkSound();
+    if (m_replaying) {
+        m_replayPending << out.row;
+        return;
+    }
+    Shell::playOkSound();
     if (isSummed())
         AddSummedRow(out.row);
     else
@@ -281,34 +293,94 @@ void TWholeSaleForm::ReplayFile(const QString &path)
         return;
     }
     // Operator input waits until the pass ends. Each code goes into the scan field whole and is entered, through
-    // the scan's own handler, checks and transaction; the screen paints its progress and the booked rows a few
-    // times a second, and the OK sound plays once when the pass has booked codes, not for every one.
+    // the scan's own handler, checks and transaction. Each booking is its own transaction whose commit does not wait
+    // for the disk; a few times a second one commit that waits makes them all durable, and only then are they listed
+    // and the progress painted. A booking the database failed stops the pass (the file can be booked again once the
+    // database is back: what was booked is refused as shipped); the OK sound plays once for a pass that booked codes
+    // and met no database failure.
     Disp_Panel->show();
     m_replayBooked = 0;
+    m_replayPending.clear();
+    m_replayFailed = false;
+    m_replayFailure.clear();
     m_replaying = true;
+    QString stoppedAt;  // the code the pass stopped at
+    QString failure;    // why
+    bool proven = false;
     {
-        // Each booking is its own transaction; the pass waits for the disk once, when it ends.
-        Db::DeferredDurability durable(Db::connection());
+        Db::DeferredDurability deferred(Db::connection());
         QElapsedTimer painted;
         painted.start();
         setProgress(0, count);
         for (int i = 0; i < count; ++i) {
             if (entries[i].count > 0) {
+                const QString code = entries[i].barcode.trimmed();
                 edtBarcd->clear();
-                ScanEntry::enter(edtBarcd, entries[i].barcode.trimmed());
+                ScanEntry::enter(edtBarcd, code);
+                if (m_replayFailed) {
+                    stoppedAt = code;
+                    failure = m_replayFailure;
+                    break;
+                }
             }
-            if (painted.elapsed() >= ReplayPaintMs || i == count - 1) {
+            if (i < count - 1 && painted.elapsed() >= ReplayPaintMs) {
+                if (!deferred.durable(&failure)) {
+                    // The codes booked are not proven on disk: the pass stops before the next one.
+                    for (int next = i + 1; next < count && stoppedAt.isEmpty(); ++next)
+                        if (entries[next].count > 0)
+                            stoppedAt = entries[next].barcode.trimmed();
+                    break;
+                }
+                listReplayRows();
                 setProgress(i, count);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 painted.restart();
             }
         }
+        QString why;
+        proven = deferred.finish(&why);
+        if (failure.isEmpty())
+            failure = why;
     }
     m_replaying = false;
-    if (m_replayBooked > 0)
-        Shell::playOkSound();
+    if (proven)
+        listReplayRows();
+    m_replayPending.clear();
+    if (stoppedAt.isEmpty())
+        setProgress(count - 1, count);
     Disp_Panel->hide();
+    const QString again = QStringLiteral("데이터베이스가 다시 연결되면 같은 파일을 다시 읽으십시오: 이미 출고된 바코드는 "
+                                         "\"이미 출고한 자료입니다.\"로 거절됩니다.");
+    if (!stoppedAt.isEmpty()) {
+        QString cause = failure == Db::notSavedText() ? QStringLiteral("데이터베이스 연결이 끊겼습니다.")
+                                                      : Db::failureHeadline(failure);
+        if (cause.isEmpty())
+            cause = QStringLiteral("데이터베이스 오류가 났습니다.");
+        Shell::playErrorSound();
+        ShowMsg(cause + QStringLiteral(" 바코드 [") + stoppedAt + QStringLiteral("]에서 멈췄습니다."), Qt::red,
+                QStringLiteral("저장된 출고 %1건. ").arg(m_replayBooked) + again);
+    } else if (!proven) {
+        Shell::playErrorSound();
+        ShowMsg(QStringLiteral("출고한 바코드가 디스크에 저장되었는지 확인하지 못했습니다. (확인된 출고 %1건)")
+                    .arg(m_replayBooked),
+                Qt::red, again);
+    } else if (m_replayBooked > 0) {
+        Shell::playOkSound();
+    }
     focusBarcode();
+}
+
+void TWholeSaleForm::listReplayRows()
+{
+    for (const ShipRow &r : std::as_const(m_replayPending)) {
+        if (isSummed())
+            AddSummedRow(r);
+        else
+            AddDetailRow(r);
+        ++m_replayBooked;
+    }
+    m_replayPending.clear();
+    enableRowButtons();
 }
 
 // --- Excel --------------------------------------------------------------------------------------------------

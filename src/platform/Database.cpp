@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
@@ -900,8 +901,17 @@ Db::ServerSession Db::serverSession(const QString &connectionName)
 
 Db::DeferredDurability::DeferredDurability(QSqlDatabase db) : m_db(db)
 {
+    if (m_db.driverName() == QLatin1String("QPSQL") && (!m_db.isOpen() || !answers(m_db))) {
+        // A session the server ended meanwhile is opened again first: the proofs hold for the session the run starts
+        // on, and nothing of the run was committed on the ended one.
+        if (m_db.isOpen())
+            dropConnection(m_db);
+        QString why;
+        reopen(m_db, &why);
+    }
     if (!m_db.isOpen())
         return;
+    m_session = serverSession(m_db.connectionName());
     QSqlQuery q(m_db);
     if (m_db.driverName() == QLatin1String("QSQLITE")) {
         // Only a database in write-ahead-log mode keeps every commit whole without syncing each.
@@ -930,29 +940,126 @@ Db::DeferredDurability::DeferredDurability(QSqlDatabase db) : m_db(db)
     }
 }
 
-Db::DeferredDurability::~DeferredDurability()
+Db::DeferredDurability::~DeferredDurability() { finish(); }
+
+// A commit that writes a row (a transaction that writes nothing commits without waiting for the log) and waits until
+// its record is on disk, and with it every commit before it: PostgreSQL with synchronous_commit on for this one
+// transaction, SQLite with the log synced at the commit.
+bool Db::DeferredDurability::durableCommit(QString *error)
 {
-    if (m_before.isEmpty() || !m_db.isOpen())
-        return;
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("데이터베이스에 연결되어 있지 않습니다.") : why;
+        return false;
+    };
+    if (!m_db.isOpen())
+        return fail(QString());
+    const bool pg = m_db.driverName() == QLatin1String("QPSQL");
+    if (pg) {
+        // A session opened again may be on a server that stopped meanwhile: what the earlier one committed without
+        // waiting can be gone, and this commit proves nothing about it.
+        const ServerSession now = serverSession(m_db.connectionName());
+        if (now.pid != m_session.pid || now.start != m_session.start)
+            return fail(QStringLiteral("the database session ended and was opened again: the commits before are not "
+                                       "proven on disk"));
+    }
     QSqlQuery q(m_db);
-    if (m_db.driverName() == QLatin1String("QSQLITE")) {
-        // The level is one of SQLite's numbers, read from the connection itself.
-        bool number = false;
-        const int level = m_before.toInt(&number);
-        if (number)
-            q.exec(QStringLiteral("PRAGMA synchronous = %1").arg(level));
-        q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_checkpointPages));
-        q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-    } else {
-        q.prepare(QStringLiteral("SELECT set_config('synchronous_commit', :before, false)"));
-        q.bindValue(QStringLiteral(":before"), m_before);
-        q.exec();
-        // A commit that waits for the log up to its own record waits for every commit before it.
-        if (m_db.transaction()) {
-            QSqlQuery(m_db).exec(QStringLiteral("SELECT txid_current()"));
-            m_db.commit();
+    int sqliteLevel = 2;
+    if (!pg) {
+        if (!q.exec(QStringLiteral("PRAGMA synchronous")) || !q.next())
+            return fail(errorText(q.lastError()));
+        sqliteLevel = q.value(0).toInt();
+        if (sqliteLevel < 2 && !q.exec(QStringLiteral("PRAGMA synchronous = FULL")))
+            return fail(errorText(q.lastError()));
+    }
+    QString why;
+    const bool began = pg ? m_db.transaction() : q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    bool ok = began;
+    if (!began)
+        why = errorText(pg ? m_db.lastError() : q.lastError());
+    if (ok && pg) {
+        const QString level = (m_before.isEmpty() || m_before == QLatin1String("off")) ? QStringLiteral("on") : m_before;
+        q.prepare(QStringLiteral("SELECT set_config('synchronous_commit', :level, true)"));
+        Db::bind(q, QStringLiteral(":level"), level);
+        ok = q.exec();
+        if (!ok)
+            why = errorText(q.lastError());
+    }
+    if (ok) {
+        Statement mark(m_db, QStringLiteral("INSERT INTO durability_marks (holder, at) VALUES (:holder, :at)"
+                                            " ON CONFLICT (holder) DO UPDATE SET at = excluded.at"));
+        mark.bind(QStringLiteral(":holder"),
+                  (QSysInfo::machineHostName().left(40) + QLatin1Char('/') + m_db.connectionName()).left(60));
+        mark.bind(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
+        ok = mark.exec();
+        if (!ok)
+            why = errorText(mark.lastError());
+    }
+    if (ok) {
+        ok = pg ? m_db.commit() : q.exec(QStringLiteral("COMMIT"));
+        if (!ok)
+            why = errorText(pg ? m_db.lastError() : q.lastError());
+    } else if (began) {
+        if (pg)
+            m_db.rollback();
+        else
+            q.exec(QStringLiteral("ROLLBACK"));
+    }
+    if (!pg && sqliteLevel < 2) {
+        QSqlQuery back(m_db);
+        if (!back.exec(QStringLiteral("PRAGMA synchronous = %1").arg(sqliteLevel)) && ok) {
+            ok = false;
+            why = errorText(back.lastError());
         }
     }
+    if (!ok)
+        return fail(why);
+    m_session = serverSession(m_db.connectionName());
+    return true;
+}
+
+bool Db::DeferredDurability::durable(QString *error)
+{
+    if (m_finished)
+        return finish(error);
+    return durableCommit(error);
+}
+
+bool Db::DeferredDurability::finish(QString *error)
+{
+    if (!m_finished) {
+        m_finished = true;
+        QString why;
+        bool ok = true;
+        QSqlQuery q(m_db);
+        if (!m_before.isEmpty() && m_db.isOpen()) {
+            if (m_db.driverName() == QLatin1String("QSQLITE")) {
+                // The level is one of SQLite's numbers, read from the connection itself.
+                ok = q.exec(QStringLiteral("PRAGMA synchronous = %1").arg(m_before.toInt())) &&
+                     q.exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1").arg(m_checkpointPages));
+            } else {
+                q.prepare(QStringLiteral("SELECT set_config('synchronous_commit', :before, false)"));
+                Db::bind(q, QStringLiteral(":before"), m_before);
+                ok = q.exec();
+            }
+            if (!ok)
+                why = errorText(q.lastError());
+        }
+        if (ok)
+            ok = durableCommit(&why);
+        if (ok && !m_before.isEmpty() && m_db.driverName() == QLatin1String("QSQLITE")) {
+            // The log, grown while checkpoints were fewer, goes into the database file.
+            ok = q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && q.next();
+            if (!ok)
+                why = errorText(q.lastError());
+            q.finish();
+        }
+        m_finishedOk = ok;
+        m_finishError = ok ? QString() : (why.isEmpty() ? QStringLiteral("데이터베이스에 연결되어 있지 않습니다.") : why);
+    }
+    if (!m_finishedOk && error)
+        *error = m_finishError;
+    return m_finishedOk;
 }
 
 // ---- Values and kept statements ----

@@ -185,9 +185,13 @@ struct DbLock {
 
 namespace Db {
 // While it lives, commits on the connection return without waiting for the disk: every transaction stays whole (a
-// crash of the machine may undo the last ones, never part of one), and when it ends one wait makes all of them
-// durable (SQLite: the write-ahead log synced by a checkpoint; PostgreSQL: a commit that waits for the log). For a
-// long run of small saves one after the other, such as the scans of a replay file.
+// crash of the server or the machine may undo the last ones, never part of one). durable() makes every commit made
+// so far durable by one commit that writes and waits for the log (PostgreSQL: synchronous_commit on for it; SQLite:
+// the log synced); it fails when it cannot prove that, also when the PostgreSQL session changed since the last proof
+// (commits of a session that ended may have been lost with a server that stopped). finish() ends the deferral: the
+// setting back, one more durable commit and, on SQLite, a checkpoint whose result is checked. For a long run of small
+// saves one after the other, such as the scans of a replay file. Without finish() the destructor finishes, its
+// outcome lost to the caller.
 class DeferredDurability {
 public:
     explicit DeferredDurability(QSqlDatabase db);
@@ -195,10 +199,21 @@ public:
     DeferredDurability(const DeferredDurability &) = delete;
     DeferredDurability &operator=(const DeferredDurability &) = delete;
 
+    // False with the reason in *error when the commits so far are not proven on disk.
+    bool durable(QString *error = nullptr);
+    // The same at the end; later calls answer as the first did.
+    bool finish(QString *error = nullptr);
+
 private:
+    bool durableCommit(QString *error);
+
     QSqlDatabase m_db;
-    QString m_before;  // the setting it restores
+    QString m_before;  // the setting it restores (empty: nothing deferred)
     int m_checkpointPages = 1000;
+    ServerSession m_session;  // the session of the last proof
+    bool m_finished = false;
+    bool m_finishedOk = true;
+    QString m_finishError;
 };
 }
 
