@@ -20,7 +20,7 @@
 #include "BenchPiece.h"
 #include "BenchPlant.h"
 #include "CuttableLink.h"
-#include "ThrowawayPostgres.h"
+#include "ThrowawayServer.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "cutting/ImportPieceSave.h"
@@ -485,7 +485,7 @@ enum class Mode { Wire, ServerStop };
 
 // The rounds of every kind on the program's connection (opened through link), B saving on its own. With ServerStop
 // the server is stopped at A's commit and started again in A's first wait.
-std::vector<Tally> runRounds(Mode mode, int rounds, CuttableLink &link, StationB &stationB, ThrowawayPostgres *server,
+std::vector<Tally> runRounds(Mode mode, int rounds, CuttableLink &link, StationB &stationB, ThrowawayServer *server,
                              QStringList &faults, QStringList &notes)
 {
     Kind kind = Kind::Part;
@@ -502,8 +502,7 @@ std::vector<Tally> runRounds(Mode mode, int rounds, CuttableLink &link, StationB
     // B saves in A's first wait of a round (after the server is back, when it was stopped); later waits only pause.
     Db::setDatabaseWait([&](const QString &) {
         if (stopped.exchange(false)) {
-            if (!server->start())
-                serverError = server->error();
+            server->start(&serverError);
             backAt = clock.elapsed();
         }
         if (!bPending) {
@@ -545,8 +544,7 @@ std::vector<Tally> runRounds(Mode mode, int rounds, CuttableLink &link, StationB
             else
                 link.cutAtNextCommit(before ? Cut::HoldCommit : Cut::HoldAnswer, 0, [&] {
                     stoppedAt = clock.elapsed();
-                    if (!server->stopImmediately())
-                        serverError = server->error();
+                    server->stopImmediately(&serverError);
                     stopped = true;
                 });
             const Told a = save(k, Db::connection(), aUser, aArgs);
@@ -718,9 +716,9 @@ int main(int argc, char **argv)
         Db::close();
     }
 
-    ThrowawayPostgres server;
-    if (!server.missing().isEmpty() || !server.ok() || !server.start()) {
-        std::fprintf(stderr, "no server of the bench's own: %s%s\n", qPrintable(server.missing()),
+    ThrowawayServer server;
+    if (!server.ok()) {
+        std::fprintf(stderr, "no server of the bench's own: %s%s\n", qPrintable(server.skipReason()),
                      qPrintable(server.error()));
         return 1;
     }

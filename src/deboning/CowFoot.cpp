@@ -5,6 +5,7 @@
 #include "common/ItemSettings.h"
 #include "common/LabelConfig.h"
 #include "common/LabelPrint.h"
+#include "common/PartRow.h"
 #include "common/MPLIB.h"
 #include "common/MPLIB_Routines.h"
 #include "common/ScreenFit.h"
@@ -383,7 +384,7 @@ bool TfrmCowFoot::SaveFootProduct()
         return false;
     DbTransaction tx;
     QString error;
-    if (!tx.begin(&error) || !tx.lockScope(QStringLiteral("plnt110"), Coop + QLatin1Char('|') + Order.mp_ymd, &error)) {
+    if (!tx.begin(&error) || !tx.lockScopes({PartNumbersLock(Coop, Order.mp_ymd)}, &error)) {
         ShowMsg(QStringLiteral("자료오류!! 전산실로 문의바랍니다! -- [0007]"), Qt::black, error, Qt::black);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "common/DMF.h"
 #include "common/ItemSettings.h"
 #include "common/MPLIB.h"
+#include "common/PartRow.h"
 #include "common/TagReuse.h"
 
 #include <QDate>
@@ -212,7 +213,7 @@ PartSaveOutcome SavePart(const PartInput &in, const PartContext &ctx, QSqlDataba
         }
     }
     // The part sequence is read under the lock of its plant and date, so two stations never share one.
-    if (!tx.lockScope(QStringLiteral("plnt110"), ctx.coop + QLatin1Char('|') + in.workYmd, &err))
+    if (!tx.lockScopes({PartNumbersLock(ctx.coop, in.workYmd)}, &err))
         return refused(DbErrorLine(QStringLiteral("0007")), err);
     int limitDay = 0;
     const int seq = readSequenceAndShelfLife(db, ctx.coop, in.workYmd, in.iceCd, &limitDay, &err);

@@ -372,7 +372,8 @@ BookOutcome BookShipment(QSqlDatabase db, const ShipContext &ctx, const BookRequ
                 return failed(out, TagReadError, err);
             return shipped > 0 ? refused(out, alreadyShipped) : refused(out, notFoundGeneral1, notFoundGeneral2);
         }
-        GetTraceNames(g.ymd, g.no, g.seq, g.butcherNm, g.gakongNm, g.buyCustNm);
+        if (!GetTraceNames(g.ymd, g.no, g.seq, g.butcherNm, g.gakongNm, g.buyCustNm, &err))
+            return failed(out, TagReadError, err);
         g.gakongNm = QStringLiteral("새뫼가공소");
     }
 

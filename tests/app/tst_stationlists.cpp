@@ -290,12 +290,8 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    // An offscreen screen of a station's size; windows get no frame, as without a window manager.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    TestSupport::writeFile(config, R"({"windowFrameMargins": false, "screens": [{"name": "station", "x": 0, "y": 0,
-        "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    TestSupport::useStationScreen(dir.path());
     QApplication app(argc, argv);
     QTEST_SET_MAIN_SOURCE_PATH
     TestStationLists t;

@@ -437,6 +437,22 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::rows("SELECT bill_gbn FROM plnt140"), QStringList{"2"});
     }
 
+    // The order's trace names go on the shipment: a failed read of them books nothing and says so.
+    void generalTraceNamesUnread()
+    {
+        const QString product = addProduct({});
+        auto f = open<TfrmGeneral_WholeSale>();
+        chooseCustomer(f.get(), "C02");
+        QVERIFY(TestSupport::exec("ALTER TABLE plnt100 RENAME TO plnt100_aside"));
+        DialogScript::clearShown();
+        scan(f.get(), product);
+        QVERIFY(TestSupport::exec("ALTER TABLE plnt100_aside RENAME TO plnt100"));
+        QCOMPARE(lastLines().value(0), QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"));
+        QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 0);
+        QCOMPARE(TestSupport::rows("SELECT work_yn FROM plnt110"), QStringList{"N"});
+        QCOMPARE(station->okSounds(), 0);
+    }
+
     void generalRefusals_data()
     {
         QTest::addColumn<QString>("code");

@@ -5,7 +5,7 @@
 #include "common/MPLIB.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
-#include "ThrowawayPostgres.h"
+#include "ThrowawayServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -325,12 +325,12 @@ private Q_SLOTS:
         QFETCH(bool, landed);
         if (!Db::isPostgres())
             QSKIP("a database server");
-        ThrowawayPostgres server;
-        if (!server.missing().isEmpty())
-            QSKIP(qPrintable(server.missing()));
+        ThrowawayServer server;
+        if (!server.skipReason().isEmpty())
+            QSKIP(qPrintable(server.skipReason()));
         QVERIFY2(server.ok(), qPrintable(server.error()));
-        QVERIFY2(server.start(), qPrintable(server.error()));
-        QVERIFY2(server.createDatabase("kalvor"), qPrintable(server.error()));
+        QString created;
+        QVERIFY2(server.createDatabase("kalvor", &created), qPrintable(created));
         CuttableLink link("127.0.0.1", server.port());
         QVERIFY(link.ok());
         QString err;
@@ -345,10 +345,8 @@ private Q_SLOTS:
                 return;
             }
             // The server is back; station B saves the next number of the same scope, as A's save read it.
-            if (!server.start()) {
-                otherError = server.error();
+            if (!server.start(&otherError))
                 return;
-            }
             QSqlDatabase other = QSqlDatabase::database(otherName, false);
             if (!other.open()) {
                 otherError = "station B: " + other.lastError().text();

@@ -331,6 +331,14 @@ void TestSupport::writeFile(const QString &path, const QByteArray &content)
         f.write(content);
 }
 
+void TestSupport::useStationScreen(const QString &folder)
+{
+    const QString config = QDir(folder).filePath(QStringLiteral("screens.json"));
+    writeFile(config, R"({"windowFrameMargins": false, "screens": [{"name": "station", "x": 0, "y": 0,
+        "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+}
+
 QStringList TestSupport::rows(const QString &sql)
 {
     QStringList out;

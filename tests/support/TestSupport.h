@@ -120,6 +120,10 @@ void addUser(const QString &id, const QString &name, const QString &password);
 // Writes a file (UTF-8 unless raw bytes are given).
 void writeFile(const QString &path, const QByteArray &content);
 
+// Before QApplication: one offscreen screen of a station's size (1024x768) whose windows get no frame, as without a
+// window manager; its configuration is written into folder.
+void useStationScreen(const QString &folder);
+
 // Runs work on a connection of its own to the program's database (another station, often on another thread); the
 // connection is closed and removed afterwards. Gives the engine's text when it could not be opened, else "".
 QString onOwnConnection(const QString &name, const std::function<void(QSqlDatabase &)> &work);

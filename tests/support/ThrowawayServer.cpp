@@ -131,3 +131,13 @@ bool ThrowawayServer::stopImmediately(QString *error)
         m_running = false;
     return stopped;
 }
+
+bool ThrowawayServer::createDatabase(const QString &name, QString *error)
+{
+    return run(m_bin + QStringLiteral("/psql"),
+               {QStringLiteral("-q"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                QString::number(m_port), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
+                QStringLiteral("postgres"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name)},
+               error, 60000);
+}

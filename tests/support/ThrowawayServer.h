@@ -28,6 +28,8 @@ public:
     // pg_ctl stop -m immediate: every session ends at once, nothing is flushed; the next start recovers from the log.
     bool stopImmediately(QString *error = nullptr);
     bool start(QString *error = nullptr);
+    // Makes a database owned by postgres (on a started server).
+    bool createDatabase(const QString &name, QString *error = nullptr);
     bool running() const { return m_running; }
 
 private:
