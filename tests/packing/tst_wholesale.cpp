@@ -443,10 +443,11 @@ private Q_SLOTS:
         const QString product = addProduct({});
         auto f = open<TfrmGeneral_WholeSale>();
         chooseCustomer(f.get(), "C02");
-        QVERIFY(TestSupport::exec("ALTER TABLE plnt100 RENAME TO plnt100_aside"));
+        // Statements of no parameters, run as text (PostgreSQL prepares no ALTER).
+        QVERIFY(QSqlQuery(Db::connection()).exec("ALTER TABLE plnt100 RENAME TO plnt100_aside"));
         DialogScript::clearShown();
         scan(f.get(), product);
-        QVERIFY(TestSupport::exec("ALTER TABLE plnt100_aside RENAME TO plnt100"));
+        QVERIFY(QSqlQuery(Db::connection()).exec("ALTER TABLE plnt100_aside RENAME TO plnt100"));
         QCOMPARE(lastLines().value(0), QStringLiteral("TAG 자료를 찾는중 오류발생. -- [0001]"));
         QCOMPARE(count("SELECT COUNT(*) FROM plnt140"), 0);
         QCOMPARE(TestSupport::rows("SELECT work_yn FROM plnt110"), QStringList{"N"});
