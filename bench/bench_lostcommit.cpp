@@ -224,8 +224,6 @@ Told save(Kind kind, QSqlDatabase db, const QString &userId, const QStringList &
                 return Told{false, QStringLiteral("part %1 not found").arg(barcode)};
             in.rows << l.row;
         }
-        QString err;
-        in.shownSeq = NextConvMpSeq1(db, Plant, Day, &err).value_or(0);
         const ConversionOutcome out = SaveConversion(db, in);
         return told(out.status == ConversionOutcome::Saved, out.line1, out.line2);
     }
