@@ -219,7 +219,7 @@ public:
         bool key = false;
         bool insertOnly = false;     // written when the row is new, kept by an update
     };
-    struct Spec {
+    struct Layout {
         const char *table;
         std::vector<Column> columns;
         QList<QPair<QString, QString>> stamped;     // column and SQL value, written on insert and update
@@ -227,15 +227,15 @@ public:
         QStringList neededForNew;                   // columns that must not be empty for a new row to go in
     };
 
-    explicit MasterWriter(Spec spec) : m_spec(std::move(spec))
+    explicit MasterWriter(Layout layout) : m_layout(std::move(layout))
     {
-        for (int c = 0; c < int(m_spec.columns.size()); ++c)
-            if (m_spec.columns[size_t(c)].key)
+        for (int c = 0; c < int(m_layout.columns.size()); ++c)
+            if (m_layout.columns[size_t(c)].key)
                 m_keyColumns << c;
-        m_chunk = std::max(1, std::min(200, 30000 / int(m_spec.columns.size())));
+        m_chunk = std::max(1, std::min(200, 30000 / int(m_layout.columns.size())));
     }
 
-    // values: the row's columns in the order of the spec's columns.
+    // values: the row's columns in the order of its layout's columns.
     bool add(QVariantList values, QString *error)
     {
         QString key;
@@ -275,7 +275,7 @@ private:
         auto it = m_made.find(rows);
         if (it != m_made.end())
             return *it;
-        const auto &cols = m_spec.columns;
+        const auto &cols = m_layout.columns;
         const auto vcol = [](int c) { return QStringLiteral("v.column%1").arg(c + 1); };
         QStringList one, names, picked, keys, sets, keyMatch;
         for (int c = 0; c < int(cols.size()); ++c) {
@@ -291,25 +291,25 @@ private:
                 sets << QStringLiteral("%1 = excluded.%1").arg(name);
             }
         }
-        for (const auto &[name, value] : m_spec.insertOnly) {
+        for (const auto &[name, value] : m_layout.insertOnly) {
             names << name;
             picked << value;
         }
-        for (const auto &[name, value] : m_spec.stamped) {
+        for (const auto &[name, value] : m_layout.stamped) {
             names << name;
             picked << value;
             sets << name + QStringLiteral(" = ") + value;
         }
         // A row that may not be new goes in only to meet its stored key (and so becomes an update).
         QString where = QStringLiteral("1 = 1");
-        if (!m_spec.neededForNew.isEmpty()) {
+        if (!m_layout.neededForNew.isEmpty()) {
             QStringList filled;
-            for (const QString &n : m_spec.neededForNew)
+            for (const QString &n : m_layout.neededForNew)
                 for (int c = 0; c < int(cols.size()); ++c)
                     if (n == QLatin1String(cols[size_t(c)].name))
                         filled << vcol(c) + QStringLiteral(" <> ''");
             where = QStringLiteral("(%1) OR EXISTS (SELECT 1 FROM %2 t WHERE %3)")
-                        .arg(filled.join(QStringLiteral(" AND ")), QLatin1String(m_spec.table),
+                        .arg(filled.join(QStringLiteral(" AND ")), QLatin1String(m_layout.table),
                              keyMatch.join(QStringLiteral(" AND ")));
         }
         QStringList values;
@@ -320,13 +320,13 @@ private:
         // The WHERE also keeps SQLite from reading ON CONFLICT as a join's ON.
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM (VALUES %4) AS v WHERE %5"
                                            " ON CONFLICT (%6) DO UPDATE SET %7")
-                                .arg(QLatin1String(m_spec.table), names.join(QStringLiteral(", ")),
+                                .arg(QLatin1String(m_layout.table), names.join(QStringLiteral(", ")),
                                      picked.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), where,
                                      keys.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
         return *m_made.insert(rows, sql);
     }
 
-    Spec m_spec;
+    Layout m_layout;
     QList<int> m_keyColumns;
     int m_chunk = 100;
     QList<QVariantList> m_rows;
@@ -335,7 +335,7 @@ private:
 };
 
 // Items: a stored item is rewritten (its inserting user and sort number stay); a new one needs both group keys.
-MasterWriter::Spec ItemSpec()
+MasterWriter::Layout ItemLayout()
 {
     const char *const Int = "INTEGER";
     const char *const Kg = "NUMERIC(12,3)";
@@ -353,7 +353,7 @@ MasterWriter::Spec ItemSpec()
 }
 
 // Customers of one kind: names and the downloading user, stamped with the time.
-MasterWriter::Spec CustomerSpec()
+MasterWriter::Layout CustomerLayout()
 {
     return {"plntcust",
             {{"cust_cd", nullptr, true}, {"cust_key", nullptr, true}, {"cust_nm"}, {"cust_nm1"}, {"user_id"}},
@@ -563,13 +563,13 @@ void TfrmCommDown::ReceiveItems()
             m_missed = true;
             continue;
         }
-        MasterWriter items(ItemSpec());
+        MasterWriter items(ItemLayout());
         const bool ok = writeRows(
             Gauge2, QStringLiteral("STR101"), MsgCommon,
             [this, &items](int i, QString *error) {
                 const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
                 const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
-                // In the order of ItemSpec's columns.
+                // In the order of ItemLayout's columns.
                 return items.add({s("STR101"), s("STR108"), s("STR116"), s("STR102"), s("STR105"), s("STR103"),
                                   s("STR148"), s("STR109"), s("STR128"), TMAX->GetInt(QStringLiteral("INT119"), i),
                                   s("STR118"), s("STR110"), s("STR129"), s("STR112"), s("STR124"),
@@ -626,7 +626,7 @@ void TfrmCommDown::ReceiveCustomers()
         TMAX->PutStr(QStringLiteral("STR100"), QStringLiteral("S0%1").arg(k));
         if (callService(QStringLiteral("CBG223_01"))) {
             const QString key = QString::number(k);
-            MasterWriter customers(CustomerSpec());
+            MasterWriter customers(CustomerLayout());
             if (!writeRows(
                     Gauge4, QStringLiteral("STR101"), MsgCust,
                     [this, key, &customers](int i, QString *error) {
