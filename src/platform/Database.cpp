@@ -684,11 +684,7 @@ bool DbTransaction::begin(QString *error)
             return true;
         }
         // A session the server ended (restarted, or ended for sitting in a transaction) is opened again once.
-        if (attempt > 0 || (m_db.isOpen() && answers(m_db)))
-            break;
-        dropConnection(m_db);
-        QString reopenWhy;
-        if (!reopen(m_db, &reopenWhy))
+        if (attempt > 0 || !reopenEndedSession(m_db))
             break;
     }
     m_active = false;
