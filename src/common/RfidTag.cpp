@@ -5,12 +5,14 @@
 #include "common/MPLIB.h"
 #include "common/Paths.h"
 #include "platform/IniFile.h"
+#include "platform/Database.h"
 #include "platform/SerialPort.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <cctype>
 
 namespace {
@@ -83,6 +85,12 @@ void RfidPortRxChar(SerialPort &port, const std::function<void(const QString &)>
 {
     if (RfidRxBusy)
         return;  // the bytes stay in the port's input buffer
+    if (Db::settlingLostSave()) {
+        // A save whose commit's answer was lost is being settled: the tag (whose read may start a save) waits in the
+        // port's buffer until that ends.
+        QTimer::singleShot(200, &port, [&port, react] { RfidPortRxChar(port, react); });
+        return;
+    }
     RfidReceive(port.ReadAll(), react);
 }
 

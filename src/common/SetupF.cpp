@@ -121,6 +121,10 @@ bool TopItems::read(QList<TopItemRow> &rows, QString *error)
 
 bool TopItems::insertDefaults(QString *error)
 {
+    // Both defaults, or neither.
+    DbTransaction tx;
+    if (!tx.begin(error))
+        return false;
     for (const QString &kind : {QStringLiteral("1"), QStringLiteral("2")}) {
         const TopItemRow r = defaultRow(kind);
         QSqlQuery q(Db::connection());
@@ -135,7 +139,7 @@ bool TopItems::insertDefaults(QString *error)
             return false;
         }
     }
-    return true;
+    return tx.commit(error);
 }
 
 bool TopItems::save(const std::array<bool, 5> &general, const std::array<bool, 5> &soldier, QString *error)

@@ -12,11 +12,14 @@
 
 // What the stations' statements share.
 namespace StationSql {
-// Runs the statement (a QSqlQuery or a Db::Statement); false with the engine's text in *error.
+inline bool execute(QSqlQuery &q) { return Db::exec(q); }
+inline bool execute(Db::Statement &q) { return q.exec(); }
+// Runs the statement (a QSqlQuery or a Db::Statement) as the database layer runs every statement (a read on an
+// ended session opened again); false with the engine's text in *error.
 template <typename Query>
 bool run(Query &q, QString *error)
 {
-    if (q.exec())
+    if (execute(q))
         return true;
     if (error)
         *error = Db::failureText(q.lastError());

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSet>
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QThread>
@@ -105,8 +106,22 @@ void recordSession(QSqlDatabase &db)
     g_sessions.insert(db.connectionName(), s);
 }
 
+// How many times each connection was opened: a statement prepared on an earlier opening is prepared again.
+QMutex g_generationsMutex;
+QHash<QString, int> g_generations;
+
+int generationOf(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&g_generationsMutex);
+    return g_generations.value(db.connectionName());
+}
+
 bool afterOpen(QSqlDatabase &db, QString *error)
 {
+    {
+        QMutexLocker lock(&g_generationsMutex);
+        ++g_generations[db.connectionName()];
+    }
     recordSession(db);
     if (db.driverName() == QLatin1String("QSQLITE")) {
         const QVariant h = db.driver()->handle();
@@ -125,8 +140,8 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     if (!Db::applySchema(db, error))
         return false;
     gatherStatistics(db, Statistics::OnOpen);
-    // A commit mark is only asked about right after its commit; those of a week ago are dropped (a few rows: one per
-    // connection of a program run).
+    // A commit mark is only asked about right after its commit; a run drops its own as it goes, and those a run left
+    // behind (ended before it could) are dropped after a week.
     QSqlQuery q(db);
     q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < :before"));
     Db::bind(q, QStringLiteral(":before"), QDateTime::currentDateTime().addDays(-7).toString(Qt::ISODate));
@@ -164,6 +179,25 @@ bool answers(QSqlDatabase &db)
 // connection: the transaction went with its session.
 QMutex g_transactionsMutex;
 QMultiHash<QString, const DbTransaction *> g_transactions;
+QHash<QString, int> g_rawTransactions;  // transactions begun without a DbTransaction (the durability proof)
+
+// A transaction of the layer's own, begun and ended without a DbTransaction, counted as open while it lives.
+struct RawTransaction {
+    QString name;
+    explicit RawTransaction(const QString &connectionName) : name(connectionName)
+    {
+        QMutexLocker lock(&g_transactionsMutex);
+        ++g_rawTransactions[name];
+    }
+    ~RawTransaction()
+    {
+        QMutexLocker lock(&g_transactionsMutex);
+        if (--g_rawTransactions[name] <= 0)
+            g_rawTransactions.remove(name);
+    }
+    RawTransaction(const RawTransaction &) = delete;
+    RawTransaction &operator=(const RawTransaction &) = delete;
+};
 
 void addTransaction(const QString &connectionName, const DbTransaction *tx)
 {
@@ -182,6 +216,8 @@ void removeTransaction(const DbTransaction *tx)
 bool transactionOpen(const QString &connectionName)
 {
     QMutexLocker lock(&g_transactionsMutex);
+    if (g_rawTransactions.value(connectionName) > 0)
+        return true;
     for (auto it = g_transactions.constFind(connectionName); it != g_transactions.cend() && it.key() == connectionName;
          ++it)
         if (it.value()->active())
@@ -191,9 +227,9 @@ bool transactionOpen(const QString &connectionName)
 
 bool reopen(QSqlDatabase &db, QString *why);
 
-// A statement on db failed. When no transaction is open on it and its session does not answer (the server ended it;
-// the driver may have closed the connection already), the connection is opened again: true when the statement may
-// run once more.
+// A read (or a setting) on db failed. When no transaction is open on it and its session does not answer (the server
+// ended it; the driver may have closed the connection already), the connection is opened again: true when the
+// statement may run once more. Never for a statement that may have written.
 bool reopenEndedSession(QSqlDatabase db)
 {
     if (!db.isValid() || transactionOpen(db.connectionName()) || (db.isOpen() && answers(db)))
@@ -274,9 +310,50 @@ QString markHolder(const QSqlDatabase &db)
     return process.left(24) + QLatin1Char('/') + db.connectionName().left(15);
 }
 
-// The statement that writes a transaction's mark: the connection's one row, holding the transaction's own token.
-const char *const MarkInsert = "INSERT INTO commit_marks (holder, token, at) VALUES (:holder, :token, :at)"
-                               " ON CONFLICT (holder) DO UPDATE SET token = excluded.token, at = excluded.at";
+// The statement that writes a transaction's mark: a row of its own, under a token no other transaction has, that
+// nothing later overwrites.
+const char *const MarkInsert = "INSERT INTO commit_marks (token, holder, at) VALUES (:token, :holder, :at)";
+
+// When each connection last dropped its own old marks. A run that goes on for weeks keeps an hour of them.
+QMutex g_pruneMutex;
+QHash<QString, QDateTime> g_lastPrune;
+constexpr int MarkKeepSeconds = 3600;
+
+// True when the connection's own old marks are due to be dropped (once an hour).
+bool pruneDue(const QSqlDatabase &db)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QMutexLocker lock(&g_pruneMutex);
+    auto it = g_lastPrune.find(db.connectionName());
+    if (it == g_lastPrune.end()) {
+        g_lastPrune.insert(db.connectionName(), now);
+        return false;
+    }
+    if (it->secsTo(now) < MarkKeepSeconds)
+        return false;
+    *it = now;
+    return true;
+}
+
+// Connections whose last save lost its commit's answer and is being settled.
+QMutex g_settlingMutex;
+QSet<QString> g_settling;
+
+struct Settling {
+    QString name;
+    explicit Settling(const QString &connectionName) : name(connectionName)
+    {
+        QMutexLocker lock(&g_settlingMutex);
+        g_settling.insert(name);
+    }
+    ~Settling()
+    {
+        QMutexLocker lock(&g_settlingMutex);
+        g_settling.remove(name);
+    }
+    Settling(const Settling &) = delete;
+    Settling &operator=(const Settling &) = delete;
+};
 
 void bindMark(Db::Statement &q, const QSqlDatabase &db, const QString &token)
 {
@@ -294,8 +371,7 @@ Outcome lostOutcome(QSqlDatabase &db, const QString &mark, QString *why)
     if (mark.isEmpty())
         return Outcome::NotCommitted;  // no mark was written: the commit was never sent
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT 1 FROM commit_marks WHERE holder = :holder AND token = :token"));
-    Db::bind(q, QStringLiteral(":holder"), markHolder(db));
+    q.prepare(QStringLiteral("SELECT 1 FROM commit_marks WHERE token = :token"));
     Db::bind(q, QStringLiteral(":token"), mark);
     if (!q.exec()) {
         *why = Db::errorText(q.lastError());
@@ -332,11 +408,18 @@ DbEngine Db::engineFor(const DbSettings &s)
 
 namespace {
 // Opens the program's connection and sets it up as every open does; what went wrong stays in g_openError.
+std::atomic<int> g_refuseOpens{0};
+
 bool openProgramConnection(QSqlDatabase &db)
 {
     Db::forgetStatements(db.connectionName());
     createPrivateFile(db);
     QString err;
+    if (g_refuseOpens > 0) {
+        --g_refuseOpens;
+        g_openError = QStringLiteral("could not connect to server: Connection refused");
+        return false;
+    }
     if (!db.open())
         err = Db::errorText(db.lastError());
     else if (!afterOpen(db, &err))
@@ -437,7 +520,8 @@ QString Db::failureHeadline(const QString &engineText)
         return false;
     };
     // The drivers' own phrases (SQLite, libpq), never a network library's: other messages carry texts too.
-    if (any({"canceling statement due to lock timeout"}))
+    // PostgreSQL's wait for a lock ended; SQLite's busy wait for the write lock ended.
+    if (any({"canceling statement due to lock timeout", "database is locked", "database table is locked"}))
         return QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오.");
     // Before "server closed the connection", which follows it in the same text.
     if (any({"terminating connection due to idle-in-transaction timeout"}))
@@ -449,7 +533,10 @@ QString Db::failureHeadline(const QString &engineText)
     if (any({"could not connect to server", "connection to server at", "connection to server on socket",
              "server closed the connection unexpectedly", "no connection to the server",
              "could not translate host name", "could not send data to server", "could not receive data from server",
-             "terminating connection due to administrator command"}) ||
+             "terminating connection due to administrator command", "terminating connection due to unexpected postmaster",
+             "the database system is shutting down", "the database system is starting up",
+             "the database system is in recovery mode", "ssl connection has been closed unexpectedly",
+             "connection to the database lost"}) ||
         engineText == QStringLiteral("데이터베이스에 연결되어 있지 않습니다."))
         return QStringLiteral("데이터베이스 서버에 연결할 수 없습니다.");
     return QString();
@@ -665,6 +752,13 @@ bool DbTransaction::begin(QString *error)
 {
     m_mark.clear();
     m_held.clear();
+    if (Db::settlingLostSave(m_db.connectionName())) {
+        // The lost save's mark is looked up on this connection; a save begun meanwhile waits for its turn.
+        m_active = false;
+        if (error)
+            *error = Db::settlingText();
+        return false;
+    }
     QString why;
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool ok;
@@ -681,7 +775,7 @@ bool DbTransaction::begin(QString *error)
         if (ok) {
             m_active = true;
             addTransaction(m_db.connectionName(), this);
-            return true;
+            return pruneMarks(error);
         }
         // A session the server ended (restarted, or ended for sitting in a transaction) is opened again once.
         if (attempt > 0 || !reopenEndedSession(m_db))
@@ -690,6 +784,33 @@ bool DbTransaction::begin(QString *error)
     m_active = false;
     if (error)
         *error = why;
+    return false;
+}
+
+// The connection's own marks of more than an hour ago, once an hour: none of them is asked about any more (no save
+// begins while one is being settled). Dropped with this transaction, before anything of its own.
+bool DbTransaction::pruneMarks(QString *error)
+{
+    if (!pruneDue(m_db))
+        return true;
+    Db::Statement prune(m_db, QStringLiteral("DELETE FROM commit_marks WHERE holder = :holder AND at < :before"));
+    prune.bind(QStringLiteral(":holder"), markHolder(m_db));
+    prune.bind(QStringLiteral(":before"), QDateTime::currentDateTime().addSecs(-MarkKeepSeconds).toString(Qt::ISODate));
+    if (prune.exec())
+        return true;
+    if (error)
+        *error = Db::errorText(prune.lastError());
+    rollback();
+    return false;
+}
+
+bool DbTransaction::markNow(QString *error)
+{
+    QString why;
+    if (m_active && takeIdentity(&why))
+        return true;
+    if (error)
+        *error = why.isEmpty() ? QStringLiteral("no transaction") : why;
     return false;
 }
 
@@ -840,6 +961,7 @@ bool DbTransaction::commitOnce(QString *error)
 
 bool DbTransaction::resolveLost(QString *error)
 {
+    const Settling settling(m_db.connectionName());
     for (;;) {
         QString why;
         if (reopen(m_db, &why) && endSession(m_db, m_lostSession, &why)) {
@@ -878,6 +1000,17 @@ void DbTransaction::rollback()
 }
 
 QString Db::notSavedText() { return QStringLiteral("데이터베이스 연결이 끊겨 저장되지 않았습니다. 다시 하십시오."); }
+
+QString Db::settlingText()
+{
+    return QStringLiteral("앞의 저장이 되었는지 확인하는 중입니다. 확인이 끝난 뒤 다시 하십시오.");
+}
+
+bool Db::settlingLostSave(const QString &connectionName)
+{
+    QMutexLocker lock(&g_settlingMutex);
+    return g_settling.contains(connectionName);
+}
 
 QString Db::tookTooLongText() { return QStringLiteral("저장이 너무 오래 걸려 저장되지 않았습니다. 다시 하십시오."); }
 
@@ -951,14 +1084,21 @@ bool Db::DeferredDurability::durableCommit(QString *error)
     if (!m_db.isOpen())
         return fail(QString());
     const bool pg = m_db.driverName() == QLatin1String("QPSQL");
-    if (pg) {
-        // A session opened again may be on a server that stopped meanwhile: what the earlier one committed without
-        // waiting can be gone, and this commit proves nothing about it.
+    const int generation = generationOf(m_db);
+    const ServerSession session = serverSession(m_db.connectionName());
+    auto sameSession = [&] {
         const ServerSession now = serverSession(m_db.connectionName());
-        if (now.pid != m_session.pid || now.start != m_session.start)
-            return fail(QStringLiteral("the database session ended and was opened again: the commits before are not "
-                                       "proven on disk"));
-    }
+        return generationOf(m_db) == generation && now.pid == session.pid && now.start == session.start;
+    };
+    const QString sessionChanged = QStringLiteral("the database session ended and was opened again: the commits before "
+                                                  "are not proven on disk");
+    // A session opened again may be on a server that stopped meanwhile: what the earlier one committed without
+    // waiting can be gone, and this commit proves nothing about it.
+    if (pg && (session.pid != m_session.pid || session.start != m_session.start))
+        return fail(sessionChanged);
+    // Every statement of the proof runs on this one session, never again on another: the proof's transaction counts
+    // as open while it lives.
+    const RawTransaction open(m_db.connectionName());
     QSqlQuery q(m_db);
     int sqliteLevel = 2;
     if (!pg) {
@@ -1010,7 +1150,10 @@ bool Db::DeferredDurability::durableCommit(QString *error)
     }
     if (!ok)
         return fail(why);
-    m_session = serverSession(m_db.connectionName());
+    // The commit proves only what this session committed; the proof's statements all ran on the session it began on.
+    if (!sameSession())
+        return fail(sessionChanged);
+    m_session = session;
     return true;
 }
 
@@ -1116,6 +1259,130 @@ bool Db::runNamed(Statement &q, const QString &sql, const QVariantMap &values, Q
     return ok;
 }
 
+Db::StatementKind Db::statementKind(const QString &sql)
+{
+    // The words of the text outside quotes and comments, upper-cased; the first decides, a data-changing word
+    // anywhere makes a read (a WITH, say) a write.
+    QStringList words;
+    const int n = int(sql.size());
+    for (int i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int close = int(sql.indexOf(c, i + 1));
+            i = close < 0 ? n : close + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            const int close = int(sql.indexOf(QLatin1Char('\n'), i));
+            i = close < 0 ? n : close + 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int close = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            i = close < 0 ? n : close + 2;
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            words << sql.mid(i, j - i).toUpper();
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (words.isEmpty())
+        return StatementKind::Control;
+    const QString &first = words.first();
+    static const QSet<QString> settings{QStringLiteral("PRAGMA"), QStringLiteral("SET"), QStringLiteral("RESET")};
+    static const QSet<QString> control{QStringLiteral("BEGIN"),   QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"),
+                                       QStringLiteral("END"),     QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+                                       QStringLiteral("START"),   QStringLiteral("ABORT"),    QStringLiteral("VACUUM"),
+                                       QStringLiteral("PREPARE"), QStringLiteral("DEALLOCATE")};
+    static const QSet<QString> reads{QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("VALUES"),
+                                     QStringLiteral("SHOW"), QStringLiteral("EXPLAIN"), QStringLiteral("TABLE")};
+    static const QSet<QString> changing{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                        QStringLiteral("MERGE"), QStringLiteral("INTO")};
+    if (settings.contains(first))
+        return StatementKind::Setting;
+    if (control.contains(first))
+        return StatementKind::Control;
+    if (reads.contains(first)) {
+        for (const QString &w : words)
+            if (changing.contains(w))
+                return StatementKind::Write;
+        return StatementKind::Read;
+    }
+    return StatementKind::Write;
+}
+
+namespace {
+QMutex g_statementFaultMutex;
+QString g_statementFault;
+
+// The seam: true (the connection dropped) when sql is the statement the armed fault waits for.
+bool meetsStatementFault(QSqlDatabase db, const QString &sql)
+{
+    {
+        QMutexLocker lock(&g_statementFaultMutex);
+        if (g_statementFault.isEmpty() || !sql.contains(g_statementFault))
+            return false;
+        g_statementFault.clear();
+    }
+    dropConnection(db);
+    return true;
+}
+
+QSqlError lostAnswerError()
+{
+    return QSqlError(QStringLiteral("connection to the database lost"),
+                     QStringLiteral("connection to the database lost before the answer arrived"),
+                     QSqlError::ConnectionError);
+}
+
+// QSqlQuery keeps its error in its result, which only the result's own class sets: reached through a pointer to
+// that member.
+struct ResultAccess : QSqlResult {
+    using QSqlResult::setLastError;
+};
+
+// The result of a write whose commit's answer was lost and which was found stored: the connection it ran on is gone
+// (and, on SQLite, with it the count the driver reads from the connection), so the count taken before the commit
+// stands in for it.
+class SettledResult : public QSqlResult {
+public:
+    SettledResult(const QSqlDriver *driver, int affected) : QSqlResult(driver), m_affected(affected)
+    {
+        setActive(true);
+        setSelect(false);
+    }
+
+protected:
+    QVariant data(int) override { return {}; }
+    bool isNull(int) override { return true; }
+    bool reset(const QString &) override { return false; }
+    bool fetch(int) override { return false; }
+    bool fetchFirst() override { return false; }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return m_affected; }
+
+private:
+    int m_affected;
+};
+
+void setQueryError(QSqlQuery &q, const QSqlError &e)
+{
+    if (QSqlResult *r = const_cast<QSqlResult *>(q.result())) {
+        void (QSqlResult::*set)(const QSqlError &) = &ResultAccess::setLastError;
+        (r->*set)(e);
+    }
+}
+}
+
+void Db::refuseNextOpens(int count) { g_refuseOpens = count; }
+
+void Db::armStatementFault(const QString &sqlPart)
+{
+    QMutexLocker lock(&g_statementFaultMutex);
+    g_statementFault = sqlPart;
+}
+
 namespace {
 // The connection a plain query runs on.
 QSqlDatabase connectionOf(const QSqlQuery &q)
@@ -1132,33 +1399,84 @@ QSqlDatabase connectionOf(const QSqlQuery &q)
     return {};
 }
 
-// A plain query that failed runs once more on its connection opened again, when its session had ended.
-bool runAgain(QSqlQuery &q, const QString &sql, bool prepared)
+// q on db as a new query of its text and values (db opened again since q was made).
+bool remake(QSqlQuery &q, QSqlDatabase db, const QString &sql, bool prepared, bool run)
 {
-    QSqlDatabase db = connectionOf(q);
-    if (sql.isEmpty() || !reopenEndedSession(db))
-        return false;
     const QVariantList values = q.boundValues();
     QSqlQuery again(db);
     again.setNumericalPrecisionPolicy(q.numericalPrecisionPolicy());
     again.setForwardOnly(q.isForwardOnly());
-    bool ok;
+    bool ok = true;
     if (prepared) {
         ok = again.prepare(sql);
         for (int i = 0; ok && i < values.size(); ++i)
             again.bindValue(i, values.at(i));
-        ok = ok && again.exec();
-    } else {
+        ok = ok && (!run || again.exec());
+    } else if (run) {
         ok = again.exec(sql);
     }
     q = std::move(again);
     return ok;
 }
+
+bool execPlain(QSqlQuery &q, const QString &sql, bool prepared)
+{
+    QSqlDatabase db = connectionOf(q);
+    const Db::StatementKind kind = Db::statementKind(sql);
+    auto run = [&] {
+        if (!(prepared ? q.exec() : q.exec(sql)))
+            return false;
+        if (db.isValid() && meetsStatementFault(db, sql)) {
+            setQueryError(q, lostAnswerError());
+            return false;
+        }
+        return true;
+    };
+    if (kind == Db::StatementKind::Write && db.isValid() && !transactionOpen(db.connectionName())) {
+        // A write outside a transaction: in one of its own, whose lost answer is settled as a save's is.
+        const int generation = generationOf(db);
+        DbTransaction tx(db);
+        QString why;
+        if (!tx.begin(&why)) {
+            setQueryError(q, QSqlError(QString(), why, QSqlError::ConnectionError));
+            return false;
+        }
+        if (generationOf(db) != generation && !remake(q, db, sql, prepared, false)) {
+            tx.rollback();
+            return false;
+        }
+        // The mark first: the write is the last statement before the commit, whose count the caller reads.
+        if (!tx.markNow(&why)) {
+            tx.rollback();
+            setQueryError(q, QSqlError(QString(), why, QSqlError::ConnectionError));
+            return false;
+        }
+        if (!run()) {
+            tx.rollback();
+            return false;
+        }
+        const int affected = q.numRowsAffected();
+        if (!tx.commit(&why)) {
+            setQueryError(q, QSqlError(QString(), why, QSqlError::TransactionError));
+            return false;
+        }
+        if (tx.answerLost())
+            q = QSqlQuery(new SettledResult(db.driver(), affected));
+        return true;
+    }
+    if (run())
+        return true;
+    // Only what cannot have changed anything runs again on a reopened connection.
+    if (sql.isEmpty() || (kind != Db::StatementKind::Read && kind != Db::StatementKind::Setting)
+        || !reopenEndedSession(db))
+        return false;
+    return remake(q, db, sql, prepared, true);
+}
 }
 
-bool Db::exec(QSqlQuery &q) { return q.exec() || runAgain(q, q.lastQuery(), true); }
+bool Db::exec(QSqlQuery &q) { return execPlain(q, q.lastQuery(), true); }
 
-bool Db::exec(QSqlQuery &q, const QString &sql) { return q.exec(sql) || runAgain(q, sql, false); }
+bool Db::exec(QSqlQuery &q, const QString &sql) { return execPlain(q, sql, false); }
 
 struct Db::Statement::Kept {
     std::unique_ptr<QSqlQuery> query;
@@ -1220,6 +1538,8 @@ void Db::Statement::prepare(const QString &sql, QSql::NumericalPrecisionPolicy p
     release();
     m_sql = sql;
     m_precision = precision;
+    m_error = QSqlError();
+    m_generation = generationOf(m_db);
     m_named.clear();
     m_positional.clear();
     QSqlDatabase db = m_db;
@@ -1323,14 +1643,19 @@ Db::Statement &Db::Statement::bind(int position, const QVariant &value)
     return *this;
 }
 
-bool Db::Statement::execOnce() { return !m_prepareError.isValid() && m_query->exec(); }
-
-bool Db::Statement::exec()
+bool Db::Statement::execOnce()
 {
-    if (execOnce())
-        return true;
-    if (m_sql.isEmpty() || !reopenEndedSession(m_db))
+    if (m_prepareError.isValid() || !m_query->exec())
         return false;
+    if (meetsStatementFault(m_db, m_sql.isEmpty() ? m_query->lastQuery() : m_sql)) {
+        m_error = lostAnswerError();
+        return false;
+    }
+    return true;
+}
+
+void Db::Statement::prepareAgain()
+{
     // The kept statement went with the session: prepared again on the reopened connection, with the same values.
     const auto named = m_named;
     const auto positional = m_positional;
@@ -1339,10 +1664,63 @@ bool Db::Statement::exec()
         bind(v.first, v.second);
     for (const auto &v : positional)
         bind(v.first, v.second);
+}
+
+bool Db::Statement::execInOwnTransaction()
+{
+    DbTransaction tx(m_db);
+    QString why;
+    if (!tx.begin(&why)) {
+        m_error = QSqlError(QString(), why, QSqlError::ConnectionError);
+        return false;
+    }
+    if (!m_sql.isEmpty() && generationOf(m_db) != m_generation)
+        prepareAgain();  // begin opened an ended session again: nothing ran yet
+    // The mark first: the write is the last statement before the commit, whose count the caller reads.
+    if (!tx.markNow(&why)) {
+        tx.rollback();
+        m_error = QSqlError(QString(), why, QSqlError::ConnectionError);
+        return false;
+    }
+    if (!execOnce()) {
+        tx.rollback();
+        return false;
+    }
+    // The count of the write itself (on SQLite the driver reads it from the connection, which a lost answer replaces).
+    m_affected = m_query->numRowsAffected();
+    if (!tx.commit(&why)) {
+        m_error = QSqlError(QString(), why, QSqlError::TransactionError);
+        return false;
+    }
+    return true;
+}
+
+bool Db::Statement::exec()
+{
+    m_error = QSqlError();
+    m_affected = -1;
+    const QString sql = m_sql.isEmpty() ? m_query->lastQuery() : m_sql;
+    const StatementKind kind = statementKind(sql);
+    if (!m_sql.isEmpty() && generationOf(m_db) != m_generation)
+        prepareAgain();  // prepared on an earlier opening of the connection
+    if (kind == StatementKind::Write && !transactionOpen(m_db.connectionName()))
+        return execInOwnTransaction();
+    if (execOnce())
+        return true;
+    // Only what cannot have changed anything runs again on a reopened connection.
+    if (m_sql.isEmpty() || (kind != StatementKind::Read && kind != StatementKind::Setting) || m_error.isValid()
+        || !reopenEndedSession(m_db))
+        return false;
+    prepareAgain();
     return execOnce();
 }
 
 bool Db::Statement::next() { return m_query->next(); }
 QVariant Db::Statement::value(int column) const { return m_query->value(column); }
-QSqlError Db::Statement::lastError() const { return m_prepareError.isValid() ? m_prepareError : m_query->lastError(); }
-int Db::Statement::numRowsAffected() const { return m_query->numRowsAffected(); }
+QSqlError Db::Statement::lastError() const
+{
+    if (m_prepareError.isValid())
+        return m_prepareError;
+    return m_error.isValid() ? m_error : m_query->lastError();
+}
+int Db::Statement::numRowsAffected() const { return m_affected >= 0 ? m_affected : m_query->numRowsAffected(); }

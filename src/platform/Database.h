@@ -82,9 +82,14 @@ QString anyOfKeys(const QStringList &columns, const QList<QVariantList> &rows, Q
 //     while (q.next()) use(q.value(0));
 bool runNamed(Statement &q, const QString &sql, const QVariantMap &values, QString *error);
 
-// QSqlQuery::exec (of the statement prepared, or of sql) for a plain query. Like Statement::exec, a statement run
-// outside a transaction whose connection's server session has ended opens the connection again once and runs again
-// (then q is a query of the reopened connection).
+// What a statement can do, from its text: a read changes nothing; a setting changes only the session; a write
+// changes stored data; a control statement begins or ends a transaction (or cannot run inside one).
+enum class StatementKind { Read, Setting, Write, Control };
+StatementKind statementKind(const QString &sql);
+
+// QSqlQuery::exec (of the statement prepared, or of sql) for a plain query, as Statement::exec runs its statement:
+// a read or a setting whose connection's server session has ended opens the connection again once and runs again
+// (then q is a query of the reopened connection); a write outside a transaction runs in one of its own.
 bool exec(QSqlQuery &q);
 bool exec(QSqlQuery &q, const QString &sql);
 
@@ -99,6 +104,11 @@ QString postgresConnectOptions();
 
 // What a save tells when its commit's answer was lost and its rows are not stored.
 QString notSavedText();
+// What a save tells when it would begin on a connection whose last save lost its commit's answer and is being
+// settled (a tag read during the wait, say).
+QString settlingText();
+// A save on the connection lost its commit's answer and is being settled: no other transaction begins on it.
+bool settlingLostSave(const QString &connectionName = QString::fromLatin1(ConnectionName));
 // The headline of a save the server ended because it sat in its open transaction past the server's bound.
 QString tookTooLongText();
 // Run between tries while a save whose commit's answer was lost waits for the database to answer again; it returns
@@ -112,6 +122,11 @@ enum class CommitFault { None, AnswerLost, LostBeforeCommit };
 void armCommitFault(CommitFault fault);
 // The fault still armed (None once a commit met it).
 CommitFault armedCommitFault();
+// Test seam for any statement: the next statement whose text contains `sqlPart` runs, then the connection drops
+// before its answer is read (it fails as a statement whose answer was lost). Empty: none.
+void armStatementFault(const QString &sqlPart);
+// Test seam for a server not back yet: the program connection's next `count` opens fail as a refused connection.
+void refuseNextOpens(int count);
 
 // The PostgreSQL server session a connection was opened with (pid 0: none known, as on SQLite).
 struct ServerSession {
@@ -130,9 +145,11 @@ ServerSession serverSession(const QString &connectionName);
 //     if (!q.exec()) return fail(q.lastError());
 //     while (q.next()) use(q.value(0));
 //
-// A statement that fails outside a transaction because the connection's server session has ended (the server
-// restarted, or ended it) opens the connection again once, as DbTransaction::begin does, and runs again with the
-// same values; an SQL error, or a failure inside a transaction (lost with its session), fails as it is.
+// A read (or a setting) that fails outside a transaction because the connection's server session has ended (the
+// server restarted, or ended it) opens the connection again once, as DbTransaction::begin does, and runs again with
+// the same values; an SQL error, or a failure inside a transaction (lost with its session), fails as it is. A write
+// is never run again: outside a transaction it runs in a transaction of its own, whose lost answer is settled as a
+// save's is (true exactly when it is stored; lastError() says why not).
 //
 // The result is released when the object goes out of scope. A statement still in use (an outer loop over its rows)
 // is not handed out twice: a second object with the same text gets a statement of its own for its lifetime.
@@ -163,6 +180,8 @@ public:
 private:
     void release();
     bool execOnce();
+    bool execInOwnTransaction();
+    void prepareAgain();
 
     QSqlDatabase m_db;
     QString m_sql;  // empty for a statement of the caller's own text
@@ -173,6 +192,9 @@ private:
     std::unique_ptr<QSqlQuery> m_own;
     QSqlQuery *m_query = nullptr;
     QSqlError m_prepareError;
+    QSqlError m_error;    // why a write in a transaction of its own is not stored
+    int m_generation = 0;  // the connection's opening the statement was prepared on
+    int m_affected = -1;   // the count of a write run in a transaction of its own, taken before its commit
 };
 }
 
@@ -244,6 +266,9 @@ public:
     // server hands out again after a crash. True when this transaction committed, its answer lost or not;
     // false with *error saying why (Db::notSavedText() when it did not commit).
     bool commit(QString *error = nullptr);
+    // Writes the transaction's mark now rather than right before the commit (so that the last statement before the
+    // commit is the caller's own, whose count is read after it).
+    bool markNow(QString *error = nullptr);
     // The last commit failed because the connection went away (the connection is closed and reopens on next use).
     bool answerLost() const { return m_answerLost; }
     void rollback();
@@ -254,6 +279,7 @@ private:
     bool commitOnce(QString *error);
     bool takeIdentity(QString *error);
     bool resolveLost(QString *error);
+    bool pruneMarks(QString *error);
 
     QSqlDatabase m_db;
     bool m_active = false;

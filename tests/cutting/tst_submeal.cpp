@@ -348,6 +348,71 @@ private Q_SLOTS:
         QCOMPARE(column(office->Rgrd, TfrmSubMeal::C_Tag), QStringList{"1859000000004"});
     }
 
+    // 완료 and the office's reopen, each cut off right after the server ran it (its answer lost) or at its commit
+    // (landed, answer lost): the screen says what is stored, and the next touch does it once.
+    void closeAndReopenCutOff_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("완료, answer of the write lost") << false << false;
+        QTest::newRow("완료, commit landed, answer lost") << false << true;
+        QTest::newRow("reopen, answer of the write lost") << true << false;
+        QTest::newRow("reopen, commit landed, answer lost") << true << true;
+    }
+    void closeAndReopenCutOff()
+    {
+        QFETCH(bool, reopen);
+        QFETCH(bool, landed);
+        const QString before = reopen ? QStringLiteral("0|Y|N|개별완료|0") : QStringLiteral("3|N|Y||0");
+        const QString after = reopen ? QStringLiteral("1.5|N|N|개별완료|1") : QStringLiteral("0|Y|N|개별완료|0");
+        std::unique_ptr<TfrmSubMeal> f;
+        auto touch = [&] {
+            if (reopen) {
+                DialogScript::answer("secret");
+                DialogScript::answer("1.5");
+                doubleClickRow(f->Rgrd, 0);
+            } else {
+                clickRow(f->Rgrd, 1);
+                DialogScript::answer("1");
+                QTest::mouseClick(f->OneComplite, Qt::LeftButton);
+            }
+        };
+        if (reopen) {
+            QVERIFY(TestSupport::exec("UPDATE plnt111 SET qty_use = 0, work_yn = 'Y', trans_yn = 'N', rmk = '개별완료'"
+                                      " WHERE in_no = 2"));
+            QString err;
+            QVERIFY2(SetOfficePassword(Db::connection(), "SECRET", &err), qPrintable(err));
+            WorkLine = "1";
+            f = open();
+            QTest::mouseClick(f->Complete_Chk, Qt::LeftButton);
+        } else {
+            f = open();
+        }
+        QCOMPARE(stockRow(2), before);
+        DialogScript::clearShown();
+        if (landed)
+            Db::armCommitFault(Db::CommitFault::AnswerLost);
+        else
+            Db::armStatementFault(QStringLiteral("UPDATE plnt111 SET"));
+        touch();
+        Db::armStatementFault(QString());
+        Db::armCommitFault(Db::CommitFault::None);
+        const QStringList heard = DialogScript::shownLines();
+        if (landed) {
+            QVERIFY2(!heard.contains(QStringLiteral("목록을 다시 확인하십시오.")), qPrintable(heard.join(" / ")));
+            QCOMPARE(stockRow(2), after);
+        } else {
+            QVERIFY2(heard.contains(QStringLiteral("데이터베이스 서버에 연결할 수 없습니다. -- [0007]")),
+                     qPrintable(heard.join(" / ")));
+            QCOMPARE(stockRow(2), before);
+            DialogScript::clearShown();
+            touch();
+            const QStringList again = DialogScript::shownLines();
+            QVERIFY2(!again.contains(QStringLiteral("목록을 다시 확인하십시오.")), qPrintable(again.join(" / ")));
+            QCOMPARE(stockRow(2), after);
+        }
+    }
+
     // The scale's settings come from Kalvor.ini beside the program; its frames set the weight the save uses.
     void scaleOverARealPort()
     {

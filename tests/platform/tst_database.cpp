@@ -310,6 +310,165 @@ private Q_SLOTS:
                  landed ? QStringList({"R1|A", "R2|"}) : QStringList({"R1|"}));
     }
 
+    // While a lost save is being settled, the station may start another save on the same connection (a tag read
+    // during the wait box). That save waits its turn: its begin is refused with a message, and the lost save is told
+    // by its own mark, which nothing else wrote over.
+    void aSaveDuringTheWaitDoesNotBeginUntilTheLostOneIsSettled_data() { TestSupport::addLostAnswerRows(); }
+    void aSaveDuringTheWaitDoesNotBeginUntilTheLostOneIsSettled()
+    {
+        KALVOR_LOST_ANSWER(lost, *db);
+        QStringList during;  // what each try of a second save heard
+        bool settlingSeen = false;
+        Db::setDatabaseWait([&](const QString &) {
+            settlingSeen = settlingSeen || Db::settlingLostSave();
+            DbTransaction b;
+            QString err;
+            if (!b.begin(&err)) {
+                during << err;
+                return;
+            }
+            QSqlQuery q(Db::connection());
+            q.prepare("INSERT INTO plntuser (user_id, user_nm) VALUES ('B1', 'second')");
+            during << (Db::exec(q) && b.commit(&err) ? QStringLiteral("saved") : err);
+        });
+        QString err;
+        bool ok = false;
+        {
+            DbTransaction a;
+            QVERIFY(a.begin());
+            QVERIFY(a.lockScope("plntuser", "wait"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('A1', 'first')"));
+            lost.arm(2);
+            ok = a.commit(&err);
+            QVERIFY(lost.happened());
+        }
+        Db::setDatabaseWait({});
+        QCOMPARE(ok, lost.landed());
+        QCOMPARE(err, ok ? QString() : Db::notSavedText());
+        QVERIFY(!Db::settlingLostSave());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_id = 'A1'").toInt(), ok ? 1 : 0);
+        // Every try of the second save inside the wait was refused; none stored anything.
+        QVERIFY(!during.isEmpty());
+        for (const QString &heard : std::as_const(during))
+            QCOMPARE(heard, Db::settlingText());
+        QVERIFY(settlingSeen);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_id = 'B1'").toInt(), 0);
+        // Once it is settled, the next save begins as ever.
+        DbTransaction next;
+        QVERIFY2(next.begin(&err), qPrintable(err));
+        next.rollback();
+    }
+
+    // Each transaction's mark is a row of its own: two saves of one connection leave two marks, the first one's
+    // still there to be asked about.
+    void eachTransactionHasAMarkOfItsOwn()
+    {
+        const int before = TestSupport::scalar("SELECT COUNT(*) FROM commit_marks").toInt();
+        for (const char *id : {"M1", "M2"}) {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(tx.lockScope("plntuser", "marks"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES (:id)", {{"id", QString::fromLatin1(id)}}));
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM commit_marks").toInt(), before + 2);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT holder) FROM commit_marks").toInt(), 1);
+    }
+
+    // A write outside a transaction runs once. Cut right after the server ran it, it is not stored (it ran in a
+    // transaction of its own, which ended with the connection) and the caller hears it failed; cut at that
+    // transaction's commit, it is settled as a save is: true exactly when stored. However it is run.
+    void aWriteOutsideATransactionRunsOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("cut");  // "write": the write's answer lost; "landed" / "lost": the commit's
+        for (const char *way : {"kept", "named", "prepared", "text"})
+            for (const char *cut : {"write", "landed", "lost"})
+                QTest::addRow("%s, %s", way, cut) << QString::fromLatin1(way) << QString::fromLatin1(cut);
+    }
+    void aWriteOutsideATransactionRunsOnce()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, cut);
+        QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('W1', '')"));
+        const QString sql = QStringLiteral("UPDATE plntuser SET user_nm = user_nm || 'x' WHERE user_id = :id");
+        if (cut == QLatin1String("write"))
+            Db::armStatementFault(QStringLiteral("user_nm || 'x'"));
+        else
+            Db::armCommitFault(cut == QLatin1String("landed") ? Db::CommitFault::AnswerLost
+                                                              : Db::CommitFault::LostBeforeCommit);
+        bool ok = false;
+        QString err;
+        QSqlDatabase c = Db::connection();
+        if (way == QLatin1String("kept") || way == QLatin1String("named")) {
+            Db::Statement q(c);
+            if (way == QLatin1String("kept")) {
+                q.prepare(sql);
+                q.bind(QStringLiteral(":id"), QStringLiteral("W1"));
+                ok = q.exec();
+                err = Db::errorText(q.lastError());
+            } else {
+                ok = Db::runNamed(q, sql, {{"id", "W1"}}, &err);
+            }
+        } else {
+            QSqlQuery q(c);
+            if (way == QLatin1String("prepared")) {
+                q.prepare(sql);
+                Db::bind(q, QStringLiteral(":id"), QStringLiteral("W1"));
+                ok = Db::exec(q);
+            } else {
+                ok = Db::exec(q, QStringLiteral("UPDATE plntuser SET user_nm = user_nm || 'x' WHERE user_id = 'W1'"));
+            }
+            err = Db::errorText(q.lastError());
+        }
+        Db::armStatementFault(QString());
+        Db::armCommitFault(Db::CommitFault::None);
+        QCOMPARE(ok, cut == QLatin1String("landed"));
+        QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = 'W1'").toString(),
+                 ok ? QStringLiteral("x") : QString(""));
+        if (cut == QLatin1String("lost"))
+            QCOMPARE(err, Db::notSavedText());
+        if (cut == QLatin1String("write"))
+            QCOMPARE(Db::failureHeadline(err), QStringLiteral("데이터베이스 서버에 연결할 수 없습니다."));
+        // The connection answers again for the next statement, which runs once.
+        QSqlQuery again(Db::connection());
+        QVERIFY(Db::exec(again, QStringLiteral("UPDATE plntuser SET user_nm = user_nm || 'y' WHERE user_id = 'W1'")));
+        QCOMPARE(TestSupport::scalar("SELECT user_nm FROM plntuser WHERE user_id = 'W1'").toString(),
+                 ok ? QStringLiteral("xy") : QStringLiteral("y"));
+    }
+
+    // What a statement can change, from its text.
+    void statementKinds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("kind");
+        const int read = int(Db::StatementKind::Read), write = int(Db::StatementKind::Write),
+                  setting = int(Db::StatementKind::Setting), control = int(Db::StatementKind::Control);
+        QTest::newRow("select") << "SELECT a FROM t WHERE b = 'INSERT'" << read;
+        QTest::newRow("select, comment") << "-- DELETE old rows\n SELECT 1" << read;
+        QTest::newRow("with read") << "WITH x AS (SELECT 1) SELECT * FROM x" << read;
+        QTest::newRow("with insert") << "WITH m AS (INSERT INTO t VALUES (1) RETURNING 1) SELECT 1 FROM m" << write;
+        QTest::newRow("select into") << "SELECT a INTO b FROM t" << write;
+        QTest::newRow("insert") << "  insert into t values (1)" << write;
+        QTest::newRow("update") << "UPDATE t SET a = 1" << write;
+        QTest::newRow("delete") << "/* old */ DELETE FROM t" << write;
+        QTest::newRow("create") << "CREATE TEMP TABLE t (a integer)" << write;
+        QTest::newRow("pragma") << "PRAGMA synchronous = FULL" << setting;
+        QTest::newRow("set") << "SET lock_timeout = 0" << setting;
+        QTest::newRow("commit") << "COMMIT" << control;
+        QTest::newRow("vacuum") << "VACUUM" << control;
+        QTest::newRow("quoted name") << "SELECT \"update\" FROM t" << read;
+    }
+    void statementKinds()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("sqlite"))
+            QSKIP("the text alone decides");
+        QFETCH(QString, sql);
+        QFETCH(int, kind);
+        QCOMPARE(int(Db::statementKind(sql)), kind);
+    }
+
     // The server stops at once (a power cut, a crash) while a save's commit is on its way, and starts again. Its
     // transaction ids are handed out again after the crash: another station's save, made while this one waits for the
     // server, takes the lost save's number and may take its id too. The lost save is told by what it wrote itself:
@@ -702,6 +861,31 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser").toInt(), 1);
     }
 
+    // The proof's own write cut off after the server ran it: the proof fails (it never runs that write again on a
+    // session opened again, whose commit would prove nothing of the commits before it).
+    void durabilityProofStaysOnItsSession()
+    {
+        Db::DeferredDurability deferred(Db::connection());
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id) VALUES ('D1')"));
+            QVERIFY(tx.commit());
+        }
+        Db::armStatementFault(QStringLiteral("INSERT INTO durability_marks"));
+        QString err;
+        const bool proven = deferred.durable(&err);
+        Db::armStatementFault(QString());
+        QVERIFY(!proven);
+        QVERIFY(!err.isEmpty());
+        // The connection is opened again by the next read; a proof on that session fails on PostgreSQL (the commits
+        // before were made on the other one).
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_id = 'D1'").toInt(), 1);
+        QSqlQuery read(Db::connection());
+        QVERIFY(Db::exec(read, QStringLiteral("SELECT 1")));
+        QCOMPARE(deferred.durable(&err), !Db::isPostgres());
+    }
+
     void schemaIsAppliedOnce()
     {
         QString err;
@@ -801,6 +985,27 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("ro"));
         QCOMPARE(Db::failureHeadline(err), QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다."));
+
+        {
+            // Another connection holds the write lock past the busy wait.
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(file);
+            QVERIFY(holder.open());
+            QSqlQuery h(holder);
+            QVERIFY(h.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QSqlDatabase waiter = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("waiter"));
+            waiter.setDatabaseName(file);
+            waiter.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=50"));
+            QVERIFY(waiter.open());
+            QSqlQuery w(waiter);
+            QVERIFY(!w.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            err = Db::errorText(w.lastError());
+            h.exec(QStringLiteral("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("waiter"));
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QCOMPARE(Db::failureHeadline(err),
+                 QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오."));
 
         QSqlQuery bad(db->db());
         QVERIFY(!bad.exec(QStringLiteral("SELECT * FROM no_such_table")));

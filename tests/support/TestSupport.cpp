@@ -202,24 +202,27 @@ TestSupport::LostAnswer::LostAnswer(ScopedDatabase &db, LostAt at) : m_db(db), m
 TestSupport::LostAnswer::~LostAnswer()
 {
     Db::armCommitFault(Db::CommitFault::None);
+    Db::refuseNextOpens(0);
     if (m_link)
         m_db.reopenThrough(quint16(env("KALVOR_TEST_PG_PORT").toInt()));
 }
 
-void TestSupport::LostAnswer::arm()
+void TestSupport::LostAnswer::arm(int refused)
 {
     switch (m_at) {
     case LostAt::SeamAfterCommit:
         Db::armCommitFault(Db::CommitFault::AnswerLost);
+        Db::refuseNextOpens(refused);
         break;
     case LostAt::SeamBeforeCommit:
         Db::armCommitFault(Db::CommitFault::LostBeforeCommit);
+        Db::refuseNextOpens(refused);
         break;
     case LostAt::LinkAfterCommit:
-        m_link->cutAtNextCommit(CuttableLink::Cut::AfterCommit);
+        m_link->cutAtNextCommit(CuttableLink::Cut::AfterCommit, refused);
         break;
     case LostAt::LinkBeforeCommit:
-        m_link->cutAtNextCommit(CuttableLink::Cut::BeforeCommit);
+        m_link->cutAtNextCommit(CuttableLink::Cut::BeforeCommit, refused);
         break;
     }
 }

@@ -67,7 +67,8 @@ public:
     QString skipReason() const { return m_skip; }
     bool ok() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
-    void arm();
+    // `refused`: how many times the database refuses to be opened again after the cut (the server not back yet).
+    void arm(int refused = 0);
     // The armed fault has met a commit.
     bool happened() const;
     // The commit it met has landed.
