@@ -4,6 +4,8 @@
 #include "common/MPLIB.h"
 
 #include <QDate>
+#include <QMap>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -726,5 +728,48 @@ bool ReadTestReplayCodes(QSqlDatabase db, const ShipContext &ctx, const QString 
         return false;
     while (q.next())
         codes << q.value(0).toString();
+    return true;
+}
+
+bool ReadStoredBookings(QSqlDatabase db, const ShipContext &ctx, const QList<ShipRow> &booked, QList<bool> &stored,
+                        QString *error)
+{
+    stored.clear();
+    // One read per plant and date, over the span of shipment numbers booked there.
+    struct Span {
+        int low = 0, high = 0;
+    };
+    QMap<std::pair<QString, QString>, Span> spans;
+    for (const ShipRow &r : booked) {
+        const auto key = std::make_pair(r.coop, r.saleYmd);
+        auto it = spans.find(key);
+        if (it == spans.end())
+            spans.insert(key, Span{r.saleNo, r.saleNo});
+        else {
+            it->low = qMin(it->low, r.saleNo);
+            it->high = qMax(it->high, r.saleNo);
+        }
+    }
+    QSet<QString> found;  // coop, date, number, barcode and work number of each stored row
+    auto keyOf = [](const QString &coop, const QString &saleYmd, int saleNo, const QString &barcode, int workNo) {
+        return QStringList{coop, saleYmd, QString::number(saleNo), barcode, QString::number(workNo)}.join(QChar(0));
+    };
+    for (auto it = spans.cbegin(); it != spans.cend(); ++it) {
+        Db::Statement q(db, QStringLiteral("SELECT sale_no, barcode, work_no FROM plnt140 WHERE coop = :coop"
+                                           " AND sale_ymd = :sale_ymd AND sale_no BETWEEN :low AND :high"
+                                           " AND bill_gbn = '1' AND gubun = :gubun"));
+        q.bind(QStringLiteral(":coop"), it.key().first)
+            .bind(QStringLiteral(":sale_ymd"), it.key().second)
+            .bind(QStringLiteral(":low"), it->low)
+            .bind(QStringLiteral(":high"), it->high)
+            .bind(QStringLiteral(":gubun"), ctx.gubun());
+        if (!execute(q, error))
+            return false;
+        while (q.next())
+            found.insert(keyOf(it.key().first, it.key().second, q.value(0).toInt(), q.value(1).toString(),
+                               q.value(2).toInt()));
+    }
+    for (const ShipRow &r : booked)
+        stored << found.contains(keyOf(r.coop, r.saleYmd, r.saleNo, r.barcode, r.workNo));
     return true;
 }

@@ -122,3 +122,8 @@ ChangeOutcome SetShipTransState(QSqlDatabase db, const ShipContext &ctx, const Q
 // the test days. False when the statement failed.
 bool ReadTestReplayCodes(QSqlDatabase db, const ShipContext &ctx, const QString &workYmd, QStringList &codes,
                          QString *error = nullptr);
+// Which bookings are stored as valid shipments of the trade: stored[i] for booked[i], each found by its whole key as
+// booked (plant, sale date, shipment number, barcode, work number), never by barcode or number alone (a booking lost
+// with its server frees its number for another). Reads only. False when a statement failed (*error).
+bool ReadStoredBookings(QSqlDatabase db, const ShipContext &ctx, const QList<ShipRow> &booked, QList<bool> &stored,
+                        QString *error = nullptr);

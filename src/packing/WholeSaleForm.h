@@ -148,10 +148,13 @@ private:
     Weight m_total;
     FirstShow m_firstShow{[this] { FormShow(); }};
     bool m_replaying = false;
-    int m_replayBooked = 0;  // rows a replay pass listed: each proven on disk
     // A replay pass lists what it booked only once the bookings are proven on disk; a booking the database failed
     // stops the pass.
     void listReplayRows();
+    // After a pass that stopped or was not proven at its end: what it booked read back, only the stored rows listed.
+    // The count of the stored bookings, and in *unconfirmed those neither proven nor read back (the read failed).
+    int settleStoppedReplay(bool proven, int *unconfirmed);
+    QList<ShipRow> m_replayListed;  // rows a replay pass listed: each proven on disk or read back as stored
     void enableRowButtons();
     QList<ShipRow> m_replayPending;
     bool m_replayFailed = false;

@@ -296,10 +296,11 @@ void TWholeSaleForm::ReplayFile(const QString &path)
     // the scan's own handler, checks and transaction. Each booking is its own transaction whose commit does not wait
     // for the disk; a few times a second one commit that waits makes them all durable, and only then are they listed
     // and the progress painted. A booking the database failed stops the pass (the file can be booked again once the
-    // database is back: what was booked is refused as shipped); the OK sound plays once for a pass that booked codes
-    // and met no database failure.
+    // database is back: what was booked is refused as shipped); a pass that stopped or whose end is not proven reads
+    // back what it booked and lists and counts only what is stored. The OK sound plays once for a pass that booked
+    // codes and met no database failure.
     Disp_Panel->show();
-    m_replayBooked = 0;
+    m_replayListed.clear();
     m_replayPending.clear();
     m_replayFailed = false;
     m_replayFailure.clear();
@@ -343,14 +344,21 @@ void TWholeSaleForm::ReplayFile(const QString &path)
             failure = why;
     }
     m_replaying = false;
-    if (proven)
+    int stored = 0, unconfirmed = 0;
+    if (stoppedAt.isEmpty() && proven) {
         listReplayRows();
-    m_replayPending.clear();
+        stored = int(m_replayListed.size());
+    } else {
+        stored = settleStoppedReplay(proven, &unconfirmed);
+    }
+    m_replayListed.clear();
     if (stoppedAt.isEmpty())
         setProgress(count - 1, count);
     Disp_Panel->hide();
     const QString again = QStringLiteral("데이터베이스가 다시 연결되면 같은 파일을 다시 읽으십시오: 이미 출고된 바코드는 "
                                          "\"이미 출고한 자료입니다.\"로 거절됩니다.");
+    const QString notConfirmed =
+        unconfirmed > 0 ? QStringLiteral(", 확인하지 못한 출고 %1건").arg(unconfirmed) : QString();
     if (!stoppedAt.isEmpty()) {
         QString cause = failure == Db::notSavedText() ? QStringLiteral("데이터베이스 연결이 끊겼습니다.")
                                                       : Db::failureHeadline(failure);
@@ -358,13 +366,14 @@ void TWholeSaleForm::ReplayFile(const QString &path)
             cause = QStringLiteral("데이터베이스 오류가 났습니다.");
         Shell::playErrorSound();
         ShowMsg(cause + QStringLiteral(" 바코드 [") + stoppedAt + QStringLiteral("]에서 멈췄습니다."), Qt::red,
-                QStringLiteral("저장된 출고 %1건. ").arg(m_replayBooked) + again);
+                QStringLiteral("저장된 출고 %1건").arg(stored) + notConfirmed + QStringLiteral(". ") + again);
     } else if (!proven) {
         Shell::playErrorSound();
-        ShowMsg(QStringLiteral("출고한 바코드가 디스크에 저장되었는지 확인하지 못했습니다. (확인된 출고 %1건)")
-                    .arg(m_replayBooked),
+        ShowMsg(QStringLiteral("출고한 바코드가 디스크에 저장되었는지 확인하지 못했습니다. (확인된 출고 %1건")
+                        .arg(stored) +
+                    notConfirmed + QStringLiteral(")"),
                 Qt::red, again);
-    } else if (m_replayBooked > 0) {
+    } else if (stored > 0) {
         Shell::playOkSound();
     }
     focusBarcode();
@@ -377,10 +386,35 @@ void TWholeSaleForm::listReplayRows()
             AddSummedRow(r);
         else
             AddDetailRow(r);
-        ++m_replayBooked;
+        m_replayListed << r;
     }
     m_replayPending.clear();
     enableRowButtons();
+}
+
+int TWholeSaleForm::settleStoppedReplay(bool proven, int *unconfirmed)
+{
+    *unconfirmed = 0;
+    // Read back by each booking's key: a read needs no write lock, so a database busy with another writer answers.
+    const QList<ShipRow> booked = m_replayListed + m_replayPending;
+    QList<bool> isStored;
+    QString ignored;
+    if (ReadStoredBookings(Db::connection(), context(), booked, isStored, &ignored)) {
+        QList<ShipRow> storedPending;
+        for (qsizetype i = m_replayListed.size(); i < booked.size(); ++i)
+            if (isStored.value(i))
+                storedPending << booked[i];
+        m_replayPending = storedPending;
+        listReplayRows();
+        return int(isStored.count(true));
+    }
+    // Not readable (the database cannot be reached): what a proof covered counts, the rest is unconfirmed.
+    if (!proven) {
+        *unconfirmed = int(m_replayPending.size());
+        m_replayPending.clear();
+    }
+    listReplayRows();
+    return int(m_replayListed.size());
 }
 
 // --- Excel --------------------------------------------------------------------------------------------------

@@ -183,6 +183,51 @@ private Q_SLOTS:
         QCOMPARE(column(f->Rgrd, TWholeSaleForm::C_Barcode), (QStringList{box, ""}));
     }
 
+    // What a stopped replay pass counts as stored: a booking found by its whole key as booked. A lost booking's
+    // number taken by another box, its box booked again under another number, another batch or date, or a row
+    // cancelled since is not that booking.
+    void storedBookingsByTheirWholeKey_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("as booked") << "" << true;
+        QTest::newRow("its number, another box") << "barcode" << false;
+        QTest::newRow("its box, another number") << "saleNo" << false;
+        QTest::newRow("its number and box, another batch") << "workNo" << false;
+        QTest::newRow("its number and box, another date") << "saleYmd" << false;
+        QTest::newRow("cancelled since") << "cancelled" << false;
+    }
+    void storedBookingsByTheirWholeKey()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, stored);
+        const ShipContext ctx{QStringLiteral("1859"), QStringLiteral("U1"), ShipTrade::Military};
+        QList<ShipRow> booked;
+        for (int packNo : {1, 2}) {
+            const BookOutcome out = BookShipment(
+                Db::connection(), ctx,
+                {.saleYmd = Today, .barcode = addBox({.packNo = packNo}), .custCd = "C01", .newBatch = true});
+            QVERIFY2(out.ok, qPrintable(out.line1 + out.line2));
+            booked << out.row;
+        }
+        ShipRow &second = booked[1];
+        QCOMPARE(second.saleNo, 2);
+        if (change == "barcode")
+            second.barcode = boxBarcode({.packNo = 3});
+        else if (change == "saleNo")
+            second.saleNo = 5;
+        else if (change == "workNo")
+            ++second.workNo;
+        else if (change == "saleYmd")
+            second.saleYmd = QDate::currentDate().addDays(-1).toString("yyyyMMdd");
+        else if (change == "cancelled")
+            QVERIFY(TestSupport::exec("UPDATE plnt140 SET bill_gbn = '2' WHERE sale_no = 2"));
+        QList<bool> found;
+        QString err;
+        QVERIFY2(ReadStoredBookings(Db::connection(), ctx, booked, found, &err), qPrintable(err));
+        QCOMPARE(found, (QList<bool>{true, stored}));
+    }
+
     // The latest version of a box not returned is shipped; the box weight is that version's.
     void latestBoxVersion()
     {
