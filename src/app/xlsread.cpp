@@ -503,6 +503,8 @@ int formulaResults(const char *path, const std::string &sheetName)
         if (r.id == STRING && string.set) {
             if (!biff8 || !stringRecordText(r, text))
                 return unreadable(string.row, string.col);
+            if (text.empty())
+                cellRecord(XlsPipe::FormulaEmpty, string.row, string.col);
             textCell(string.row, string.col, text);
             string.set = false;
             continue;
