@@ -401,6 +401,8 @@ public:
     // is that formula's first cell, follows it and is read here (and given back to the caller's next read).
     BiffFormula::Yields yields(Records &r)
     {
+        if (r.body.size() < 22)
+            return BiffFormula::Yields::Other;
         const size_t cce = std::min<size_t>(u16(r.body, 20), r.body.size() > 22 ? r.body.size() - 22 : 0);
         if (cce < 5 || r.body[22] != 0x01)
             return BiffFormula::lastOperation(r.body.data() + 22, cce);
@@ -541,17 +543,22 @@ int formulaResults(const char *path, const std::string &sheetName)
             return unreadable(row, col);
         const uint8_t *v = r.body.data() + 6;
         if (v[6] == 0xFF && v[7] == 0xFF) {
-            switch (v[0]) {
+            const uint8_t kind = v[0], value = v[2];
+            // A text, or an empty text, where arithmetic makes a number (or an error): not computed.
+            // (The record read last may be the next one from here on.)
+            if ((kind == 0 || kind == 3) && shared.yields(r) == BiffFormula::Yields::Number)
+                return unreadable(row, col);
+            switch (kind) {
             case 0:  // text, in the STRING record that follows
                 string = {true, row, col};
                 break;
             case 1:
-                textCell(row, col, v[2] ? "TRUE" : "FALSE");
+                textCell(row, col, value ? "TRUE" : "FALSE");
                 break;
             case 2:
-                if (!errorText(v[2]))
+                if (!errorText(value))
                     return unreadable(row, col);
-                textCell(row, col, errorText(v[2]));
+                textCell(row, col, errorText(value));
                 break;
             case 3:  // an empty text: also what a formula saved without its result holds
                 cellRecord(XlsPipe::FormulaEmpty, row, col);
@@ -566,7 +573,7 @@ int formulaResults(const char *path, const std::string &sheetName)
         const uint16_t xf = u16(r.body, 4);
         // A text saved as a number: LibreOffice keeps a text result it did not compute again as the number 0.
         // (The record read last may be the next one from here on.)
-        if (r.body.size() >= 22 && shared.yields(r) == BiffFormula::Yields::Text)
+        if (shared.yields(r) == BiffFormula::Yields::Text)
             return unreadable(row, col);
         const uint16_t format = xf < xfFormat.size() ? xfFormat[xf] : 0;
         const auto code = formats.find(format);

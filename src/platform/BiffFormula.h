@@ -1,7 +1,8 @@
 #pragma once
 // What an .xls formula's last operation makes, read from its parsed tokens (BIFF8, reverse Polish order): a text
 // constant, a concatenation or a text function make a text whatever their operands; IF and CHOOSE make one when
-// every branch does. Plain C++: the .xls helper uses it, and the tests.
+// every branch does. A number constant and arithmetic make a number (or an error). Plain C++: the .xls helper uses
+// it, and the tests.
 #include <cstddef>
 #include <algorithm>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace BiffFormula {
 
-enum class Yields { Text, Other };
+enum class Yields { Text, Number, Other };
 
 namespace detail {
 
@@ -150,6 +151,19 @@ inline bool makesText(const uint8_t *rgce, const std::vector<Token> &ts, const J
     return branches == params - 1;
 }
 
+// Whether the last computing token makes a number: a number constant, arithmetic, the SUM of one range.
+inline bool makesNumber(const uint8_t *rgce, const std::vector<Token> &ts)
+{
+    size_t end = ts.size();
+    while (end > 0 && !computes(rgce, ts[end - 1]))
+        --end;
+    if (end == 0)
+        return false;
+    const uint8_t id = ts[end - 1].id;
+    return (id >= 0x03 && id <= 0x07) || (id >= 0x12 && id <= 0x14) || id == 0x1E || id == 0x1F
+           || (id == 0x19 && (rgce[ts[end - 1].at + 1] & 0x10));
+}
+
 } // namespace detail
 
 // The kind of value the formula's tokens (rgce, cce bytes) always make. Other also for tokens it cannot read.
@@ -163,7 +177,9 @@ inline Yields lastOperation(const uint8_t *rgce, size_t cce)
         if (ts[i].id == 0x19 && (rgce[ts[i].at + 1] & 0x08))
             jumps.emplace_back(ts[i].at + ts[i].size + detail::u16(rgce + ts[i].at + 2) + 1, i);
     std::sort(jumps.begin(), jumps.end());
-    return detail::makesText(rgce, ts, jumps, ts.size(), 0) ? Yields::Text : Yields::Other;
+    if (detail::makesText(rgce, ts, jumps, ts.size(), 0))
+        return Yields::Text;
+    return detail::makesNumber(rgce, ts) ? Yields::Number : Yields::Other;
 }
 
 } // namespace BiffFormula

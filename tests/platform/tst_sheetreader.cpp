@@ -331,44 +331,50 @@ private Q_SLOTS:
     void formulaTokens_data()
     {
         QTest::addColumn<QByteArray>("rgce");
-        QTest::addColumn<bool>("text");
-        QTest::newRow("=\"새뫼\"&\"가공\"") << QByteArray("170201c8c0fcba17020100acf5ac08") << true;
-        QTest::newRow("=\"a\"") << QByteArray("17010061") << true;
-        QTest::newRow("=(\"a\")") << QByteArray("1701006115") << true;
-        QTest::newRow("=\"a\" & \"b\" (spaces)") << QByteArray("1701006119400001170100621940000108") << true;
-        QTest::newRow("=LEFT(\"abc\";2)") << QByteArray("1703006162631e020042027300") << true;
-        QTest::newRow("=MID(\"abc\";2;1)") << QByteArray("1703006162631e02001e0100411f00") << true;
-        QTest::newRow("=TEXT(1;\"0\")") << QByteArray("1e010017010030413000") << true;
-        QTest::newRow("=UPPER(\"a\")") << QByteArray("17010061417100") << true;
-        QTest::newRow("=TRIM(\" a\")") << QByteArray("1702002061417600") << true;
-        QTest::newRow("=CONCATENATE(\"a\";\"b\")") << QByteArray("170100611701006242025001") << true;
-        QTest::newRow("=SUBSTITUTE(...)") << QByteArray("17010061170100611701006242037800") << true;
-        QTest::newRow("=ROMAN(4)") << QByteArray("1e040042016201") << true;
+        QTest::addColumn<QString>("makes");  // text, number, or empty: either
+        QTest::newRow("=\"새뫼\"&\"가공\"") << QByteArray("170201c8c0fcba17020100acf5ac08") << "text";
+        QTest::newRow("=\"a\"") << QByteArray("17010061") << "text";
+        QTest::newRow("=(\"a\")") << QByteArray("1701006115") << "text";
+        QTest::newRow("=\"a\" & \"b\" (spaces)") << QByteArray("1701006119400001170100621940000108") << "text";
+        QTest::newRow("=LEFT(\"abc\";2)") << QByteArray("1703006162631e020042027300") << "text";
+        QTest::newRow("=MID(\"abc\";2;1)") << QByteArray("1703006162631e02001e0100411f00") << "text";
+        QTest::newRow("=TEXT(1;\"0\")") << QByteArray("1e010017010030413000") << "text";
+        QTest::newRow("=UPPER(\"a\")") << QByteArray("17010061417100") << "text";
+        QTest::newRow("=TRIM(\" a\")") << QByteArray("1702002061417600") << "text";
+        QTest::newRow("=CONCATENATE(\"a\";\"b\")") << QByteArray("170100611701006242025001") << "text";
+        QTest::newRow("=SUBSTITUTE(...)") << QByteArray("17010061170100611701006242037800") << "text";
+        QTest::newRow("=ROMAN(4)") << QByteArray("1e040042016201") << "text";
         QTest::newRow("=IF(J2>0;\"국내산\";\"수입산\")")
-            << QByteArray("44010009c01e00000d19020d001703016dadb4b0b0c01908100017030118c285c7b0c01908030042030100") << true;
+            << QByteArray("44010009c01e00000d19020d001703016dadb4b0b0c01908100017030118c285c7b0c01908030042030100") << "text";
         QTest::newRow("=CHOOSE(1;\"a\";\"b\")")
-            << QByteArray("1e01001904020006000e0016001701006119080b00170100621908030042036400") << true;
+            << QByteArray("1e01001904020006000e0016001701006119080b00170100621908030042036400") << "text";
         QTest::newRow("=IF(1;\"a\";IF(0;\"b\";1))")
             << QByteArray("1e01001902080017010061190821001e0000190208001701006219080a001e010019080300220301001908030042030100")
-            << false;
-        QTest::newRow("=IF(1;\"a\") (FALSE otherwise)") << QByteArray("1e0100190208001701006119080300420201") + "00" << false;
-        QTest::newRow("=30*3") << QByteArray("1e1e001e030005") << false;
-        QTest::newRow("=LEN(\"a\")") << QByteArray("17010061412000") << false;
-        QTest::newRow("=VALUE(\"1\")") << QByteArray("17010031412100") << false;
-        QTest::newRow("array or shared formula reference") << QByteArray("0100000000") << false;
-        QTest::newRow("text past the end") << QByteArray("17ff0061") << false;
-        QTest::newRow("jump table past the end") << QByteArray("1904ffff0000") << false;
-        QTest::newRow("unknown token") << QByteArray("1701006118") << false;
-        QTest::newRow("nothing") << QByteArray() << false;
+            << QString();
+        QTest::newRow("=IF(1;\"a\") (FALSE otherwise)") << QByteArray("1e0100190208001701006119080300420201") + "00" << QString();
+        QTest::newRow("=30*3") << QByteArray("1e1e001e030005") << "number";
+        QTest::newRow("=(1+2)") << QByteArray("1e01001e02000315") << "number";
+        QTest::newRow("=SUM(A1:A2)") << QByteArray("19100000") << "number";
+        QTest::newRow("=1=1") << QByteArray("1e01001e01000b") << QString();
+        QTest::newRow("=LEN(\"a\")") << QByteArray("17010061412000") << QString();
+        QTest::newRow("=VALUE(\"1\")") << QByteArray("17010031412100") << QString();
+        QTest::newRow("array or shared formula reference") << QByteArray("0100000000") << QString();
+        QTest::newRow("text past the end") << QByteArray("17ff0061") << QString();
+        QTest::newRow("jump table past the end") << QByteArray("1904ffff0000") << QString();
+        QTest::newRow("unknown token") << QByteArray("1701006118") << QString();
+        QTest::newRow("nothing") << QByteArray() << QString();
     }
     void formulaTokens()
     {
         QFETCH(QByteArray, rgce);
-        QFETCH(bool, text);
+        QFETCH(QString, makes);
         const QByteArray bytes = QByteArray::fromHex(rgce);
-        QCOMPARE(BiffFormula::lastOperation(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()))
-                     == BiffFormula::Yields::Text,
-                 text);
+        const auto yields =
+            BiffFormula::lastOperation(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+        QCOMPARE(yields == BiffFormula::Yields::Text ? QStringLiteral("text")
+                 : yields == BiffFormula::Yields::Number ? QStringLiteral("number")
+                                                          : QString(),
+                 makes);
     }
 
     // A number of 16 digits or more holds digits nobody typed: LibreOffice writes 15 significant digits into an
@@ -443,6 +449,9 @@ private Q_SLOTS:
         QTest::newRow("result of an unknown kind") << formulaPatched(2, 17, [](QByteArray &x, qsizetype at, int) {
             x[at + 4 + 6] = 9;
             x[at + 4 + 12] = x[at + 4 + 13] = char(0xFF);
+        }) << "Q2" << QString();
+        QTest::newRow("=30*3 with an empty text") << formulaPatched(2, 17, [](QByteArray &x, qsizetype at, int) {
+            x.replace(at + 4 + 6, 8, QByteArray::fromHex("030000000000ffff"));
         }) << "Q2" << QString();
         // LibreOffice keeps a text result it did not compute again as the number 0.
         QTest::newRow("text formulas saved by LibreOffice without computing them")
