@@ -450,9 +450,8 @@ private Q_SLOTS:
             x[at + 4 + 6] = 9;
             x[at + 4 + 12] = x[at + 4 + 13] = char(0xFF);
         }) << "Q2" << QString();
-        QTest::newRow("=30*3 with an empty text") << formulaPatched(2, 17, [](QByteArray &x, qsizetype at, int) {
-            x.replace(at + 4 + 6, 8, QByteArray::fromHex("030000000000ffff"));
-        }) << "Q2" << QString();
+        // xlwt saves a formula without computing it, as an empty text: =30*3 cannot make one.
+        QTest::newRow("=30*3 saved by xlwt") << copyOf("shelf-life-formula-xlwt.xls") << "Q2" << QString();
         // LibreOffice keeps a text result it did not compute again as the number 0.
         QTest::newRow("text formulas saved by LibreOffice without computing them")
             << copyOf("supplier-formulas-not-recomputed.xls") << "N2" << QString();

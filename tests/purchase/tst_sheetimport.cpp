@@ -21,7 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -220,43 +219,25 @@ private Q_SLOTS:
     }
 
     // A formula sheet whose results were not computed: refused naming the cell, nothing written, nothing asked.
-    // LibreOffice keeps a text result it did not compute again as the number 0; an .xls formula whose result is an
-    // empty text where a number or a date belongs is what a formula saved without computing it holds.
+    // LibreOffice keeps a text result it did not compute again as the number 0; xlwt saves every formula with an
+    // empty text, which a formula making a number cannot hold and a number or date column cannot take.
     void uncomputedFormulaSheets_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("emptied");  // the LibreOffice fixture with this cell's result made an empty text
         QTest::addColumn<QString>("line2");
-        QTest::newRow("text formulas not computed again") << "supplier-formulas-not-recomputed.xls" << QString()
-                                                          << "N2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
-        for (const char *cell : {"Q2", "O3"})
-            QTest::newRow(qPrintable(QStringLiteral("%1 without its result").arg(cell)))
-                << "supplier-formulas-libreoffice.xls" << cell
-                << QStringLiteral("%1 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.").arg(cell);
+        QTest::newRow("text formulas not computed again by LibreOffice")
+            << "supplier-formulas-not-recomputed.xls" << "N2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("=30*3 saved by xlwt") << "shelf-life-formula-xlwt.xls"
+                                            << "Q2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("=DATE(2009,6,22) saved by xlwt")
+            << "supplier-formulas-xlwt.xls" << "O2 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
     }
     void uncomputedFormulaSheets()
     {
         QFETCH(QString, file);
-        QFETCH(QString, emptied);
         QFETCH(QString, line2);
         startService({{"410002012345678", "x|Y"}});
-        QFile f(QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray xls = f.readAll();
-        if (!emptied.isEmpty()) {
-            // The cell's FORMULA record (0x0006): row and column, then its result, made an empty text.
-            QByteArray cell(4, '\0');
-            qToLittleEndian<quint16>(quint16(emptied.mid(1).toInt() - 1), cell.data());
-            qToLittleEndian<quint16>(quint16(emptied[0].unicode() - 'A'), cell.data() + 2);
-            qsizetype at = xls.indexOf(QByteArray::fromHex("0600"));
-            while (at >= 0 && xls.mid(at + 4, 4) != cell)
-                at = xls.indexOf(QByteArray::fromHex("0600"), at + 1);
-            QVERIFY(at >= 0);
-            xls.replace(at + 4 + 6, 8, QByteArray::fromHex("030000000000ffff"));
-        }
-        const QString path = dir.filePath(QStringLiteral("uncomputed.xls"));
-        TestSupport::writeFile(path, xls);
-        QVERIFY(!ImportPurchaseExcel(screen->host, path));
+        QVERIFY(!ImportPurchaseExcel(screen->host, QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + file));
         QCOMPARE(DialogScript::shownLines(), QStringList({"엑셀파일의 수식 결과를 읽을 수 없습니다.", line2}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
         QVERIFY(service.calls().isEmpty());
