@@ -3,8 +3,8 @@
 // constant, a concatenation or a text function make a text whatever their operands; IF and CHOOSE make one when
 // every branch does. A number constant and arithmetic make a number (or an error). Plain C++: the .xls helper uses
 // it, and the tests.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
