@@ -5,9 +5,11 @@
 // freexl reads the cells that hold values; it gives nothing for a formula cell. A formula cell's value is the
 // result the office program last computed, which the file keeps in the cell's FORMULA record (and a STRING
 // record after it for a text): those are read from the workbook stream, taken out of the compound file by libgsf.
+#include "platform/BiffFormula.h"
 #include "platform/XlsPipe.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <freexl.h>
@@ -137,7 +139,7 @@ private:
 enum : uint16_t {
     BOF = 0x0809, END = 0x000A, CONTINUE = 0x003C, DATEMODE = 0x0022, FILEPASS = 0x002F, FORMAT = 0x041E,
     XF = 0x00E0, BOUNDSHEET = 0x0085, FORMULA = 0x0006, STRING = 0x0207, SHRFMLA = 0x04BC, ARRAY = 0x0221,
-    TABLE = 0x0236,
+    TABLE = 0x0236, NUMBER = 0x0203, RK = 0x027E, MULRK = 0x00BD,
 };
 
 void appendUtf8(std::string &out, uint32_t cp)
@@ -356,6 +358,69 @@ struct Pending {
     uint32_t row = 0, col = 0;
 };
 
+void cellRecord(char kind, uint32_t row, uint32_t col)
+{
+    record(kind);
+    put(uint32_t(row + 1));
+    put(uint16_t(col + 1));
+}
+
+// A number cell of 16 digits or more, whatever its format shows (freexl gives a date cell as its text).
+void numberCell(uint32_t row, uint32_t col, double value)
+{
+    if (!(std::fabs(value) < 1e15))
+        cellRecord(XlsPipe::LongNumber, row, col);
+}
+
+double rkValue(uint32_t rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return rk & 1 ? v / 100 : v;
+}
+
+// What the formulas of arrays and shared formulas make, by their first cell (row << 16 | column); a cell of one
+// holds only a reference to that cell (ptgExp).
+class SharedFormulas {
+public:
+    // The ARRAY or SHRFMLA record just read.
+    void add(const Records &r)
+    {
+        const size_t at = r.id == ARRAY ? 14 : 10;
+        if (r.body.size() < at || m_yields.size() >= 0x10000)
+            return;
+        const size_t cce = std::min<size_t>(u16(r.body, at - 2), r.body.size() - at);
+        m_yields[uint32_t(u16(r.body, 0)) << 16 | r.body[4]] = BiffFormula::lastOperation(r.body.data() + at, cce);
+    }
+    // What the formula of the FORMULA record just read makes; its array's or shared formula's record, when it
+    // is that formula's first cell, follows it and is read here (and given back to the caller's next read).
+    BiffFormula::Yields yields(Records &r)
+    {
+        if (r.body.size() < 22)
+            return BiffFormula::Yields::Other;
+        const size_t cce = std::min<size_t>(u16(r.body, 20), r.body.size() > 22 ? r.body.size() - 22 : 0);
+        if (cce < 5 || r.body[22] != 0x01)
+            return BiffFormula::lastOperation(r.body.data() + 22, cce);
+        const uint32_t key = uint32_t(u16(r.body, 23)) << 16 | (u16(r.body, 25) & 0xFF);
+        const bool first = key == (uint32_t(u16(r.body, 0)) << 16 | (u16(r.body, 2) & 0xFF));
+        if (first && !m_yields.count(key) && r.next()) {
+            if (r.id == ARRAY || r.id == SHRFMLA)
+                add(r);
+            r.holdBack();
+        }
+        const auto found = m_yields.find(key);
+        return found == m_yields.end() ? BiffFormula::Yields::Other : found->second;
+    }
+
+private:
+    std::map<uint32_t, BiffFormula::Yields> m_yields;
+};
+
 // Writes the results of the formula cells of the worksheet named `sheetName` (or the first worksheet). 1: done;
 // 0: the file was refused (its record written).
 int formulaResults(const char *path, const std::string &sheetName)
@@ -425,6 +490,7 @@ int formulaResults(const char *path, const std::string &sheetName)
         return 1;
     int depth = 1;  // a chart inside the sheet is a BOF ... EOF of its own
     Pending string;  // a formula whose text comes in the STRING record after it
+    SharedFormulas shared;
     while (depth > 0 && r.next()) {
         if (r.id == BOF) {
             ++depth;
@@ -439,14 +505,35 @@ int formulaResults(const char *path, const std::string &sheetName)
         if (r.id == STRING && string.set) {
             if (!biff8 || !stringRecordText(r, text))
                 return unreadable(string.row, string.col);
+            if (text.empty())
+                cellRecord(XlsPipe::FormulaEmpty, string.row, string.col);
             textCell(string.row, string.col, text);
             string.set = false;
             continue;
         }
-        if (r.id == SHRFMLA || r.id == ARRAY || r.id == TABLE)
+        if (r.id == SHRFMLA || r.id == ARRAY || r.id == TABLE) {
+            if (r.id != TABLE)
+                shared.add(r);
             continue;  // the formula's own parts, between it and its STRING
+        }
         if (string.set)
             return unreadable(string.row, string.col);
+        if (r.id == NUMBER && r.body.size() >= 14) {
+            double number;
+            std::memcpy(&number, r.body.data() + 6, sizeof number);
+            numberCell(u16(r.body, 0), u16(r.body, 2), number);
+            continue;
+        }
+        if (r.id == RK && r.body.size() >= 10) {
+            numberCell(u16(r.body, 0), u16(r.body, 2), rkValue(u32(r.body, 6)));
+            continue;
+        }
+        if (r.id == MULRK) {
+            // row, first column, (format, value) each, last column
+            for (size_t at = 4, col = u16(r.body, 2); at + 6 + 2 <= r.body.size() && col < 0x10000; at += 6, ++col)
+                numberCell(u16(r.body, 0), uint32_t(col), rkValue(u32(r.body, at + 2)));
+            continue;
+        }
         if (r.id != FORMULA)
             continue;
         const uint32_t row = u16(r.body, 0), col = u16(r.body, 2);
@@ -456,19 +543,25 @@ int formulaResults(const char *path, const std::string &sheetName)
             return unreadable(row, col);
         const uint8_t *v = r.body.data() + 6;
         if (v[6] == 0xFF && v[7] == 0xFF) {
-            switch (v[0]) {
+            const uint8_t kind = v[0], value = v[2];
+            // A text, or an empty text, where arithmetic makes a number (or an error): not computed.
+            // (The record read last may be the next one from here on.)
+            if ((kind == 0 || kind == 3) && shared.yields(r) == BiffFormula::Yields::Number)
+                return unreadable(row, col);
+            switch (kind) {
             case 0:  // text, in the STRING record that follows
                 string = {true, row, col};
                 break;
             case 1:
-                textCell(row, col, v[2] ? "TRUE" : "FALSE");
+                textCell(row, col, value ? "TRUE" : "FALSE");
                 break;
             case 2:
-                if (!errorText(v[2]))
+                if (!errorText(value))
                     return unreadable(row, col);
-                textCell(row, col, errorText(v[2]));
+                textCell(row, col, errorText(value));
                 break;
-            case 3:  // an empty text
+            case 3:  // an empty text: also what a formula saved without its result holds
+                cellRecord(XlsPipe::FormulaEmpty, row, col);
                 break;
             default:
                 return unreadable(row, col);
@@ -478,6 +571,10 @@ int formulaResults(const char *path, const std::string &sheetName)
         double number;
         std::memcpy(&number, v, sizeof number);
         const uint16_t xf = u16(r.body, 4);
+        // A text saved as a number: LibreOffice keeps a text result it did not compute again as the number 0.
+        // (The record read last may be the next one from here on.)
+        if (shared.yields(r) == BiffFormula::Yields::Text)
+            return unreadable(row, col);
         const uint16_t format = xf < xfFormat.size() ? xfFormat[xf] : 0;
         const auto code = formats.find(format);
         record(XlsPipe::FormulaNumber);

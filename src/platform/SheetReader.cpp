@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -157,20 +158,19 @@ NumKind builtinFormatKind(int id)
     return NumKind::Number;
 }
 
+// What a format code shows a number as. Only the first section counts; quoted text, escaped and filling
+// characters, colours, conditions and locales ([Red], [>100], [$-412]) and scientific exponents (E+, E-) are not
+// date or time tokens; elapsed time ([h], [mm], [ss]) is a time.
 NumKind customFormatKind(const QString &code)
 {
-    // Only the first section counts; quoted text, escaped characters and colours/conditions are not tokens.
     QString plain;
-    bool quoted = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (quoted) {
-            if (c == QLatin1Char('"'))
-                quoted = false;
-            continue;
-        }
+        const QChar c = code[i].toLower();
         if (c == QLatin1Char('"')) {
-            quoted = true;
+            const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
+            if (end < 0)
+                break;
+            i = end;
         } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
             ++i;
         } else if (c == QLatin1Char('[')) {
@@ -178,18 +178,22 @@ NumKind customFormatKind(const QString &code)
             if (end < 0)
                 break;
             const QString inner = code.mid(i + 1, end - i - 1).toLower();
-            if (inner == QLatin1String("h") || inner == QLatin1String("hh") || inner == QLatin1String("m")
-                || inner == QLatin1String("mm") || inner == QLatin1String("s") || inner == QLatin1String("ss"))
+            static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"));
+            if (elapsed.match(inner).hasMatch())
                 plain += inner;
             i = end;
         } else if (c == QLatin1Char(';')) {
             break;
+        } else if (c == QLatin1Char('e') && i + 1 < code.size()
+                   && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
+            ++i;  // 0.00E+00
         } else {
-            plain += c.toLower();
+            plain += c;
         }
     }
-    if (plain.contains(QLatin1String("general")))
-        return NumKind::Number;
+    plain.remove(QLatin1String("general"));
+    plain.remove(QLatin1String("am/pm"));
+    plain.remove(QLatin1String("a/p"));
     if (plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d')) || plain.contains(QLatin1Char('e'))
         || plain.contains(QLatin1Char('g')))
         return NumKind::Date;
@@ -479,8 +483,12 @@ private:
                 const int style = a.value(QLatin1String("s")).toInt();
                 QString value;
                 bool hasValue = false;
+                bool formula = false;
                 while (x.readNextStartElement()) {
-                    if (x.name() == QLatin1String("v")) {
+                    if (x.name() == QLatin1String("f")) {
+                        formula = true;
+                        x.skipCurrentElement();
+                    } else if (x.name() == QLatin1String("v")) {
                         value = x.readElementText();
                         hasValue = true;
                     } else if (x.name() == QLatin1String("is")) {
@@ -491,7 +499,17 @@ private:
                         x.skipCurrentElement();
                     }
                 }
-                if (!hasValue || row < 1 || col < 1 || x.hasError())
+                if (x.hasError())
+                    continue;
+                // A formula saved without its result (a library that writes formulas without computing them): only
+                // a text result may be empty.
+                if (formula && (!hasValue || (value.isEmpty() && type != QLatin1String("str"))) && row >= 1 && col >= 1) {
+                    m_fault = refusal(SheetFailure::Formula,
+                                      QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
+                                          .arg(cellName(row, col)));
+                    return false;
+                }
+                if (!hasValue || row < 1 || col < 1)
                     continue;
                 if (type == QLatin1String("s")) {
                     bool ok = false;
@@ -754,6 +772,16 @@ private:
                                QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
                                    .arg(cellName(int(std::min<quint32>(row, MaxRows)), col)));
                 return -1;
+            } else if (kind == XlsPipe::FormulaEmpty || kind == XlsPipe::LongNumber) {
+                if (!need(6)) {
+                    at = record;
+                    break;
+                }
+                const quint32 row = take<quint32>(at);
+                const quint16 col = take<quint16>(at);
+                if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns)
+                    return bad();
+                markCell(int(row), col, kind == XlsPipe::FormulaEmpty ? Mark::EmptyFormula : Mark::LongNumber);
             } else if (kind == XlsPipe::End) {
                 result = 1;
             } else if (kind == XlsPipe::Failed) {
@@ -858,6 +886,10 @@ void SheetReader::finish()
     const auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
     if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
         std::stable_sort(m_cells.begin(), m_cells.end(), before);
+    for (std::vector<quint64> *marks : {&m_emptyFormulas, &m_longNumbers}) {
+        std::sort(marks->begin(), marks->end());
+        marks->shrink_to_fit();
+    }
     m_cells.shrink_to_fit();
     m_shared.shrink_to_fit();
     m_data.squeeze();
@@ -876,8 +908,23 @@ const SheetReader::Cell *SheetReader::find(int row, int col) const
     return it->row == row && it->col == col ? &*it : nullptr;
 }
 
+void SheetReader::markCell(int row, int col, Mark mark)
+{
+    (mark == Mark::EmptyFormula ? m_emptyFormulas : m_longNumbers).push_back(quint64(row) << 16 | quint64(col));
+}
+
+bool SheetReader::marked(int row, int col, Mark mark) const
+{
+    const std::vector<quint64> &cells = mark == Mark::EmptyFormula ? m_emptyFormulas : m_longNumbers;
+    return std::binary_search(cells.begin(), cells.end(), quint64(row) << 16 | quint64(col));
+}
+
+bool SheetReader::isEmptyFormulaResult(int row, int col) const { return marked(row, col, Mark::EmptyFormula); }
+
 bool SheetReader::isLongNumber(int row, int col) const
 {
+    if (marked(row, col, Mark::LongNumber))
+        return true;
     const Cell *c = find(row, col);
     double d = 0;
     if (!c)
@@ -887,7 +934,7 @@ bool SheetReader::isLongNumber(int row, int col) const
         if (raw.size() != sizeof d)
             return false;
         std::memcpy(&d, raw.constData(), sizeof d);
-    } else if (c->kind == Kind::Number) {
+    } else if (c->kind == Kind::Number || c->kind == Kind::Date || c->kind == Kind::Time) {
         bool ok = false;
         d = QString::fromUtf8(stored(c->ref)).toDouble(&ok);
         if (!ok)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <deque>
+#include <vector>
 #include <memory>
 
 // What reading one file may cost.
@@ -56,7 +57,11 @@ public:
     // Whether the cell holds a number of 16 digits or more. A spreadsheet program keeps 15 significant digits of
     // what is typed into a number cell (and LibreOffice writes no more into an .xlsx); a double holds every
     // integer only up to 2^53. Such a cell's digits are not the ones typed: a code there cannot be read.
+    // The check holds for every cell holding a number, one shown as a date or a time too.
     bool isLongNumber(int row, int col) const;
+    // Whether the cell is an .xls formula whose saved result is an empty text: a formula that computed "" and
+    // one saved without computing it look alike there.
+    bool isEmptyFormulaResult(int row, int col) const;
 
     // "A1" style name of a cell (1-based row and column).
     static QString cellName(int row, int col);
@@ -85,6 +90,8 @@ protected:
     void finish();
     // Widens the used range to include the cell (the sheet's own range may be wider than its cells).
     void extendRange(int lastRow, int lastColumn);
+    enum class Mark : quint8 { EmptyFormula, LongNumber };
+    void markCell(int row, int col, Mark mark);
 
     int m_sheetCount = 0;
     bool m_date1904 = false;
@@ -97,6 +104,7 @@ private:
         quint32 ref;  // offset of the value in m_data, or the shared string's index
     };
     const Cell *find(int row, int col) const;
+    bool marked(int row, int col, Mark mark) const;
     quint32 store(const char *bytes, qsizetype n);
     QByteArray stored(quint32 offset) const;
 
@@ -106,4 +114,6 @@ private:
     QByteArray m_data;              // values, each a length (LEB128) and its bytes
     int m_lastRow = 0;
     int m_lastColumn = 0;
+    // Cells marked by the .xls helper, as row << 16 | column (sorted once the sheet is read).
+    std::vector<quint64> m_emptyFormulas, m_longNumbers;
 };

@@ -10,6 +10,8 @@
 //   'W' u8 date1904                           the workbook's date system (1: days from 1904), before any 'R'
 //   'R' u32 row, u16 col, f64 value,          a formula's number result, with its cell's number format: the id
 //       u16 format, u32 n, n bytes            and the format's code (UTF-8) when the workbook defines it
+//   'Z' u32 row, u16 col                      a formula whose saved result is an empty text
+//   'L' u32 row, u16 col                      a number cell of 16 digits or more (also one shown as a date)
 //   'E'                                       the end: every cell was written
 //   'F' i32 code                              the file could not be read (a freexl code or one below)
 //   'U' u32 row, u16 col                      the result of this formula cell cannot be read: the file is refused
@@ -18,7 +20,7 @@
 namespace XlsPipe {
 inline constexpr char Magic[4] = {'K', 'X', 'L', '2'};
 inline constexpr char Info = 'I', Text = 'T', Number = 'N', DateSystem = 'W', FormulaNumber = 'R', End = 'E',
-                      Failed = 'F', FormulaUnread = 'U';
+                      Failed = 'F', FormulaUnread = 'U', FormulaEmpty = 'Z', LongNumber = 'L';
 // Failure codes of the helper's own, beside freexl's (which are negative).
 inline constexpr int32_t Password = 1001;    // the workbook is protected by a password
 inline constexpr int32_t BadUsage = 1002;    // no file named

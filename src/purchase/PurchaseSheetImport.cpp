@@ -126,13 +126,19 @@ QDate ParseSlaughterDate(const QString &text)
 std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, const QSet<QString> &applicableItems,
                                             SheetLine &l)
 {
-    // A cell read as text that holds a number of 16 digits or more (a box code typed as a number): its digits are
-    // not the ones typed.
+    // A cell read as text that holds a number of 16 digits or more (a box code typed as a number, or one shown as a
+    // date): its digits are not the ones typed.
     for (int col : {A, C, D, F, G, H, I, K, L, M, N, O, P, R})
         if (sheet.isLongNumber(row, col))
             return SheetRefusal{QStringLiteral("%1 셀의 값이 16자리 이상의 숫자로 저장되어 있어 입력한 그대로 읽을 수 없습니다.")
                                     .arg(SheetReader::cellName(row, col)),
                                 QStringLiteral("엑셀파일에서 그 열을 텍스트 형식으로 바꾸고 값을 다시 입력하시기 바랍니다.")};
+    // A number or date column whose .xls formula holds an empty text: computed so, or saved without its result.
+    for (int col : {J, O, Q, S, T})
+        if (sheet.isEmptyFormulaResult(row, col))
+            return SheetRefusal{QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다."),
+                                QStringLiteral("%1 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
+                                    .arg(SheetReader::cellName(row, col))};
     auto cell = [&](int col) { return sheet.cell(row, col).trimmed(); };
     l.sheetRow = row;
     l.barcode = cell(A);

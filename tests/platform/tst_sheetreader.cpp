@@ -2,6 +2,7 @@
 // protected and hostile files (the small ones committed in data/, the large ones made here).
 #include "GeneratedXlsx.h"
 #include "WithinMemory.h"
+#include "platform/BiffFormula.h"
 #include "platform/SheetReader.h"
 
 #include <QElapsedTimer>
@@ -38,6 +39,16 @@ const QList<CellCase> &cases()
         {0, 10, CellCase::Number, {}, 40000, "0.00", "40000"},                   // a plain number format
         {0, 11, CellCase::Formula, "=\"01\"", 0, nullptr, "01"},                  // a formula's text result
         {0, 12, CellCase::Text, "  1+ ", 0, nullptr, "  1+ "},                    // spaces are the caller's
+        // Only date and time tokens make a date: not a scientific exponent, quoted or escaped text, a colour
+        // or a locale; elapsed hours are a time.
+        {2, 0, CellCase::Number, {}, 12.35, "0.00E+00", "12.35"},
+        {2, 1, CellCase::Number, {}, 12345.6, "##0.0E+0", "12345.6"},
+        {2, 2, CellCase::Number, {}, 0.00125, "0.0e-0", "0.00125"},
+        {2, 3, CellCase::Number, {}, 40000, "[Red]0.00\\d\"일\"", "40000"},
+        {2, 4, CellCase::Date, "2009-06-22 00:00:00", 0, "[$-412]yyyy\\-mm\\-dd", "2009-06-22"},
+        {2, 5, CellCase::Number, {}, 0.5, "[h]:mm:ss", "12:00:00"},
+        {2, 6, CellCase::Number, {}, 0.75, "h:mm AM/PM", "18:00:00"},
+        {2, 7, CellCase::Number, {}, 5, "\"y\"0", "5"},
         {3, 0, CellCase::Text, "last", 0, nullptr, "last"},
     };
     return c;
@@ -309,6 +320,61 @@ private Q_SLOTS:
                                                                 sheet->cell(row, col).left(40))));
         QCOMPARE(sheet->rowCount(), 3);
         QCOMPARE(sheet->columnCount(), 24);
+        // ="" in an .xls: an empty text, as a formula saved without its result holds.
+        QCOMPARE(sheet->isEmptyFormulaResult(2, 24), file.endsWith(QLatin1String(".xls")));
+        QVERIFY(!sheet->isEmptyFormulaResult(2, 14));
+        QVERIFY(!sheet->isEmptyFormulaResult(2, 17));
+    }
+
+    // What an .xls formula's tokens make, as LibreOffice saves them: a text whatever the saved result says, or
+    // possibly a number.
+    void formulaTokens_data()
+    {
+        QTest::addColumn<QByteArray>("rgce");
+        QTest::addColumn<QString>("makes");  // text, number, or empty: either
+        QTest::newRow("=\"새뫼\"&\"가공\"") << QByteArray("170201c8c0fcba17020100acf5ac08") << "text";
+        QTest::newRow("=\"a\"") << QByteArray("17010061") << "text";
+        QTest::newRow("=(\"a\")") << QByteArray("1701006115") << "text";
+        QTest::newRow("=\"a\" & \"b\" (spaces)") << QByteArray("1701006119400001170100621940000108") << "text";
+        QTest::newRow("=LEFT(\"abc\";2)") << QByteArray("1703006162631e020042027300") << "text";
+        QTest::newRow("=MID(\"abc\";2;1)") << QByteArray("1703006162631e02001e0100411f00") << "text";
+        QTest::newRow("=TEXT(1;\"0\")") << QByteArray("1e010017010030413000") << "text";
+        QTest::newRow("=UPPER(\"a\")") << QByteArray("17010061417100") << "text";
+        QTest::newRow("=TRIM(\" a\")") << QByteArray("1702002061417600") << "text";
+        QTest::newRow("=CONCATENATE(\"a\";\"b\")") << QByteArray("170100611701006242025001") << "text";
+        QTest::newRow("=SUBSTITUTE(...)") << QByteArray("17010061170100611701006242037800") << "text";
+        QTest::newRow("=ROMAN(4)") << QByteArray("1e040042016201") << "text";
+        QTest::newRow("=IF(J2>0;\"국내산\";\"수입산\")")
+            << QByteArray("44010009c01e00000d19020d001703016dadb4b0b0c01908100017030118c285c7b0c01908030042030100") << "text";
+        QTest::newRow("=CHOOSE(1;\"a\";\"b\")")
+            << QByteArray("1e01001904020006000e0016001701006119080b00170100621908030042036400") << "text";
+        QTest::newRow("=IF(1;\"a\";IF(0;\"b\";1))")
+            << QByteArray("1e01001902080017010061190821001e0000190208001701006219080a001e010019080300220301001908030042030100")
+            << QString();
+        QTest::newRow("=IF(1;\"a\") (FALSE otherwise)") << QByteArray("1e0100190208001701006119080300420201") + "00" << QString();
+        QTest::newRow("=30*3") << QByteArray("1e1e001e030005") << "number";
+        QTest::newRow("=(1+2)") << QByteArray("1e01001e02000315") << "number";
+        QTest::newRow("=SUM(A1:A2)") << QByteArray("19100000") << "number";
+        QTest::newRow("=1=1") << QByteArray("1e01001e01000b") << QString();
+        QTest::newRow("=LEN(\"a\")") << QByteArray("17010061412000") << QString();
+        QTest::newRow("=VALUE(\"1\")") << QByteArray("17010031412100") << QString();
+        QTest::newRow("array or shared formula reference") << QByteArray("0100000000") << QString();
+        QTest::newRow("text past the end") << QByteArray("17ff0061") << QString();
+        QTest::newRow("jump table past the end") << QByteArray("1904ffff0000") << QString();
+        QTest::newRow("unknown token") << QByteArray("1701006118") << QString();
+        QTest::newRow("nothing") << QByteArray() << QString();
+    }
+    void formulaTokens()
+    {
+        QFETCH(QByteArray, rgce);
+        QFETCH(QString, makes);
+        const QByteArray bytes = QByteArray::fromHex(rgce);
+        const auto yields =
+            BiffFormula::lastOperation(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+        QCOMPARE(yields == BiffFormula::Yields::Text ? QStringLiteral("text")
+                 : yields == BiffFormula::Yields::Number ? QStringLiteral("number")
+                                                          : QString(),
+                 makes);
     }
 
     // A number of 16 digits or more holds digits nobody typed: LibreOffice writes 15 significant digits into an
@@ -334,33 +400,82 @@ private Q_SLOTS:
         QCOMPARE(SheetReader::cellName(1, 16384), QStringLiteral("XFD1"));
     }
 
+    // A cell shown as a date or a time holds a number all the same: one of 17 digits is refused as in a plain cell
+    // (freexl reads the .xls one as "1900-01-01").
+    void longNumbersShownAsDates_data()
+    {
+        QTest::addColumn<Maker>("make");
+        const auto xlsx = [](const char *format) {
+            return Maker([format](const QString &path) {
+                lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+                lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+                lxw_format *f = workbook_add_format(wb);
+                format_set_num_format(f, format);
+                worksheet_write_number(ws, 1, 0, 10020123456789012.0, f);
+                worksheet_write_number(ws, 2, 0, 880123456789012.0, f);
+                return workbook_close(wb) == LXW_NO_ERROR;
+            });
+        };
+        QTest::newRow(".xls date cell saved by LibreOffice") << copyOf("long-number-as-date.xls");
+        QTest::newRow(".xlsx date cell") << xlsx("yyyy-mm-dd");
+        QTest::newRow(".xlsx time cell") << xlsx("hh:mm:ss");
+    }
+    void longNumbersShownAsDates()
+    {
+        QFETCH(Maker, make);
+        const QString path = dir.filePath(QStringLiteral("long-date-%1").arg(QTest::currentDataTag()));
+        QVERIFY(make(path));
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QVERIFY(sheet->isLongNumber(2, 1));
+        QVERIFY(!sheet->isLongNumber(3, 1));
+        QVERIFY(!sheet->isLongNumber(2, 2));
+    }
+
     // A formula whose result the .xls does not hold as expected is refused naming its cell, never read as empty.
     void unreadableFormulaResults_data()
     {
         QTest::addColumn<Maker>("make");
         QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("detail");  // %1: the cell; empty: save it as .xlsx
         QTest::newRow("text result without its STRING record") << formulaPatched(2, 14, [](QByteArray &x, qsizetype at, int n) {
             x[at + 4 + n] = char(0x3C);  // the STRING record after it becomes a CONTINUE
             x[at + 4 + n + 1] = 0;
-        }) << "N2";
+        }) << "N2" << QString();
         QTest::newRow("text longer than its records") << formulaPatched(2, 14, [](QByteArray &x, qsizetype at, int n) {
             x[at + 4 + n + 4] = x[at + 4 + n + 5] = char(0xFF);  // the STRING record claims 65,535 characters
-        }) << "N2";
+        }) << "N2" << QString();
         QTest::newRow("result of an unknown kind") << formulaPatched(2, 17, [](QByteArray &x, qsizetype at, int) {
             x[at + 4 + 6] = 9;
             x[at + 4 + 12] = x[at + 4 + 13] = char(0xFF);
-        }) << "Q2";
+        }) << "Q2" << QString();
+        // xlwt saves a formula without computing it, as an empty text: =30*3 cannot make one.
+        QTest::newRow("=30*3 saved by xlwt") << copyOf("shelf-life-formula-xlwt.xls") << "Q2" << QString();
+        // LibreOffice keeps a text result it did not compute again as the number 0.
+        QTest::newRow("text formulas saved by LibreOffice without computing them")
+            << copyOf("supplier-formulas-not-recomputed.xls") << "N2" << QString();
+        QTest::newRow("array formula saved by LibreOffice without computing it")
+            << copyOf("array-formula-not-recomputed.xls") << "A1" << QString();
+        const QString noResult = QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        QTest::newRow(".xlsx formula without its result")
+            << sheetOf("<row r=\"2\"><c r=\"P2\" t=\"str\"><f>\"01\"</f><v>01</v></c><c r=\"Q2\"><f>30*3</f></c></row>")
+            << "Q2" << noResult;
+        QTest::newRow(".xlsx number formula with an empty result")
+            << sheetOf("<row r=\"2\"><c r=\"Q2\"><f>30*3</f><v></v></c></row>") << "Q2" << noResult;
     }
     void unreadableFormulaResults()
     {
         QFETCH(Maker, make);
         QFETCH(QString, cell);
-        const QString path = dir.filePath(QStringLiteral("formula-%1.xls").arg(cell));
+        QFETCH(QString, detail);
+        const QString path = dir.filePath(QStringLiteral("formula-%1").arg(QTest::currentDataTag()));
         QVERIFY(make(path));
         SheetFailure why;
         QVERIFY(!SheetReader::open(path, &why));
         QCOMPARE(why.kind, SheetFailure::Formula);
-        QCOMPARE(why.text(), QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다. %1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
+        QCOMPARE(why.message, QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다."));
+        QCOMPARE(why.detail, (detail.isEmpty() ? QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.") : detail)
                                  .arg(cell));
     }
 

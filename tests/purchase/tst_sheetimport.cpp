@@ -44,10 +44,14 @@ QString writeSheet(const QString &path, const QList<SheetRow> &rows)
     for (int r = 0; r < rows.size(); ++r)
         for (auto it = rows[r].cbegin(); it != rows[r].cend(); ++it) {
             const int col = it.key().unicode() - 'A' + 1;
-            if (it.value().typeId() == QMetaType::QString)
+            if (it.value().typeId() == QMetaType::QString) {
                 s.setText(r + 2, col, it.value().toString());
-            else
+            } else if (it.value().typeId() == QMetaType::QVariantList) {  // a number and its format
+                s.setNumber(r + 2, col, it.value().toList().value(0).toDouble());
+                s.setNumberFormat(r + 2, col, r + 2, col, it.value().toList().value(1).toString());
+            } else {
                 s.setNumber(r + 2, col, it.value().toDouble());
+            }
         }
     QString error;
     return s.save(path, &error) ? QString() : error;
@@ -214,6 +218,31 @@ private Q_SLOTS:
                               "880123456789012|002012345679|새뫼가공|2009-06-21|90|20090918|국내산|18.4|14000.5|257609.2|N"}));
     }
 
+    // A formula sheet whose results were not computed: refused naming the cell, nothing written, nothing asked.
+    // LibreOffice keeps a text result it did not compute again as the number 0; xlwt saves every formula with an
+    // empty text, which a formula making a number cannot hold and a number or date column cannot take.
+    void uncomputedFormulaSheets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line2");
+        QTest::newRow("text formulas not computed again by LibreOffice")
+            << "supplier-formulas-not-recomputed.xls" << "N2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("=30*3 saved by xlwt") << "shelf-life-formula-xlwt.xls"
+                                            << "Q2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("=DATE(2009,6,22) saved by xlwt")
+            << "supplier-formulas-xlwt.xls" << "O2 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+    }
+    void uncomputedFormulaSheets()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, line2);
+        startService({{"410002012345678", "x|Y"}});
+        QVERIFY(!ImportPurchaseExcel(screen->host, QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + file));
+        QCOMPARE(DialogScript::shownLines(), QStringList({"엑셀파일의 수식 결과를 읽을 수 없습니다.", line2}));
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt105").toInt(), 1);
+        QVERIFY(service.calls().isEmpty());
+    }
+
     // Slaughter dates are compared as dates, whichever way they are written.
     void lookupCutOff_data()
     {
@@ -265,6 +294,13 @@ private Q_SLOTS:
         QTest::newRow("box code of 18 digits as a number") << QChar('A') << QVariant(100000000080123012.0) << longNumber.arg("A10") << retype;
         QTest::newRow("box code of 16 digits as a number") << QChar('A') << QVariant(8801234567890123.0) << longNumber.arg("A10") << retype;
         QTest::newRow("animal number of 17 digits as a number") << QChar('K') << QVariant(10020123456789012.0) << longNumber.arg("K10") << retype;
+        QTest::newRow("animal number of 17 digits shown as a date")
+            << QChar('K') << QVariant(QVariantList{10020123456789012.0, "yyyy-mm-dd"}) << longNumber.arg("K10") << retype;
+        QTest::newRow("box code of 16 digits shown as a time")
+            << QChar('A') << QVariant(QVariantList{8801234567890123.0, "hh:mm"}) << longNumber.arg("A10") << retype;
+        // A number in scientific format is a number, not a date.
+        QTest::newRow("shelf life in scientific format")
+            << QChar('Q') << QVariant(QVariantList{0.0, "0.00E+00"}) << "유통기한이 0보다 작거나 같습니다." << "엑셀파일의 유통기한을 확인하시기 바랍니다.";
     }
     void refusals()
     {

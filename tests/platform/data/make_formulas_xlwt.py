@@ -1,0 +1,32 @@
+#!/usr/bin/python3
+# Writes supplier sheets whose formulas carry no result, as xlwt saves them (it writes a formula without computing
+# it: its result is an empty text):
+#   supplier-formulas-xlwt.xls      the slaughter date (O2) is =DATE(2009,6,22), the processing plant (N2) a text formula
+#   shelf-life-formula-xlwt.xls     the shelf life (Q2) is =30*3
+# Needs python3-xlwt (Debian); run only when the fixtures must change.
+import xlwt
+
+titles = ["박스코드", "B", "업체명", "품종", "E", "품목", "육질", "육량", "성별", "중량", "개체번호",
+          "비고", "도축장", "가공장", "도축일자", "보관", "유통기한", "원산지", "단가", "금액"]
+row = ["0012345678901", "", "한솔축산", "01", "", "213101", "1+", "A", "1", 21.35, "002012345678",
+       "", "협동도축장", "새뫼가공", "20090622", "01", 10, "국내산", 15000, 320250]
+
+
+def write(name, formulas):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("매입")
+    date_style = xlwt.easyxf(num_format_str="yyyy-mm-dd")
+    for c, t in enumerate(titles):
+        sheet.write(0, c, t)
+    for c, v in enumerate(row):
+        if c in formulas:
+            text, style = formulas[c]
+            sheet.write(1, c, xlwt.Formula(text), style)
+        elif v != "":
+            sheet.write(1, c, v)
+    book.save(name)
+
+
+write("supplier-formulas-xlwt.xls",
+      {13: ('"새뫼"&"가공"', xlwt.Style.default_style), 14: ("DATE(2009,6,22)", xlwt.easyxf(num_format_str="yyyy-mm-dd"))})
+write("shelf-life-formula-xlwt.xls", {16: ("30*3", xlwt.Style.default_style)})
