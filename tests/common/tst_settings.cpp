@@ -120,6 +120,8 @@ private Q_SLOTS:
                                 "[작업라인]\nLINE=22\nTEST=YES\n[이력제]\n사용=Y\n[Label]\n간격X=abc\n간격Y=20\n"
                                 "Font=KOR.FNT\n[개체]\n바코드=YES\n거래처=0009999\n[수입]\n작업=N\n";
         QTest::newRow("LINE set") << full << "WorkLine" << "22";
+        QTest::newRow("LINE with a leading zero is the number") << QByteArray("[작업라인]\nLINE=01\n") << "WorkLine" << "1";
+        QTest::newRow("LINE 00 is line 0") << QByteArray("[작업라인]\nLINE=00\n") << "WorkLine" << "0";
         QTest::newRow("TEST set") << full << "TestMode" << "YES";
         QTest::newRow("이력제 set") << full << "TraceUse" << "Y";
         QTest::newRow("간격X not a number") << full << "LabelGapX" << "350";

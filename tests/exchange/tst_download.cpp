@@ -153,12 +153,14 @@ private Q_SLOTS:
         SetProgramDir(QString());
     }
 
+    // The work line as Kalvor.ini gives it: a number, "01" is the office line 1.
     void dialogOnOfficeAndOtherLines_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("ticked");
         QTest::newRow("office") << "1" << AllChecks << QStringList{"Meat_Chk"};
+        QTest::newRow("office written 01") << "01" << AllChecks << QStringList{"Meat_Chk"};
         QTest::newRow("line 2") << "2" << QStringList{"Cust_Chk", "MeatIn_Chk"} << QStringList{};
         QTest::newRow("cutting line") << "31" << QStringList{"Cust_Chk", "MeatIn_Chk"} << QStringList{};
     }
@@ -167,7 +169,9 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QStringList, enabled);
         QFETCH(QStringList, ticked);
-        WorkLine = line;
+        TestSupport::writeFile(ProgramIniPath(), "[작업라인]\nLINE=" + line.toUtf8() + "\n");
+        QString why;
+        QVERIFY2(ReadWorkLine(IniFile(ProgramIniPath()), &WorkLine, &why), qPrintable(why));
         TfrmCommDown f;
         QCOMPARE(f.windowTitle(), QStringLiteral("자료받기"));
         QCOMPARE(f.edtMpYmd->date(), QDate::currentDate());
