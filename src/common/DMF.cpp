@@ -49,7 +49,8 @@ void TMPDM::IniRead(const IniFile &ini)
     DbAlias = ini.readString(QStringLiteral("DATABASE"), QStringLiteral("ALIAS"));
     DbUser = ini.readString(QStringLiteral("DATABASE"), QStringLiteral("USER"));
     DbPass = ini.readString(QStringLiteral("DATABASE"), QStringLiteral("PASS"));
-    WorkLine = ini.readString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("0"));
+    // A line that is no number stops the start before this (it is kept as written for what reads it anyway).
+    ReadWorkLine(ini, &WorkLine, nullptr);
     TestMode = ini.readString(QStringLiteral("작업라인"), QStringLiteral("TEST"), QStringLiteral("NO"));
     TraceUse = ini.readString(QStringLiteral("이력제"), QStringLiteral("사용"), QStringLiteral("N"));
     ProdOrderUse = ini.readString(QStringLiteral("생산순서"), QStringLiteral("사용"), QStringLiteral("N"));
@@ -74,8 +75,10 @@ bool ReadWorkLine(const IniFile &ini, QString *line, QString *error)
 {
     *line = ini.readString(QStringLiteral("작업라인"), QStringLiteral("LINE"), QStringLiteral("0"));
     static const QRegularExpression workLine(QStringLiteral("^[0-9]{1,2}$"));
-    if (workLine.match(*line).hasMatch())
+    if (workLine.match(*line).hasMatch()) {
+        *line = QString::number(line->toInt());  // the number's own text: "01" is line 1
         return true;
+    }
     if (error)
         *error = QStringLiteral("%1 [작업라인] LINE=%2: 작업라인은 0..99의 숫자여야 합니다.")
                      .arg(QFileInfo(ini.path()).fileName(), *line);

@@ -70,8 +70,9 @@ private:
     const IniFile *m_settings = nullptr;
 };
 
-// Kalvor.ini [작업라인] LINE: one or two digits (0..99, printed as two digits on the barcodes), "0" when absent.
-// Anything else ("37 ; packing line") is refused: false, with *error naming the file, the key and the value.
+// Kalvor.ini [작업라인] LINE: one or two digits (0..99, printed as two digits on the barcodes), "0" when absent;
+// *line is the number's own text ("01" gives "1"), which every comparison of WorkLine takes. Anything else
+// ("37 ; packing line") is refused: false, with *error naming the file, the key and the value (*line as written).
 bool ReadWorkLine(const IniFile &ini, QString *line, QString *error);
 
 inline TMPDM *MPDM = nullptr;

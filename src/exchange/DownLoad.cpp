@@ -42,6 +42,34 @@ public:
 
 void msg(const QString &line1, const QString &line2 = QString()) { ShowMsg(line1, Qt::black, line2, Qt::black); }
 
+// Why a text value does not fit its column (its size in characters, DownloadTextSizes); empty when it fits.
+// Checked before writing, so that both engines refuse it alike (SQLite would keep it whole).
+QString overflow(const char *table, const QString &column, const QVariant &value)
+{
+    static const QHash<QString, int> sizes = DownloadTextSizes();
+    const int size = sizes.value(QLatin1String(table) + QLatin1Char('.') + column);
+    if (size <= 0 || value.typeId() != QMetaType::QString)
+        return QString();
+    const QString text = value.toString();
+    if (text.size() <= size)
+        return QString();
+    const qsizetype length = text.toUcs4().size();
+    if (length <= size)
+        return QString();
+    return QStringLiteral("%1의 값이 %2자로, 칸의 크기(%3자)를 넘습니다.").arg(column).arg(length).arg(size);
+}
+
+// The row's texts fit their columns; false with the row and the column named.
+bool fitsAll(const char *table, const QString &row, const QVariantMap &values, QString *error)
+{
+    for (auto v = values.begin(); v != values.end(); ++v)
+        if (const QString why = overflow(table, v.key(), v.value()); !why.isEmpty()) {
+            *error = row + QStringLiteral(": ") + why;
+            return false;
+        }
+    return true;
+}
+
 // The value names a statement's text holds, worked out once per text.
 const QStringList &placeholdersOf(const QString &sql, const QVariantMap &values)
 {
@@ -116,6 +144,14 @@ public:
     // values: the line's columns in the order of Columns; mp_ymd, mp_no and mp_seq first.
     bool add(QVariantList values, QString *error)
     {
+        for (int c = 0; c < int(std::size(Columns)); ++c)
+            if (const QString why = overflow("plnt100", QLatin1String(Columns[c].name), values.value(c));
+                !why.isEmpty()) {
+                *error = QStringLiteral("작업지시 %1 %2-%3: ")
+                             .arg(values.value(0).toString(), values.value(1).toString(), values.value(2).toString())
+                         + why;
+                return false;
+            }
         const QString key = values.value(1).toString() + QLatin1Char('|') + values.value(2).toString();
         if (m_chosenKeys.contains(key))
             return true;
@@ -225,6 +261,8 @@ public:
         QList<QPair<QString, QString>> stamped;     // column and SQL value, written on insert and update
         QList<QPair<QString, QString>> insertOnly;  // column and SQL value, written on insert only
         QStringList neededForNew;                   // columns that must not be empty for a new row to go in
+        QString noun;                               // what a row is, and the column that names it, for messages
+        const char *namedBy = nullptr;
     };
 
     explicit MasterWriter(Layout layout) : m_layout(std::move(layout))
@@ -238,6 +276,17 @@ public:
     // values: the row's columns in the order of its layout's columns.
     bool add(QVariantList values, QString *error)
     {
+        const auto &cols = m_layout.columns;
+        for (int c = 0; c < int(cols.size()); ++c)
+            if (const QString why = overflow(m_layout.table, QLatin1String(cols[size_t(c)].name), values.value(c));
+                !why.isEmpty()) {
+                QString name;
+                for (int n = 0; n < int(cols.size()); ++n)
+                    if (m_layout.namedBy && qstrcmp(cols[size_t(n)].name, m_layout.namedBy) == 0)
+                        name = values.value(n).toString();
+                *error = m_layout.noun + QLatin1Char(' ') + name + QStringLiteral(": ") + why;
+                return false;
+            }
         QString key;
         for (int c : std::as_const(m_keyColumns))
             key += values.value(c).toString() + QChar(0x1f);
@@ -349,7 +398,9 @@ MasterWriter::Layout ItemLayout()
              {"sys_user", nullptr, false, true}},
             {{QStringLiteral("dt_chg"), QStringLiteral("sysdate()")}, {QStringLiteral("dt_reg"), QStringLiteral("sysdate()")}},
             {{QStringLiteral("no_sort"), QStringLiteral("1")}},
-            {QStringLiteral("ds_item1"), QStringLiteral("ds_item2")}};
+            {QStringLiteral("ds_item1"), QStringLiteral("ds_item2")},
+            QStringLiteral("품목"),
+            "cd_item"};
 }
 
 // Customers of one kind: names and the downloading user, stamped with the time.
@@ -359,10 +410,46 @@ MasterWriter::Layout CustomerLayout()
             {{"cust_cd", nullptr, true}, {"cust_key", nullptr, true}, {"cust_nm"}, {"cust_nm1"}, {"user_id"}},
             {{QStringLiteral("work_dt"), QStringLiteral("sysdate()")}},
             {},
-            {}};
+            {},
+            QStringLiteral("거래처"),
+            "cust_cd"};
 }
 
 QVariant kg(double v) { return Weight::parse(QString::number(v, 'f', 3)).value_or(Weight()).dbValue(); }
+}
+
+QHash<QString, int> DownloadTextSizes()
+{
+    struct Column {
+        const char *name;
+        int size;
+    };
+    const auto table = [](QHash<QString, int> &out, const char *name, std::initializer_list<Column> columns) {
+        for (const Column &c : columns)
+            out.insert(QLatin1String(name) + QLatin1Char('.') + QLatin1String(c.name), c.size);
+    };
+    QHash<QString, int> out;
+    table(out, "plntcomm",
+          {{"ds_head", 10}, {"cd_head", 10}, {"nm_head_s", 100}, {"nm_head_l", 100}, {"nm_head_e", 100},
+           {"remark1", 100}, {"remark2", 100}, {"remark3", 100}, {"remark4", 100}, {"remark5", 100},
+           {"remark6", 100}, {"remark7", 100}, {"ds_apply", 1}, {"sys_user", 10}});
+    table(out, "plntitem",
+          {{"ds_gubun", 10}, {"ds_item1", 10}, {"ds_item2", 10}, {"cd_item", 6}, {"nm_item_s", 100},
+           {"nm_item_l", 100}, {"nm_item_e", 100}, {"cd_livestock", 10}, {"nm_livestock", 50}, {"ds_custody", 10},
+           {"ds_item_unit", 10}, {"nm_item_unit", 50}, {"nm_item_std", 100}, {"barcode", 30}, {"ds_dstr", 10},
+           {"nm_process", 100}, {"nm_packing", 100}, {"nm_pum", 100}, {"nm_item1", 100}, {"nm_item2", 100},
+           {"nm_cost", 10}, {"divlogic", 10}, {"wonsan", 50}, {"ds_apply", 1}, {"sys_user", 10}});
+    table(out, "plntcust", {{"cust_cd", 10}, {"cust_key", 1}, {"cust_nm", 100}, {"cust_nm1", 100}, {"user_id", 10}});
+    table(out, "plntdaecd", {{"dae_cd", 6}, {"dae_no", 10}, {"item_cd", 6}, {"dae_gubun", 2}, {"user_id", 10}});
+    table(out, "plntbrand", {{"brand_cd", 10}, {"brand_nm", 100}, {"won_cd", 10}, {"user_id", 10}});
+    table(out, "plntmeatin",
+          {{"gong_nm", 100}, {"buy_ymd", 8}, {"item_cd", 10}, {"item_nm", 100}, {"accept_ymd", 8}, {"grade_cd", 10},
+           {"grade_nm", 50}, {"kill_ymd", 8}, {"meat_no", 20}, {"class_cd", 30}, {"user_id", 10}});
+    table(out, "plnt100",
+          {{"mp_ymd", 8}, {"cust_cd", 10}, {"pum_cd", 10}, {"item_cd", 6}, {"item_nm", 100}, {"grade", 10},
+           {"product", 2}, {"class_cd", 15}, {"lot_ymd_no", 30}, {"butcher_nm", 50}, {"buy_cust_nm", 50},
+           {"ice_cd", 1}, {"purpose", 50}, {"wonsan", 50}, {"brand", 10}, {"pum_cd1", 10}});
+    return out;
 }
 
 TfrmCommDown::TfrmCommDown(QWidget *owner)
@@ -525,6 +612,8 @@ void TfrmCommDown::ReceiveCommonCodes()
                             {"remark2", s("DBL108")},   {"remark3", s("INT109")},   {"remark4", s("STR110")},
                             {"remark5", s("STR111")},   {"remark6", s("STR112")},   {"remark7", s("STR113")},
                             {"user_id", UserId}};
+        if (!fitsAll("plntcomm", QStringLiteral("공통코드 %1-%2").arg(s("STR101"), s("STR102")), v, error))
+            return false;
         return upsert(
             QStringLiteral("SELECT COUNT(*) FROM plntcomm WHERE ds_head = :ds_head AND cd_head = :cd_head"),
             QStringLiteral("INSERT INTO plntcomm (ds_head, cd_head, nm_head_s, nm_head_l, nm_head_e, remark1, "
@@ -656,6 +745,9 @@ void TfrmCommDown::ReceiveItemGroups()
                             {"item_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
                             {"dae_gubun", TMAX->GetStr(QStringLiteral("STR104"), i)},
                             {"user_id", UserId}};
+        if (!fitsAll("plntdaecd", QStringLiteral("제품코드 %1-%2").arg(v["dae_cd"].toString(), v["dae_no"].toString()), v,
+                     error))
+            return false;
         return upsert(
             QStringLiteral("SELECT COUNT(*) FROM plntdaecd WHERE dae_cd = :dae_cd AND dae_no = :dae_no"),
             QStringLiteral("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun, user_id, work_dt) "
@@ -674,6 +766,8 @@ void TfrmCommDown::ReceiveBrands()
                             {"brand_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
                             {"won_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
                             {"user_id", UserId}};
+        if (!fitsAll("plntbrand", QStringLiteral("브랜드 %1").arg(v["brand_cd"].toString()), v, error))
+            return false;
         return upsert(
             QStringLiteral("SELECT COUNT(*) FROM plntbrand WHERE brand_cd = :brand_cd AND brand_nm = :brand_nm"),
             QStringLiteral("INSERT INTO plntbrand (brand_cd, brand_nm, won_cd, user_id, work_dt) "
@@ -708,6 +802,8 @@ void TfrmCommDown::ReceiveCarcassPurchases()
                             {"money2", d("DBL114")},
                             {"class_cd", s("STR115")},
                             {"user_id", UserId}};
+        if (!fitsAll("plntmeatin", QStringLiteral("지육구매 %1").arg(s("STR110")), v, error))
+            return false;
         return upsert(QStringLiteral("SELECT COUNT(*) FROM plntmeatin WHERE gong_cd = :gong_cd AND "
                                      "gong_nm = :gong_nm AND buy_ymd = :buy_ymd AND item_cd = :item_cd AND "
                                      "meat_no = :meat_no AND class_cd = :class_cd"),

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <functional>
 
+#include <QHash>
+
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -67,3 +69,7 @@ private:
     // Set when a chosen kind (or a group of it) was not received whole during the run.
     bool m_missed = false;
 };
+
+// The text columns the download writes, as "table.column", with their size in characters (the server database's
+// varchar(n)). A value longer than its column is refused on both engines, naming the row and the column.
+QHash<QString, int> DownloadTextSizes();

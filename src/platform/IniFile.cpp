@@ -217,7 +217,8 @@ struct Text {
     std::vector<Entry> entries;
     std::vector<qint32> byHash;  // the key entries, in the order of their hash, then of their place
 
-    bool parse(const QByteArray &bytes, QString *error)
+    // encoding: -1 decides it from the lines, 0 reads the file as UTF-8, 1 as CP949.
+    bool parse(const QByteArray &bytes, QString *error, int encoding = -1)
     {
         data = bytes;
         if (looksUtf16(data)) {
@@ -250,7 +251,7 @@ struct Text {
             if (utf8 != cp)
                 ++(utf8 ? utf8Only : cp949Only);
         }
-        cp949 = cp949Only > utf8Only;
+        cp949 = encoding < 0 ? cp949Only > utf8Only : encoding == 1;
         for (int k = 1; k < EndKinds; ++k)
             if (ends[k] > ends[int(newline)] || (ends[k] && ends[k] == ends[int(newline)] && firstAt[k] < firstAt[int(newline)]))
                 newline = End(k);
@@ -503,27 +504,53 @@ struct Text {
         out->clear();
         out->append(QByteArrayView(data).first(body));
         out->append(head);
+        // A lone CR followed by a blank LF line would read as one CR LF: the line before gets the LF too.
+        const auto join = [out](QByteArrayView next) {
+            if (out->endsWith('\r') && next.startsWith('\n'))
+                out->append('\n');
+            out->append(next);
+        };
         qsizetype cursor = body;
         for (const Patch &p : patches) {
             if (p.pos > cursor)
-                out->append(QByteArrayView(data).sliced(cursor, p.pos - cursor));
-            out->append(p.insert);
+                join(QByteArrayView(data).sliced(cursor, p.pos - cursor));
+            join(p.insert);
             cursor = p.pos + p.remove;
         }
-        out->append(QByteArrayView(data).sliced(cursor));
-        // New sections at the end, each after a blank line.
+        join(QByteArrayView(data).sliced(cursor));
+        // New sections at the end, each after a blank line. After a lone CR the blank line ends with a CR too: an
+        // LF there would join the CR into one line end.
         bool blank = atEnd ? false : data.size() > body ? lastLineBlank() : head.isEmpty();
         if (!added.empty() && openEnd && !atEnd)
             out->append(nl);
         for (const Added &a : added) {
             if (!blank)
-                out->append(nl);
+                out->append(out->endsWith('\r') ? QByteArrayLiteral("\r") : nl);
             out->append(a.bytes);
             blank = false;
         }
         return true;
     }
 };
+
+// The first line (its number) whose section or key reads otherwise in the given encoding than as `text` was read;
+// 0 when every one reads the same.
+int readsOtherwise(const Text &text, bool cp949)
+{
+    Text other;
+    QString why;
+    if (!other.parse(text.data, &why, cp949 ? 1 : 0) || other.entries.size() != text.entries.size())
+        return 1;
+    for (size_t i = 0; i < text.entries.size(); ++i) {
+        const Entry &a = text.entries[i], &b = other.entries[i];
+        QString nameA, valueA, nameB, valueB;
+        text.split(a, &nameA, &valueA);
+        other.split(b, &nameB, &valueB);
+        if (a.isSection != b.isSection || nameA != nameB || valueA != valueB)
+            return lineNumberAt(text.data, a.start);
+    }
+    return 0;
+}
 
 // Why a write failed, in the operator's words.
 QString writeFailure(int error, const QString &fallback)
@@ -764,7 +791,7 @@ bool IniFile::save()
         return false;
     }
     const bool changed = !existed || data != now.data;
-    const bool wasCp949 = now.cp949, hadText = !now.entries.empty();
+    const bool wasCp949 = now.cp949;
     d->text = std::move(now);
     d->existed = existed;
     if (!changed) {
@@ -782,10 +809,16 @@ bool IniFile::save()
         d->saveError = QStringLiteral("저장할 내용을 다시 읽을 수 없습니다. %1").arg(why);
         return false;
     }
-    if (hadText && written.cp949 != wasCp949) {
-        d->saveError = QStringLiteral("저장하면 파일의 인코딩(%1)을 알아볼 수 없게 됩니다.")
-                           .arg(wasCp949 ? QStringLiteral("CP949") : QStringLiteral("UTF-8"));
-        return false;
+    // The result may be taken for the other encoding (the value changed was the one line that told them apart):
+    // refused only when a section or key would then read otherwise than in the file's own. ASCII reads the same
+    // in both.
+    if (written.cp949 != wasCp949) {
+        if (const int line = readsOtherwise(written, wasCp949); line > 0) {
+            d->saveError = QStringLiteral("저장하면 파일의 인코딩(%1)을 알아볼 수 없게 됩니다. %2번째 줄이 다르게 읽힙니다.")
+                               .arg(wasCp949 ? QStringLiteral("CP949") : QStringLiteral("UTF-8"))
+                               .arg(line);
+            return false;
+        }
     }
 
     // Written through a link to its target (which read as a settings file above); replaced whole, never half, and

@@ -48,8 +48,9 @@ public:
     // Writes the keys set since the file was read into the file as it is now, in its encoding (UTF-8 for a new
     // file, created readable by its owner only, since Kalvor.ini holds the database password); the file is
     // replaced whole (through a link, its target). Refused, the file left as it was, when the file (now) is
-    // unreadable, a value has no form in the file's CP949, the file would pass MaxBytes, or a write or the flush to
-    // the disk fails (a full disk): saveError() says why.
+    // unreadable, a value has no form in the file's CP949, the file would pass MaxBytes, the result would be taken
+    // for the other encoding and a line of it would then read otherwise, or a write or the flush to the disk fails
+    // (a full disk): saveError() says why.
     bool save();
     QString saveError() const;      // why the last save was refused (empty after a save that wrote)
 

@@ -15,6 +15,7 @@
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <memory>
+#include <zlib.h>
 
 namespace {
 const char *SoapEnvNs = "http://schemas.xmlsoap.org/soap/envelope/";
@@ -26,6 +27,54 @@ QString xmlProblem(const QXmlStreamReader &x)
     if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError)
         return QStringLiteral("응답이 중간에 끊겼습니다.");
     return QStringLiteral("XML 형식이 올바르지 않습니다. (%1행 %2열)").arg(x.lineNumber()).arg(x.columnNumber());
+}
+
+enum class Unpacked { Whole, TooLarge, Cut, Damaged, Unknown };
+
+// The answer as sent, its Content-Encoding undone here (not by Qt, whose refusal of an answer that expands too far
+// looks like any damaged stream): at most maxBytes of it, so a small answer that expands past the bound (a gzip
+// bomb) is refused as too large as soon as it passes.
+Unpacked unpack(const QByteArray &encoding, const QByteArray &in, qint64 maxBytes, QByteArray *out)
+{
+    const QByteArray e = encoding.trimmed().toLower();
+    if (e.isEmpty() || e == "identity") {
+        *out = in;
+        return Unpacked::Whole;
+    }
+    if (e != "gzip" && e != "x-gzip" && e != "deflate")
+        return Unpacked::Unknown;
+    // gzip and zlib streams are told apart by their header; "deflate" is sometimes sent without one.
+    const bool zlibHeader = in.size() >= 2 && (uchar(in[0]) & 0x0F) == 8 && (uchar(in[0]) * 256 + uchar(in[1])) % 31 == 0;
+    const int windowBits = e == "deflate" && !zlibHeader ? -MAX_WBITS : MAX_WBITS + 32;
+    z_stream z{};
+    if (inflateInit2(&z, windowBits) != Z_OK)
+        return Unpacked::Damaged;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    z.avail_in = uInt(in.size());
+    out->clear();
+    char chunk[16384];
+    int rc = Z_OK;
+    Unpacked outcome = Unpacked::Damaged;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef *>(chunk);
+        z.avail_out = uInt(sizeof chunk);
+        rc = inflate(&z, Z_NO_FLUSH);
+        const qsizetype got = qsizetype(sizeof chunk) - qsizetype(z.avail_out);
+        if (out->size() + got > maxBytes) {
+            rc = Z_OK;
+            outcome = Unpacked::TooLarge;
+            break;
+        }
+        out->append(chunk, got);
+    }
+    if (rc == Z_STREAM_END)
+        outcome = Unpacked::Whole;
+    else if (rc == Z_BUF_ERROR)
+        outcome = Unpacked::Cut;  // the input ended before the stream did
+    inflateEnd(&z);
+    if (outcome != Unpacked::Whole)
+        out->clear();
+    return outcome;
 }
 }
 
@@ -179,6 +228,8 @@ void UDDI_InfoSoap::GetAnimalInfo(const QString &eatTagNo15, std::function<void(
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml; charset=utf-8"));
     req.setRawHeader("SOAPAction", '"' + (m_settings.ns + QStringLiteral("GetAnimalInfo")).toUtf8() + '"');
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Named here, the encodings are undone by unpack(), within the answer's bound.
+    req.setRawHeader("Accept-Encoding", "gzip, deflate");
     QNetworkReply *reply =
         m_net->post(req, requestBody(m_settings.ns, eatTagNo15, m_settings.id, m_settings.passwd));
     // One deadline for the whole call: the transfer and the reading of the answer.
@@ -220,9 +271,15 @@ void UDDI_InfoSoap::finished(QNetworkReply *reply, Cut cut, QDeadlineTimer deadl
     const QByteArray body = cut == Cut::No && reply->isOpen() ? reply->readAll() : QByteArray();
     const QString timedOut = QStringLiteral("이력제 서비스가 %1초 안에 응답하지 않았습니다.")
                                  .arg(QString::number(m_settings.timeoutMs / 1000.0, 'g', 3));
-    if (cut == Cut::TooLarge) {
-        a.error = QStringLiteral("이력제 서비스의 응답이 너무 큽니다. (%1KB 초과, Kalvor.ini [이력제서비스] 최대응답)")
-                      .arg(m_settings.maxAnswerKB);
+    const QString tooLarge = QStringLiteral("이력제 서비스의 응답이 너무 큽니다. (%1KB 초과, Kalvor.ini [이력제서비스] 최대응답)")
+                                 .arg(m_settings.maxAnswerKB);
+    QByteArray answer;
+    const Unpacked unpacked = cut == Cut::No && status != 0
+                                  ? unpack(reply->rawHeader("Content-Encoding"), body,
+                                           qint64(std::max(1, m_settings.maxAnswerKB)) * 1024, &answer)
+                                  : Unpacked::Whole;
+    if (cut == Cut::TooLarge || unpacked == Unpacked::TooLarge) {
+        a.error = tooLarge;
     } else if (cut == Cut::TimedOut) {
         a.error = timedOut;
     } else if (status == 0) {
@@ -230,7 +287,16 @@ void UDDI_InfoSoap::finished(QNetworkReply *reply, Cut cut, QDeadlineTimer deadl
     } else {
         QString result, why;
         // A SOAP fault comes with status 500; its text says more than the status.
-        const bool read = parseResponse(body, result, why, deadline);
+        bool read = false;
+        if (unpacked == Unpacked::Cut)
+            why = QStringLiteral("이력제 응답을 읽을 수 없습니다: 응답이 중간에 끊겼습니다.");
+        else if (unpacked == Unpacked::Damaged)
+            why = QStringLiteral("이력제 응답을 읽을 수 없습니다: 압축된 응답이 손상되었습니다.");
+        else if (unpacked == Unpacked::Unknown)
+            why = QStringLiteral("이력제 응답을 읽을 수 없습니다: 알 수 없는 압축 방식(%1)입니다.")
+                      .arg(QString::fromLatin1(reply->rawHeader("Content-Encoding").left(40)));
+        else
+            read = parseResponse(answer, result, why, deadline);
         if (!read && deadline.hasExpired()) {
             a.error = timedOut;
         } else if (read) {

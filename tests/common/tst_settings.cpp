@@ -120,6 +120,8 @@ private Q_SLOTS:
                                 "[작업라인]\nLINE=22\nTEST=YES\n[이력제]\n사용=Y\n[Label]\n간격X=abc\n간격Y=20\n"
                                 "Font=KOR.FNT\n[개체]\n바코드=YES\n거래처=0009999\n[수입]\n작업=N\n";
         QTest::newRow("LINE set") << full << "WorkLine" << "22";
+        QTest::newRow("LINE with a leading zero is the number") << QByteArray("[작업라인]\nLINE=01\n") << "WorkLine" << "1";
+        QTest::newRow("LINE 00 is line 0") << QByteArray("[작업라인]\nLINE=00\n") << "WorkLine" << "0";
         QTest::newRow("TEST set") << full << "TestMode" << "YES";
         QTest::newRow("이력제 set") << full << "TraceUse" << "Y";
         QTest::newRow("간격X not a number") << full << "LabelGapX" << "350";
@@ -382,6 +384,14 @@ private Q_SLOTS:
             << "A" << "K" << u("[A]\nK=1\n[B]\nX=0\n[a]\nk=7\n");
         QTest::newRow("CP949 stays CP949") << c("; 설정\r\n[작업라인]\r\nLINE=22\r\n[TEXT]\r\n일반=C:\\바코드\r\n")
             << "TEXT" << "군납" << c("; 설정\r\n[작업라인]\r\nLINE=22\r\n[TEXT]\r\n일반=C:\\바코드\r\n군납=7\r\n");
+        QTest::newRow("CP949 whose only Korean is the value written") << c("[DATABASE]\r\nALIAS=SQLITE\r\nDB NAME=D:\\자료\\k.db\r\n")
+            << "DATABASE" << "DB NAME" << c("[DATABASE]\r\nALIAS=SQLITE\r\nDB NAME=7\r\n");
+        QTest::newRow("new section after a last line ended by a lone CR, LF lines") << u("[TEXT]\n일반=A\r")
+            << "자료다운" << "날자" << u("[TEXT]\n일반=A\r\r[자료다운]\n날자=7\n");
+        QTest::newRow("new section after a last line ended by a lone CR, CR LF lines") << u("[TEXT]\r\n일반=A\r\n군납=B\r")
+            << "자료다운" << "날자" << u("[TEXT]\r\n일반=A\r\n군납=B\r\r[자료다운]\r\n날자=7\r\n");
+        QTest::newRow("new key before a blank LF line, lone-CR lines") << u("[TEXT]\r일반=A\n\n[작업라인]\rLINE=22\r")
+            << "TEXT" << "군납" << u("[TEXT]\r일반=A\n군납=7\r\n\n[작업라인]\rLINE=22\r");
     }
     void writeChangesOnlyItsKey()
     {
@@ -578,27 +588,47 @@ private Q_SLOTS:
     }
 
     // The encoding is decided by the lines valid in only one of UTF-8 and CP949: CP949 Korean that happens to be
-    // valid UTF-8 too (카트, 체크) reads as CP949 in a CP949 file, and is written back in CP949.
+    // valid UTF-8 too (카트, 체크) reads as CP949 in a CP949 file, and is written back in CP949. A save that leaves no
+    // line telling the two apart is refused only when a line would then read otherwise: ASCII reads the same in both.
     void encodingIsDecidedByTheLinesValidInOne_data()
     {
         QTest::addColumn<bool>("cp949");
-        QTest::newRow("CP949") << true;
-        QTest::newRow("UTF-8") << false;
+        QTest::addColumn<QString>("text");     // [Excel] Dir is written
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal");  // empty: saved
+        const QString text = QStringLiteral("; 카트 체크\r\n[작업라인]\r\nLINE=0\r\n[Excel]\r\nDir=D:\\카트\\\r\n");
+        QTest::newRow("CP949") << true << text << "D:\\체크\\" << "";
+        QTest::newRow("UTF-8") << false << text << "D:\\체크\\" << "";
+        QTest::newRow("CP949, its only Korean the value, an ASCII folder")
+            << true << "[DATABASE]\r\nALIAS=SQLITE\r\n[Excel]\r\nDir=D:\\자료\\\r\n" << "D:\\data\\" << "";
+        QTest::newRow("CP949, an ASCII folder would leave a line read as UTF-8")
+            << true << "[DATABASE]\r\nDB NAME=D:\\카트\\k.db\r\n[Excel]\r\nDir=D:\\자료\\\r\n" << "D:\\data\\"
+            << "저장하면 파일의 인코딩(CP949)을 알아볼 수 없게 됩니다. 2번째 줄이 다르게 읽힙니다.";
     }
     void encodingIsDecidedByTheLinesValidInOne()
     {
         QFETCH(bool, cp949);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
         const auto bytes = [cp949](const QString &t) { return cp949 ? TextCodec::toCp949(t) : t.toUtf8(); };
-        const QString text = QStringLiteral("; 카트 체크\r\n[작업라인]\r\nLINE=0\r\n[Excel]\r\nDir=D:\\카트\\\r\n");
         QVERIFY(TextCodec::isValidUtf8(TextCodec::toCp949(QStringLiteral("; 카트 체크 D:\\카트\\"))));
         const QString path = prog.filePath("Kalvor.ini");
         TestSupport::writeFile(path, bytes(text));
         IniFile ini(path);
         QCOMPARE(ini.isCp949(), cp949);
-        QCOMPARE(ini.readString(QStringLiteral("Excel"), QStringLiteral("Dir")), QStringLiteral("D:\\카트\\"));
-        ini.writeString(QStringLiteral("Excel"), QStringLiteral("Dir"), QStringLiteral("D:\\체크\\"));
-        QVERIFY(ini.save());
-        QCOMPARE(bytesOf(path), bytes(QString(text).replace(QStringLiteral("D:\\카트"), QStringLiteral("D:\\체크"))));
+        const QString old = ini.readString(QStringLiteral("Excel"), QStringLiteral("Dir"));
+        QVERIFY(text.contains(QStringLiteral("Dir=") + old + QStringLiteral("\r\n")));
+        ini.writeString(QStringLiteral("Excel"), QStringLiteral("Dir"), value);
+        QCOMPARE(ini.save(), refusal.isEmpty());
+        QCOMPARE(ini.saveError(), refusal);
+        QCOMPARE(bytesOf(path), bytes(refusal.isEmpty() ? QString(text).replace(QStringLiteral("Dir=") + old, QStringLiteral("Dir=") + value)
+                                                        : text));
+        // Every key reads back as meant.
+        const IniFile back(path);
+        for (const QString &section : ini.sections())
+            for (const QString &key : ini.keys(section))
+                QCOMPARE(back.readString(section, key), refusal.isEmpty() || key != QLatin1String("Dir") ? ini.readString(section, key) : old);
     }
 
     // A value with a U+FEFF is never written: CP949 has no form for it (the converter would drop it), and in UTF-8

@@ -153,12 +153,14 @@ private Q_SLOTS:
         SetProgramDir(QString());
     }
 
+    // The work line as Kalvor.ini gives it: a number, "01" is the office line 1.
     void dialogOnOfficeAndOtherLines_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("enabled");
         QTest::addColumn<QStringList>("ticked");
         QTest::newRow("office") << "1" << AllChecks << QStringList{"Meat_Chk"};
+        QTest::newRow("office written 01") << "01" << AllChecks << QStringList{"Meat_Chk"};
         QTest::newRow("line 2") << "2" << QStringList{"Cust_Chk", "MeatIn_Chk"} << QStringList{};
         QTest::newRow("cutting line") << "31" << QStringList{"Cust_Chk", "MeatIn_Chk"} << QStringList{};
     }
@@ -167,7 +169,9 @@ private Q_SLOTS:
         QFETCH(QString, line);
         QFETCH(QStringList, enabled);
         QFETCH(QStringList, ticked);
-        WorkLine = line;
+        TestSupport::writeFile(ProgramIniPath(), "[작업라인]\nLINE=" + line.toUtf8() + "\n");
+        QString why;
+        QVERIFY2(ReadWorkLine(IniFile(ProgramIniPath()), &WorkLine, &why), qPrintable(why));
         TfrmCommDown f;
         QCOMPARE(f.windowTitle(), QStringLiteral("자료받기"));
         QCOMPARE(f.edtMpYmd->date(), QDate::currentDate());
@@ -657,7 +661,8 @@ private Q_SLOTS:
         QVERIFY(!f.isVisible());
     }
 
-    // A database error rolls back what the kind wrote in its transaction; the run goes on with the next kind.
+    // A database error rolls back what the kind wrote in its transaction; the run goes on with the next kind. A text
+    // longer than its column is such an error on both engines, named in Korean with its row and column.
     void databaseError_data()
     {
         QTest::addColumn<QString>("check");
@@ -665,22 +670,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("expected");
-        QTest::addColumn<int>("calls");  // requests of the kind
+        QTest::addColumn<int>("calls");        // requests of the kind
+        QTest::addColumn<QStringList>("reply");  // service, field, value: the first row of its fixture's reply changed
+        QTest::addColumn<QString>("reason");     // the second line; empty: the database's text
         QTest::newRow("work orders: a cancelled line with the key of the second")
             << "Meat_Chk"
             << QStringList{"INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, item_cd) "
                            "VALUES ('1859', '20260315', 1, 2, '2', 'OLD')"}
             << "지시작업 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT mp_seq, bill_gbn, item_cd FROM plnt100"
-            << QStringList{"2|2|OLD"} << 1;
+            << QStringList{"2|2|OLD"} << 1 << QStringList{} << "";
         QTest::newRow("items: the second item of the first group fails, no later group is asked")
             << "Item_Chk" << QStringList{"CREATE UNIQUE INDEX ux_test_item ON plntitem (nm_pum)"}
-            << "공통코드 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT cd_item FROM plntitem" << QStringList{} << 1;
+            << "공통코드 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT cd_item FROM plntitem" << QStringList{} << 1
+            << QStringList{} << "";
         QTest::newRow("customers: the second kind fails, the third is still asked")
             << "Cust_Chk"
             << QStringList{"CREATE UNIQUE INDEX ux_test_cust ON plntcust (cust_nm)",
                            "INSERT INTO plntcust (cust_cd, cust_key, cust_nm) VALUES ('9999999', '2', '국군복지단')"}
             << "거래처코드 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT cust_cd, cust_key FROM plntcust ORDER BY cust_cd"
-            << QStringList{"1000001|1", "1000002|1", "3001|3", "9999999|2"} << 3;
+            << QStringList{"1000001|1", "1000002|1", "3001|3", "9999999|2"} << 3 << QStringList{} << "";
+        const QString long101 = QString(101, QChar(0xAC00));  // 101 Hangul syllables
+        QTest::newRow("items: a long name past its column, no later group is asked")
+            << "Item_Chk" << QStringList{} << "공통코드 항목을 수신하는 중 오류가 발생 하였습니다."
+            << "SELECT cd_item FROM plntitem" << QStringList{} << 1 << QStringList{"CBG123", "STR103", long101}
+            << "품목 100001: nm_item_l의 값이 101자로, 칸의 크기(100자)를 넘습니다.";
+        QTest::newRow("customers: a long name in the first kind, the others still come")
+            << "Cust_Chk" << QStringList{} << "거래처코드 항목을 수신하는 중 오류가 발생 하였습니다."
+            << "SELECT cust_cd, cust_key FROM plntcust ORDER BY cust_cd" << QStringList{"2000001|2", "3001|3"} << 3
+            << QStringList{"CBG223_01", "STR102", long101}
+            << "거래처 1000001: cust_nm의 값이 101자로, 칸의 크기(100자)를 넘습니다.";
+        QTest::newRow("work orders: an item name past its column")
+            << "Meat_Chk" << QStringList{} << "지시작업 항목을 수신하는 중 오류가 발생 하였습니다."
+            << "SELECT mp_seq FROM plnt100" << QStringList{} << 1 << QStringList{"CBS123", "STR114", long101}
+            << "작업지시 20260315 1-1: item_nm의 값이 101자로, 칸의 크기(100자)를 넘습니다.";
+        QTest::newRow("carcass purchases: a carcass number past its column")
+            << "MeatIn_Chk" << QStringList{} << "거래처코드정보항목을 수신하는 중 오류가 발생 하였습니다."
+            << "SELECT meat_no FROM plntmeatin" << QStringList{} << 1
+            << QStringList{"CBJ223", "STR110", "123456789012345678901"}
+            << "지육구매 123456789012345678901: meat_no의 값이 21자로, 칸의 크기(20자)를 넘습니다.";
     }
     void databaseError()
     {
@@ -690,11 +717,34 @@ private Q_SLOTS:
         QFETCH(QString, sql);
         QFETCH(QStringList, expected);
         QFETCH(int, calls);
+        QFETCH(QStringList, reply);
+        QFETCH(QString, reason);
         for (const QString &s : setup) {
             QSqlQuery q(Db::connection());
             QVERIFY2(q.exec(s), qPrintable(q.lastError().text()));  // plain statements (DDL is not prepared)
         }
-        QVERIFY(startServer());
+        QTemporaryDir changed;
+        QString from = fixtures();
+        if (!reply.isEmpty()) {
+            for (const QString &name : QDir(from).entryList(QDir::Files))
+                QVERIFY(QFile::copy(QDir(from).filePath(name), changed.filePath(name)));
+            QFile f(changed.filePath(reply[0] + ".json"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
+            f.close();
+            QJsonArray replies = doc["replies"].toArray();
+            QJsonObject first = replies[0].toObject();
+            QJsonArray rowsOf = first["rows"].toArray();
+            QJsonObject row = rowsOf[0].toObject();
+            row[reply[1]] = reply[2];
+            rowsOf[0] = row;
+            first["rows"] = rowsOf;
+            replies[0] = first;
+            doc["replies"] = replies;
+            TestSupport::writeFile(changed.filePath(reply[0] + ".json"), QJsonDocument(doc).toJson());
+            from = changed.path();
+        }
+        QVERIFY(server.startForStation(from, envPath()));
         TfrmCommDown f;
         f.show();
         f.edtMpYmd->setDate(QDate(2026, 3, 15));
@@ -703,7 +753,10 @@ private Q_SLOTS:
         const QStringList lines = DialogScript::shownLines();
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.value(0), message);
-        QVERIFY(!lines.value(1).isEmpty());  // the database's text
+        if (reason.isEmpty())
+            QVERIFY(!lines.value(1).isEmpty());  // the database's text
+        else
+            QCOMPARE(lines.value(1), reason);
         QCOMPARE(lines.mid(2), Missed);
         QCOMPARE(rows(sql), expected);
         int asked = 0;
@@ -730,6 +783,21 @@ private Q_SLOTS:
         press(f);
         QCOMPARE(DialogScript::shownLines(), (QStringList{"데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.",
                                                           "attempt to write a readonly database"}));
+    }
+
+    // The sizes the download checks texts against are the server database's own.
+    void textSizesAreTheSchemas()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("SQLite keeps no text size");
+        const QStringList schema = rows(
+            "SELECT table_name || '.' || column_name, character_maximum_length FROM information_schema.columns "
+            "WHERE data_type = 'character varying' AND table_name IN "
+            "('plntcomm', 'plntitem', 'plntcust', 'plntdaecd', 'plntbrand', 'plntmeatin', 'plnt100')");
+        const QHash<QString, int> sizes = DownloadTextSizes();
+        for (auto it = sizes.begin(); it != sizes.end(); ++it)
+            QVERIFY2(schema.contains(it.key() + '|' + QString::number(it.value())), qPrintable(it.key()));
     }
 
     void closeButton()

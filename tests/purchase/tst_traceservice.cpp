@@ -78,13 +78,14 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 30000);  // never a frozen station
     }
 
-    // A compressed answer is read; one whose compressed stream ends early is refused in Korean.
+    // A compressed answer is read; one whose compressed stream ends early or is damaged is refused in Korean.
     void compressedAnswers_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("error");  // empty: the answer is read
         QTest::newRow("whole") << "!gzip" << "";
         QTest::newRow("cut off halfway") << "!gzipcut" << "이력제 응답을 읽을 수 없습니다: 응답이 중간에 끊겼습니다.";
+        QTest::newRow("damaged") << "!gzipbad" << "이력제 응답을 읽을 수 없습니다: 압축된 응답이 손상되었습니다.";
     }
     void compressedAnswers()
     {
@@ -99,8 +100,8 @@ private Q_SLOTS:
             QCOMPARE(a.result, QStringLiteral("0|Y|"));
     }
 
-    // An answer longer than the bound is refused as it comes, whether its length is announced or not; one within
-    // the bound is read.
+    // An answer longer than the bound is refused as it comes, whether its length is announced or not, and so is a
+    // small compressed one that expands past it (a gzip bomb); one within the bound is read.
     void answerSizeBound_data()
     {
         QTest::addColumn<QString>("mode");
@@ -110,6 +111,9 @@ private Q_SLOTS:
         QTest::newRow("3 MB without a length") << "!bigstream3000000" << 1024 << false;
         QTest::newRow("50 KB under a 40 KB bound") << "!big50000" << 40 << false;
         QTest::newRow("50 KB under the default bound") << "!bigstream50000" << 1024 << true;
+        QTest::newRow("3 MB from 3 KB of gzip") << "!gzipbig3000000" << 1024 << false;
+        QTest::newRow("a gzip bomb: 50 MB from 49 KB") << "!gzipbig50000000" << 1024 << false;
+        QTest::newRow("50 KB from gzip under the default bound") << "!gzipbig50000" << 1024 << true;
     }
     void answerSizeBound()
     {

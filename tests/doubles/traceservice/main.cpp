@@ -11,7 +11,9 @@
 // result ("0|Y|" then 'x's) makes a body of N bytes, "!bigstream<N>" the same without Content-Length, ended by
 // closing the connection, "!attrs<N>" the answer "0|Y|" whose result element carries N attributes, "!gzip" the
 // answer "0|Y|" sent gzip-compressed (Content-Encoding: gzip), "!gzipcut" the same with its compressed stream cut
-// off halfway (the length says what was sent).
+// off halfway (the length says what was sent), "!gzipbad" the same with bytes of its compressed data overwritten,
+// "!gzipbig<N>" the answer of "!big<N>" sent gzip-compressed (a few
+// KB that expand to N bytes).
 // --delay: every answer is sent MS milliseconds late (the calls are handled side by side).
 // --account: a call with another id or password gets a SOAP fault "login failed".
 // --ns: the namespace the operation must be in (default http://tempuri.org/); SOAPAction must be the
@@ -225,14 +227,21 @@ private:
             response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(10).toLongLong()), false);
         else if (answer.startsWith(QLatin1String("!big")))
             response = httpResponse(200, "text/xml; charset=utf-8", bigAnswer(answer.mid(4).toLongLong()));
-        else if (answer == QLatin1String("!gzip") || answer == QLatin1String("!gzipcut")) {
-            const QByteArray whole = gzip(soapEnvelope("<GetAnimalInfoResponse xmlns=\"" + xmlEscape(cfg.ns)
-                                                       + "\"><GetAnimalInfoResult>0|Y|</GetAnimalInfoResult>"
-                                                         "</GetAnimalInfoResponse>"));
+        else if (answer == QLatin1String("!gzip") || answer == QLatin1String("!gzipcut")
+                 || answer == QLatin1String("!gzipbad")) {
+            QByteArray whole = gzip(soapEnvelope("<GetAnimalInfoResponse xmlns=\"" + xmlEscape(cfg.ns)
+                                                 + "\"><GetAnimalInfoResult>0|Y|</GetAnimalInfoResult>"
+                                                   "</GetAnimalInfoResponse>"));
+            if (answer == QLatin1String("!gzipbad"))
+                for (qsizetype i = 12; i < 40; ++i)
+                    whole[i] = char(0xFF);
             response = httpResponse(200, "text/xml; charset=utf-8",
-                                    answer == QLatin1String("!gzip") ? whole : whole.left(whole.size() / 2), true,
+                                    answer == QLatin1String("!gzipcut") ? whole.left(whole.size() / 2) : whole, true,
                                     "\r\nContent-Encoding: gzip");
-        } else if (answer.startsWith(QLatin1String("!attrs")))
+        } else if (answer.startsWith(QLatin1String("!gzipbig")))
+            response = httpResponse(200, "text/xml; charset=utf-8", gzip(bigAnswer(answer.mid(8).toLongLong())), true,
+                                    "\r\nContent-Encoding: gzip");
+        else if (answer.startsWith(QLatin1String("!attrs")))
             response = httpResponse(200, "text/xml; charset=utf-8", manyAttributes(answer.mid(6).toInt()));
         else if (answer == QLatin1String("!slow"))
             return;  // never answered; the client gives up
