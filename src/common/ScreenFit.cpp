@@ -160,7 +160,7 @@ void ScreenFit::touchCalendar(QDateTimeEdit *field)
     auto *yearButton = cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
     auto *yearEdit = cal->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
     auto *barLayout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
-    if (yearButton && yearEdit && barLayout && barLayout->indexOf(yearButton) >= 0) {
+    if (yearButton && barLayout && barLayout->indexOf(yearButton) >= 0) {
         QObject::disconnect(yearButton, nullptr, cal, nullptr);
         yearButton->setAttribute(Qt::WA_TransparentForMouseEvents);
         yearButton->setFocusPolicy(Qt::NoFocus);
@@ -179,7 +179,7 @@ void ScreenFit::touchCalendar(QDateTimeEdit *field)
         QToolButton *prev = yearStep("btnPrevYear", QStringLiteral("－"));
         QToolButton *next = yearStep("btnNextYear", QStringLiteral("＋"));
         barLayout->insertWidget(barLayout->indexOf(yearButton), prev);
-        barLayout->insertWidget(barLayout->indexOf(yearEdit) + 1, next);
+        barLayout->insertWidget(barLayout->indexOf(yearButton) + 1, next);
         QObject::connect(prev, &QToolButton::clicked, cal, &QCalendarWidget::showPreviousYear);
         QObject::connect(next, &QToolButton::clicked, cal, &QCalendarWidget::showNextYear);
         // No page outside the calendar's range.

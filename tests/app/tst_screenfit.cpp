@@ -163,6 +163,7 @@ QString shownText(const QWidget *w)
 struct MonthList {
     bool opened = false, onScreen = false;
     int lowest = 0;
+    QRect where, screen;
 };
 MonthList openMonthList(QCalendarWidget *cal, int pick = -1)
 {
@@ -175,7 +176,12 @@ MonthList openMonthList(QCalendarWidget *cal, int pick = -1)
         if (!menu)
             return;
         out.opened = true;
-        out.onScreen = cal->screen()->availableGeometry().contains(menu->geometry());
+        // Whole on the screen it opens on (Qt opens a button's menu on the first of the test's two screens; a
+        // station has one).
+        out.where = menu->geometry();
+        QScreen *on = QGuiApplication::screenAt(out.where.center());
+        out.screen = on ? on->availableGeometry() : QRect();
+        out.onScreen = out.screen.contains(out.where);
         const QList<QAction *> items = menu->actions();
         out.lowest = std::numeric_limits<int>::max();
         for (QAction *a : items)
@@ -232,7 +238,9 @@ QStringList calendarTooSmall(QDateTimeEdit *date)
         out << QStringLiteral("%1 calendar opens no month list").arg(nameOf(date));
     else if (months.lowest < kTouch || !months.onScreen)
         out << QStringLiteral("%1 calendar month list items %2 high%3").arg(nameOf(date)).arg(months.lowest)
-                   .arg(months.onScreen ? QString() : QStringLiteral(", off the screen"));
+                   .arg(months.onScreen ? QString()
+                                        : QStringLiteral(", off the screen (%1,%2 %3x%4)").arg(months.where.x())
+                                              .arg(months.where.y()).arg(months.where.width()).arg(months.where.height()));
     if (auto *year = cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"))) {
         QTest::mouseClick(year, Qt::LeftButton);
         auto *edit = cal->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
@@ -733,6 +741,14 @@ private Q_SLOTS:
         QTRY_VERIFY(cal->window()->isVisible());
         QDate expected(2026, 12, 24);
         if (touchSized) {
+            // The bar reads: month back, month, year -, year, year +, month on.
+            QList<int> across;
+            for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_monthbutton", "btnPrevYear",
+                                     "qt_calendar_yearbutton", "btnNextYear", "qt_calendar_nextmonth"})
+                across << cal->findChild<QWidget *>(QLatin1String(name))->mapTo(cal, QPoint(0, 0)).x();
+            QList<int> sorted = across;
+            std::sort(sorted.begin(), sorted.end());
+            QCOMPARE(across, sorted);
             QVERIFY(openMonthList(cal, 2).opened);
             QCOMPARE(cal->monthShown(), 3);
             QTest::mouseClick(cal->findChild<QToolButton *>(QStringLiteral("btnNextYear")), Qt::LeftButton);
