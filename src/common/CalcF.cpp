@@ -178,12 +178,35 @@ QString CalcEngine::ok() const
     return r;
 }
 
-QString TCalcReadout::shownText() const
+TCalcReadout::Shown TCalcReadout::shown() const
 {
-    const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
-    const int room = contentsRect().width() - 2 * margin() - indent;
-    return fontMetrics().elidedText(text(), Qt::ElideLeft, qMax(0, room));
+    const QString t = text();
+    const QFontMetrics base = fontMetrics();
+    const int indent = base.horizontalAdvance(QLatin1Char('x')) / 2;
+    const int width = qMax(0, contentsRect().width() - 2 * margin() - indent);
+    const int height = contentsRect().height() - 2 * margin();
+    if (base.horizontalAdvance(t) <= width)
+        return {font(), {t}};
+    // The largest font that shows the entry whole, on one line or in two halves.
+    if (t.size() <= WholeLength) {
+        const qsizetype half = (t.size() + 1) / 2;
+        const QStringList two{t.left(half), t.mid(half)};
+        constexpr int smallest = 16;
+        for (int px = QFontInfo(font()).pixelSize() - 1; px >= smallest; --px) {
+            QFont f = font();
+            f.setPixelSize(px);
+            const QFontMetrics m(f);
+            if (m.height() <= height && m.horizontalAdvance(t) <= width)
+                return {f, {t}};
+            if (m.lineSpacing() + m.height() <= height
+                && qMax(m.horizontalAdvance(two.at(0)), m.horizontalAdvance(two.at(1))) <= width)
+                return {f, two};
+        }
+    }
+    return {font(), {base.elidedText(t, Qt::ElideLeft, width)}};
 }
+
+QString TCalcReadout::shownText() const { return shown().lines.join(QString()); }
 
 QSize TCalcReadout::sizeHint() const
 {
@@ -200,7 +223,19 @@ void TCalcReadout::paintEvent(QPaintEvent *e)
     const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin() - indent, -margin());
     p.setPen(palette().color(foregroundRole()));
-    p.drawText(r, int(alignment()), shownText());
+    const Shown s = shown();
+    p.setFont(s.font);
+    if (s.lines.size() == 1) {
+        p.drawText(r, int(alignment()), s.lines.first());
+        return;
+    }
+    // Two lines, centred together, each aligned as the readout.
+    const QFontMetrics m(s.font);
+    const int top = r.top() + (r.height() - m.lineSpacing() - m.height()) / 2;
+    const int across = int(alignment() & Qt::AlignHorizontal_Mask);
+    for (int i = 0; i < s.lines.size(); ++i)
+        p.drawText(QRect(r.left(), top + i * m.lineSpacing(), r.width(), m.height()), across | Qt::AlignVCenter,
+                   s.lines.at(i));
 }
 
 CalcEngine &TfrmCalcF::engine()

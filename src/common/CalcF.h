@@ -39,7 +39,15 @@ class TCalcReadout : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
-    // What the readout shows of its text.
+    // An entry up to this long shows whole (a smaller font, or two lines); a longer one shows its end after "…".
+    static constexpr int WholeLength = 30;
+    // What the readout shows of its text: its lines, in their font.
+    struct Shown {
+        QFont font;
+        QStringList lines;
+    };
+    Shown shown() const;
+    // The shown lines as one text.
     QString shownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

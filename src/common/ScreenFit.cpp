@@ -3,6 +3,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,7 +138,9 @@ void ScreenFit::touchCalendar(QDateTimeEdit *field)
     if (QFontInfo(f).pixelSize() < 18)
         f.setPixelSize(18);
     cal->setFont(f);
-    // The navigation bar: month arrows, month and year a finger high (the arrows a finger wide too).
+    // The navigation bar: month arrows, month and year a finger high (the arrows a finger wide too); the month list
+    // that opens from the month name has items a finger high.
+    const int itemPadding = qMax(4, (TouchTarget - QFontMetrics(f).height() + 1) / 2);
     for (auto *b : cal->findChildren<QToolButton *>()) {
         const QString name = b->objectName();
         if (name == QLatin1String("qt_calendar_prevmonth") || name == QLatin1String("qt_calendar_nextmonth")) {
@@ -146,15 +149,52 @@ void ScreenFit::touchCalendar(QDateTimeEdit *field)
         } else {
             b->setMinimumHeight(TouchTarget);
         }
-        if (QMenu *m = b->menu())
+        if (QMenu *m = b->menu()) {
+            m->setStyleSheet(QStringLiteral("QMenu::item { padding: %1px 32px; }").arg(itemPadding));
             m->setFont(f);
+        }
     }
-    if (auto *year = cal->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit")))
-        year->setMinimumHeight(TouchTarget);
+    // The year: a finger-sized - and + on either side of it. The year itself only shows (a touch on it would open
+    // a spin box with arrows too small for a finger).
+    QWidget *bar = cal->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
+    auto *yearButton = cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"));
+    auto *yearEdit = cal->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+    auto *barLayout = bar ? qobject_cast<QBoxLayout *>(bar->layout()) : nullptr;
+    if (yearButton && barLayout && barLayout->indexOf(yearButton) >= 0) {
+        QObject::disconnect(yearButton, nullptr, cal, nullptr);
+        yearButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+        yearButton->setFocusPolicy(Qt::NoFocus);
+        QFont bold = f;
+        bold.setBold(true);
+        auto yearStep = [&](const char *name, const QString &caption) {
+            auto *b = new QToolButton(bar);
+            b->setObjectName(QLatin1String(name));
+            b->setText(caption);
+            b->setFont(bold);
+            b->setAutoRaise(true);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setMinimumSize(TouchTarget, TouchTarget);
+            return b;
+        };
+        QToolButton *prev = yearStep("btnPrevYear", QStringLiteral("－"));
+        QToolButton *next = yearStep("btnNextYear", QStringLiteral("＋"));
+        barLayout->insertWidget(barLayout->indexOf(yearButton), prev);
+        barLayout->insertWidget(barLayout->indexOf(yearButton) + 1, next);
+        QObject::connect(prev, &QToolButton::clicked, cal, &QCalendarWidget::showPreviousYear);
+        QObject::connect(next, &QToolButton::clicked, cal, &QCalendarWidget::showNextYear);
+        // No page outside the calendar's range.
+        auto bounds = [cal, prev, next] {
+            prev->setEnabled(cal->yearShown() > cal->minimumDate().year());
+            next->setEnabled(cal->yearShown() < cal->maximumDate().year());
+        };
+        QObject::connect(cal, &QCalendarWidget::currentPageChanged, prev, bounds);
+        bounds();
+    }
+    if (yearEdit)
+        yearEdit->setMinimumHeight(TouchTarget);
     // The day cells: the grid's rows and columns (the weekday names and week numbers included) share the view's
     // room evenly, so a view of that many touch targets each way gives every cell a finger's size.
     auto *view = cal->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
-    QWidget *bar = cal->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"));
     if (!view || !view->model())
         return;
     const int frame = 2 * view->frameWidth();

@@ -24,8 +24,9 @@ inline constexpr char KeypadProperty[] = "opensKeypad";
 bool isNumberField(const QWidget *w);
 // A number field that a gloved finger cannot fill: it opens no touch keypad.
 bool lacksKeypad(const QWidget *w);
-// The drop-down calendar of a date field, touch-sized: day cells, month arrows and the month and year a finger's
-// size, its text readable. touchSize does it for every date field with a calendar.
+// The drop-down calendar of a date field, touch-sized: day cells, month arrows, the month and year, the items of the
+// month list and the year's - and + a finger's size, its text readable. touchSize does it for every date field with
+// a calendar.
 void touchCalendar(QDateTimeEdit *field);
 // Touch-sized fields for a gloved finger: check boxes and radio buttons, combo boxes, date fields and spin boxes
 // with large indicators and arrows. Call it once the screen has built its fields.

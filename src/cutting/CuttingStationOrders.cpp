@@ -19,6 +19,7 @@
 #include "platform/SerialPort.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,7 +93,7 @@ void TfrmCuttingStation::DispPlnt100()
     if (any)
         allowSave();
     else
-        blockSave(NoOrderLine, NoOrderLine2);
+        blockSave(noOrderOfDayLine(edtMpYmd->date()), NoOrderOfDayLine2);
     btnPiece_Read->setEnabled(any);
     focusGrid();
 }

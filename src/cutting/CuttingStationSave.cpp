@@ -11,6 +11,7 @@
 #include "platform/Database.h"
 #include "platform/SerialPort.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -32,7 +33,10 @@ void TfrmCuttingStation::btnSavePrintClick()
     }
     const int row = Rgrd->currentRow();
     if (cell(row, cItemNm).trimmed().isEmpty() || row < 0 || row >= orderRows()) {
-        ShowMsg(NoOrderLine, Qt::red, NoOrderLine2);
+        if (Orders.isEmpty())
+            ShowMsg(noOrderOfDayLine(edtMpYmd->date()), Qt::red, NoOrderOfDayLine2);
+        else
+            ShowMsg(NoOrderLine, Qt::red, NoOrderLine2);
         focusGrid();
         return;
     }

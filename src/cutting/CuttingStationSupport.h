@@ -4,6 +4,7 @@
 #include "common/Weight.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QString>
 
 namespace CuttingStationSupport {
@@ -13,6 +14,13 @@ inline const QList<int> StoredColumns = FirstColumns(10);
 // 저장/라벨지 without an order picked.
 inline const QString NoOrderLine = QStringLiteral("선택된 작업지시가 없습니다.");
 inline const QString NoOrderLine2 = QStringLiteral("작업지시를 먼저 선택하여 주십시오.");
+// 저장/라벨지 on a day without orders: nothing to pick.
+inline QString noOrderOfDayLine(const QDate &day)
+{
+    return day == QDate::currentDate() ? QStringLiteral("오늘 작업지시가 없습니다.")
+                                       : day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 작업지시가 없습니다.");
+}
+inline const QString NoOrderOfDayLine2 = QStringLiteral("세절일자를 확인하여 주십시오.");
 
 // A typed or shown weight; 0 when the text is no number.
 inline Weight numberOr0(const QString &text)

@@ -140,6 +140,7 @@ void TfrmCommUp::DataDownLoadClick()
             for (auto &u : m_unsent)
                 u.clear();
             m_emptyKinds.clear();
+            m_kindsRun = m_advised = 0;
             using Sender = void (TfrmCommUp::*)();
             static constexpr std::array<Sender, 12> senders{
                 &TfrmCommUp::SendSpecialMeat,      &TfrmCommUp::SendRibPieces,        &TfrmCommUp::SendSemiProducts,
@@ -147,8 +148,10 @@ void TfrmCommUp::DataDownLoadClick()
                 &TfrmCommUp::SendMilitaryShipping, &TfrmCommUp::SendDomesticPurchase, &TfrmCommUp::SendImportPurchase,
                 &TfrmCommUp::SendCowFoot,          &TfrmCommUp::SendReturns,          &TfrmCommUp::SendConversions};
             for (int i = 0; i < 12; ++i)
-                if (m_checks[i]->isEnabled() && m_checks[i]->isChecked())
+                if (m_checks[i]->isEnabled() && m_checks[i]->isChecked()) {
+                    ++m_kindsRun;
                     (this->*senders[i])();
+                }
         },
         [this](bool) { reportUnsent(); });
 }
@@ -164,12 +167,18 @@ void TfrmCommUp::progress(QProgressBar *gauge, int row, int rows)
     QApplication::processEvents();
 }
 
-void TfrmCommUp::nothingToSend(int kind)
+void TfrmCommUp::nothingToSend(int kind, bool advise)
 {
-    if (TransOkInclud->isChecked())
-        m_emptyKinds << Captions.at(kind - 1);
-    else
+    m_emptyKinds << Captions.at(kind - 1);
+    if (advise && !TransOkInclud->isChecked()) {
+        ++m_advised;
         msg(MsgNothing, MsgNothing2);
+    }
+}
+
+void TfrmCommUp::summarySentEmpty()
+{
+    m_emptyKinds << Captions.at(4) + QStringLiteral("(0으로 전송)");
 }
 
 void TfrmCommUp::notSent(int kind, const QString &reason)
@@ -196,12 +205,17 @@ void TfrmCommUp::reportUnsent()
         parts << QStringLiteral("%1 %2건(%3)").arg(Captions.at(i)).arg(rows).arg(why.join(QStringLiteral(", ")));
     }
     if (!m_emptyKinds.isEmpty())
-        parts << QStringLiteral("자료 없음: ") + m_emptyKinds.join(QStringLiteral(", "));
-    if (parts.isEmpty())
-        return;
+        parts << (TransOkInclud->isChecked() ? QStringLiteral("자료 없음: ") : QStringLiteral("미전송 자료 없음: "))
+                     + m_emptyKinds.join(QStringLiteral(", "));
     const bool unsent = std::any_of(m_unsent.cbegin(), m_unsent.cend(), [](const auto &u) { return !u.isEmpty(); });
-    msg(unsent ? QStringLiteral("전송하지 않은 자료가 있습니다.") : QStringLiteral("선택한 일자에 전송할 자료가 없습니다."),
-        parts.join(QStringLiteral(" / ")));
+    // Nothing to tell, or only what each kind's own advice has told already.
+    if (parts.isEmpty() || (!unsent && m_emptyKinds.size() == m_advised))
+        return;
+    QString head = QStringLiteral("전송하지 않은 자료가 있습니다.");
+    if (!unsent)
+        head = m_emptyKinds.size() == m_kindsRun ? QStringLiteral("선택한 일자에 전송할 자료가 없습니다.")
+                                                  : QStringLiteral("전송할 자료가 없는 항목이 있습니다.");
+    msg(head, parts.join(QStringLiteral(" / ")));
 }
 
 void TfrmCommUp::stopSender()

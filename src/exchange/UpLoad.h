@@ -92,18 +92,22 @@ private:
     bool callOrFail(const QString &service);
     void progress(QProgressBar *gauge, int row, int rows);
     void stopSender();
-    // A kind (1 to 12) with nothing to send: the advice to include sent rows while they are left out; while they
-    // are included there is nothing for the date at all, which the report at the end of the run names.
-    void nothingToSend(int kind);
+    // A kind (1 to 12) with nothing to send, named by the report at the end of the run; with `advise` (the kinds
+    // whose sender says so) the advice to include sent rows while they are left out.
+    void nothingToSend(int kind, bool advise = true);
+    // The daily summary went with all totals 0 (the date has no lines): named by the report too.
+    void summarySentEmpty();
     // A selected row of a kind (1 to 12) that gives no entry, and why; named in the report at the end of the run.
     void notSent(int kind, const QString &reason);
-    // One message at the end of a run: what was not sent and why, and the kinds without rows for the date.
+    // One message at the end of a run: what was not sent and why, and the kinds that had nothing to send (none
+    // when each of those kinds has given its own advice and nothing else is left to say).
     void reportUnsent();
 
     std::array<QCheckBox *, 12> m_checks{};
     std::array<QLabel *, 12> m_panels{};
     std::array<QProgressBar *, 12> m_gauges{};
-    // This run's rows not sent, per kind: reason -> rows; the kinds with nothing for the date.
+    // This run's rows not sent, per kind: reason -> rows; the kinds with nothing to send; the kinds run.
     std::array<QList<QPair<QString, int>>, 12> m_unsent;
     QStringList m_emptyKinds;
+    int m_kindsRun = 0, m_advised = 0;
 };

@@ -230,8 +230,12 @@ void TfrmCommUp::SendSpecialMeat()
                  .filter = PartDay + QStringLiteral(" AND a.bar_gubun IN ('01', '02') AND a.gubun <> '3' "
                                                     "AND substr(a.item_cd, 1, 1) <> '3'"),
                  .exceptionMessage = QStringLiteral("특정육 전송중 오류가 발생 하였습니다.")};
-    if (!selectRows(s) || s.rows.isEmpty())
+    if (!selectRows(s))
         return;
+    if (s.rows.isEmpty()) {
+        nothingToSend(s.kind, false);
+        return;
+    }
     if (!PrepareRequestBuffer(TMAX, ProductionBuffer))
         return;
     int inRequest = 0;
@@ -411,7 +415,9 @@ void TfrmCommUp::SendDailyProduction()
     }
     Weight ordered, produced;
     qint64 count = 0;
+    int lines = 0;
     while (q.next()) {
+        ++lines;
         ordered += TruncToStep(10, Weight::fromDb(q.value("weg_item")));
         produced += TruncToStep(10, Weight::fromDb(q.value("part_qty")));
         produced += TruncToStep(10, Weight::fromDb(q.value("piece_qty")));
@@ -435,4 +441,6 @@ void TfrmCommUp::SendDailyProduction()
     if (!callOrFail(QStringLiteral("CBS135_02")))
         return;
     stopSender();
+    if (lines == 0)
+        summarySentEmpty();
 }

@@ -256,7 +256,8 @@ private:
 
 // What one kind of record does differently from the others, besides the entry each row gives.
 struct TfrmCommUp::RecordKind {
-    // When the kind says it has nothing to send.
+    // When the kind's sender advises to include sent rows (the report at the end names every kind with nothing
+    // to send, whichever this is).
     enum Nothing { Silent, WhenNoRows, WhenNoEntries };
 
     int kind;            // 6 to 12: tick box, gauge and caption
@@ -322,8 +323,8 @@ void TfrmCommUp::sendRecords(const RecordKind &k, const RecordRow &row)
         msg(k.readFailed, error);
         return;
     }
-    if (k.nothing == RecordKind::WhenNoRows && rows.isEmpty()) {
-        nothingToSend(k.kind);
+    if (rows.isEmpty()) {
+        nothingToSend(k.kind, k.nothing != RecordKind::Silent);
         return;
     }
     Requests req(this, k.service, k.bufferSize, k.str100No, k.putFailed, k.markFailed);
@@ -333,8 +334,12 @@ void TfrmCommUp::sendRecords(const RecordKind &k, const RecordRow &row)
         if (!row(req, rows, i))
             return;
     }
-    if (k.nothing == RecordKind::WhenNoEntries && req.entriesPut() == 0) {
-        nothingToSend(k.kind);
+    // Rows without an entry: those that say why are named as not sent; otherwise the kind had nothing to send.
+    if (req.entriesPut() == 0) {
+        if (k.nothing == RecordKind::WhenNoEntries)
+            nothingToSend(k.kind);
+        else if (m_unsent[k.kind - 1].isEmpty())
+            nothingToSend(k.kind, false);
         return;
     }
     req.send();

@@ -57,10 +57,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -155,8 +158,47 @@ QString shownText(const QWidget *w)
     return QString();
 }
 
+// The month list a touch on the open calendar's month name opens (Qt runs it modally): each item's height, and
+// whether it lies on the screen. `pick` (0 to 11, or -1) is then touched, else the list is closed.
+struct MonthList {
+    bool opened = false, onScreen = false;
+    int lowest = 0;
+    QRect where, screen;
+};
+MonthList openMonthList(QCalendarWidget *cal, int pick = -1)
+{
+    MonthList out;
+    auto *month = cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    if (!month)
+        return out;
+    QTimer::singleShot(0, cal, [&out, cal, pick] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        out.opened = true;
+        // Whole on the screen it opens on (Qt opens a button's menu on the first of the test's two screens; a
+        // station has one).
+        out.where = menu->geometry();
+        QScreen *on = QGuiApplication::screenAt(out.where.center());
+        out.screen = on ? on->availableGeometry() : QRect();
+        out.onScreen = out.screen.contains(out.where);
+        const QList<QAction *> items = menu->actions();
+        out.lowest = std::numeric_limits<int>::max();
+        for (QAction *a : items)
+            out.lowest = qMin(out.lowest, menu->actionGeometry(a).height());
+        if (pick >= 0 && pick < items.size())
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(items.at(pick)).center());
+        else
+            menu->close();
+    });
+    QTest::mouseClick(month, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    return out;
+}
+
 // The calendar a touch on a date field's drop-down part opens: its day cells (the weekday names and week numbers
-// with them) and its month arrows, measured while it is open on the screen.
+// with them), its month arrows, the items of its month list and the - and + of its year, measured while it is open
+// on the screen. A touch on the year itself opens nothing (Qt's spin box there has arrows far under a finger).
 QStringList calendarTooSmall(QDateTimeEdit *date)
 {
     if (!date->isEnabled() || date->isReadOnly())
@@ -185,11 +227,25 @@ QStringList calendarTooSmall(QDateTimeEdit *date)
     } else {
         out << QStringLiteral("%1 calendar without cells").arg(nameOf(date));
     }
-    for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"}) {
+    for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth", "btnPrevYear", "btnNextYear"}) {
         auto *b = cal->findChild<QWidget *>(QLatin1String(name));
-        if (!b || b->width() < kTouch || b->height() < kTouch)
+        if (!b || !b->isVisible() || b->width() < kTouch || b->height() < kTouch)
             out << QStringLiteral("%1 calendar %2 %3x%4").arg(nameOf(date), QLatin1String(name))
                        .arg(b ? b->width() : 0).arg(b ? b->height() : 0);
+    }
+    const MonthList months = openMonthList(cal);
+    if (!months.opened)
+        out << QStringLiteral("%1 calendar opens no month list").arg(nameOf(date));
+    else if (months.lowest < kTouch || !months.onScreen)
+        out << QStringLiteral("%1 calendar month list items %2 high%3").arg(nameOf(date)).arg(months.lowest)
+                   .arg(months.onScreen ? QString()
+                                        : QStringLiteral(", off the screen (%1,%2 %3x%4)").arg(months.where.x())
+                                              .arg(months.where.y()).arg(months.where.width()).arg(months.where.height()));
+    if (auto *year = cal->findChild<QToolButton *>(QStringLiteral("qt_calendar_yearbutton"))) {
+        QTest::mouseClick(year, Qt::LeftButton);
+        auto *edit = cal->findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+        if (edit && edit->isVisible())
+            out << QStringLiteral("%1 calendar year opens a spin box").arg(nameOf(date));
     }
     const QDate before = date->date();
     popup->close();
@@ -672,19 +728,39 @@ private Q_SLOTS:
         if (touchSized) {
             QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
         } else {
-            QVERIFY2(found.filter(QStringLiteral("calendar cells")).size() == 1, qPrintable(found.join(QStringLiteral("; "))));
-            QVERIFY2(found.filter(QStringLiteral("prevmonth")).size() == 1, qPrintable(found.join(QStringLiteral("; "))));
+            for (const char *part : {"calendar cells", "prevmonth", "btnNextYear", "month list items", "year opens"})
+                QVERIFY2(found.filter(QLatin1String(part)).size() == 1, qPrintable(found.join(QStringLiteral("; "))));
         }
-        // A day touched in the calendar becomes the field's date.
+        // A day touched in the calendar becomes the field's date; on the touch-sized one, after a month picked from
+        // the month list and the next year.
         QStyleOptionComboBox o;
         o.initFrom(date);
         QTest::mouseClick(date, Qt::LeftButton, {},
                           date->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, date).center());
         QCalendarWidget *cal = date->calendarWidget();
         QTRY_VERIFY(cal->window()->isVisible());
+        QDate expected(2026, 12, 24);
+        if (touchSized) {
+            // The bar reads: month back, month, year -, year, year +, month on.
+            QList<int> across;
+            for (const char *name : {"qt_calendar_prevmonth", "qt_calendar_monthbutton", "btnPrevYear",
+                                     "qt_calendar_yearbutton", "btnNextYear", "qt_calendar_nextmonth"})
+                across << cal->findChild<QWidget *>(QLatin1String(name))->mapTo(cal, QPoint(0, 0)).x();
+            QList<int> sorted = across;
+            std::sort(sorted.begin(), sorted.end());
+            QCOMPARE(across, sorted);
+            QVERIFY(openMonthList(cal, 2).opened);
+            QCOMPARE(cal->monthShown(), 3);
+            QTest::mouseClick(cal->findChild<QToolButton *>(QStringLiteral("btnNextYear")), Qt::LeftButton);
+            QCOMPARE(cal->yearShown(), 2027);
+            QTest::mouseClick(cal->findChild<QToolButton *>(QStringLiteral("btnPrevYear")), Qt::LeftButton);
+            QTest::mouseClick(cal->findChild<QToolButton *>(QStringLiteral("btnNextYear")), Qt::LeftButton);
+            QVERIFY(cal->window()->isVisible());
+            expected = QDate(2027, 3, 24);
+        }
         auto *view = cal->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
         QModelIndex day;
-        for (int r = 1; r < view->model()->rowCount() && !day.isValid(); ++r)
+        for (int r = 2; r < view->model()->rowCount() && !day.isValid(); ++r)  // below the days of the month before
             for (int c = 0; c < view->model()->columnCount(); ++c)
                 if (view->model()->index(r, c).data().toString() == QLatin1String("24")) {
                     day = view->model()->index(r, c);
@@ -693,7 +769,40 @@ private Q_SLOTS:
         QVERIFY(day.isValid());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(day).center());
         QTRY_VERIFY(!cal->window()->isVisible());
-        QCOMPARE(date->date(), QDate(2026, 12, 24));
+        QCOMPARE(date->date(), expected);
+    }
+
+    // The year's - and + stop at the calendar's range.
+    void calendarYearStopsAtItsRange()
+    {
+        QWidget w;
+        w.setScreen(screenOf(kScreens[0]));
+        w.setFont(StationFont(18));
+        auto *lay = new QVBoxLayout(&w);
+        auto *date = new QDateEdit(QDate(2026, 6, 1), &w);
+        date->setCalendarPopup(true);
+        date->setDateRange(QDate(2025, 1, 1), QDate(2027, 12, 31));
+        lay->addWidget(date);
+        ScreenFit::touchSize(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCalendarWidget *cal = date->calendarWidget();
+        auto *prev = cal->findChild<QToolButton *>(QStringLiteral("btnPrevYear"));
+        auto *next = cal->findChild<QToolButton *>(QStringLiteral("btnNextYear"));
+        QVERIFY(prev && next);
+        QList<int> years;
+        for (int i = 0; i < 3; ++i) {
+            if (next->isEnabled())
+                next->click();
+            years << cal->yearShown();
+        }
+        QCOMPARE(years, (QList<int>{2027, 2027, 2027}));
+        QVERIFY(prev->isEnabled() && !next->isEnabled());
+        for (int i = 0; i < 3; ++i)
+            if (prev->isEnabled())
+                prev->click();
+        QCOMPARE(cal->yearShown(), 2025);
+        QVERIFY(!prev->isEnabled() && next->isEnabled());
     }
 
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.

@@ -48,6 +48,7 @@ struct ListScreen {
     const char *name;
     QStringList grids;
     bool whole = false;  // its columns all show without scrolling sideways
+    QHash<QString, QString> typical = {};  // what its own columns typically show where that differs (first view)
 };
 const QList<ListScreen> Lists = {
     {"OrderF", {"Rgrd", "Rgrd1"}},           {"Soldier_OrderF", {"Rgrd"}},
@@ -60,12 +61,12 @@ const QList<ListScreen> Lists = {
     {"Piece_Read", {"Rgrd"}, true},                {"SubMeal", {"Rgrd"}},
     {"RibSubMeal", {"Rgrd"}},                {"MeatInChk", {"Rgrd"}},
     {"DataRead", {"Rgrd"}},                  {"DataRead_Import", {"Rgrd"}},
-    {"TagUseList", {"Rgrd"}},                {"TransformList", {"RGrd"}, true},
+    {"TagUseList", {"Rgrd"}, false, {{"구분", "군납세절작업"}, {"작업상태", "세절작업완료"}, {"작업라인", "31"}}}, {"TransformList", {"RGrd"}, true},
 };
 
 // What a list shows cut or leaves empty: "title cut", "value cut", "fills n of m", and for a list meant to show
 // whole, "cut at the right".
-QStringList readability(QTableWidget *g, bool whole)
+QStringList readability(QTableWidget *g, bool whole, const QHash<QString, QString> &typical)
 {
     QStringList out;
     QHeaderView *h = g->horizontalHeader();
@@ -79,10 +80,12 @@ QStringList readability(QTableWidget *g, bool whole)
         used += width;
         const QString title = g->horizontalHeaderItem(c) ? g->horizontalHeaderItem(c)->text() : QString();
         if (titleFont.horizontalAdvance(title) + 2 * margin > width)
-            out << QStringLiteral("%1 %2: title cut at %3").arg(g->objectName()).arg(title).arg(width);
-        const QString value = Typical.value(title);
+            out << QStringLiteral("%1 %2: title cut at %3 (needs %4)").arg(g->objectName()).arg(title).arg(width)
+                       .arg(titleFont.horizontalAdvance(title) + 2 * margin);
+        const QString value = typical.value(title, Typical.value(title));
         if (!value.isEmpty() && cellFont.horizontalAdvance(value) + 8 > width)
-            out << QStringLiteral("%1 %2: \"%3\" cut at %4").arg(g->objectName(), title, value).arg(width);
+            out << QStringLiteral("%1 %2: \"%3\" cut at %4 (needs %5)").arg(g->objectName(), title, value).arg(width)
+                       .arg(cellFont.horizontalAdvance(value) + 8);
     }
     // The room the list has, leaving space for a vertical scroll bar when many rows come.
     const int room = g->viewport()->width()
@@ -94,15 +97,15 @@ QStringList readability(QTableWidget *g, bool whole)
     return out;
 }
 
-QStringList readabilityOf(QWidget *screen, const QStringList &grids, bool whole = false)
+QStringList readabilityOf(QWidget *screen, const ListScreen &list)
 {
     QStringList out;
-    for (const QString &name : grids) {
+    for (const QString &name : list.grids) {
         auto *g = screen->findChild<QTableWidget *>(name);
         if (!g || !g->isVisibleTo(screen))
             out << name + QStringLiteral(" not shown");
         else
-            out << readability(g, whole);
+            out << readability(g, list.whole, list.typical);
     }
     return out;
 }
@@ -160,11 +163,13 @@ QStringList openAndRead(TfrmMain &m, const ListScreen &list, const std::function
     const QString name = QString::fromLatin1(list.name);
     auto look = [&](QWidget *screen) {
         QCoreApplication::processEvents();
-        found << readabilityOf(screen, list.grids, list.whole);
+        found << readabilityOf(screen, list);
         if (then) {
             then(screen);
             QCoreApplication::processEvents();
-            found << readabilityOf(screen, list.grids, list.whole);
+            ListScreen other = list;
+            other.typical.clear();
+            found << readabilityOf(screen, other);
         }
     };
     const ScreenEntry *entry = ScreenRegistry::find(name);

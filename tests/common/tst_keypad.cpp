@@ -138,35 +138,45 @@ private Q_SLOTS:
     }
 
     // However long the entry (a barcode, a finger resting on a key), the pad keeps its size and place on a station's
-    // screen, 확인 and 종료 stay on it, and the readout shows the entry's end; C empties it and the pad is as it was.
+    // screen and 확인 and 종료 stay on it. An entry of up to 30 characters shows whole (a smaller font or two lines,
+    // inside the readout); a longer one shows its end after "…". C empties it and the pad is as it was.
     void longEntryKeepsThePad_data()
     {
-        QTest::addColumn<int>("digits");
-        QTest::newRow("13 digits") << 13;
-        QTest::newRow("barcode of 24") << 24;
-        QTest::newRow("70 digits") << 70;
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("whole");
+        QStringList digits;
+        for (int i = 1; i <= 70; ++i)
+            digits << QString::number(i % 10);
+        QTest::newRow("13 digits") << digits.mid(0, 13) << true;
+        QTest::newRow("barcode of 24") << digits.mid(0, 24) << true;
+        QTest::newRow("25 digits") << digits.mid(0, 25) << true;
+        QTest::newRow("30 with letters") << QStringList{"A", "B"} + digits.mid(0, 26) + QStringList{"B", "A"} << true;
+        QTest::newRow("31 digits") << digits.mid(0, 31) << false;
+        QTest::newRow("70 digits") << digits << false;
     }
     void longEntryKeepsThePad()
     {
-        QFETCH(int, digits);
-        QRect empty, typed, cleared, screen, ok, close;
-        QString display, shown, afterClear;
-        int shownWidth = 0, room = 0;
+        QFETCH(QStringList, keys);
+        QFETCH(bool, whole);
+        QRect empty, typed, cleared, screen, ok, close, inside;
+        QString display, afterClear;
+        TCalcReadout::Shown shown;
+        QFont own;
         DialogScript::act([&](QDialog *d) {
             auto *pad = static_cast<TfrmCalcF *>(d);
             QCoreApplication::processEvents();
             screen = pad->screen()->geometry();
             empty = pad->frameGeometry();
-            for (int i = 1; i <= digits; ++i)
-                QTest::mouseClick(pad->findChild<QPushButton *>(buttonFor(QString::number(i % 10))), Qt::LeftButton);
+            for (const QString &k : keys)
+                QTest::mouseClick(pad->findChild<QPushButton *>(buttonFor(k)), Qt::LeftButton);
             QCoreApplication::processEvents();
             typed = pad->frameGeometry();
             ok = QRect(pad->btnOk->mapToGlobal(QPoint(0, 0)), pad->btnOk->size());
             close = QRect(pad->btnClose->mapToGlobal(QPoint(0, 0)), pad->btnClose->size());
             display = pad->ReadOut->text();
-            shown = pad->ReadOut->shownText();
-            shownWidth = pad->ReadOut->fontMetrics().horizontalAdvance(shown);
-            room = pad->ReadOut->contentsRect().width();
+            shown = pad->ReadOut->shown();
+            own = pad->ReadOut->font();
+            inside = pad->ReadOut->contentsRect();
             QTest::mouseClick(pad->findChild<QPushButton *>(buttonFor("C")), Qt::LeftButton);
             QCoreApplication::processEvents();
             cleared = pad->frameGeometry();
@@ -183,13 +193,26 @@ private Q_SLOTS:
         QVERIFY2(screen.contains(ok) && screen.contains(close), qPrintable(QStringLiteral("확인 %1,%2 종료 %3,%4")
                                                                                 .arg(ok.x()).arg(ok.y())
                                                                                 .arg(close.x()).arg(close.y())));
-        QCOMPARE(display.size(), digits);
-        QVERIFY2(shownWidth <= room, qPrintable(QStringLiteral("%1 of %2 pixels").arg(shownWidth).arg(room)));
-        if (shown != display) {
-            QVERIFY2(shown.startsWith(QStringLiteral("…")) && shown.size() > 6, qPrintable(shown));
-            QVERIFY2(display.endsWith(shown.mid(1)), qPrintable(shown));
+        QCOMPARE(display.size(), keys.size());
+        // Every shown line inside the readout, in a font still read at a glance.
+        const QFontMetrics m(shown.font);
+        QVERIFY2(QFontInfo(shown.font).pixelSize() >= 16, qPrintable(QString::number(QFontInfo(shown.font).pixelSize())));
+        QVERIFY(shown.lines.size() == 1 || shown.lines.size() == 2);
+        QVERIFY2(m.height() + (shown.lines.size() - 1) * m.lineSpacing() <= inside.height(),
+                 qPrintable(QStringLiteral("%1 lines of %2 in %3").arg(shown.lines.size()).arg(m.height()).arg(inside.height())));
+        for (const QString &line : shown.lines)
+            QVERIFY2(m.horizontalAdvance(line) <= inside.width(),
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels").arg(line).arg(m.horizontalAdvance(line)).arg(inside.width())));
+        // The readout's own font while the entry fits it, and for the end of a longer one.
+        QCOMPARE(shown.font == own, keys.size() == 13 || !whole);
+        const QString text = shown.lines.join(QString());
+        if (whole) {
+            QCOMPARE(text, display);
+        } else {
+            QCOMPARE(shown.lines.size(), 1);
+            QVERIFY2(text.startsWith(QStringLiteral("…")) && text.size() > 6, qPrintable(text));
+            QVERIFY2(display.endsWith(text.mid(1)), qPrintable(text));
         }
-        QCOMPARE(shown == display, digits == 13);
         QCOMPARE(afterClear, QString());
     }
 

@@ -18,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -468,17 +469,21 @@ private Q_SLOTS:
     }
 
     // 저장/라벨지 disabled looks so (grey), and a touch on it says why: no order on the day (a fresh database, a day
-    // without orders of the station's kind) with the no-order message, no input stock with the stock notice shown
-    // again. Nothing is saved.
+    // without orders of the station's kind, another day picked in 세절일자) says the day has none, rather than asking
+    // to pick one; no input stock shows the stock notice again. Nothing is saved.
     void disabledSaveTellsWhy_data()
     {
         QTest::addColumn<bool>("rib");
         QTest::addColumn<QString>("why");
         QTest::addColumn<QStringList>("lines");  // of the message a touch shows
         QTest::addColumn<QString>("notice");     // the notice a touch shows again
-        const QStringList noOrder{"선택된 작업지시가 없습니다.", "작업지시를 먼저 선택하여 주십시오."};
+        const QStringList noOrder{"오늘 작업지시가 없습니다.", "세절일자를 확인하여 주십시오."};
+        const QStringList noOrderYesterday{QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")
+                                               + " 작업지시가 없습니다.",
+                                           "세절일자를 확인하여 주십시오."};
         QTest::newRow("domestic, no order") << false << "no order" << noOrder << "";
         QTest::newRow("rib, no order") << true << "no order" << noOrder << "";
+        QTest::newRow("domestic, day before picked") << false << "day before" << noOrderYesterday << "";
         QTest::newRow("domestic, no stock") << false << "no stock" << QStringList() << "사용하려는 물품이 없습니다.";
         QTest::newRow("rib, no stock") << true << "no stock" << QStringList() << "사용하려는 물품이 없습니다.";
     }
@@ -500,6 +505,10 @@ private Q_SLOTS:
         else
             f = open<TfrmSoldier_Piece>(1);
         QCOMPARE(f->Orders.isEmpty(), why == QLatin1String("no order"));
+        if (why == QLatin1String("day before")) {
+            f->edtMpYmd->setDate(QDate::currentDate().addDays(-1));
+            QVERIFY(f->Orders.isEmpty());
+        }
         QVERIFY(!f->btnSavePrint->isEnabled());
         const QImage look = f->btnSavePrint->grab().toImage();
         const QColor middle = look.pixelColor(look.width() / 4, look.height() / 2);

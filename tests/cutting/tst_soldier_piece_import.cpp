@@ -503,7 +503,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");  // of the message a touch shows
         QTest::addColumn<QString>("notice");     // the notice a touch shows again
         QTest::newRow("no imported order") << false
-                                           << QStringList{"선택된 작업지시가 없습니다.", "작업지시를 먼저 선택하여 주십시오."}
+                                           << QStringList{"오늘 작업지시가 없습니다.", "세절일자를 확인하여 주십시오."}
                                            << "";
         QTest::newRow("stock ran short") << true << QStringList() << "사용하려는 물품이 부족합니다.";
     }

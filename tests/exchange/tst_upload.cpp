@@ -25,6 +25,9 @@ const QString Ymd = QStringLiteral("20260315");
 const QString SendFailed = QStringLiteral("송신 처리중 오류가 발생 하였습니다.");
 const QString Nothing = QStringLiteral("상단으로 전송되어진 자료가 없습니다.");
 const QString Nothing2 = QStringLiteral("[전송된 자료도 포함]을 체크후에 다시 하여 보십시오.");
+// The run's closing summary when every kind run had nothing to send, and when some had.
+const QString NoneOnDate = QStringLiteral("선택한 일자에 전송할 자료가 없습니다.");
+const QString SomeEmpty = QStringLiteral("전송할 자료가 없는 항목이 있습니다.");
 const QString Bar1 = QStringLiteral("260315010210000100123456");  // a 24-character product barcode
 const QString Tag1 = QStringLiteral("4100000000001");
 
@@ -488,9 +491,10 @@ private Q_SLOTS:
         open(f);
         tick(f, {"Send5_Chk"});
         press(f);
+        QCOMPARE(DialogScript::shownLines(), QStringList());
         f.edtMpYmd->setDate(QDate(2026, 3, 16));
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{NoneOnDate, "자료 없음: 일일생산정보(0으로 전송)"}));
         QCOMPARE(requestLines(),
                  (QStringList{"CBS135_02 INT001=1859 STR002=20260315 DBL003=421.4 DBL004=22.3 INT005=4 STR091=1001 "
                               "STR092=홍길동 STR100=I01",
@@ -499,7 +503,8 @@ private Q_SLOTS:
         QCOMPARE(f.Gauge5->value(), 0);
     }
 
-    // Nothing unsent: the grouped senders say so, the special-meat sender stays silent, the summary goes.
+    // Nothing unsent: the grouped senders say so, the special-meat sender stays silent, the summary goes; the
+    // closing summary names them all, the silent one and the summary sent with totals 0 included.
     void nothingToSend()
     {
         QVERIFY(part({{"mp_seq1", 1}, {"trans_yn", "Y"}}));
@@ -510,7 +515,10 @@ private Q_SLOTS:
         open(f);
         tick(f, {"Send1_Chk", "Send2_Chk", "Send3_Chk", "Send4_Chk", "Send5_Chk"}, false);
         press(f);
-        QCOMPARE(DialogScript::shownLines(), (QStringList{Nothing, Nothing2, Nothing, Nothing2, Nothing, Nothing2}));
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{Nothing, Nothing2, Nothing, Nothing2, Nothing, Nothing2, NoneOnDate,
+                              "미전송 자료 없음: 생산내역(특정육), 생산내역(갈비), 생산내역(반제품), 생산내역(세절), "
+                              "일일생산정보(0으로 전송)"}));
         QCOMPARE(services(), QStringList{"CBS135_02"});
     }
 
@@ -538,12 +546,14 @@ private Q_SLOTS:
         tick(f, {"Send1_Chk", "Send4_Chk", "Send5_Chk"});
         press(f);
         const QStringList lines = DialogScript::shownLines();
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 6);
         for (int i : {0, 2}) {
             QCOMPARE(lines.value(i), SendFailed);
             QVERIFY2(lines.value(i + 1).startsWith(reason) && lines.value(i + 1).endsWith("]"),
                      qPrintable(lines.value(i + 1)));
         }
+        // The order's item is not active: the summary goes with totals 0. The failed kinds are not named.
+        QCOMPARE(lines.mid(4), (QStringList{SomeEmpty, "자료 없음: 일일생산정보(0으로 전송)"}));
         QCOMPARE(services(), (QStringList{"CBS135_01", "CBS135_01", "CBS135_02"}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE trans_yn = 'N' AND mod_dt IS NULL").toInt(), 1);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE trans_yn = 'N' AND mod_dt IS NULL").toInt(), 1);
@@ -632,9 +642,10 @@ private Q_SLOTS:
         tick(f, {"Send4_Chk", "Send5_Chk"});
         press(f);
         const QStringList lines = DialogScript::shownLines();
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.value(0), QStringLiteral("생산내역 송신 처리중 오류가 발생 하였습니다."));
         QVERIFY2(QRegularExpression("^오류번호 \\[\\d+\\]$").match(lines.value(1)).hasMatch(), qPrintable(lines.value(1)));
+        QCOMPARE(lines.mid(2), (QStringList{SomeEmpty, "자료 없음: 일일생산정보(0으로 전송)"}));
         QCOMPARE(services(), QStringList{"CBS135_02"});
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE trans_yn = 'Y'").toInt(), 0);
     }
@@ -702,21 +713,30 @@ private Q_SLOTS:
     }
 
     // On a date without records every ticked kind runs in its order; the line rules hold in a run. With sent rows
-    // left out, the kinds that say when they have nothing to send advise to include them; with sent rows included
-    // there is nothing for the date at all, and one message at the end names those kinds.
+    // left out, the kinds that say when they have nothing to send advise to include them. One message at the end
+    // names every kind that had nothing to send, the silent ones included (none staying at 0 % without a word).
     void kindsOnEmptyDate_data()
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("includeSent");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("sent");
-        const QStringList none{"선택한 일자에 전송할 자료가 없습니다.", "자료 없음: 우족생산내역, 반품내역, 변환내역"};
+        const QString records = "출고검수(일반), 출고검수(군납), 구매검수내역(국내), 구매검수내역(수입), 우족생산내역, "
+                                "반품내역, 변환내역";
+        const QString all = "일일생산정보(0으로 전송), " + records;
         const QStringList advice{Nothing, Nothing2, Nothing, Nothing2, Nothing, Nothing2};
-        QTest::newRow("office") << "1" << true << none << QStringList{"CBS135_02"};
-        QTest::newRow("office, sent left out") << "1" << false << advice << QStringList{"CBS135_02"};
-        QTest::newRow("line 2") << "2" << true << none << QStringList{};
-        QTest::newRow("line 3") << "3" << true << QStringList{} << QStringList{};
-        QTest::newRow("line 3, sent left out") << "3" << false << QStringList{} << QStringList{};
+        QTest::newRow("office") << "1" << true << QStringList{NoneOnDate, "자료 없음: " + all} << QStringList{"CBS135_02"};
+        QTest::newRow("office, sent left out") << "1" << false
+                                               << advice + QStringList{NoneOnDate, "미전송 자료 없음: " + all}
+                                               << QStringList{"CBS135_02"};
+        QTest::newRow("line 2") << "2" << true << QStringList{NoneOnDate, "자료 없음: " + records} << QStringList{};
+        QTest::newRow("line 3") << "3" << true
+                                << QStringList{NoneOnDate, "자료 없음: 구매검수내역(국내), 구매검수내역(수입)"}
+                                << QStringList{};
+        QTest::newRow("line 3, sent left out") << "3" << false
+                                               << QStringList{NoneOnDate, "미전송 자료 없음: 구매검수내역(국내), "
+                                                                          "구매검수내역(수입)"}
+                                               << QStringList{};
     }
     void kindsOnEmptyDate()
     {
@@ -744,6 +764,7 @@ private Q_SLOTS:
         tick(f, {"Send5_Chk"});
         press(f);
         QVERIFY(QFile::remove(envPath()));
+        DialogScript::clearShown();
         press(f);
         QCOMPARE(DialogScript::shownLines(), (QStringList{QStringLiteral("TMAX 서버에 연결되어 있지 않습니다."), QString()}));
         QCOMPARE(services(), QStringList{"CBS135_02"});

@@ -305,8 +305,9 @@ private Q_SLOTS:
         QTest::mouseClick(f.DataDownLoad, Qt::LeftButton);
         QCOMPARE(DialogScript::shownLines(),
                  (QStringList{"전송하지 않은 자료가 있습니다.",
-                              "출고검수(군납) 2건(반품됨 1건, 부산물 박스 1건) / 자료 없음: 생산내역(갈비), "
-                              "생산내역(반제품), 생산내역(세절), 우족생산내역, 변환내역"}));
+                              "출고검수(군납) 2건(반품됨 1건, 부산물 박스 1건) / 자료 없음: 생산내역(특정육), "
+                              "생산내역(갈비), 생산내역(반제품), 생산내역(세절), 일일생산정보(0으로 전송), "
+                              "출고검수(일반), 구매검수내역(국내), 구매검수내역(수입), 우족생산내역, 변환내역"}));
         QStringList services;
         for (const RecordedRequest &r : server.requests())
             services << r.service;
