@@ -326,8 +326,6 @@ private Q_SLOTS:
             // Named as PostgreSQL's lock wait is.
             const QString lockWait = Db::failureHeadline(QStringLiteral("canceling statement due to lock timeout"));
             QCOMPARE(lockWait, QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오."));
-            if (Db::failureHeadline(QStringLiteral("database is locked")).isEmpty())
-                QEXPECT_FAIL("", "the database layer does not name SQLite's busy database yet", Continue);
             QCOMPARE(message.value(0), lockWait + QStringLiteral(" 바코드 [") + codes[99] + QStringLiteral("]에서 멈췄습니다."));
             return;
         }
