@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "common/Paths.h"
 #include "common/RfidTag.h"
+#include "platform/Database.h"
 #include "platform/SerialPort.h"
 
 #include <QLineEdit>
@@ -188,6 +189,54 @@ private Q_SLOTS:
         connect(&port, &SerialPort::RxChar, this, [&] { RfidPortRxChar(port, [&](const QString &t) { got << t; }); });
         QVERIFY(pty.write(">1T3800" + TagHex + "\r\n"));
         QTRY_COMPARE(got, QStringList{"1859000000007"});
+    }
+
+    // A tag read while a save whose commit's answer was lost is being settled (the wait box runs the event loop)
+    // waits in the port until that is settled: its own save then begins as ever.
+    void aTagReadWaitsWhileALostSaveIsSettled()
+    {
+        TestSupport::ScopedDatabase db(QStringLiteral("sqlite"));
+        QVERIFY2(db.ok(), qPrintable(db.error()));
+        TestSupport::PtyPair pty;
+        QVERIFY2(pty.ok(), qPrintable(pty.error()));
+        writeIni("[DEVICES]\nCOM2=" + pty.programEnd().toUtf8()
+                 + "\n[RFID ComPort]\nPort=COM2\nSpeed=9600\nData Bit=8\nParity Bit=NONE\nStop Bit=1\n");
+        SerialPort port;
+        TagPortSetting(port);
+        QVERIFY(port.Connected());
+        pty.read(int(QByteArray(">x c 1\r>x b 1\r>x p 10\r>e\r").size()));
+        QStringList got;
+        bool readWhileSettling = false;
+        QString begun;
+        connect(&port, &SerialPort::RxChar, this, [&] {
+            RfidPortRxChar(port, [&](const QString &t) {
+                got << t;
+                readWhileSettling = readWhileSettling || Db::settlingLostSave();
+                DbTransaction b;
+                QString err;
+                begun = b.begin(&err) ? QStringLiteral("begun") : err;
+            });
+        });
+        bool written = false;
+        Db::setDatabaseWait([&](const QString &) {
+            if (!written)
+                written = pty.write(">1T3800" + TagHex + "\r\n");
+            QTest::qWait(400);
+        });
+        {
+            DbTransaction a;
+            QVERIFY(a.begin());
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('A1', 'first')"));
+            Db::armCommitFault(Db::CommitFault::AnswerLost);
+            Db::refuseNextOpens(2);
+            QVERIFY(a.commit());
+        }
+        Db::setDatabaseWait({});
+        QVERIFY(written);
+        QVERIFY(got.isEmpty());  // nothing read during the wait
+        QTRY_COMPARE(got, QStringList{"1859000000007"});
+        QVERIFY(!readWhileSettling);
+        QCOMPARE(begun, QStringLiteral("begun"));
     }
 
     void portSettingFailures_data()

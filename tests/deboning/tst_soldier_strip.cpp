@@ -410,6 +410,32 @@ private Q_SLOTS:
         QCOMPARE(part("mp_seq", 10).toInt(), 1);
     }
 
+    // The station's server session ended while it sat with a weighed crate: its checks read through the database
+    // layer, which opens the session again, and the first 저장 stores the crate once with no message. When the server
+    // does not take the station back yet, nothing is stored, the first line says why in Korean, and the next press
+    // saves it once.
+    void aSessionTheServerEnded_data() { TestSupport::addEndedSessionRows(); }
+    void aSessionTheServerEnded()
+    {
+        KALVOR_ENDED_SESSION(ended, *db);
+        auto f = openStation();
+        QVERIFY(f);
+        typeTag(f.get(), "101");
+        keypadWeight(f.get(), "5.5");
+        QString err;
+        QVERIFY2(ended.end(&err), qPrintable(err));
+        save(f.get());
+        if (!ended.serverBack()) {
+            QCOMPARE(DialogScript::shownLines().value(0).section(QStringLiteral(" -- "), 0, 0),
+                     QStringLiteral("데이터베이스 서버에 연결할 수 없습니다."));
+            QCOMPARE(crates(), 0);
+            save(f.get());
+        }
+        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(crates(), 1);
+        QCOMPARE(part("barcode", 10).toString(), TagA);
+    }
+
     // The military row of the switches; 부산물 takes only its own group here.
     void categoryBar()
     {
