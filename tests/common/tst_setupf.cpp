@@ -177,6 +177,20 @@ private Q_SLOTS:
         QCOMPARE(shown.at(0).mode, QStringLiteral("question"));
     }
 
+    // The two default rows are written together: cut off right after the server ran the first, neither is stored,
+    // and the next opening writes both.
+    void defaultRowsAreWrittenTogether()
+    {
+        Db::armStatementFault(QStringLiteral("INSERT INTO plnttopitem"));
+        open();
+        Db::armStatementFault(QString());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnttopitem").toInt(), 0);
+        const Shown again = open();
+        QCOMPARE(again.general, QStringLiteral("YNYYY"));
+        QCOMPARE(row("1"), QStringLiteral("YNYYY"));
+        QCOMPARE(row("2"), QStringLiteral("NYYNY"));
+    }
+
     void switchesFollowTheirRows_data()
     {
         QTest::addColumn<QString>("row1");
