@@ -106,6 +106,11 @@ void recordSession(QSqlDatabase &db)
     g_sessions.insert(db.connectionName(), s);
 }
 
+// When each connection last dropped its own old marks: at its first transaction after it opened, then once an hour.
+// A run that goes on for weeks keeps an hour of them.
+QMutex g_pruneMutex;
+QHash<QString, QDateTime> g_lastPrune;
+
 // How many times each connection was opened: a statement prepared on an earlier opening is prepared again.
 QMutex g_generationsMutex;
 QHash<QString, int> g_generations;
@@ -121,6 +126,10 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     {
         QMutexLocker lock(&g_generationsMutex);
         ++g_generations[db.connectionName()];
+    }
+    {
+        QMutexLocker lock(&g_pruneMutex);
+        g_lastPrune.remove(db.connectionName());
     }
     recordSession(db);
     if (db.driverName() == QLatin1String("QSQLITE")) {
@@ -314,9 +323,6 @@ QString markHolder(const QSqlDatabase &db)
 // nothing later overwrites.
 const char *const MarkInsert = "INSERT INTO commit_marks (token, holder, at) VALUES (:token, :holder, :at)";
 
-// When each connection last dropped its own old marks. A run that goes on for weeks keeps an hour of them.
-QMutex g_pruneMutex;
-QHash<QString, QDateTime> g_lastPrune;
 constexpr int MarkKeepSeconds = 3600;
 
 // True when the connection's own old marks are due to be dropped (once an hour).
@@ -327,7 +333,7 @@ bool pruneDue(const QSqlDatabase &db)
     auto it = g_lastPrune.find(db.connectionName());
     if (it == g_lastPrune.end()) {
         g_lastPrune.insert(db.connectionName(), now);
-        return false;
+        return true;
     }
     if (it->secsTo(now) < MarkKeepSeconds)
         return false;

@@ -360,7 +360,7 @@ private Q_SLOTS:
     }
 
     // Each transaction's mark is a row of its own: two saves of one connection leave two marks, the first one's
-    // still there to be asked about.
+    // still there to be asked about; old ones go by age.
     void eachTransactionHasAMarkOfItsOwn()
     {
         const int before = TestSupport::scalar("SELECT COUNT(*) FROM commit_marks").toInt();
@@ -373,6 +373,24 @@ private Q_SLOTS:
         }
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM commit_marks").toInt(), before + 2);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(DISTINCT holder) FROM commit_marks").toInt(), 1);
+
+        // A connection drops its own marks older than an hour (at its first save after it opened, then hourly);
+        // another program's, and its own recent ones, stay.
+        const QString holder = TestSupport::scalar("SELECT holder FROM commit_marks ORDER BY at DESC LIMIT 1").toString();
+        const QString old = QDateTime::currentDateTime().addSecs(-7200).toString(Qt::ISODate);
+        QVERIFY(TestSupport::exec("INSERT INTO commit_marks (token, holder, at) VALUES ('own-old', :h, :old),"
+                                  " ('other-old', 'another program', :old)",
+                                  {{"h", holder}, {"old", old}}));
+        Db::connection().close();
+        {
+            DbTransaction tx;
+            QVERIFY(tx.begin());
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM commit_marks WHERE token = 'own-old'").toInt(), 0);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM commit_marks WHERE token = 'other-old'").toInt(), 1);
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM commit_marks WHERE holder = :h", {{"h", holder}}).toInt(),
+                 3);
     }
 
     // A write outside a transaction runs once. Cut right after the server ran it, it is not stored (it ran in a
