@@ -146,8 +146,24 @@ bool parseRef(QStringView ref, int &row, int &col)
     return ok && row > 0 && row <= SheetReader::MaxRows;
 }
 
-// The kind of value a number format shows: a plain number, a date (with or without a time) or a time alone.
-enum class NumKind : quint8 { Number, Date, Time };
+// The kind of value a number format shows: a plain number, a date (with or without a time), a time of day, or an
+// elapsed time whose hours run past 24 ([h]:mm:ss).
+enum class NumKind : quint8 { Number, Date, Time, Elapsed };
+
+SheetReader::Kind cellKind(NumKind k)
+{
+    switch (k) {
+    case NumKind::Date:
+        return SheetReader::Kind::Date;
+    case NumKind::Time:
+        return SheetReader::Kind::Time;
+    case NumKind::Elapsed:
+        return SheetReader::Kind::Elapsed;
+    case NumKind::Number:
+        break;
+    }
+    return SheetReader::Kind::Number;
+}
 
 NumKind builtinFormatKind(int id)
 {
@@ -164,6 +180,7 @@ NumKind builtinFormatKind(int id)
 NumKind customFormatKind(const QString &code)
 {
     QString plain;
+    bool elapsedHours = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i].toLower();
         if (c == QLatin1Char('"')) {
@@ -179,8 +196,10 @@ NumKind customFormatKind(const QString &code)
                 break;
             const QString inner = code.mid(i + 1, end - i - 1).toLower();
             static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"));
-            if (elapsed.match(inner).hasMatch())
+            if (elapsed.match(inner).hasMatch()) {
                 plain += inner;
+                elapsedHours = elapsedHours || inner.startsWith(QLatin1Char('h'));
+            }
             i = end;
         } else if (c == QLatin1Char(';')) {
             break;
@@ -198,7 +217,7 @@ NumKind customFormatKind(const QString &code)
         || plain.contains(QLatin1Char('g')))
         return NumKind::Date;
     if (plain.contains(QLatin1Char('h')) || plain.contains(QLatin1Char('s')))
-        return NumKind::Time;
+        return elapsedHours ? NumKind::Elapsed : NumKind::Time;
     if (plain.contains(QLatin1Char('m')))
         return NumKind::Date;
     return NumKind::Number;
@@ -529,11 +548,7 @@ private:
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
                 } else {
                     const NumKind kind = m_styleKinds.value(style, NumKind::Number);
-                    addValue(row, col,
-                             kind == NumKind::Date   ? Kind::Date
-                             : kind == NumKind::Time ? Kind::Time
-                                                     : Kind::Number,
-                             value.toUtf8());
+                    addValue(row, col, cellKind(kind), value.toUtf8());
                 }
             }
         }
@@ -756,11 +771,7 @@ private:
                 at += n;
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, value);
-                addValue(int(row), col,
-                         shown == NumKind::Date   ? Kind::Date
-                         : shown == NumKind::Time ? Kind::Time
-                                                  : Kind::Number,
-                         QByteArray(text, written.ptr - text));
+                addValue(int(row), col, cellKind(shown), QByteArray(text, written.ptr - text));
             } else if (kind == XlsPipe::FormulaUnread) {
                 if (!need(6)) {
                     at = record;
@@ -934,7 +945,7 @@ bool SheetReader::isLongNumber(int row, int col) const
         if (raw.size() != sizeof d)
             return false;
         std::memcpy(&d, raw.constData(), sizeof d);
-    } else if (c->kind == Kind::Number || c->kind == Kind::Date || c->kind == Kind::Time) {
+    } else if (c->kind == Kind::Number || c->kind == Kind::Date || c->kind == Kind::Time || c->kind == Kind::Elapsed) {
         bool ok = false;
         d = QString::fromUtf8(stored(c->ref)).toDouble(&ok);
         if (!ok)
@@ -973,7 +984,8 @@ QString SheetReader::cell(int row, int col) const
     }
     case Kind::Number:
     case Kind::Date:
-    case Kind::Time: {
+    case Kind::Time:
+    case Kind::Elapsed: {
         const QString raw = QString::fromUtf8(stored(it->ref));
         bool ok = false;
         const double d = raw.toDouble(&ok);
@@ -983,6 +995,8 @@ QString SheetReader::cell(int row, int col) const
             return serialDateText(d, m_date1904);
         if (it->kind == Kind::Time)
             return serialDateText(d, m_date1904, true);
+        if (it->kind == Kind::Elapsed)
+            return elapsedText(d);
         return numberText(d);
     }
     }
@@ -1028,6 +1042,20 @@ QString SheetReader::serialDateText(double serial, bool date1904, bool timeOnly)
     const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     const QString date = base.addDays(days).toString(QStringLiteral("yyyy-MM-dd"));
     return secs == 0 ? date : date + QLatin1Char(' ') + time;
+}
+
+QString SheetReader::elapsedText(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 1e7)
+        return numberText(days);
+    // Whole seconds, rounded; the hours run on past a day, as [h] shows them.
+    const qint64 seconds = qint64(std::llround(days * 86400.0));
+    const qint64 whole = seconds < 0 ? -seconds : seconds;
+    return QStringLiteral("%1%2:%3:%4")
+        .arg(seconds < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 3600, 2, 10, QLatin1Char('0'))
+        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
 void SheetReader::setXlsHelper(const QString &path) { g_xlsHelper = path; }

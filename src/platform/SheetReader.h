@@ -71,6 +71,11 @@ public:
     // A spreadsheet day number (days since 1899-12-30, or since 1904-01-01 in the 1904 system) as
     // "YYYY-MM-DD", with " HH:MM:SS" when it has a time of day; timeOnly gives "HH:MM:SS".
     static QString serialDateText(double serial, bool date1904, bool timeOnly = false);
+    // A number of days as the hours, minutes and seconds of an elapsed time ("36:00:00" for 1.5).
+    static QString elapsedText(double days);
+
+    // How a kept cell's value is turned into its text.
+    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed, Double };
 
     // Rows and columns a sheet can have; a reference beyond them is a damaged file.
     static constexpr int MaxRows = 1048576;
@@ -79,8 +84,6 @@ public:
 protected:
     SheetReader() = default;
 
-    // How a kept cell's value is turned into its text.
-    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Double };
     // Cells in the order read; sorted by position once the sheet is read (a later cell at the same place wins).
     void addText(int row, int col, const QString &text);
     void addValue(int row, int col, Kind kind, const QByteArray &raw);

@@ -46,7 +46,7 @@ const QList<CellCase> &cases()
         {2, 2, CellCase::Number, {}, 0.00125, "0.0e-0", "0.00125"},
         {2, 3, CellCase::Number, {}, 40000, "[Red]0.00\\d\"일\"", "40000"},
         {2, 4, CellCase::Date, "2009-06-22 00:00:00", 0, "[$-412]yyyy\\-mm\\-dd", "2009-06-22"},
-        {2, 5, CellCase::Number, {}, 0.5, "[h]:mm:ss", "12:00:00"},
+        {2, 5, CellCase::Number, {}, 1.5, "[h]:mm:ss", "36:00:00"},
         {2, 6, CellCase::Number, {}, 0.75, "h:mm AM/PM", "18:00:00"},
         {2, 7, CellCase::Number, {}, 5, "\"y\"0", "5"},
         {3, 0, CellCase::Text, "last", 0, nullptr, "last"},
