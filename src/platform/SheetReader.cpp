@@ -291,6 +291,7 @@ private:
     zip_t *m_zip = nullptr;
     qint64 m_left = 0;
     SheetFailure m_fault;
+    bool m_uncomputed = false;  // the workbook asks for its formulas to be computed when it is opened
     QVector<NumKind> m_styleKinds;  // by cell style index
 
     // The part as a stream; nullptr when it is missing (with `required`, a fault) or cannot be opened.
@@ -348,6 +349,11 @@ private:
             if (x.name() == QLatin1String("workbookPr")) {
                 const QString v = attr(x, "date1904");
                 m_date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            } else if (x.name() == QLatin1String("calcPr")) {
+                // Saved by a program that left the formulas for the next one to compute (libxlsxwriter writes 0 as
+                // every result): a spreadsheet program shows other results than the ones saved.
+                const QString v = attr(x, "fullCalcOnLoad");
+                m_uncomputed = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (x.name() == QLatin1String("sheet")) {
                 ++m_sheetCount;
                 if (firstId.isEmpty()) {
@@ -522,6 +528,12 @@ private:
                     continue;
                 // A formula saved without its result (a library that writes formulas without computing them): only
                 // a text result may be empty.
+                if (formula && m_uncomputed && row >= 1 && col >= 1) {
+                    m_fault = refusal(SheetFailure::Formula,
+                                      QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
+                                          .arg(cellName(row, col)));
+                    return false;
+                }
                 if (formula && (!hasValue || (value.isEmpty() && type != QLatin1String("str"))) && row >= 1 && col >= 1) {
                     m_fault = refusal(SheetFailure::Formula,
                                       QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")

@@ -16,7 +16,7 @@
 namespace {
 struct CellCase {
     int row, col;  // 0-based, as libxlsxwriter counts
-    enum { Text, Number, Date, Formula } kind;
+    enum { Text, Number, Date } kind;
     QString text;  // text, or the date "yyyy-MM-dd HH:mm:ss", or the formula
     double number;
     const char *format;  // number format, nullptr for none
@@ -37,7 +37,7 @@ const QList<CellCase> &cases()
         {0, 8, CellCase::Date, "2009-06-21 00:00:00", 0, "yyyy\"년\"m\"월\"d\"일\"", "2009-06-21"},
         {0, 9, CellCase::Date, "2010-01-02 13:45:30", 0, "yyyy-mm-dd hh:mm:ss", "2010-01-02 13:45:30"},
         {0, 10, CellCase::Number, {}, 40000, "0.00", "40000"},                   // a plain number format
-        {0, 11, CellCase::Formula, "=\"01\"", 0, nullptr, "01"},                  // a formula's text result
+        {0, 11, CellCase::Text, "01", 0, nullptr, "01"},
         {0, 12, CellCase::Text, "  1+ ", 0, nullptr, "  1+ "},                    // spaces are the caller's
         // Only date and time tokens make a date: not a scientific exponent, quoted or escaped text, a colour
         // or a locale; elapsed hours are a time.
@@ -81,10 +81,6 @@ QString writeCases(const QString &path, bool constantMemory)
             worksheet_write_datetime(ws, lxw_row_t(c.row), lxw_col_t(c.col), &d, f);
             break;
         }
-        case CellCase::Formula:
-            worksheet_write_formula_str(ws, lxw_row_t(c.row), lxw_col_t(c.col), c.text.toUtf8().constData(), f,
-                                        c.expected.toUtf8().constData());
-            break;
         }
     }
     const lxw_error rc = workbook_close(wb);
@@ -463,6 +459,26 @@ private Q_SLOTS:
             << "Q2" << noResult;
         QTest::newRow(".xlsx number formula with an empty result")
             << sheetOf("<row r=\"2\"><c r=\"Q2\"><f>30*3</f><v></v></c></row>") << "Q2" << noResult;
+        // libxlsxwriter saves 0 (or the result its caller gave) and marks the workbook to be computed when opened.
+        QTest::newRow(".xlsx saved to be computed when opened") << Maker([](const QString &path) {
+            lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            worksheet_write_string(ws, 1, 0, "214001", nullptr);
+            worksheet_write_formula(ws, 1, 16, "=30*3", nullptr);
+            return workbook_close(wb) == LXW_NO_ERROR;
+        }) << "Q2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+    }
+    // A formula's saved result is read, a text one too, where nothing asks for it to be computed again.
+    void savedFormulaResultsAreRead()
+    {
+        const QString path = dir.filePath(QStringLiteral("formula-results.xlsx"));
+        QVERIFY(sheetOf("<row r=\"2\"><c r=\"P2\" t=\"str\"><f>\"01\"</f><v>01</v></c>"
+                        "<c r=\"Q2\"><f>30*3</f><v>90</v></c></row>")(path));
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->cell(2, 16), QStringLiteral("01"));
+        QCOMPARE(sheet->cell(2, 17), QStringLiteral("90"));
     }
     void unreadableFormulaResults()
     {
