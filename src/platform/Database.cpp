@@ -413,9 +413,10 @@ DbEngine Db::engineFor(const DbSettings &s)
 }
 
 namespace {
-// Opens the program's connection and sets it up as every open does; what went wrong stays in g_openError.
+// The test seam's opens still to refuse.
 std::atomic<int> g_refuseOpens{0};
 
+// Opens the program's connection and sets it up as every open does; what went wrong stays in g_openError.
 bool openProgramConnection(QSqlDatabase &db)
 {
     Db::forgetStatements(db.connectionName());
