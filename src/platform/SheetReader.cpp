@@ -165,22 +165,58 @@ SheetReader::Kind cellKind(NumKind k)
     return SheetReader::Kind::Number;
 }
 
+// A number's text as a cell of that kind shows it.
+QString kindText(SheetReader::Kind kind, double value, bool date1904)
+{
+    switch (kind) {
+    case SheetReader::Kind::Date:
+        return SheetReader::serialDateText(value, date1904);
+    case SheetReader::Kind::Time:
+        return SheetReader::serialDateText(value, date1904, true);
+    case SheetReader::Kind::Elapsed:
+        return SheetReader::elapsedText(value);
+    default:
+        return SheetReader::numberText(value);
+    }
+}
+
+// The built-in formats as a Korean spreadsheet program shows them: 27-31 and 34-36, 50-58 are dates (yyyy"년"
+// mm"월" dd"일", mm-dd, yyyy-mm-dd ...), 32 and 33 times (h"시" mm"분", h"시" mm"분" ss"초"), 46 [h]:mm:ss.
 NumKind builtinFormatKind(int id)
 {
-    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36)
+        || (id >= 50 && id <= 58))
         return NumKind::Date;
-    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || id == 45 || id == 47)
         return NumKind::Time;
+    if (id == 46)
+        return NumKind::Elapsed;
     return NumKind::Number;
 }
 
+// Whether the letters after "G/" name General, as a spreadsheet program in another language writes it: 표준,
+// 標準, 通用格式 ... (no date or time token is made of letters beyond ASCII), or one of the few ASCII names.
+bool generalWord(QStringView word)
+{
+    if (word.isEmpty())
+        return false;
+    for (QChar c : word)
+        if (c.unicode() > 0x7F)
+            return true;
+    for (const char *name : {"general", "standard", "standaard", "standardowy", "geral", "generale", "genel"})
+        if (word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 // What a format code shows a number as. Only the first section counts; quoted text, escaped and filling
-// characters, colours, conditions and locales ([Red], [>100], [$-412]) and scientific exponents (E+, E-) are not
-// date or time tokens; elapsed time ([h], [mm], [ss]) is a time.
+// characters, colours, conditions and locales ([Red], [>100], [$-412], [DBNum1]), General in any language
+// (General, G/표준) and scientific exponents (E+, E-) are not date or time tokens; elapsed time ([h], [mm], [ss])
+// is an elapsed time.
 NumKind customFormatKind(const QString &code)
 {
     QString plain;
-    bool elapsedHours = false;
+    bool elapsed = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const QChar c = code[i].toLower();
         if (c == QLatin1Char('"')) {
@@ -195,10 +231,10 @@ NumKind customFormatKind(const QString &code)
             if (end < 0)
                 break;
             const QString inner = code.mid(i + 1, end - i - 1).toLower();
-            static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"));
-            if (elapsed.match(inner).hasMatch()) {
+            static const QRegularExpression elapsedPart(QStringLiteral("^(h+|m+|s+)$"));
+            if (elapsedPart.match(inner).hasMatch()) {
                 plain += inner;
-                elapsedHours = elapsedHours || inner.startsWith(QLatin1Char('h'));
+                elapsed = true;
             }
             i = end;
         } else if (c == QLatin1Char(';')) {
@@ -206,6 +242,14 @@ NumKind customFormatKind(const QString &code)
         } else if (c == QLatin1Char('e') && i + 1 < code.size()
                    && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
             ++i;  // 0.00E+00
+        } else if (c == QLatin1Char('g') && i + 1 < code.size() && code[i + 1] == QLatin1Char('/')) {
+            qsizetype end = i + 2;
+            while (end < code.size() && code[end].isLetter())
+                ++end;
+            if (generalWord(QStringView(code).mid(i + 2, end - i - 2)))
+                i = end - 1;  // G/표준
+            else
+                plain += c;
         } else {
             plain += c;
         }
@@ -216,8 +260,10 @@ NumKind customFormatKind(const QString &code)
     if (plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d')) || plain.contains(QLatin1Char('e'))
         || plain.contains(QLatin1Char('g')))
         return NumKind::Date;
+    if (elapsed)
+        return NumKind::Elapsed;
     if (plain.contains(QLatin1Char('h')) || plain.contains(QLatin1Char('s')))
-        return elapsedHours ? NumKind::Elapsed : NumKind::Time;
+        return NumKind::Time;
     if (plain.contains(QLatin1Char('m')))
         return NumKind::Date;
     return NumKind::Number;
@@ -351,7 +397,7 @@ private:
                 m_date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (x.name() == QLatin1String("calcPr")) {
                 // Saved by a program that left the formulas for the next one to compute (libxlsxwriter writes 0 as
-                // every result): a spreadsheet program shows other results than the ones saved.
+                // every result it is not given): a spreadsheet program may show other results than the ones saved.
                 const QString v = attr(x, "fullCalcOnLoad");
                 m_uncomputed = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (x.name() == QLatin1String("sheet")) {
@@ -526,15 +572,23 @@ private:
                 }
                 if (x.hasError())
                     continue;
-                // A formula saved without its result (a library that writes formulas without computing them): only
-                // a text result may be empty.
-                if (formula && m_uncomputed && row >= 1 && col >= 1) {
+                // No result (only a text result may be empty), or the number 0: what a program writes for a
+                // formula it did not compute.
+                const bool missing = !hasValue || (value.isEmpty() && type != QLatin1String("str"));
+                bool zero = false;
+                if (formula && hasValue && (type.isEmpty() || type == QLatin1String("n"))) {
+                    bool ok = false;
+                    zero = value.toDouble(&ok) == 0 && ok;
+                }
+                // A workbook marked to be computed when it is opened: its saved results are read, but for a missing
+                // one or 0, what a library that writes formulas without computing them saves.
+                if (formula && m_uncomputed && (missing || zero) && row >= 1 && col >= 1) {
                     m_fault = refusal(SheetFailure::Formula,
                                       QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
                                           .arg(cellName(row, col)));
                     return false;
                 }
-                if (formula && (!hasValue || (value.isEmpty() && type != QLatin1String("str"))) && row >= 1 && col >= 1) {
+                if (formula && missing && row >= 1 && col >= 1) {
                     m_fault = refusal(SheetFailure::Formula,
                                       QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
                                           .arg(cellName(row, col)));
@@ -542,6 +596,8 @@ private:
                 }
                 if (!hasValue || row < 1 || col < 1)
                     continue;
+                if (zero)
+                    markCell(row, col, Mark::ZeroFormula);
                 if (type == QLatin1String("s")) {
                     bool ok = false;
                     const uint i = value.toUInt(&ok);
@@ -779,11 +835,13 @@ private:
                     break;
                 }
                 // The cell's number format decides, as in an .xlsx: a code the workbook gives, or a built-in one.
-                const NumKind shown = n > 0 ? customFormatKind(QString::fromUtf8(at, n)) : builtinFormatKind(format);
+                const Kind shown = numberKind(format, QString::fromUtf8(at, n));
                 at += n;
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, value);
-                addValue(int(row), col, cellKind(shown), QByteArray(text, written.ptr - text));
+                addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
+                if (value == 0)
+                    markCell(int(row), col, Mark::ZeroFormula);
             } else if (kind == XlsPipe::FormulaUnread) {
                 if (!need(6)) {
                     at = record;
@@ -909,7 +967,7 @@ void SheetReader::finish()
     const auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
     if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
         std::stable_sort(m_cells.begin(), m_cells.end(), before);
-    for (std::vector<quint64> *marks : {&m_emptyFormulas, &m_longNumbers}) {
+    for (std::vector<quint64> *marks : {&m_emptyFormulas, &m_longNumbers, &m_zeroFormulas}) {
         std::sort(marks->begin(), marks->end());
         marks->shrink_to_fit();
     }
@@ -931,18 +989,24 @@ const SheetReader::Cell *SheetReader::find(int row, int col) const
     return it->row == row && it->col == col ? &*it : nullptr;
 }
 
-void SheetReader::markCell(int row, int col, Mark mark)
+std::vector<quint64> &SheetReader::marks(Mark mark)
 {
-    (mark == Mark::EmptyFormula ? m_emptyFormulas : m_longNumbers).push_back(quint64(row) << 16 | quint64(col));
+    return mark == Mark::EmptyFormula ? m_emptyFormulas : mark == Mark::ZeroFormula ? m_zeroFormulas : m_longNumbers;
 }
+
+const std::vector<quint64> &SheetReader::marks(Mark mark) const { return const_cast<SheetReader *>(this)->marks(mark); }
+
+void SheetReader::markCell(int row, int col, Mark mark) { marks(mark).push_back(quint64(row) << 16 | quint64(col)); }
 
 bool SheetReader::marked(int row, int col, Mark mark) const
 {
-    const std::vector<quint64> &cells = mark == Mark::EmptyFormula ? m_emptyFormulas : m_longNumbers;
+    const std::vector<quint64> &cells = marks(mark);
     return std::binary_search(cells.begin(), cells.end(), quint64(row) << 16 | quint64(col));
 }
 
 bool SheetReader::isEmptyFormulaResult(int row, int col) const { return marked(row, col, Mark::EmptyFormula); }
+
+bool SheetReader::isZeroFormulaResult(int row, int col) const { return marked(row, col, Mark::ZeroFormula); }
 
 bool SheetReader::isLongNumber(int row, int col) const
 {
@@ -1001,18 +1065,20 @@ QString SheetReader::cell(int row, int col) const
         const QString raw = QString::fromUtf8(stored(it->ref));
         bool ok = false;
         const double d = raw.toDouble(&ok);
-        if (!ok)
-            return raw;
-        if (it->kind == Kind::Date)
-            return serialDateText(d, m_date1904);
-        if (it->kind == Kind::Time)
-            return serialDateText(d, m_date1904, true);
-        if (it->kind == Kind::Elapsed)
-            return elapsedText(d);
-        return numberText(d);
+        return ok ? kindText(it->kind, d, m_date1904) : raw;
     }
     }
     return QString();
+}
+
+SheetReader::Kind SheetReader::numberKind(int formatId, const QString &formatCode)
+{
+    return cellKind(formatCode.isEmpty() ? builtinFormatKind(formatId) : customFormatKind(formatCode));
+}
+
+QString SheetReader::shownNumber(double value, int formatId, const QString &formatCode, bool date1904)
+{
+    return kindText(numberKind(formatId, formatCode), value, date1904);
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)

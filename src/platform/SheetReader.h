@@ -62,6 +62,9 @@ public:
     // Whether the cell is an .xls formula whose saved result is an empty text: a formula that computed "" and
     // one saved without computing it look alike there.
     bool isEmptyFormulaResult(int row, int col) const;
+    // Whether the cell is a formula whose saved result is the number 0: what a program that did not compute a
+    // text result (a name looked up or referred to) writes in its place.
+    bool isZeroFormulaResult(int row, int col) const;
 
     // "A1" style name of a cell (1-based row and column).
     static QString cellName(int row, int col);
@@ -76,6 +79,13 @@ public:
 
     // How a kept cell's value is turned into its text.
     enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed, Double };
+
+    // The one rule for the numbers of .xlsx and .xls alike: what a number format shows a number as (Number, Date,
+    // Time or Elapsed), by the format's code where the workbook gives one, else by its built-in id (as a Korean
+    // spreadsheet program shows it).
+    static Kind numberKind(int formatId, const QString &formatCode);
+    // The text of a number under that format, as cell() gives it.
+    static QString shownNumber(double value, int formatId, const QString &formatCode, bool date1904 = false);
 
     // Rows and columns a sheet can have; a reference beyond them is a damaged file.
     static constexpr int MaxRows = 1048576;
@@ -93,7 +103,7 @@ protected:
     void finish();
     // Widens the used range to include the cell (the sheet's own range may be wider than its cells).
     void extendRange(int lastRow, int lastColumn);
-    enum class Mark : quint8 { EmptyFormula, LongNumber };
+    enum class Mark : quint8 { EmptyFormula, LongNumber, ZeroFormula };
     void markCell(int row, int col, Mark mark);
 
     int m_sheetCount = 0;
@@ -117,6 +127,8 @@ private:
     QByteArray m_data;              // values, each a length (LEB128) and its bytes
     int m_lastRow = 0;
     int m_lastColumn = 0;
-    // Cells marked by the .xls helper, as row << 16 | column (sorted once the sheet is read).
-    std::vector<quint64> m_emptyFormulas, m_longNumbers;
+    // Marked cells, as row << 16 | column (sorted once the sheet is read).
+    std::vector<quint64> m_emptyFormulas, m_longNumbers, m_zeroFormulas;
+    std::vector<quint64> &marks(Mark mark);
+    const std::vector<quint64> &marks(Mark mark) const;
 };

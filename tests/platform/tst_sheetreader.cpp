@@ -21,6 +21,7 @@ struct CellCase {
     double number;
     const char *format;  // number format, nullptr for none
     QString expected;
+    int formatId = -1;  // a built-in number format instead
 };
 
 const QList<CellCase> &cases()
@@ -49,7 +50,20 @@ const QList<CellCase> &cases()
         {2, 5, CellCase::Number, {}, 1.5, "[h]:mm:ss", "36:00:00"},
         {2, 6, CellCase::Number, {}, 0.75, "h:mm AM/PM", "18:00:00"},
         {2, 7, CellCase::Number, {}, 5, "\"y\"0", "5"},
+        // General in a Korean or Chinese program's words, with prefixes and a unit; elapsed minutes and seconds;
+        // Korean times; built-in formats (46: [h]:mm:ss, as openpyxl and Gnumeric write it; 32: h"시" mm"분").
+        {2, 8, CellCase::Number, {}, 21.35, "G/표준", "21.35"},
+        {2, 9, CellCase::Number, {}, 24000, "[DBNum1][$-412]G/표준", "24000"},
+        {2, 10, CellCase::Number, {}, 21.35, "[$-412]G/표준\"kg\"", "21.35"},
+        {2, 11, CellCase::Number, {}, 1234.5, "G/通用格式", "1234.5"},
+        {2, 12, CellCase::Number, {}, 1.5, "[mm]:ss", "36:00:00"},
         {3, 0, CellCase::Text, "last", 0, nullptr, "last"},
+        {3, 1, CellCase::Number, {}, 0.5, "[ss]", "12:00:00"},
+        {3, 2, CellCase::Number, {}, 0.75, "h\"시\" mm\"분\"", "18:00:00"},
+        {3, 3, CellCase::Number, {}, 90, "[DBNum1]0", "90"},
+        {3, 4, CellCase::Number, {}, 1.5, nullptr, "36:00:00", 46},
+        {3, 5, CellCase::Number, {}, 0.75, nullptr, "18:00:00", 32},
+        {3, 6, CellCase::Number, {}, 39986, nullptr, "2009-06-22", 31},
     };
     return c;
 }
@@ -63,9 +77,12 @@ QString writeCases(const QString &path, bool constantMemory)
     workbook_add_worksheet(wb, "둘째");
     for (const CellCase &c : cases()) {
         lxw_format *f = nullptr;
-        if (c.format) {
+        if (c.format || c.formatId >= 0) {
             f = workbook_add_format(wb);
-            format_set_num_format(f, c.format);
+            if (c.format)
+                format_set_num_format(f, c.format);
+            else
+                format_set_num_format_index(f, uint8_t(c.formatId));
         }
         switch (c.kind) {
         case CellCase::Text:
@@ -467,18 +484,92 @@ private Q_SLOTS:
             worksheet_write_formula(ws, 1, 16, "=30*3", nullptr);
             return workbook_close(wb) == LXW_NO_ERROR;
         }) << "Q2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        // openpyxl saves no result and marks the workbook so.
+        QTest::newRow(".xlsx saved by openpyxl") << copyOf("shelf-life-formula-openpyxl.xlsx") << "Q2"
+                                                 << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
     }
-    // A formula's saved result is read, a text one too, where nothing asks for it to be computed again.
+    // A formula's saved result is read, a text one too, where nothing asks for it to be computed again, and where
+    // the workbook is marked to be computed when opened but holds a result other than 0 (libxlsxwriter's caller
+    // may give each formula its result).
+    void savedFormulaResultsAreRead_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::newRow("nothing asks for computing") << sheetOf("<row r=\"2\"><c r=\"P2\" t=\"str\"><f>\"01\"</f><v>01</v></c>"
+                                                              "<c r=\"Q2\"><f>30*3</f><v>90</v></c></row>");
+        QTest::newRow("computed when opened, results given") << Maker([](const QString &path) {
+            lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            worksheet_write_formula_str(ws, 1, 15, "=\"01\"", nullptr, "01");
+            worksheet_write_formula_num(ws, 1, 16, "=30*3", nullptr, 90);
+            return workbook_close(wb) == LXW_NO_ERROR;
+        });
+    }
     void savedFormulaResultsAreRead()
     {
-        const QString path = dir.filePath(QStringLiteral("formula-results.xlsx"));
-        QVERIFY(sheetOf("<row r=\"2\"><c r=\"P2\" t=\"str\"><f>\"01\"</f><v>01</v></c>"
-                        "<c r=\"Q2\"><f>30*3</f><v>90</v></c></row>")(path));
+        QFETCH(Maker, make);
+        const QString path = dir.filePath(QStringLiteral("formula-results-%1.xlsx").arg(QTest::currentDataTag()));
+        QVERIFY(make(path));
         SheetFailure why;
         auto sheet = SheetReader::open(path, &why);
         QVERIFY2(sheet, qPrintable(why.text()));
         QCOMPARE(sheet->cell(2, 16), QStringLiteral("01"));
         QCOMPARE(sheet->cell(2, 17), QStringLiteral("90"));
+        QVERIFY(!sheet->isZeroFormulaResult(2, 17));
+    }
+
+    // A formula whose saved result is the number 0 is marked (a text one of "0" is not, nor a 0 typed in): where a
+    // name or a code belongs, no program that computed the formula saved it. LibreOffice keeps a name it looked up
+    // or referred to, and did not compute again, as 0 in an .xls.
+    void zeroFormulaResults_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QStringList>("zero");      // cells marked
+        QTest::addColumn<QStringList>("notZero");  // cells read as they are
+        QTest::newRow(".xls names looked up, not computed again by LibreOffice")
+            << copyOf("supplier-lookups-not-recomputed.xls") << QStringList{"C2", "M2", "N2"}
+            << QStringList{"A2", "Q2", "J2", "B2"};
+        QTest::newRow(".xls computed by LibreOffice") << copyOf("supplier-formulas-libreoffice.xls") << QStringList{}
+                                                      << QStringList{"N2", "Q2", "N3"};
+        QTest::newRow(".xlsx") << sheetOf("<row r=\"2\"><c r=\"C2\"><f>Sheet2!A1</f><v>0</v></c>"
+                                          "<c r=\"D2\" t=\"n\"><f>B9</f><v>-0</v></c>"
+                                          "<c r=\"E2\" t=\"str\"><f>\"0\"</f><v>0</v></c>"
+                                          "<c r=\"F2\"><v>0</v></c><c r=\"G2\"><f>0.5*2</f><v>1</v></c></row>")
+                               << QStringList{"C2", "D2"} << QStringList{"E2", "F2", "G2"};
+    }
+    void zeroFormulaResults()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QStringList, zero);
+        QFETCH(QStringList, notZero);
+        const QString path = dir.filePath(QStringLiteral("zero-%1").arg(QTest::currentDataTag()));
+        QVERIFY(make(path));
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        for (int row = 1; row <= 3; ++row)
+            for (int col = 1; col <= 24; ++col) {
+                const QString name = SheetReader::cellName(row, col);
+                if (zero.contains(name) || notZero.contains(name))
+                    QVERIFY2(sheet->isZeroFormulaResult(row, col) == zero.contains(name), qPrintable(name));
+            }
+    }
+
+    // Number formats as other programs write them into an .xlsx: [h]:mm:ss as the built-in format 46 (openpyxl,
+    // Gnumeric), a Korean time.
+    void formatsOfOtherPrograms_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("openpyxl") << "elapsed-openpyxl.xlsx";
+        QTest::newRow("Gnumeric") << "elapsed-gnumeric.xlsx";
+    }
+    void formatsOfOtherPrograms()
+    {
+        QFETCH(QString, file);
+        SheetFailure why;
+        auto sheet = SheetReader::open(data(qPrintable(file)), &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->cell(1, 1), QStringLiteral("36:00:00"));
+        QCOMPARE(sheet->cell(2, 1), QStringLiteral("18:00:00"));
     }
     void unreadableFormulaResults()
     {
@@ -755,6 +846,74 @@ private Q_SLOTS:
         QFETCH(bool, date1904);
         QFETCH(QString, expected);
         QCOMPARE(SheetReader::serialDateText(serial, date1904), expected);
+    }
+
+    // The one format rule of .xlsx and .xls numbers: a number under a format code (or, without one, a built-in
+    // format id, as a Korean spreadsheet program shows it) reads as the sheet shows it. 39986.75 is 2009-06-22 18:00.
+    void numberFormats_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        // General in the words of other languages, with prefixes and a unit: never a date.
+        QTest::newRow("G/표준") << "G/표준" << 0 << 21.35 << "21.35";
+        QTest::newRow("G/표준, 1234.5") << "G/표준" << 0 << 1234.5 << "1234.5";
+        QTest::newRow("G/標準") << "G/標準" << 0 << 21.35 << "21.35";
+        QTest::newRow("G/通用格式") << "G/通用格式" << 0 << 1234.5 << "1234.5";
+        QTest::newRow("g/표준 (lower case)") << "g/표준" << 0 << 90.0 << "90";
+        QTest::newRow("G/General") << "G/General" << 0 << 90.0 << "90";
+        QTest::newRow("[DBNum1][$-412]G/표준") << "[DBNum1][$-412]G/표준" << 0 << 24000.0 << "24000";
+        QTest::newRow("[$-412]G/표준\"kg\"") << "[$-412]G/표준\"kg\"" << 0 << 21.35 << "21.35";
+        QTest::newRow("G/표준 \"kg\";-G/표준") << "G/표준 \"kg\";-G/표준" << 0 << 21.35 << "21.35";
+        QTest::newRow("[DBNum1][$-412]General") << "[DBNum1][$-412]General" << 0 << 24000.0 << "24000";
+        QTest::newRow("[DBNum1]0") << "[DBNum1]0" << 0 << 90.0 << "90";
+        QTest::newRow("0.00\"g\"") << "0.00\"g\"" << 0 << 21.35 << "21.35";
+        QTest::newRow("#,##0\\g") << "#,##0\\g" << 0 << 1234.0 << "1234";
+        QTest::newRow("General") << "General" << 0 << 0.1 << "0.1";
+        QTest::newRow("built-in General") << QString() << 0 << 20090622.0 << "20090622";
+        QTest::newRow("built-in #,##0.00") << QString() << 4 << 1234.5 << "1234.5";
+        // Era dates keep g as a date token; a G/ that names no General is one too.
+        QTest::newRow("[$-411]ggge\"年\"m\"月\"d\"日\"") << "[$-411]ggge\"年\"m\"月\"d\"日\"" << 0 << 39986.0 << "2009-06-22";
+        QTest::newRow("g/m/d") << "g/m/d" << 0 << 39986.0 << "2009-06-22";
+        // Elapsed times: their hours run past a day, however the format counts.
+        QTest::newRow("[h]:mm") << "[h]:mm" << 0 << 1.5 << "36:00:00";
+        QTest::newRow("[mm]:ss") << "[mm]:ss" << 0 << 1.5 << "36:00:00";
+        QTest::newRow("[ss]") << "[ss]" << 0 << 1.5 << "36:00:00";
+        QTest::newRow("[mm]") << "[mm]" << 0 << 0.25 << "06:00:00";
+        QTest::newRow("[h]") << "[h]" << 0 << 2.25 << "54:00:00";
+        QTest::newRow("[hh]:mm:ss.00") << "[hh]:mm:ss.00" << 0 << 1.75 << "42:00:00";
+        QTest::newRow("built-in 46 [h]:mm:ss") << QString() << 46 << 1.5 << "36:00:00";
+        QTest::newRow("built-in 45 mm:ss") << QString() << 45 << 0.5 << "12:00:00";
+        QTest::newRow("built-in 21 h:mm:ss") << QString() << 21 << 1.5 << "12:00:00";
+        // Korean times with 시, 분, 초: times, not dates.
+        QTest::newRow("h\"시\" mm\"분\"") << "h\"시\" mm\"분\"" << 0 << 0.75 << "18:00:00";
+        QTest::newRow("[$-412]AM/PM h\"시\" mm\"분\" ss\"초\"") << "[$-412]AM/PM h\"시\" mm\"분\" ss\"초\"" << 0 << 0.75 << "18:00:00";
+        QTest::newRow("오전/오후 h시 mm분") << "오전/오후 h시 mm분" << 0 << 0.75 << "18:00:00";
+        QTest::newRow("mm\"분\" ss\"초\"") << "mm\"분\" ss\"초\"" << 0 << 0.75 << "18:00:00";
+        QTest::newRow("yyyy\"년\" m\"월\" d\"일\" h\"시\" mm\"분\"")
+            << "yyyy\"년\" m\"월\" d\"일\" h\"시\" mm\"분\"" << 0 << 39986.75 << "2009-06-22 18:00:00";
+        // The built-in formats of a Korean spreadsheet program.
+        QTest::newRow("built-in 14") << QString() << 14 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 27 yyyy\"年\" mm\"月\" dd\"日\"") << QString() << 27 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 31 yyyy\"년\" mm\"월\" dd\"일\"") << QString() << 31 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 32 h\"시\" mm\"분\"") << QString() << 32 << 39986.75 << "18:00:00";
+        QTest::newRow("built-in 33 h\"시\" mm\"분\" ss\"초\"") << QString() << 33 << 0.75 << "18:00:00";
+        QTest::newRow("built-in 34 yyyy/mm/dd") << QString() << 34 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 35 yyyy-mm-dd") << QString() << 35 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 36") << QString() << 36 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 50") << QString() << 50 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 55") << QString() << 55 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 58 mm-dd") << QString() << 58 << 39986.0 << "2009-06-22";
+        QTest::newRow("built-in 49 @") << QString() << 49 << 90.0 << "90";
+    }
+    void numberFormats()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, id);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(SheetReader::shownNumber(value, id, code), expected);
     }
 };
 
