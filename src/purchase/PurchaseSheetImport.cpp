@@ -126,9 +126,11 @@ QDate ParseSlaughterDate(const QString &text)
 std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, const QSet<QString> &applicableItems,
                                             SheetLine &l)
 {
+    // The columns read as text: names, codes, the slaughter date.
+    static constexpr int TextColumns[] = {A, C, D, F, G, H, I, K, L, M, N, O, P, R};
     // A cell read as text that holds a number of 16 digits or more (a box code typed as a number, or one shown as a
     // date): its digits are not the ones typed.
-    for (int col : {A, C, D, F, G, H, I, K, L, M, N, O, P, R})
+    for (int col : TextColumns)
         if (sheet.isLongNumber(row, col))
             return SheetRefusal{QStringLiteral("%1 셀의 값이 16자리 이상의 숫자로 저장되어 있어 입력한 그대로 읽을 수 없습니다.")
                                     .arg(SheetReader::cellName(row, col)),
@@ -138,6 +140,13 @@ std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, c
         if (sheet.isEmptyFormulaResult(row, col))
             return SheetRefusal{QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다."),
                                 QStringLiteral("%1 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
+                                    .arg(SheetReader::cellName(row, col))};
+    // A text column whose formula saved the number 0: no name or code is 0, but a program that did not compute a
+    // text result (a reference, a lookup) saves 0 in its place.
+    for (int col : TextColumns)
+        if (sheet.isZeroFormulaResult(row, col))
+            return SheetRefusal{QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다."),
+                                QStringLiteral("%1 셀의 수식 결과가 숫자 0으로 저장되어 있습니다. 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
                                     .arg(SheetReader::cellName(row, col))};
     auto cell = [&](int col) { return sheet.cell(row, col).trimmed(); };
     l.sheetRow = row;

@@ -205,6 +205,8 @@ private Q_SLOTS:
         QTest::newRow(".xls saved by LibreOffice") << "supplier-formulas-libreoffice.xls";
         QTest::newRow(".xls saved by Gnumeric") << "supplier-formulas-gnumeric.xls";
         QTest::newRow(".xlsx saved by LibreOffice") << "supplier-formulas.xlsx";
+        // Marked to be computed when opened, each formula saved with its result.
+        QTest::newRow(".xlsx saved by xlsxwriter") << "supplier-formulas-xlsxwriter.xlsx";
     }
     void importsFormulaSheets()
     {
@@ -219,8 +221,9 @@ private Q_SLOTS:
     }
 
     // A formula sheet whose results were not computed: refused naming the cell, nothing written, nothing asked.
-    // LibreOffice keeps a text result it did not compute again as the number 0; xlwt saves every formula with an
-    // empty text, which a formula making a number cannot hold and a number or date column cannot take.
+    // LibreOffice keeps a text result it did not compute again as the number 0 (no name or code is 0, whatever the
+    // formula); xlwt saves every formula with an empty text, which a formula making a number cannot hold and a
+    // number or date column cannot take; openpyxl saves none and marks the workbook to be computed when opened.
     void uncomputedFormulaSheets_data()
     {
         QTest::addColumn<QString>("file");
@@ -231,6 +234,11 @@ private Q_SLOTS:
                                             << "Q2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("=DATE(2009,6,22) saved by xlwt")
             << "supplier-formulas-xlwt.xls" << "O2 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("names looked up, not computed again by LibreOffice")
+            << "supplier-lookups-not-recomputed.xls"
+            << "C2 셀의 수식 결과가 숫자 0으로 저장되어 있습니다. 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("=30*3 saved by openpyxl") << "shelf-life-formula-openpyxl.xlsx"
+                                                << "Q2 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
     }
     void uncomputedFormulaSheets()
     {
