@@ -332,6 +332,7 @@ private Q_SLOTS:
         QTest::newRow(".xls with empty texts saved by Gnumeric") << "number-formats-gnumeric.xls" << true;
         QTest::newRow(".xlsx saved by LibreOffice") << "number-formats.xlsx" << true;
         QTest::newRow(".xls with empty texts saved by LibreOffice") << "empty-text-libreoffice.xls" << false;
+        QTest::newRow(".xls of Excel 95 in code page 949") << "excel95-cp949.xls" << true;
     }
     void officeSheetCells()
     {

@@ -230,6 +230,7 @@ private Q_SLOTS:
         QTest::newRow(".xls with empty texts saved by Gnumeric") << "number-formats-gnumeric.xls" << line.arg("2024-01-12", "20240410");
         QTest::newRow(".xlsx saved by LibreOffice") << "number-formats.xlsx" << line.arg("2024-01-12", "20240410");
         QTest::newRow(".xls with empty texts saved by LibreOffice") << "empty-text-libreoffice.xls" << line.arg("20240112", "20240410");
+        QTest::newRow(".xls of Excel 95 in code page 949") << "excel95-cp949.xls" << line.arg("2024-01-12", "20240410");
     }
     void importsOfficeSheets()
     {
