@@ -3,6 +3,8 @@
 #include "GeneratedXlsx.h"
 #include "WithinMemory.h"
 #include "platform/BiffFormula.h"
+#include "platform/BiffSheet.h"
+#include "platform/XlsPipe.h"
 #include "platform/SheetReader.h"
 
 #include <QElapsedTimer>
@@ -185,6 +187,61 @@ Maker formulaPatched(int row, int col, std::function<void(QByteArray &, qsizetyp
         return false;
     };
 }
+
+// A BIFF record: id, length, body.
+QByteArray biffRecord(quint16 id, const QByteArray &body)
+{
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint16>(id, r.data());
+    qToLittleEndian<quint16>(quint16(body.size()), r.data() + 2);
+    return r + body;
+}
+
+// The workbook stream of one sheet whose column A holds the shared strings 0 to count-1, one a row: the SST record
+// and CONTINUE records after it are the given bodies.
+QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count)
+{
+    const QByteArray bof = QByteArray::fromHex("00060500") + QByteArray(12, '\0');
+    QByteArray globals = biffRecord(0x0809, bof);
+    for (qsizetype i = 0; i < sst.size(); ++i)
+        globals += biffRecord(i == 0 ? 0x00FC : 0x003C, sst[i]);
+    const qsizetype sheetAt = globals.size() + 4 + 8 + 4;
+    QByteArray boundSheet(8, '\0');
+    qToLittleEndian<quint32>(quint32(sheetAt), boundSheet.data());
+    globals += biffRecord(0x0085, boundSheet) + biffRecord(0x000A, {});
+    QByteArray sheet = biffRecord(0x0809, QByteArray::fromHex("00061000") + QByteArray(12, '\0'));
+    for (int i = 0; i < count; ++i) {
+        QByteArray cell(10, '\0');
+        qToLittleEndian<quint16>(quint16(i), cell.data());
+        qToLittleEndian<quint32>(quint32(i), cell.data() + 6);
+        sheet += biffRecord(0x00FD, cell);
+    }
+    return globals + sheet + biffRecord(0x000A, {});
+}
+
+class StreamBytes : public BiffSheet::Source {
+public:
+    explicit StreamBytes(const QByteArray &bytes) : m_bytes(bytes) {}
+    bool read(size_t n, uint8_t *to) override
+    {
+        if (qsizetype(n) > m_bytes.size() - m_at)
+            return false;
+        std::memcpy(to, m_bytes.constData() + m_at, n);
+        m_at += qsizetype(n);
+        return true;
+    }
+    bool seek(uint64_t at) override
+    {
+        if (at >= uint64_t(m_bytes.size()))
+            return false;
+        m_at = qsizetype(at);
+        return true;
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
 
 // An element with `count` attributes.
 QByteArray withAttributes(const QByteArray &name, int count)
@@ -806,6 +863,66 @@ private Q_SLOTS:
         if (!sheet)
             QCOMPARE(why.message, messageOf(why.kind));
         QVERIFY(sheet || why.kind != SheetFailure::None);
+    }
+
+    // The shared-string table of an .xls, read record by record: a string runs on into CONTINUE records, each of
+    // which starts with its own option byte where characters go on (one or two bytes a character, either way);
+    // empty strings, rich-text runs and phonetic data (skipped, across records too); a string cut short.
+    void xlsSharedStrings_data()
+    {
+        QTest::addColumn<QByteArrayList>("records");  // the SST body and the CONTINUE bodies after it, in hex
+        QTest::addColumn<int>("count");               // cells pointing to strings 0, 1, ...
+        QTest::addColumn<QString>("texts");           // their texts joined by "|"; "!" for a refused file
+        // SST: total and distinct strings (u32 each); each string: characters (u16), options (1: two bytes a
+        // character, 4: phonetic data, 8: rich-text runs), [runs u16], [phonetic bytes u32], characters, 4 bytes
+        // a run, the phonetic data.
+        QTest::newRow("one byte a character, then two")
+            << QByteArrayList{"01000000010000000300006162", "0100ac"} << 1 << "ab가";
+        QTest::newRow("two bytes a character, then one")
+            << QByteArrayList{"01000000010000000300016100", "006263"} << 1 << "abc";
+        QTest::newRow("characters starting in the continuation")
+            << QByteArrayList{"0100000001000000020000", "0100ac01ac"} << 1 << "가각";
+        QTest::newRow("a string over three records")
+            << QByteArrayList{"01000000010000000500006162", "016300", "006465"} << 1 << "abcde";
+        QTest::newRow("empty strings, one starting a record")
+            << QByteArrayList{"030000000300000000000001000078", "000000"} << 3 << "|x|";
+        QTest::newRow("rich text and phonetic data skipped across records")
+            << QByteArrayList{"020000000200000002000c010006000000616200000000aaaa", "bbbbbbbb01000063"} << 2 << "ab|c";
+        QTest::newRow("a string cut short") << QByteArrayList{"0100000001000000050000616263"} << 1 << "!";
+        QTest::newRow("fewer strings than a cell points to") << QByteArrayList{"010000000100000001000061"} << 2 << "!";
+    }
+    void xlsSharedStrings()
+    {
+        QFETCH(QByteArrayList, records);
+        QFETCH(int, count);
+        QFETCH(QString, texts);
+        QList<QByteArray> sst;
+        for (const QByteArray &hex : records)
+            sst << QByteArray::fromHex(hex);
+        StreamBytes in(sharedStringsWorkbook(sst, count));
+        BiffSheet::Output out;
+        BiffSheet::read(in, out);
+        QStringList cells(count);
+        bool refused = false;
+        const QByteArray b = QByteArray::fromStdString(out.bytes);
+        for (qsizetype at = 0; at < b.size();) {
+            const char kind = b[at++];
+            if (kind == XlsPipe::Text) {
+                const quint32 row = qFromUnaligned<quint32>(b.constData() + at);
+                const quint32 n = qFromUnaligned<quint32>(b.constData() + at + 6);
+                if (row >= 1 && int(row) <= count)
+                    cells[int(row) - 1] = QString::fromUtf8(b.constData() + at + 10, n);
+                at += 10 + n;
+            } else if (kind == XlsPipe::DateSystem) {
+                at += 1;
+            } else if (kind == XlsPipe::Info) {
+                at += 12;
+            } else {
+                refused = kind == XlsPipe::Failed;
+                break;
+            }
+        }
+        QCOMPARE(refused ? QStringLiteral("!") : cells.join(QLatin1Char('|')), texts);
     }
 
     void serialDates_data()
