@@ -380,7 +380,7 @@ private Q_SLOTS:
     }
 
     // Plain cells read as the saving program shows them, the same from an .xls as from an .xlsx: an empty text is an
-    // empty cell, and every number is typed by its cell's number format.
+    // empty cell, every number is typed by its cell's number format, a boolean and an error read as shown.
     void officeSheetCells_data()
     {
         QTest::addColumn<QString>("file");
@@ -410,12 +410,14 @@ private Q_SLOTS:
             {"[h]:mm", 2, 22, formats ? "36:00:00" : ""},
             {"hh:mm:ss", 2, 23, formats ? "18:00:00" : ""},
             {"[$-412]#,##0.00\"kg\"", 2, 24, formats ? "21.35" : ""},
+            {"boolean", 2, 25, formats ? "TRUE" : ""},
+            {"error", 2, 26, formats ? "#N/A" : ""},
         };
         for (const auto &[what, row, col, expected] : cells)
             QVERIFY2(sheet->cell(row, col) == expected,
                      qPrintable(QStringLiteral("%1 %2: %3").arg(SheetReader::cellName(row, col), what, sheet->cell(row, col))));
         QCOMPARE(sheet->rowCount(), 2);
-        QCOMPARE(sheet->columnCount(), formats ? 24 : 20);
+        QCOMPARE(sheet->columnCount(), formats ? 26 : 20);
         QVERIFY(!sheet->isEmptyFormulaResult(2, 2));
     }
 

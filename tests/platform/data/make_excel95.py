@@ -8,6 +8,7 @@ import os
 import subprocess
 import tempfile
 import xlsxwriter
+import zipfile
 
 korean = {"BAKSCODE": "박스코드", "HANSOLCS": "한솔축산", "HYEOPDONGD": "협동도축장", "SAEMOEGG": "새뫼가공",
           "GUKNAE": "국내산"}
@@ -35,7 +36,17 @@ with tempfile.TemporaryDirectory() as work:
     sheet.write_number(1, 21, 1.5, fmt("[h]:mm"))
     sheet.write_number(1, 22, 0.75, fmt("hh:mm:ss"))
     sheet.write_number(1, 23, 21.35, fmt('[$-412]#,##0.00"kg"'))
+    sheet.write_boolean(1, 24, True)
     book.close()
+    # Z2: the error #N/A, which xlsxwriter writes only as a formula's result.
+    with zipfile.ZipFile(source) as z:
+        parts = {name: z.read(name) for name in z.namelist()}
+    name = "xl/worksheets/sheet1.xml"
+    assert parts[name].count(b"</row></sheetData>") == 1
+    parts[name] = parts[name].replace(b"</row></sheetData>", b'<c r="Z2" t="e"><v>#N/A</v></c></row></sheetData>')
+    with zipfile.ZipFile(source, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts.items():
+            z.writestr(name, data)
     target = os.path.join(work, "excel95.xls")
     subprocess.run(["ssconvert", "--export-type=Gnumeric_Excel:excel_biff7", source, target], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
