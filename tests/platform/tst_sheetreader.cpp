@@ -505,7 +505,7 @@ private Q_SLOTS:
     }
 
     // A cell shown as a date or a time holds a number all the same: one of 17 digits is refused as in a plain cell
-    // (freexl reads the .xls one as "1900-01-01").
+    // (an .xls library that typed it by rules of its own read it as "1900-01-01").
     void longNumbersShownAsDates_data()
     {
         QTest::addColumn<Maker>("make");
@@ -857,7 +857,8 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 15000);
     }
 
-    // The .xls on which freexl reads outside its buffers: read or refused by the helper, never the station's fault.
+    // An .xls made to make an .xls library read outside its buffers: read or refused by the helper, never the
+    // station's fault.
     void xlsThatUpsetsFreexl()
     {
         SheetFailure why;
