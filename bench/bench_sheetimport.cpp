@@ -1,9 +1,11 @@
 // The supplier-sheet import an operator waits for: a 500-row sheet whose every animal is asked at the
-// traceability service (the double answers each call after 50 ms), written into an SQLite plant database.
+// traceability service (the double answers each call after 50 ms), and a 1,000-row .xls saved by LibreOffice whose
+// animals are too old to be asked, written into an SQLite plant database.
 #include "TraceServiceDouble.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
 #include "platform/Database.h"
+#include "platform/SheetReader.h"
 #include "platform/Spreadsheet.h"
 #include "purchase/PurchaseSheetImport.h"
 #include "purchase/UDDI_Info.h"
@@ -73,6 +75,30 @@ void BM_ImportSheet500(benchmark::State &state)
     state.counters["lines"] = q.value(0).toDouble() / std::max(run, 1);
 }
 BENCHMARK(BM_ImportSheet500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The .xls is read by the helper program, started for each import.
+void BM_ImportXls1000(benchmark::State &state)
+{
+    const QString path = QStringLiteral(KALVOR_SOURCE_DIR "/bench/data/supplier-1000-libreoffice.xls");
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString date = QStringLiteral("202402%1").arg(++run, 2, 10, QLatin1Char('0'));
+        SheetImportHost host;
+        host.supplierCode = [] { return QStringLiteral("S001"); };
+        host.workDate = [date] { return date; };
+        host.service = [] { return new UDDI_InfoSoap(TraceServiceSettings{}, qApp); };
+        DialogScript::clearShown();
+        state.ResumeTiming();
+        if (!ImportPurchaseExcel(host, path))
+            state.SkipWithError(qPrintable(DialogScript::shownLines().join(QStringLiteral(" / "))));
+    }
+    QSqlQuery q(Db::connection());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM plnt105 WHERE buy_ymd LIKE '202402%'"));
+    q.next();
+    state.counters["lines"] = q.value(0).toDouble() / std::max(run, 1);
+}
+BENCHMARK(BM_ImportXls1000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 }
 
 int main(int argc, char **argv)
@@ -93,6 +119,7 @@ int main(int argc, char **argv)
     QSqlQuery(Db::connection())
         .exec(QStringLiteral("INSERT INTO plntitem (cd_item, nm_item_l, ds_apply) VALUES ('213101', '등심', 'Y')"));
     DialogScript::start();
+    SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
     TraceServiceDouble double_;
     if (!double_.start({}, {QStringLiteral("--delay"), QStringLiteral("50")})) {
         fprintf(stderr, "traceservice double: %s\n", qPrintable(double_.error()));

@@ -164,7 +164,100 @@ inline bool makesNumber(const uint8_t *rgce, const std::vector<Token> &ts)
            || (id == 0x19 && (rgce[ts[end - 1].at + 1] & 0x10));
 }
 
+// The number of arguments of a function of fixed arguments (ptgFunc), by its index; -1 for one not listed here.
+inline int fixedArguments(uint16_t index)
+{
+    switch (index) {
+    case 10: case 19: case 34: case 35: case 63: case 74: case 221:  // NA PI TRUE FALSE RAND NOW TODAY
+        return 0;
+    case 2: case 3: case 15: case 16: case 17: case 18: case 20: case 21: case 22: case 23: case 24: case 25:
+    case 26: case 32: case 33: case 38: case 67: case 68: case 69: case 71: case 72: case 73: case 75: case 76:
+    case 77: case 83: case 86: case 98: case 99: case 105: case 111: case 112: case 113: case 114: case 118:
+    case 121: case 126: case 127: case 128: case 129: case 130: case 131: case 140: case 141: case 162: case 184:
+    case 190: case 198: case 342: case 343: case 347:
+        return 1;
+    case 27: case 30: case 39: case 48: case 97: case 117: case 212: case 213: case 337: case 346:
+        return 2;
+    case 31: case 40: case 41: case 42: case 43: case 44: case 45: case 47: case 65: case 66:
+        return 3;
+    case 119:  // REPLACE
+        return 4;
+    default:
+        return -1;
+    }
+}
+
 } // namespace detail
+
+// Whether the formula's tokens always make a text that is not empty: a text constant that is not empty, a
+// concatenation (& or CONCATENATE) holding one, an IF or CHOOSE whose every branch makes one. Found by running the
+// tokens' stack; false for tokens it cannot follow.
+inline bool makesNonEmptyText(const uint8_t *rgce, size_t cce)
+{
+    std::vector<detail::Token> ts;
+    if (!detail::tokens(rgce, cce, ts))
+        return false;
+    std::vector<bool> stack;  // per value: whether it is a text that is not empty
+    const auto pop = [&stack](size_t n, std::vector<bool> &args) {
+        if (stack.size() < n)
+            return false;
+        args.assign(stack.end() - std::ptrdiff_t(n), stack.end());
+        stack.resize(stack.size() - n);
+        return true;
+    };
+    std::vector<bool> args;
+    for (const detail::Token &t : ts) {
+        const uint8_t id = t.id;
+        const uint8_t *p = rgce + t.at + 1;
+        if (id == 0x17) {  // ptgStr
+            stack.push_back(p[0] > 0);
+        } else if (id == 0x08) {  // ptgConcat
+            if (!pop(2, args))
+                return false;
+            stack.push_back(args[0] || args[1]);
+        } else if (id >= 0x03 && id <= 0x11) {  // other binary operators
+            if (!pop(2, args))
+                return false;
+            stack.push_back(false);
+        } else if (id >= 0x12 && id <= 0x14) {  // unary operators
+            if (!pop(1, args))
+                return false;
+            stack.push_back(false);
+        } else if (id == 0x15) {  // ptgParen
+            if (stack.empty())
+                return false;
+        } else if (id == 0x16 || (id >= 0x1C && id <= 0x1F)) {  // missing argument, constants
+            stack.push_back(false);
+        } else if (id == 0x19) {  // ptgAttr: only SUM of one argument computes
+            if (p[0] & 0x10) {
+                if (!pop(1, args))
+                    return false;
+                stack.push_back(false);
+            }
+        } else if (id >= 0x20 && id < 0x80) {
+            const uint8_t kind = id & 0x1F;
+            if (kind == 0x01 || kind == 0x02) {  // ptgFunc, ptgFuncVar
+                const uint16_t index = kind == 0x01 ? detail::u16(p) : detail::u16(p + 1) & 0x7FFF;
+                const int n = kind == 0x01 ? detail::fixedArguments(index) : p[0] & 0x7F;
+                if (n < 0 || (kind == 0x02 && (p[1] & 0x80)) || !pop(size_t(n), args))
+                    return false;
+                bool text = false;
+                if (kind == 0x02 && index == 336)  // CONCATENATE
+                    text = std::find(args.begin(), args.end(), true) != args.end();
+                else if (kind == 0x02 && ((index == 1 && n == 3) || (index == 100 && n >= 2)))  // IF, CHOOSE
+                    text = std::find(args.begin() + 1, args.end(), false) == args.end();
+                stack.push_back(text);
+            } else if ((kind >= 0x06 && kind <= 0x09) || kind == 0x0E || kind == 0x0F) {
+                // ptgMem*: a reference computed by the tokens after it; nothing of its own
+            } else {
+                stack.push_back(false);  // references, names, arrays
+            }
+        } else {
+            return false;  // ptgExp, ptgTbl: the formula lives elsewhere
+        }
+    }
+    return stack.size() == 1 && stack[0];
+}
 
 // The kind of value the formula's tokens (rgce, cce bytes) always make. Other also for tokens it cannot read.
 inline Yields lastOperation(const uint8_t *rgce, size_t cce)

@@ -627,7 +627,7 @@ private:
     }
 };
 
-// ---- .xls: freexl in the helper program ------------------------------------------------------------------------
+// ---- .xls: the helper program ----------------------------------------------------------------------------------
 
 class XlsSheetReader : public SheetReader {
 public:
@@ -789,8 +789,8 @@ private:
                 const quint32 rows = take<quint32>(at);
                 const quint32 cols = take<quint32>(at);
                 extendRange(int(std::min<quint32>(rows, MaxRows)), int(std::min<quint32>(cols, MaxColumns)));
-            } else if (kind == XlsPipe::Text || kind == XlsPipe::Number) {
-                if (!need(kind == XlsPipe::Text ? 10 : 14)) {
+            } else if (kind == XlsPipe::Text) {
+                if (!need(10)) {
                     at = record;
                     break;
                 }
@@ -798,27 +798,22 @@ private:
                 const quint16 col = take<quint16>(at);
                 if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns)
                     return bad();
-                if (kind == XlsPipe::Number) {
-                    addValue(int(row), col, Kind::Double, QByteArray(at, 8));
-                    at += 8;
-                } else {
-                    const quint32 n = take<quint32>(at);
-                    if (n > quint32(MaxCellText) * 4)
-                        return bad();
-                    if (!need(n)) {
-                        at = record;
-                        break;
-                    }
-                    addText(int(row), col, QString::fromUtf8(at, n));
-                    at += n;
+                const quint32 n = take<quint32>(at);
+                if (n > quint32(MaxCellText) * 4)
+                    return bad();
+                if (!need(n)) {
+                    at = record;
+                    break;
                 }
+                addText(int(row), col, QString::fromUtf8(at, n));
+                at += n;
             } else if (kind == XlsPipe::DateSystem) {
                 if (!need(1)) {
                     at = record;
                     break;
                 }
                 m_date1904 = *at++ != 0;
-            } else if (kind == XlsPipe::FormulaNumber) {
+            } else if (kind == XlsPipe::FormulaNumber || kind == XlsPipe::Number) {
                 if (!need(20)) {
                     at = record;
                     break;
@@ -840,18 +835,21 @@ private:
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, value);
                 addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
-                if (value == 0)
+                if (value == 0 && kind == XlsPipe::FormulaNumber)
                     markCell(int(row), col, Mark::ZeroFormula);
-            } else if (kind == XlsPipe::FormulaUnread) {
+            } else if (kind == XlsPipe::FormulaUnread || kind == XlsPipe::FormulaMissing) {
                 if (!need(6)) {
                     at = record;
                     break;
                 }
                 const quint32 row = take<quint32>(at);
                 const quint16 col = take<quint16>(at);
+                const QString cell = cellName(int(std::min<quint32>(row, MaxRows)), col);
                 fail = refusal(SheetFailure::Formula,
-                               QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
-                                   .arg(cellName(int(std::min<quint32>(row, MaxRows)), col)));
+                               kind == XlsPipe::FormulaUnread
+                                   ? QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.").arg(cell)
+                                   : QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
+                                         .arg(cell));
                 return -1;
             } else if (kind == XlsPipe::FormulaEmpty || kind == XlsPipe::LongNumber) {
                 if (!need(6)) {
@@ -885,12 +883,15 @@ private:
         switch (code) {
         case XlsPipe::Password:
             return refusal(SheetFailure::Password);
-        case -1:  // file not found
+        case XlsPipe::CannotOpen:
             return refusal(SheetFailure::CannotOpen);
-        case -4:  // insufficient memory: beyond the helper's bound, which only a sheet of very many cells reaches
+        case XlsPipe::OutOfMemory:  // beyond the helper's bound, which only a sheet of very many cells reaches
             return refusal(SheetFailure::TooLarge, QStringLiteral("시트에 셀이 너무 많습니다."));
-        case -17:  // no workbook in the compound file (a document of another program)
+        case XlsPipe::NotAWorkbook:
             return refusal(SheetFailure::NotASpreadsheet);
+        case XlsPipe::CodePageUnknown:
+            return refusal(SheetFailure::Damaged,
+                           QStringLiteral("이 컴퓨터에서 읽을 수 없는 문자 코드로 저장된 파일입니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오."));
         case XlsPipe::NoWorkbook:
             return refusal(SheetFailure::Damaged,
                            QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 통합문서를 읽을 수 없음)"));

@@ -1,10 +1,11 @@
 #pragma once
 // Reads the first worksheet of a supplier's workbook without a spreadsheet program: .xlsx (libzip and Qt's XML
-// stream reader, each part streamed out of the archive) or .xls (freexl and libgsf, run in the short-lived helper
-// program kalvor-xlsread so that a file that upsets them costs a refused file, not the station), chosen by the
-// file's content. Cells come back as the texts a person sees: numbers in their shortest decimal form ("12.5",
-// "20090622"), dates as "YYYY-MM-DD" (with " HH:MM:SS" when they carry a time), text cells as written (leading
-// zeros kept), a formula cell as the result the office program last computed and saved with it.
+// stream reader, each part streamed out of the archive) or .xls (libgsf and the record reader BiffSheet, run in the
+// short-lived helper program kalvor-xlsread so that a file that upsets them costs a refused file, not the station),
+// chosen by the file's content. Cells come back as the texts a person sees: numbers in their shortest decimal form
+// ("12.5", "20090622"), dates as "YYYY-MM-DD" (with " HH:MM:SS" when they carry a time), both kinds typed by one
+// number-format rule, text cells as written (leading zeros kept), a formula cell as the result the office program
+// last computed and saved with it.
 //
 // Memory follows the file's content: only the cells that exist are kept, and what one file may bring in is
 // bounded (SheetLimits); a file beyond the bound is refused, as is one that is damaged or protected.

@@ -1,28 +1,32 @@
 #pragma once
 // What the .xls helper (kalvor-xlsread) writes on its standard output, read back by SheetReader. Plain C++: the
-// helper links freexl and libgsf and nothing of Qt. Numbers are in the byte order of the machine (both ends run
-// on it).
+// helper links libgsf and nothing of Qt. Numbers are in the byte order of the machine (both ends run on it).
 //
 //   "KXL2"                                    once, first
 //   'I' u32 sheets, u32 rows, u32 columns     the workbook's sheet count and the first sheet's used range
 //   'T' u32 row, u16 col, u32 n, n bytes      a text cell (UTF-8), row and col 1-based
-//   'N' u32 row, u16 col, f64 value           a number cell
-//   'W' u8 date1904                           the workbook's date system (1: days from 1904), before any 'R'
-//   'R' u32 row, u16 col, f64 value,          a formula's number result, with its cell's number format: the id
-//       u16 format, u32 n, n bytes            and the format's code (UTF-8) when the workbook defines it
+//   'W' u8 date1904                           the workbook's date system (1: days from 1904), before any number
+//   'N' u32 row, u16 col, f64 value,          a number cell, with its cell's number format: the id and the
+//       u16 format, u32 n, n bytes            format's code (UTF-8) when the workbook has one
+//   'R' (as 'N')                              a formula's number result
 //   'Z' u32 row, u16 col                      a formula whose saved result is an empty text
 //   'L' u32 row, u16 col                      a number cell of 16 digits or more (also one shown as a date)
 //   'E'                                       the end: every cell was written
-//   'F' i32 code                              the file could not be read (a freexl code or one below)
+//   'F' i32 code                              the file could not be read (a code below)
 //   'U' u32 row, u16 col                      the result of this formula cell cannot be read: the file is refused
+//   'M' u32 row, u16 col                      this formula was saved without its result: the file is refused
 #include <cstdint>
 
 namespace XlsPipe {
 inline constexpr char Magic[4] = {'K', 'X', 'L', '2'};
-inline constexpr char Info = 'I', Text = 'T', Number = 'N', DateSystem = 'W', FormulaNumber = 'R', End = 'E',
-                      Failed = 'F', FormulaUnread = 'U', FormulaEmpty = 'Z', LongNumber = 'L';
-// Failure codes of the helper's own, beside freexl's (which are negative).
-inline constexpr int32_t Password = 1001;    // the workbook is protected by a password
-inline constexpr int32_t BadUsage = 1002;    // no file named
-inline constexpr int32_t NoWorkbook = 1003;  // the workbook stream of the compound file cannot be read
+inline constexpr char Info = 'I', Text = 'T', DateSystem = 'W', FormulaNumber = 'R', Number = 'N', End = 'E', Failed = 'F',
+                      FormulaUnread = 'U', FormulaEmpty = 'Z', LongNumber = 'L', FormulaMissing = 'M';
+// Failure codes.
+inline constexpr int32_t CannotOpen = -1;        // the file cannot be opened
+inline constexpr int32_t OutOfMemory = -4;       // beyond the memory the station gives the helper
+inline constexpr int32_t NotAWorkbook = -17;     // a compound file without a workbook (another program's document)
+inline constexpr int32_t Password = 1001;        // the workbook is protected by a password
+inline constexpr int32_t BadUsage = 1002;        // no file named
+inline constexpr int32_t NoWorkbook = 1003;      // the workbook stream cannot be read
+inline constexpr int32_t CodePageUnknown = 1004; // the texts are in a code page this system cannot read
 }

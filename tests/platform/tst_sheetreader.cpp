@@ -3,6 +3,8 @@
 #include "GeneratedXlsx.h"
 #include "WithinMemory.h"
 #include "platform/BiffFormula.h"
+#include "platform/BiffSheet.h"
+#include "platform/XlsPipe.h"
 #include "platform/SheetReader.h"
 
 #include <QElapsedTimer>
@@ -203,6 +205,61 @@ Maker formulaPatched(int row, int col, std::function<void(QByteArray &, qsizetyp
     };
 }
 
+// A BIFF record: id, length, body.
+QByteArray biffRecord(quint16 id, const QByteArray &body)
+{
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint16>(id, r.data());
+    qToLittleEndian<quint16>(quint16(body.size()), r.data() + 2);
+    return r + body;
+}
+
+// The workbook stream of one sheet whose column A holds the shared strings 0 to count-1, one a row: the SST record
+// and CONTINUE records after it are the given bodies.
+QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count)
+{
+    const QByteArray bof = QByteArray::fromHex("00060500") + QByteArray(12, '\0');
+    QByteArray globals = biffRecord(0x0809, bof);
+    for (qsizetype i = 0; i < sst.size(); ++i)
+        globals += biffRecord(i == 0 ? 0x00FC : 0x003C, sst[i]);
+    const qsizetype sheetAt = globals.size() + 4 + 8 + 4;
+    QByteArray boundSheet(8, '\0');
+    qToLittleEndian<quint32>(quint32(sheetAt), boundSheet.data());
+    globals += biffRecord(0x0085, boundSheet) + biffRecord(0x000A, {});
+    QByteArray sheet = biffRecord(0x0809, QByteArray::fromHex("00061000") + QByteArray(12, '\0'));
+    for (int i = 0; i < count; ++i) {
+        QByteArray cell(10, '\0');
+        qToLittleEndian<quint16>(quint16(i), cell.data());
+        qToLittleEndian<quint32>(quint32(i), cell.data() + 6);
+        sheet += biffRecord(0x00FD, cell);
+    }
+    return globals + sheet + biffRecord(0x000A, {});
+}
+
+class StreamBytes : public BiffSheet::Source {
+public:
+    explicit StreamBytes(const QByteArray &bytes) : m_bytes(bytes) {}
+    bool read(size_t n, uint8_t *to) override
+    {
+        if (qsizetype(n) > m_bytes.size() - m_at)
+            return false;
+        std::memcpy(to, m_bytes.constData() + m_at, n);
+        m_at += qsizetype(n);
+        return true;
+    }
+    bool seek(uint64_t at) override
+    {
+        if (at >= uint64_t(m_bytes.size()))
+            return false;
+        m_at = qsizetype(at);
+        return true;
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_at = 0;
+};
+
 // An element with `count` attributes.
 QByteArray withAttributes(const QByteArray &name, int count)
 {
@@ -339,48 +396,97 @@ private Q_SLOTS:
         QVERIFY(!sheet->isEmptyFormulaResult(2, 17));
     }
 
+    // Plain cells read as the saving program shows them, the same from an .xls as from an .xlsx: an empty text is an
+    // empty cell, every number is typed by its cell's number format, a boolean and an error read as shown.
+    void officeSheetCells_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("formats");  // the row with the number formats (else plain numbers, a date as digits)
+        QTest::newRow(".xls saved by LibreOffice") << "number-formats-libreoffice.xls" << true;
+        QTest::newRow(".xls with empty texts saved by Gnumeric") << "number-formats-gnumeric.xls" << true;
+        QTest::newRow(".xlsx saved by LibreOffice") << "number-formats.xlsx" << true;
+        QTest::newRow(".xls with empty texts saved by LibreOffice") << "empty-text-libreoffice.xls" << false;
+        QTest::newRow(".xls of Excel 95 in code page 949") << "excel95-cp949.xls" << true;
+    }
+    void officeSheetCells()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, formats);
+        SheetFailure why;
+        auto sheet = SheetReader::open(data(qPrintable(file)), &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        const QList<std::tuple<const char *, int, int, QString>> cells = {
+            {"text", 2, 1, "0012345678901"},
+            {"empty text", 2, 2, ""},
+            {"text after an empty one", 2, 3, "한솔축산"},
+            {"empty text", 2, 12, ""},
+            {"number in General", 2, 10, "21.35"},
+            {"date-and-time format at midnight", 2, 15, formats ? "2024-01-12" : "20240112"},
+            {"[DBNum1]0", 2, 17, "90"},
+            {"[DBNum1][$-412]General", 2, 19, "24000"},
+            {"[h]:mm", 2, 22, formats ? "36:00:00" : ""},
+            {"hh:mm:ss", 2, 23, formats ? "18:00:00" : ""},
+            {"[$-412]#,##0.00\"kg\"", 2, 24, formats ? "21.35" : ""},
+            {"boolean", 2, 25, formats ? "TRUE" : ""},
+            {"error", 2, 26, formats ? "#N/A" : ""},
+        };
+        for (const auto &[what, row, col, expected] : cells)
+            QVERIFY2(sheet->cell(row, col) == expected,
+                     qPrintable(QStringLiteral("%1 %2: %3").arg(SheetReader::cellName(row, col), what, sheet->cell(row, col))));
+        QCOMPARE(sheet->rowCount(), 2);
+        QCOMPARE(sheet->columnCount(), formats ? 26 : 20);
+        QVERIFY(!sheet->isEmptyFormulaResult(2, 2));
+    }
+
     // What an .xls formula's tokens make, as LibreOffice saves them: a text whatever the saved result says, or
     // possibly a number.
     void formulaTokens_data()
     {
         QTest::addColumn<QByteArray>("rgce");
         QTest::addColumn<QString>("makes");  // text, number, or empty: either
-        QTest::newRow("=\"새뫼\"&\"가공\"") << QByteArray("170201c8c0fcba17020100acf5ac08") << "text";
-        QTest::newRow("=\"a\"") << QByteArray("17010061") << "text";
-        QTest::newRow("=(\"a\")") << QByteArray("1701006115") << "text";
-        QTest::newRow("=\"a\" & \"b\" (spaces)") << QByteArray("1701006119400001170100621940000108") << "text";
-        QTest::newRow("=LEFT(\"abc\";2)") << QByteArray("1703006162631e020042027300") << "text";
-        QTest::newRow("=MID(\"abc\";2;1)") << QByteArray("1703006162631e02001e0100411f00") << "text";
-        QTest::newRow("=TEXT(1;\"0\")") << QByteArray("1e010017010030413000") << "text";
-        QTest::newRow("=UPPER(\"a\")") << QByteArray("17010061417100") << "text";
-        QTest::newRow("=TRIM(\" a\")") << QByteArray("1702002061417600") << "text";
-        QTest::newRow("=CONCATENATE(\"a\";\"b\")") << QByteArray("170100611701006242025001") << "text";
-        QTest::newRow("=SUBSTITUTE(...)") << QByteArray("17010061170100611701006242037800") << "text";
-        QTest::newRow("=ROMAN(4)") << QByteArray("1e040042016201") << "text";
+        QTest::addColumn<bool>("nonEmpty");  // always a text that is not empty
+        QTest::newRow("=\"새뫼\"&\"가공\"") << QByteArray("170201c8c0fcba17020100acf5ac08") << "text" << true;
+        QTest::newRow("=\"a\"") << QByteArray("17010061") << "text" << true;
+        QTest::newRow("=(\"a\")") << QByteArray("1701006115") << "text" << true;
+        QTest::newRow("=\"a\" & \"b\" (spaces)") << QByteArray("1701006119400001170100621940000108") << "text" << true;
+        QTest::newRow("=LEFT(\"abc\";2)") << QByteArray("1703006162631e020042027300") << "text" << false;
+        QTest::newRow("=MID(\"abc\";2;1)") << QByteArray("1703006162631e02001e0100411f00") << "text" << false;
+        QTest::newRow("=TEXT(1;\"0\")") << QByteArray("1e010017010030413000") << "text" << false;
+        QTest::newRow("=UPPER(\"a\")") << QByteArray("17010061417100") << "text" << false;
+        QTest::newRow("=TRIM(\" a\")") << QByteArray("1702002061417600") << "text" << false;
+        QTest::newRow("=CONCATENATE(\"a\";\"b\")") << QByteArray("170100611701006242025001") << "text" << true;
+        QTest::newRow("=SUBSTITUTE(...)") << QByteArray("17010061170100611701006242037800") << "text" << false;
+        QTest::newRow("=ROMAN(4)") << QByteArray("1e040042016201") << "text" << false;
         QTest::newRow("=IF(J2>0;\"국내산\";\"수입산\")")
-            << QByteArray("44010009c01e00000d19020d001703016dadb4b0b0c01908100017030118c285c7b0c01908030042030100") << "text";
+            << QByteArray("44010009c01e00000d19020d001703016dadb4b0b0c01908100017030118c285c7b0c01908030042030100") << "text" << true;
         QTest::newRow("=CHOOSE(1;\"a\";\"b\")")
-            << QByteArray("1e01001904020006000e0016001701006119080b00170100621908030042036400") << "text";
+            << QByteArray("1e01001904020006000e0016001701006119080b00170100621908030042036400") << "text" << true;
         QTest::newRow("=IF(1;\"a\";IF(0;\"b\";1))")
             << QByteArray("1e01001902080017010061190821001e0000190208001701006219080a001e010019080300220301001908030042030100")
-            << QString();
-        QTest::newRow("=IF(1;\"a\") (FALSE otherwise)") << QByteArray("1e0100190208001701006119080300420201") + "00" << QString();
-        QTest::newRow("=30*3") << QByteArray("1e1e001e030005") << "number";
-        QTest::newRow("=(1+2)") << QByteArray("1e01001e02000315") << "number";
-        QTest::newRow("=SUM(A1:A2)") << QByteArray("19100000") << "number";
-        QTest::newRow("=1=1") << QByteArray("1e01001e01000b") << QString();
-        QTest::newRow("=LEN(\"a\")") << QByteArray("17010061412000") << QString();
-        QTest::newRow("=VALUE(\"1\")") << QByteArray("17010031412100") << QString();
-        QTest::newRow("array or shared formula reference") << QByteArray("0100000000") << QString();
-        QTest::newRow("text past the end") << QByteArray("17ff0061") << QString();
-        QTest::newRow("jump table past the end") << QByteArray("1904ffff0000") << QString();
-        QTest::newRow("unknown token") << QByteArray("1701006118") << QString();
-        QTest::newRow("nothing") << QByteArray() << QString();
+            << QString() << false;
+        QTest::newRow("=IF(1;\"a\") (FALSE otherwise)") << QByteArray("1e0100190208001701006119080300420201") + "00" << QString() << false;
+        QTest::newRow("=30*3") << QByteArray("1e1e001e030005") << "number" << false;
+        QTest::newRow("=(1+2)") << QByteArray("1e01001e02000315") << "number" << false;
+        QTest::newRow("=SUM(A1:A2)") << QByteArray("19100000") << "number" << false;
+        QTest::newRow("=1=1") << QByteArray("1e01001e01000b") << QString() << false;
+        QTest::newRow("=LEN(\"a\")") << QByteArray("17010061412000") << QString() << false;
+        QTest::newRow("=VALUE(\"1\")") << QByteArray("17010031412100") << QString() << false;
+        QTest::newRow("array or shared formula reference") << QByteArray("0100000000") << QString() << false;
+        QTest::newRow("text past the end") << QByteArray("17ff0061") << QString() << false;
+        QTest::newRow("jump table past the end") << QByteArray("1904ffff0000") << QString() << false;
+        QTest::newRow("unknown token") << QByteArray("1701006118") << QString() << false;
+        QTest::newRow("nothing") << QByteArray() << QString() << false;
+        QTest::newRow("=\"a\"&A1") << QByteArray("17010061440000000008") << "text" << true;
+        QTest::newRow("=\"\"&A1") << QByteArray("170000440000000008") << "text" << false;
+        QTest::newRow("=A1&B1") << QByteArray("4400000000440000010008") << "text" << false;
+        QTest::newRow("=CONCATENATE(A1;\"-\";B1)") << QByteArray("44000000001701002d440000010042035001") << "text" << true;
+        QTest::newRow("=UPPER(A1)&\"kg\"") << QByteArray("44000000004171001702006b6708") << "text" << true;
     }
     void formulaTokens()
     {
         QFETCH(QByteArray, rgce);
         QFETCH(QString, makes);
+        QFETCH(bool, nonEmpty);
         const QByteArray bytes = QByteArray::fromHex(rgce);
         const auto yields =
             BiffFormula::lastOperation(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
@@ -388,6 +494,8 @@ private Q_SLOTS:
                  : yields == BiffFormula::Yields::Number ? QStringLiteral("number")
                                                           : QString(),
                  makes);
+        QCOMPARE(BiffFormula::makesNonEmptyText(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())),
+                 nonEmpty);
     }
 
     // A number of 16 digits or more holds digits nobody typed: LibreOffice writes 15 significant digits into an
@@ -414,7 +522,7 @@ private Q_SLOTS:
     }
 
     // A cell shown as a date or a time holds a number all the same: one of 17 digits is refused as in a plain cell
-    // (freexl reads the .xls one as "1900-01-01").
+    // (an .xls library that typed it by rules of its own read it as "1900-01-01").
     void longNumbersShownAsDates_data()
     {
         QTest::addColumn<Maker>("make");
@@ -463,14 +571,16 @@ private Q_SLOTS:
             x[at + 4 + 6] = 9;
             x[at + 4 + 12] = x[at + 4 + 13] = char(0xFF);
         }) << "Q2" << QString();
-        // xlwt saves a formula without computing it, as an empty text: =30*3 cannot make one.
-        QTest::newRow("=30*3 saved by xlwt") << copyOf("shelf-life-formula-xlwt.xls") << "Q2" << QString();
+        const QString noResult = QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        // xlwt saves a formula without computing it, as an empty text: =30*3 cannot make one, nor a join of texts
+        // that are not empty.
+        QTest::newRow("=30*3 saved by xlwt") << copyOf("shelf-life-formula-xlwt.xls") << "Q2" << noResult;
+        QTest::newRow("=\"한빛\"&\"미트㈜\" saved by xlwt") << copyOf("supplier-text-formulas-xlwt.xls") << "C2" << noResult;
         // LibreOffice keeps a text result it did not compute again as the number 0.
         QTest::newRow("text formulas saved by LibreOffice without computing them")
             << copyOf("supplier-formulas-not-recomputed.xls") << "N2" << QString();
         QTest::newRow("array formula saved by LibreOffice without computing it")
             << copyOf("array-formula-not-recomputed.xls") << "A1" << QString();
-        const QString noResult = QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
         QTest::newRow(".xlsx formula without its result")
             << sheetOf("<row r=\"2\"><c r=\"P2\" t=\"str\"><f>\"01\"</f><v>01</v></c><c r=\"Q2\"><f>30*3</f></c></row>")
             << "Q2" << noResult;
@@ -646,8 +756,18 @@ private Q_SLOTS:
                                                                                  "<v>1</v></c></row>")));
         }) << damaged;
         QTest::newRow("48 MB packed into a small file") << packedRows(48 << 20) << tooLarge;
-        // 5.6 KB declaring 16,777,216 cells: the helper would need 264 MB for them.
-        QTest::newRow(".xls declaring 65,536 x 256 cells") << xlsDeclaring(65536, 256) << tooLarge;
+        QTest::newRow(".xls text cell past the shared strings") << Maker([](const QString &path) {
+            QFile f(data("supplier.xls"));
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            QByteArray xls = f.readAll();
+            // The first LABELSST record (0x00FD, 10 bytes): row, column, format, the string's index.
+            const qsizetype at = xls.indexOf(QByteArray::fromHex("fd000a00"));
+            if (at < 0)
+                return false;
+            qToLittleEndian<quint32>(0xFFFF, xls.data() + at + 4 + 6);
+            return bytes(xls)(path);
+        }) << damaged;
         QByteArray manyParts = "PK\x03\x04" + QByteArray(100, '\0') + QByteArray::fromHex("504b0506000000006400640000000000000000000000");
         manyParts[100 + 4 + 8] = manyParts[100 + 4 + 10] = char(0x60);  // 60,000 parts listed at the end
         manyParts[100 + 4 + 9] = manyParts[100 + 4 + 11] = char(0xEA);
@@ -721,6 +841,14 @@ private Q_SLOTS:
             return sheet && sheet->rowCount() == 2000 && sheet->columnCount() == 16384
                    && sheet->cell(2000, 16384) == QLatin1String("1") && sheet->cell(1, 16384) == QLatin1String("1")
                    && sheet->cell(1, 16383).isEmpty() && sheet->cell(2001, 16384).isEmpty();
+        }));
+        // An .xls of 5.6 KB whose sheet declares 65,536 x 256 cells: the range it states, the cells it holds.
+        const QString declared = dir.filePath(QStringLiteral("declared.xls"));
+        QVERIFY(xlsDeclaring(65536, 256)(declared));
+        QVERIFY(withinMemory(96, [declared] {
+            const auto sheet = SheetReader::open(declared);
+            return sheet && sheet->rowCount() == 65536 && sheet->columnCount() == 256
+                   && sheet->cell(2, 3) == QStringLiteral("한솔축산") && sheet->cell(65536, 256).isEmpty();
         }));
         const QString packed = dir.filePath(QStringLiteral("packed.xlsx"));
         QVERIFY(packedRows(48 << 20)(packed));
@@ -820,7 +948,8 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 15000);
     }
 
-    // The .xls on which freexl reads outside its buffers: read or refused by the helper, never the station's fault.
+    // An .xls made to make an .xls library read outside its buffers: read or refused by the helper, never the
+    // station's fault.
     void xlsThatUpsetsFreexl()
     {
         SheetFailure why;
@@ -828,6 +957,66 @@ private Q_SLOTS:
         if (!sheet)
             QCOMPARE(why.message, messageOf(why.kind));
         QVERIFY(sheet || why.kind != SheetFailure::None);
+    }
+
+    // The shared-string table of an .xls, read record by record: a string runs on into CONTINUE records, each of
+    // which starts with its own option byte where characters go on (one or two bytes a character, either way);
+    // empty strings, rich-text runs and phonetic data (skipped, across records too); a string cut short.
+    void xlsSharedStrings_data()
+    {
+        QTest::addColumn<QByteArrayList>("records");  // the SST body and the CONTINUE bodies after it, in hex
+        QTest::addColumn<int>("count");               // cells pointing to strings 0, 1, ...
+        QTest::addColumn<QString>("texts");           // their texts joined by "|"; "!" for a refused file
+        // SST: total and distinct strings (u32 each); each string: characters (u16), options (1: two bytes a
+        // character, 4: phonetic data, 8: rich-text runs), [runs u16], [phonetic bytes u32], characters, 4 bytes
+        // a run, the phonetic data.
+        QTest::newRow("one byte a character, then two")
+            << QByteArrayList{"01000000010000000300006162", "0100ac"} << 1 << "ab가";
+        QTest::newRow("two bytes a character, then one")
+            << QByteArrayList{"01000000010000000300016100", "006263"} << 1 << "abc";
+        QTest::newRow("characters starting in the continuation")
+            << QByteArrayList{"0100000001000000020000", "0100ac01ac"} << 1 << "가각";
+        QTest::newRow("a string over three records")
+            << QByteArrayList{"01000000010000000500006162", "016300", "006465"} << 1 << "abcde";
+        QTest::newRow("empty strings, one starting a record")
+            << QByteArrayList{"030000000300000000000001000078", "000000"} << 3 << "|x|";
+        QTest::newRow("rich text and phonetic data skipped across records")
+            << QByteArrayList{"020000000200000002000c010006000000616200000000aaaa", "bbbbbbbb01000063"} << 2 << "ab|c";
+        QTest::newRow("a string cut short") << QByteArrayList{"0100000001000000050000616263"} << 1 << "!";
+        QTest::newRow("fewer strings than a cell points to") << QByteArrayList{"010000000100000001000061"} << 2 << "!";
+    }
+    void xlsSharedStrings()
+    {
+        QFETCH(QByteArrayList, records);
+        QFETCH(int, count);
+        QFETCH(QString, texts);
+        QList<QByteArray> sst;
+        for (const QByteArray &hex : records)
+            sst << QByteArray::fromHex(hex);
+        StreamBytes in(sharedStringsWorkbook(sst, count));
+        BiffSheet::Output out;
+        BiffSheet::read(in, out);
+        QStringList cells(count);
+        bool refused = false;
+        const QByteArray b = QByteArray::fromStdString(out.bytes);
+        for (qsizetype at = 0; at < b.size();) {
+            const char kind = b[at++];
+            if (kind == XlsPipe::Text) {
+                const quint32 row = qFromUnaligned<quint32>(b.constData() + at);
+                const quint32 n = qFromUnaligned<quint32>(b.constData() + at + 6);
+                if (row >= 1 && int(row) <= count)
+                    cells[int(row) - 1] = QString::fromUtf8(b.constData() + at + 10, n);
+                at += 10 + n;
+            } else if (kind == XlsPipe::DateSystem) {
+                at += 1;
+            } else if (kind == XlsPipe::Info) {
+                at += 12;
+            } else {
+                refused = kind == XlsPipe::Failed;
+                break;
+            }
+        }
+        QCOMPARE(refused ? QStringLiteral("!") : cells.join(QLatin1Char('|')), texts);
     }
 
     void serialDates_data()

@@ -220,6 +220,32 @@ private Q_SLOTS:
                               "880123456789012|002012345679|새뫼가공|2009-06-21|90|20090918|국내산|18.4|14000.5|257609.2|N"}));
     }
 
+    // One sheet of plain cells saved by office programs, with empty texts (비고) and numbers whose formats a reader
+    // of its own rules takes for dates ([DBNum1][$-412]General, [DBNum1]0) or shows with a time (a date-and-time
+    // format): each imports the same lines as the .xlsx.
+    void importsOfficeSheets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line");
+        const QString line = "0012345678901|002012345678|새뫼가공|%1|90|%2|국내산|21.35|24000|512400|Y";
+        QTest::newRow(".xls saved by LibreOffice") << "number-formats-libreoffice.xls" << line.arg("2024-01-12", "20240410");
+        QTest::newRow(".xls with empty texts saved by Gnumeric") << "number-formats-gnumeric.xls" << line.arg("2024-01-12", "20240410");
+        QTest::newRow(".xlsx saved by LibreOffice") << "number-formats.xlsx" << line.arg("2024-01-12", "20240410");
+        QTest::newRow(".xls with empty texts saved by LibreOffice") << "empty-text-libreoffice.xls" << line.arg("20240112", "20240410");
+        QTest::newRow(".xls of Excel 95 in code page 949") << "excel95-cp949.xls" << line.arg("2024-01-12", "20240410");
+    }
+    void importsOfficeSheets()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, line);
+        startService({{"410002012345678", "x|Y"}});
+        QVERIFY(ImportPurchaseExcel(screen->host, QStringLiteral(KALVOR_SOURCE_DIR "/tests/platform/data/") + file));
+        QCOMPARE(DialogScript::shownLines().value(0), QStringLiteral("엑셀파일 읽기가 완료 되었습니다."));
+        QCOMPARE(TestSupport::rows("SELECT barcode, class_cd, gakong_nm, butcher_ymd, limit_day, limit_ymd, wonsan, "
+                                   "weg_item, danga, money, rmk FROM plnt105 WHERE buy_no = 1000 ORDER BY buy_seq"),
+                 QStringList({line}));
+    }
+
     // A formula sheet whose results were not computed: refused naming the cell, nothing written, nothing asked.
     // LibreOffice keeps a text result it did not compute again as the number 0 (no name or code is 0, whatever the
     // formula); xlwt saves every formula with an empty text, which a formula making a number cannot hold and a
@@ -230,8 +256,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line2");
         QTest::newRow("text formulas not computed again by LibreOffice")
             << "supplier-formulas-not-recomputed.xls" << "N2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
-        QTest::newRow("=30*3 saved by xlwt") << "shelf-life-formula-xlwt.xls"
-                                            << "Q2 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("=30*3 saved by xlwt")
+            << "shelf-life-formula-xlwt.xls" << "Q2 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
+        QTest::newRow("supplier and processing plant joining texts, saved by xlwt")
+            << "supplier-text-formulas-xlwt.xls" << "C2 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
         QTest::newRow("=DATE(2009,6,22) saved by xlwt")
             << "supplier-formulas-xlwt.xls" << "O2 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("names looked up, not computed again by LibreOffice")

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Writes supplier sheets whose formulas carry no result, as xlwt saves them (it writes a formula without computing
 # it: its result is an empty text):
-#   supplier-formulas-xlwt.xls      the slaughter date (O2) is =DATE(2009,6,22), the processing plant (N2) a text formula
-#   shelf-life-formula-xlwt.xls     the shelf life (Q2) is =30*3
+#   supplier-formulas-xlwt.xls        the slaughter date (O2) is =DATE(2009,6,22)
+#   shelf-life-formula-xlwt.xls       the shelf life (Q2) is =30*3
+#   supplier-text-formulas-xlwt.xls   the supplier (C2) and the processing plant (N2) join texts
 # Needs python3-xlwt (Debian); run only when the fixtures must change.
 import xlwt
 
@@ -27,6 +28,7 @@ def write(name, formulas):
     book.save(name)
 
 
-write("supplier-formulas-xlwt.xls",
-      {13: ('"새뫼"&"가공"', xlwt.Style.default_style), 14: ("DATE(2009,6,22)", xlwt.easyxf(num_format_str="yyyy-mm-dd"))})
+write("supplier-formulas-xlwt.xls", {14: ("DATE(2009,6,22)", xlwt.easyxf(num_format_str="yyyy-mm-dd"))})
 write("shelf-life-formula-xlwt.xls", {16: ("30*3", xlwt.Style.default_style)})
+write("supplier-text-formulas-xlwt.xls",
+      {2: ('"한빛"&"미트㈜"', xlwt.Style.default_style), 13: ('"한빛미트㈜ "&"제2공장"', xlwt.Style.default_style)})

@@ -1,0 +1,771 @@
+#include "platform/BiffSheet.h"
+#include "platform/BiffFormula.h"
+#include "platform/XlsPipe.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <iconv.h>
+#include <map>
+#include <vector>
+
+namespace BiffSheet {
+
+void Output::record(char kind)
+{
+    if (bytes.size() > (1 << 16))
+        flush();
+    m_recordStart = bytes.size();
+    bytes.push_back(kind);
+}
+
+namespace {
+
+uint16_t u16(const std::vector<uint8_t> &b, size_t at)
+{
+    return at + 2 <= b.size() ? uint16_t(b[at] | b[at + 1] << 8) : 0;
+}
+
+uint32_t u32(const std::vector<uint8_t> &b, size_t at)
+{
+    return at + 4 <= b.size() ? uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16 : 0;
+}
+
+// The records of a BIFF stream, one after another: an id and up to 65,535 bytes each. A record cut short by the
+// end of the stream ends it.
+class Records {
+public:
+    explicit Records(Source &in) : m_in(in) {}
+    bool seek(uint32_t at)
+    {
+        m_held = false;
+        return m_in.seek(at);
+    }
+    bool next()
+    {
+        if (m_held) {
+            m_held = false;
+            return true;
+        }
+        uint8_t head[4];
+        if (!m_in.read(4, head))
+            return false;
+        id = uint16_t(head[0] | head[1] << 8);
+        body.resize(size_t(head[2] | head[3] << 8));
+        return body.empty() || m_in.read(body.size(), body.data());
+    }
+    // The record just read comes again from the next call of next().
+    void holdBack() { m_held = true; }
+
+    uint16_t id = 0;
+    std::vector<uint8_t> body;
+
+private:
+    Source &m_in;
+    bool m_held = false;
+};
+
+enum : uint16_t {
+    BOF = 0x0809, END = 0x000A, CONTINUE = 0x003C, DATEMODE = 0x0022, FILEPASS = 0x002F, FORMAT = 0x041E,
+    XF = 0x00E0, BOUNDSHEET = 0x0085, CODEPAGE = 0x0042, SST = 0x00FC, DIMENSIONS = 0x0200, FORMULA = 0x0006,
+    STRING = 0x0207, SHRFMLA = 0x04BC, ARRAY = 0x0221, TABLE = 0x0236, NUMBER = 0x0203, RK = 0x027E,
+    MULRK = 0x00BD, LABELSST = 0x00FD, LABEL = 0x0204, RSTRING = 0x00D6, BOOLERR = 0x0205,
+};
+
+// Columns a sheet can have; a cell beyond them is no cell of any sheet.
+constexpr uint32_t MaxColumns = 16384;
+
+void appendUtf8(std::string &out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | cp >> 6));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | cp >> 12));
+        out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | cp >> 18));
+        out.push_back(char(0x80 | (cp >> 12 & 0x3F)));
+        out.push_back(char(0x80 | (cp >> 6 & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+// UTF-16 code units to UTF-8; a lone surrogate becomes U+FFFD.
+class Utf16 {
+public:
+    explicit Utf16(std::string &out) : m_out(out) {}
+    void add(uint32_t unit)
+    {
+        if (m_high && unit >= 0xDC00 && unit <= 0xDFFF) {
+            appendUtf8(m_out, 0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00));
+            m_high = 0;
+            return;
+        }
+        end();
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            m_high = unit;
+        else
+            appendUtf8(m_out, unit >= 0xDC00 && unit <= 0xDFFF ? 0xFFFD : unit);
+    }
+    void end()
+    {
+        if (m_high)
+            appendUtf8(m_out, 0xFFFD);
+        m_high = 0;
+    }
+
+private:
+    std::string &m_out;
+    uint32_t m_high = 0;
+};
+
+// A BIFF8 string of `count` characters whose option byte is at body[at] (bit 0: two bytes a character, else
+// one), all within the record. False when the record ends first.
+bool unicodeString(const std::vector<uint8_t> &body, size_t at, size_t count, std::string &out)
+{
+    out.clear();
+    if (count == 0)
+        return true;
+    if (at >= body.size())
+        return false;
+    const bool wide = body[at++] & 1;
+    if (body.size() - at < count * (wide ? 2 : 1))
+        return false;
+    Utf16 text(out);
+    for (size_t i = 0; i < count; ++i, at += wide ? 2 : 1)
+        text.add(wide ? uint32_t(u16(body, at)) : body[at]);
+    text.end();
+    return true;
+}
+
+// The texts of a BIFF5/7 workbook: bytes in the code page its CODEPAGE record names (Windows Latin 1 without one).
+class CodePage {
+public:
+    ~CodePage()
+    {
+        if (m_cd != iconv_t(-1))
+            iconv_close(m_cd);
+    }
+    void set(uint16_t page) { m_page = page; }
+    // False when this system has no converter for the code page.
+    bool decode(const uint8_t *bytes, size_t n, std::string &out)
+    {
+        out.clear();
+        if (m_cd == iconv_t(-1)) {
+            char name[24];
+            if (m_page == 367)
+                std::strcpy(name, "ASCII");
+            else if (m_page == 10000 || m_page == 32768)
+                std::strcpy(name, "MACINTOSH");
+            else if (m_page == 32769)
+                std::strcpy(name, "CP1252");
+            else if (m_page == 1361)
+                std::strcpy(name, "JOHAB");
+            else
+                std::snprintf(name, sizeof name, "CP%u", unsigned(m_page));
+            m_cd = m_page == 1200 ? iconv_t(-1) : iconv_open("UTF-8", name);
+            if (m_cd == iconv_t(-1))
+                return false;
+        }
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char *in = reinterpret_cast<char *>(const_cast<uint8_t *>(bytes));
+        size_t left = n;
+        char buf[1024];
+        while (left > 0) {
+            char *to = buf;
+            size_t room = sizeof buf;
+            const size_t rc = iconv(m_cd, &in, &left, &to, &room);
+            out.append(buf, size_t(to - buf));
+            if (rc == size_t(-1) && errno != E2BIG) {
+                // A byte the code page does not have (or a character cut at the end): U+FFFD, then on.
+                appendUtf8(out, 0xFFFD);
+                ++in;
+                --left;
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        return true;
+    }
+
+private:
+    uint16_t m_page = 1252;
+    iconv_t m_cd = iconv_t(-1);
+};
+
+// The text of a STRING record (the record just read) and of the CONTINUE records after it. Each CONTINUE starts
+// with an option byte of its own; some writers (Gnumeric) cut the characters' bytes into records without one,
+// even inside a character: that reading is taken when the first does not use up the records exactly and the
+// bytes are exactly the characters' count.
+bool stringRecordText(Records &r, std::string &out)
+{
+    out.clear();
+    const size_t count = u16(r.body, 0);
+    if (count == 0)
+        return true;
+    std::vector<std::vector<uint8_t>> parts;
+    parts.emplace_back(r.body.size() > 2 ? r.body.begin() + 2 : r.body.end(), r.body.end());
+    if (parts[0].empty())
+        return false;
+    size_t bytes = parts[0].size();
+    // A string of 65,535 two-byte characters fills 16 records of 8,224 bytes; never more than that is taken in.
+    while (bytes < count * 2 + parts.size() && parts.size() < 32) {
+        if (!r.next())
+            break;
+        if (r.id != CONTINUE) {
+            r.holdBack();
+            break;
+        }
+        parts.push_back(r.body);
+        bytes += r.body.size();
+    }
+    // Each record with its option byte.
+    {
+        size_t taken = 0;
+        Utf16 text(out);
+        bool exact = true;
+        for (const auto &part : parts) {
+            if (part.empty() || taken == count) {
+                exact = false;
+                break;
+            }
+            const bool wide = part[0] & 1;
+            size_t at = 1;
+            for (; at < part.size() && taken < count; ++taken)
+                if (wide) {
+                    if (at + 2 > part.size())
+                        break;
+                    text.add(u16(part, at));
+                    at += 2;
+                } else {
+                    text.add(part[at++]);
+                }
+            if (at != part.size()) {
+                exact = false;
+                break;
+            }
+        }
+        text.end();
+        if (exact && taken == count)
+            return true;
+    }
+    // The characters' bytes cut into records.
+    out.clear();
+    const bool wide = parts[0][0] & 1;
+    std::vector<uint8_t> all(parts[0].begin() + 1, parts[0].end());
+    for (size_t i = 1; i < parts.size(); ++i)
+        all.insert(all.end(), parts[i].begin(), parts[i].end());
+    if (all.size() != count * (wide ? 2 : 1))
+        return false;
+    Utf16 text(out);
+    for (size_t i = 0; i < count; ++i)
+        text.add(wide ? uint32_t(u16(all, 2 * i)) : all[i]);
+    text.end();
+    return true;
+}
+
+// The bytes of a record and the CONTINUE records after it, read as one run; the caller says where a record's
+// change matters (inside a string's characters, where each CONTINUE starts with an option byte).
+class Run {
+public:
+    Run(Records &r, size_t at) : m_r(r), m_at(at) {}
+    // Whether the current record is used up.
+    bool atBoundary() const { return m_at >= m_r.body.size(); }
+    // Goes on to the next CONTINUE record; false (the record after given back) when none follows.
+    bool nextRecord()
+    {
+        if (m_ended || !m_r.next())
+            return false;
+        if (m_r.id != CONTINUE) {
+            m_r.holdBack();
+            m_ended = true;
+            return false;
+        }
+        m_at = 0;
+        return true;
+    }
+    bool byte(uint8_t &b)
+    {
+        while (atBoundary())
+            if (!nextRecord())
+                return false;
+        b = m_r.body[m_at++];
+        return true;
+    }
+    bool word(uint32_t &v, int bytes)
+    {
+        v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            uint8_t b;
+            if (!byte(b))
+                return false;
+            v |= uint32_t(b) << (8 * i);
+        }
+        return true;
+    }
+    bool skip(uint64_t n)
+    {
+        while (n > 0) {
+            while (atBoundary())
+                if (!nextRecord())
+                    return false;
+            const size_t step = size_t(std::min<uint64_t>(n, m_r.body.size() - m_at));
+            m_at += step;
+            n -= step;
+        }
+        return true;
+    }
+
+private:
+    Records &m_r;
+    size_t m_at;
+    bool m_ended = false;
+};
+
+const char *errorText(uint8_t code)
+{
+    switch (code) {
+    case 0x00: return "#NULL!";
+    case 0x07: return "#DIV/0!";
+    case 0x0F: return "#VALUE!";
+    case 0x17: return "#REF!";
+    case 0x1D: return "#NAME?";
+    case 0x24: return "#NUM!";
+    case 0x2A: return "#N/A";
+    default: return nullptr;
+    }
+}
+
+double rkValue(uint32_t rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return rk & 1 ? v / 100 : v;
+}
+
+// What a formula's tokens make, by BiffFormula.
+struct Makes {
+    BiffFormula::Yields yields = BiffFormula::Yields::Other;
+    bool nonEmptyText = false;
+};
+
+Makes makes(const uint8_t *rgce, size_t cce)
+{
+    return {BiffFormula::lastOperation(rgce, cce), BiffFormula::makesNonEmptyText(rgce, cce)};
+}
+
+// What the formulas of arrays and shared formulas make, by their first cell (row << 16 | column); a cell of one
+// holds only a reference to that cell (ptgExp).
+class SharedFormulas {
+public:
+    // The ARRAY or SHRFMLA record just read.
+    void add(const Records &r)
+    {
+        const size_t at = r.id == ARRAY ? 14 : 10;
+        if (r.body.size() < at || m_makes.size() >= 0x10000)
+            return;
+        const size_t cce = std::min<size_t>(u16(r.body, at - 2), r.body.size() - at);
+        m_makes[uint32_t(u16(r.body, 0)) << 16 | r.body[4]] = makes(r.body.data() + at, cce);
+    }
+    // What the formula of the FORMULA record just read makes; its array's or shared formula's record, when it
+    // is that formula's first cell, follows it and is read here (and given back to the caller's next read).
+    Makes of(Records &r)
+    {
+        if (r.body.size() < 22)
+            return {};
+        const size_t cce = std::min<size_t>(u16(r.body, 20), r.body.size() > 22 ? r.body.size() - 22 : 0);
+        if (cce < 5 || r.body[22] != 0x01)
+            return makes(r.body.data() + 22, cce);
+        const uint32_t key = uint32_t(u16(r.body, 23)) << 16 | (u16(r.body, 25) & 0xFF);
+        const bool first = key == (uint32_t(u16(r.body, 0)) << 16 | (u16(r.body, 2) & 0xFF));
+        if (first && !m_makes.count(key) && r.next()) {
+            if (r.id == ARRAY || r.id == SHRFMLA)
+                add(r);
+            r.holdBack();
+        }
+        const auto found = m_makes.find(key);
+        return found == m_makes.end() ? Makes{} : found->second;
+    }
+
+private:
+    std::map<uint32_t, Makes> m_makes;
+};
+
+struct Sheet {
+    uint32_t at;
+    uint8_t type;
+};
+
+class Reader {
+public:
+    Reader(Source &in, Output &out) : m_r(in), m_out(out) {}
+
+    void run()
+    {
+        if (!globals() || !sheet())
+            return;
+        m_out.record(XlsPipe::End);
+    }
+
+private:
+    Records m_r;
+    Output &m_out;
+    bool m_biff8 = true;
+    CodePage m_codePage;
+    bool m_date1904 = false;
+    std::map<uint16_t, std::string> m_formats;
+    std::vector<uint16_t> m_xfFormat;
+    std::vector<Sheet> m_sheets;
+    // The shared strings, one after another, and where each ends.
+    std::string m_sst;
+    std::vector<uint32_t> m_sstEnds;
+    bool m_sstSeen = false;
+    bool m_noConverter = false;
+    uint32_t m_rows = 0, m_cols = 0;
+
+    bool failed(int32_t code)
+    {
+        m_out.record(XlsPipe::Failed);
+        m_out.put(code);
+        return false;
+    }
+
+    // A cell's place, written after its record's kind; false (nothing written) beyond the columns of a sheet.
+    bool cell(char kind, uint32_t row, uint32_t col)
+    {
+        if (col >= MaxColumns)
+            return false;
+        m_out.record(kind);
+        m_out.put(uint32_t(row + 1));
+        m_out.put(uint16_t(col + 1));
+        return true;
+    }
+
+    void textCell(uint32_t row, uint32_t col, const std::string &text)
+    {
+        if (text.empty() || !cell(XlsPipe::Text, row, col))
+            return;
+        m_out.put(uint32_t(text.size()));
+        m_out.bytes.append(text);
+    }
+
+    // A number with its cell's number format (the station types it by the format, as in an .xlsx); one of 16
+    // digits or more is marked as well.
+    void numberCell(char kind, uint32_t row, uint32_t col, uint16_t xf, double value)
+    {
+        const uint16_t format = xf < m_xfFormat.size() ? m_xfFormat[xf] : 0;
+        const auto code = m_formats.find(format);
+        if (!cell(kind, row, col))
+            return;
+        m_out.put(value);
+        m_out.put(format);
+        m_out.put(uint32_t(code == m_formats.end() ? 0 : code->second.size()));
+        if (code != m_formats.end())
+            m_out.bytes.append(code->second);
+        if (!(std::fabs(value) < 1e15))
+            cell(XlsPipe::LongNumber, row, col);
+    }
+
+    // A formula whose result cannot be read, or was saved without one: the file is refused, naming the cell.
+    bool refuse(char kind, uint32_t row, uint32_t col)
+    {
+        m_out.record(kind);
+        m_out.put(uint32_t(row + 1));
+        m_out.put(uint16_t(std::min<uint32_t>(col + 1, 0xFFFF)));
+        return false;
+    }
+
+    // A text of a BIFF5/7 record: `count` bytes at body[at]. False when the record ends first, or when this
+    // system cannot read the workbook's code page (m_noConverter).
+    bool byteString(const std::vector<uint8_t> &body, size_t at, size_t count, std::string &out)
+    {
+        if (at > body.size() || body.size() - at < count)
+            return false;
+        m_noConverter = !m_codePage.decode(body.data() + at, count, out);
+        return !m_noConverter;
+    }
+    // A text that cannot be read: the file is refused.
+    bool unreadableText() { return failed(m_noConverter ? XlsPipe::CodePageUnknown : XlsPipe::NoWorkbook); }
+
+    // The shared strings of the SST record just read and the CONTINUE records after it: each a character count,
+    // an option byte (two bytes a character; rich-text runs; phonetic data), the characters (an option byte of
+    // its own starts each CONTINUE they run into), then the runs and the phonetic data, skipped.
+    void sst()
+    {
+        m_sstSeen = true;
+        const uint32_t unique = u32(m_r.body, 4);
+        Run run(m_r, 8);
+        for (uint32_t i = 0; i < unique; ++i) {
+            uint32_t count, runs = 0, phonetic = 0;
+            uint8_t options;
+            if (!run.word(count, 2) || !run.byte(options) || ((options & 0x08) && !run.word(runs, 2))
+                || ((options & 0x04) && !run.word(phonetic, 4)))
+                return;
+            bool wide = options & 1;
+            Utf16 text(m_sst);
+            for (uint32_t k = 0; k < count; ++k) {
+                if (run.atBoundary()) {
+                    uint8_t next;
+                    if (!run.nextRecord() || !run.byte(next))
+                        return;
+                    wide = next & 1;
+                }
+                uint32_t unit;
+                if (!run.word(unit, wide ? 2 : 1))
+                    return;
+                text.add(unit);
+            }
+            text.end();
+            m_sstEnds.push_back(uint32_t(m_sst.size()));
+            if (!run.skip(uint64_t(runs) * 4 + phonetic))
+                return;
+        }
+    }
+
+    // The workbook globals: code page, date system, number formats, cell formats, shared strings, the sheets.
+    bool globals()
+    {
+        if (!m_r.next() || m_r.id != BOF)
+            return failed(XlsPipe::NoWorkbook);
+        const uint16_t version = u16(m_r.body, 0);
+        if (version != 0x0600 && version != 0x0500)
+            return failed(XlsPipe::NoWorkbook);
+        m_biff8 = version == 0x0600;
+        std::string text;
+        for (;;) {
+            if (!m_r.next())
+                return failed(XlsPipe::NoWorkbook);
+            switch (m_r.id) {
+            case END:
+                return true;
+            case DATEMODE:
+                m_date1904 = u16(m_r.body, 0) == 1;
+                break;
+            case FILEPASS:
+                return failed(XlsPipe::Password);
+            case CODEPAGE:
+                m_codePage.set(u16(m_r.body, 0));
+                break;
+            case FORMAT:
+                if (m_biff8 ? unicodeString(m_r.body, 4, u16(m_r.body, 2), text)
+                            : m_r.body.size() >= 3 && byteString(m_r.body, 3, m_r.body[2], text))
+                    m_formats[u16(m_r.body, 0)] = text.substr(0, 1024);
+                else if (m_noConverter)
+                    return unreadableText();
+                break;
+            case XF:
+                if (m_xfFormat.size() < 0x10000)
+                    m_xfFormat.push_back(u16(m_r.body, 2));
+                break;
+            case BOUNDSHEET:
+                if (m_r.body.size() >= 6 && m_sheets.size() < 0x10000)
+                    m_sheets.push_back({u32(m_r.body, 0), m_r.body[5]});
+                break;
+            case SST:
+                if (m_biff8 && !m_sstSeen)
+                    sst();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    // The first worksheet's cells.
+    bool sheet()
+    {
+        const Sheet *first = nullptr;
+        for (const Sheet &s : m_sheets)
+            if (!first && s.type == 0)
+                first = &s;
+        m_out.record(XlsPipe::DateSystem);
+        m_out.bytes.push_back(char(m_date1904 ? 1 : 0));
+        if (first && (!m_r.seek(first->at) || !m_r.next() || m_r.id != BOF))
+            return failed(XlsPipe::NoWorkbook);
+        if (first && !cells())
+            return false;
+        m_out.record(XlsPipe::Info);
+        m_out.put(uint32_t(m_sheets.size()));
+        m_out.put(m_rows);
+        m_out.put(m_cols);
+        return true;
+    }
+
+    bool cells()
+    {
+        int depth = 1;  // a chart inside the sheet is a BOF ... EOF of its own
+        struct {
+            bool set = false;
+            uint32_t row = 0, col = 0;
+            bool nonEmptyText = false;  // its tokens make a text that is not empty
+            bool number = false;        // its tokens make a number
+        } string;  // a formula whose text comes in the STRING record after it
+        SharedFormulas shared;
+        std::string text;
+        while (depth > 0) {
+            if (!m_r.next())
+                return failed(XlsPipe::NoWorkbook);  // the sheet ends before its end record
+            const std::vector<uint8_t> &b = m_r.body;
+            if (m_r.id == BOF) {
+                ++depth;
+                continue;
+            }
+            if (m_r.id == END) {
+                --depth;
+                continue;
+            }
+            if (depth != 1)
+                continue;
+            if (m_r.id == STRING && string.set) {
+                if (!m_biff8 || !stringRecordText(m_r, text))
+                    return refuse(XlsPipe::FormulaUnread, string.row, string.col);
+                // Saved without its result, which cannot be empty; a text where arithmetic makes a number (or an
+                // error): not computed.
+                if (text.empty() && (string.nonEmptyText || string.number))
+                    return refuse(XlsPipe::FormulaMissing, string.row, string.col);
+                if (string.number)
+                    return refuse(XlsPipe::FormulaUnread, string.row, string.col);
+                if (text.empty())
+                    cell(XlsPipe::FormulaEmpty, string.row, string.col);
+                textCell(string.row, string.col, text);
+                string.set = false;
+                continue;
+            }
+            if (m_r.id == SHRFMLA || m_r.id == ARRAY || m_r.id == TABLE) {
+                if (m_r.id != TABLE)
+                    shared.add(m_r);
+                continue;  // the formula's own parts, between it and its STRING
+            }
+            if (string.set)
+                return refuse(XlsPipe::FormulaUnread, string.row, string.col);
+            const uint32_t row = u16(b, 0), col = u16(b, 2);
+            switch (m_r.id) {
+            case DIMENSIONS:
+                m_rows = m_biff8 ? u32(b, 4) : u16(b, 2);
+                m_cols = m_biff8 ? u16(b, 10) : u16(b, 6);
+                break;
+            case NUMBER:
+                if (b.size() >= 14) {
+                    double number;
+                    std::memcpy(&number, b.data() + 6, sizeof number);
+                    numberCell(XlsPipe::Number, row, col, u16(b, 4), number);
+                }
+                break;
+            case RK:
+                if (b.size() >= 10)
+                    numberCell(XlsPipe::Number, row, col, u16(b, 4), rkValue(u32(b, 6)));
+                break;
+            case MULRK:
+                // row, first column, (format, value) each, last column
+                for (size_t at = 4, c = col; at + 6 + 2 <= b.size() && c < MaxColumns; at += 6, ++c)
+                    numberCell(XlsPipe::Number, row, uint32_t(c), u16(b, at), rkValue(u32(b, at + 2)));
+                break;
+            case LABELSST: {
+                if (b.size() < 10)
+                    break;
+                const uint32_t index = u32(b, 6);
+                if (index >= m_sstEnds.size())
+                    return failed(XlsPipe::NoWorkbook);
+                const uint32_t from = index == 0 ? 0 : m_sstEnds[index - 1];
+                textCell(row, col, m_sst.substr(from, m_sstEnds[index] - from));
+                break;
+            }
+            case LABEL:
+            case RSTRING:
+                if (m_biff8 ? !unicodeString(b, 8, u16(b, 6), text) : !byteString(b, 8, u16(b, 6), text))
+                    return unreadableText();
+                textCell(row, col, text);
+                break;
+            case BOOLERR:
+                if (b.size() >= 8) {
+                    if (b[7] == 0)
+                        textCell(row, col, b[6] ? "TRUE" : "FALSE");
+                    else if (errorText(b[6]))
+                        textCell(row, col, errorText(b[6]));
+                    else
+                        return failed(XlsPipe::NoWorkbook);
+                }
+                break;
+            case FORMULA:
+                if (!formula(shared, string.set, string.nonEmptyText, string.number))
+                    return false;
+                string.row = row;
+                string.col = col;
+                break;
+            default:
+                break;
+            }
+        }
+        if (string.set)
+            return refuse(XlsPipe::FormulaUnread, string.row, string.col);
+        return true;
+    }
+
+    // The FORMULA record just read: its saved result. False when the file is refused (its record written);
+    // `pendingText` when the text comes in the STRING record after it, with what the tokens make.
+    bool formula(SharedFormulas &shared, bool &pendingText, bool &nonEmptyText, bool &makesNumber)
+    {
+        const std::vector<uint8_t> &b = m_r.body;
+        const uint32_t row = u16(b, 0), col = u16(b, 2);
+        if (b.size() < 4)
+            return failed(XlsPipe::NoWorkbook);
+        if (!m_biff8 || b.size() < 14)
+            return refuse(XlsPipe::FormulaUnread, row, col);
+        const uint8_t *v = b.data() + 6;
+        const uint16_t xf = u16(b, 4);
+        if (v[6] == 0xFF && v[7] == 0xFF) {
+            const uint8_t kind = v[0], value = v[2];
+            // (The record read last may be the next one from here on.)
+            const Makes m = kind == 0 || kind == 3 ? shared.of(m_r) : Makes{};
+            switch (kind) {
+            case 0:  // text, in the STRING record that follows
+                pendingText = true;
+                nonEmptyText = m.nonEmptyText;
+                makesNumber = m.yields == BiffFormula::Yields::Number;
+                break;
+            case 1:
+                textCell(row, col, value ? "TRUE" : "FALSE");
+                break;
+            case 2:
+                if (!errorText(value))
+                    return refuse(XlsPipe::FormulaUnread, row, col);
+                textCell(row, col, errorText(value));
+                break;
+            case 3:  // an empty text: also what a formula saved without its result holds
+                // Saved without its result, which cannot be empty.
+                if (m.yields == BiffFormula::Yields::Number || m.nonEmptyText)
+                    return refuse(XlsPipe::FormulaMissing, row, col);
+                cell(XlsPipe::FormulaEmpty, row, col);
+                break;
+            default:
+                return refuse(XlsPipe::FormulaUnread, row, col);
+            }
+            return true;
+        }
+        double number;
+        std::memcpy(&number, v, sizeof number);
+        // A text saved as a number: LibreOffice keeps a text result it did not compute again as the number 0.
+        // (The record read last may be the next one from here on.)
+        if (shared.of(m_r).yields == BiffFormula::Yields::Text)
+            return refuse(XlsPipe::FormulaUnread, row, col);
+        numberCell(XlsPipe::FormulaNumber, row, col, xf, number);
+        return true;
+    }
+};
+
+} // namespace
+
+void read(Source &in, Output &out)
+{
+    Reader(in, out).run();
+}
+
+} // namespace BiffSheet
