@@ -25,14 +25,18 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
+// The heading of a kind's failure names the kind.
 const QString MsgCommon = QStringLiteral("공통코드 항목을 수신하는 중 오류가 발생 하였습니다.");
+const QString MsgItems = QStringLiteral("품명 항목을 수신하는 중 오류가 발생 하였습니다.");
 const QString MsgOrders = QStringLiteral("지시작업 항목을 수신하는 중 오류가 발생 하였습니다.");
 const QString MsgCust = QStringLiteral("거래처코드 항목을 수신하는 중 오류가 발생 하였습니다.");
-const QString MsgCustInfo = QStringLiteral("거래처코드정보항목을 수신하는 중 오류가 발생 하였습니다.");
+const QString MsgItemGroups = QStringLiteral("제품코드 항목을 수신하는 중 오류가 발생 하였습니다.");
+const QString MsgBrands = QStringLiteral("브랜드 항목을 수신하는 중 오류가 발생 하였습니다.");
+const QString MsgCarcass = QStringLiteral("지육구매 항목을 수신하는 중 오류가 발생 하였습니다.");
 
 // A call that got no answer: the run ends like any other failure, with the call's error text.
 class CallBroken : public std::runtime_error {
@@ -44,7 +48,7 @@ void msg(const QString &line1, const QString &line2 = QString()) { ShowMsg(line1
 
 // Why a text value does not fit its column (its size in characters, DownloadTextSizes); empty when it fits.
 // Checked before writing, so that both engines refuse it alike (SQLite would keep it whole).
-QString overflow(const char *table, const QString &column, const QVariant &value)
+QString textOverflow(const char *table, const QString &column, const QVariant &value)
 {
     static const QHash<QString, int> sizes = DownloadTextSizes();
     const int size = sizes.value(QLatin1String(table) + QLatin1Char('.') + column);
@@ -59,8 +63,108 @@ QString overflow(const char *table, const QString &column, const QVariant &value
     return QStringLiteral("%1의 값이 %2자로, 칸의 크기(%3자)를 넘습니다.").arg(column).arg(length).arg(size);
 }
 
-// The row's texts fit their columns; false with the row and the column named.
-bool fitsAll(const char *table, const QString &row, const QVariantMap &values, QString *error)
+// A number as sent ("12.9", "-0.5", "1e+20"), read exactly: its sign and its digits before and after the point,
+// without leading or trailing zeros. False when the text is no number.
+bool readDecimal(const QString &text, bool *negative, QString *whole, QString *fraction)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    *negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        *negative = t[i++] == QLatin1Char('-');
+    QString digits;
+    qsizetype point = -1;
+    for (; i < t.size(); ++i) {
+        if (t[i].isDigit() && t[i].unicode() < 128)
+            digits += t[i];
+        else if (t[i] == QLatin1Char('.') && point < 0)
+            point = digits.size();
+        else
+            break;
+    }
+    if (digits.isEmpty())
+        return false;
+    if (point < 0)
+        point = digits.size();
+    if (i < t.size()) {
+        if (t[i] != QLatin1Char('e') && t[i] != QLatin1Char('E'))
+            return false;
+        bool ok = false;
+        const int exponent = t.mid(i + 1).toInt(&ok);
+        // A double's exponent is within a few hundred; a larger one is no number sent.
+        if (!ok || exponent > 1000 || exponent < -1000)
+            return false;
+        point += exponent;
+    }
+    if (point < 0) {
+        digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
+    } else if (point > digits.size()) {
+        digits.append(QString(point - digits.size(), QLatin1Char('0')));
+    }
+    *whole = digits.left(point);
+    *fraction = digits.mid(point);
+    while (whole->startsWith(QLatin1Char('0')))
+        whole->remove(0, 1);
+    while (fraction->endsWith(QLatin1Char('0')))
+        fraction->chop(1);
+    if (whole->isEmpty() && fraction->isEmpty())
+        *negative = false;
+    return true;
+}
+
+// Why a number sent as text does not fit its column (DownloadNumberTypes); empty when it fits, and then `value` is
+// what the column stores of it, exactly: an integer column takes it cut toward zero, a numeric one as it is (bound
+// as its decimal text). A value that is no text is left as it is; an empty one (a field not sent) is 0.
+QString numberOverflow(const char *table, const QString &column, QVariant &value)
+{
+    static const QHash<QString, QPair<int, int>> types = DownloadNumberTypes();
+    const auto type = types.constFind(QLatin1String(table) + QLatin1Char('.') + column);
+    if (type == types.cend() || value.typeId() != QMetaType::QString)
+        return QString();
+    const QString sent = value.toString().trimmed();
+    if (sent.isEmpty()) {
+        value = type->first == 0 ? QVariant(qint64(0)) : QVariant(QStringLiteral("0"));
+        return QString();
+    }
+    bool negative = false;
+    QString whole, fraction;
+    if (!readDecimal(sent, &negative, &whole, &fraction))
+        return QStringLiteral("%1의 값(%2)이 숫자가 아닙니다.").arg(column, sent.left(40));
+    const auto [precision, scale] = *type;
+    if (precision == 0) {
+        // integer: cut toward zero, within 32 bits
+        const qint64 v = whole.size() <= 10 ? whole.toLongLong() : 0;
+        if (whole.size() > 10 || (negative ? -v < INT32_MIN : v > INT32_MAX))
+            return QStringLiteral("%1의 값(%2)이 칸의 범위(%3 ~ %4)를 넘습니다.")
+                .arg(column, sent.left(40))
+                .arg(INT32_MIN)
+                .arg(INT32_MAX);
+        value = negative ? -v : v;
+        return QString();
+    }
+    if (whole.size() > precision - scale) {
+        const QString largest = QString(precision - scale, QLatin1Char('9')) + QLatin1Char('.') + QString(scale, QLatin1Char('9'));
+        return QStringLiteral("%1의 값(%2)이 칸의 범위(-%3 ~ %3)를 넘습니다.").arg(column, sent.left(40), largest);
+    }
+    if (fraction.size() > scale)
+        return QStringLiteral("%1의 값(%2)이 칸의 소수 자릿수(%3자리)를 넘습니다.").arg(column, sent.left(40)).arg(scale);
+    QString exact = (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (!fraction.isEmpty())
+        exact += QLatin1Char('.') + fraction;
+    value = exact;
+    return QString();
+}
+
+// Why a value does not fit its column, text or number; empty when it fits (a number then holds what is stored).
+QString overflow(const char *table, const QString &column, QVariant &value)
+{
+    const QString why = textOverflow(table, column, value);
+    return why.isEmpty() ? numberOverflow(table, column, value) : why;
+}
+
+// The row's values fit their columns; false with the row and the column named.
+bool fitsAll(const char *table, const QString &row, QVariantMap &values, QString *error)
 {
     for (auto v = values.begin(); v != values.end(); ++v)
         if (const QString why = overflow(table, v.key(), v.value()); !why.isEmpty()) {
@@ -145,7 +249,7 @@ public:
     bool add(QVariantList values, QString *error)
     {
         for (int c = 0; c < int(std::size(Columns)); ++c)
-            if (const QString why = overflow("plnt100", QLatin1String(Columns[c].name), values.value(c));
+            if (const QString why = overflow("plnt100", QLatin1String(Columns[c].name), values[c]);
                 !why.isEmpty()) {
                 *error = QStringLiteral("작업지시 %1 %2-%3: ")
                              .arg(values.value(0).toString(), values.value(1).toString(), values.value(2).toString())
@@ -278,7 +382,7 @@ public:
     {
         const auto &cols = m_layout.columns;
         for (int c = 0; c < int(cols.size()); ++c)
-            if (const QString why = overflow(m_layout.table, QLatin1String(cols[size_t(c)].name), values.value(c));
+            if (const QString why = overflow(m_layout.table, QLatin1String(cols[size_t(c)].name), values[c]);
                 !why.isEmpty()) {
                 QString name;
                 for (int n = 0; n < int(cols.size()); ++n)
@@ -415,7 +519,20 @@ MasterWriter::Layout CustomerLayout()
             "cust_cd"};
 }
 
-QVariant kg(double v) { return Weight::parse(QString::number(v, 'f', 3)).value_or(Weight()).dbValue(); }
+}
+
+QHash<QString, QPair<int, int>> DownloadNumberTypes()
+{
+    const QPair<int, int> integer{0, 0}, kg{12, 3}, money{15, 2};
+    return {{QStringLiteral("plntitem.periodday"), integer}, {QStringLiteral("plntitem.qty_box"), integer},
+            {QStringLiteral("plntitem.weg_each"), kg},       {QStringLiteral("plntitem.divvalue"), kg},
+            {QStringLiteral("plntitem.prod_no"), integer},   {QStringLiteral("plntitem.pee_weg"), kg},
+            {QStringLiteral("plnt100.mp_no"), integer},      {QStringLiteral("plnt100.mp_seq"), integer},
+            {QStringLiteral("plnt100.meat_no"), integer},    {QStringLiteral("plnt100.cnt_item"), integer},
+            {QStringLiteral("plnt100.qty_item"), integer},   {QStringLiteral("plnt100.weg_item"), kg},
+            {QStringLiteral("plnt100.weg_work"), kg},        {QStringLiteral("plntmeatin.gong_cd"), integer},
+            {QStringLiteral("plntmeatin.cnt_item"), integer}, {QStringLiteral("plntmeatin.work_qty"), kg},
+            {QStringLiteral("plntmeatin.money1"), money},    {QStringLiteral("plntmeatin.money2"), money}};
 }
 
 QHash<QString, int> DownloadTextSizes()
@@ -607,7 +724,7 @@ void TfrmCommDown::ReceiveCommonCodes()
              {QStringLiteral("STR100"), QStringLiteral("S10")}},
             QStringLiteral("CBZ101"), Gauge1, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
         const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
-        const QVariantMap v{{"ds_head", s("STR101")},  {"cd_head", s("STR102")},  {"nm_head_s", s("STR105")},
+        QVariantMap v{{"ds_head", s("STR101")},  {"cd_head", s("STR102")},  {"nm_head_s", s("STR105")},
                             {"nm_head_l", s("STR104")}, {"nm_head_e", s("INT106")}, {"remark1", s("INT107")},
                             {"remark2", s("DBL108")},   {"remark3", s("INT109")},   {"remark4", s("STR110")},
                             {"remark5", s("STR111")},   {"remark6", s("STR112")},   {"remark7", s("STR113")},
@@ -654,17 +771,16 @@ void TfrmCommDown::ReceiveItems()
         }
         MasterWriter items(ItemLayout());
         const bool ok = writeRows(
-            Gauge2, QStringLiteral("STR101"), MsgCommon,
+            Gauge2, QStringLiteral("STR101"), MsgItems,
             [this, &items](int i, QString *error) {
                 const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
-                const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
-                // In the order of ItemLayout's columns.
+                // In the order of ItemLayout's columns; numbers as sent, read exactly against their columns.
                 return items.add({s("STR101"), s("STR108"), s("STR116"), s("STR102"), s("STR105"), s("STR103"),
-                                  s("STR148"), s("STR109"), s("STR128"), TMAX->GetInt(QStringLiteral("INT119"), i),
+                                  s("STR148"), s("STR109"), s("STR128"), s("INT119"),
                                   s("STR118"), s("STR110"), s("STR129"), s("STR112"), s("STR124"),
-                                  qint64(std::trunc(d("DBL120"))), s("STR121"), s("STR122"), s("STR123"), s("STR127"),
-                                  s("STR132"), s("STR134"), s("STR133"), kg(d("DBL136")), kg(d("DBL142")),
-                                  s("STR143"), qint64(std::trunc(d("DBL145"))), kg(d("DBL146")), s("STR144"),
+                                  s("DBL120"), s("STR121"), s("STR122"), s("STR123"), s("STR127"),
+                                  s("STR132"), s("STR134"), s("STR133"), s("DBL136"), s("DBL142"),
+                                  s("STR143"), s("DBL145"), s("DBL146"), s("STR144"),
                                   s("STR125") == QLatin1String("1") ? QStringLiteral("Y") : QStringLiteral("N"),
                                   UserId},
                                  error);
@@ -688,12 +804,12 @@ void TfrmCommDown::ReceiveWorkOrders()
             QStringLiteral("CBS123"), Gauge3, QStringLiteral("STR101"), MsgOrders,
             [this, &orders](int i, QString *error) {
                 const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
-                const auto n = [&](const char *f) { return TMAX->GetInt(QString::fromLatin1(f), i); };
                 const QString ice = s("STR122");
+                // Numbers as sent, read exactly against their columns.
                 return orders.add(
-                    {s("STR102"), n("INT103"), n("INT104"), n("INT123"), s("STR116"), s("STR115"), s("STR113"),
-                     s("STR114"), s("STR119"), s("STR105"), n("INT107"), n("INT108"),
-                     kg(TMAX->GetDbl(QStringLiteral("DBL109"), i)), Weight().dbValue(), s("STR117").left(15),
+                    {s("STR102"), s("INT103"), s("INT104"), s("INT123"), s("STR116"), s("STR115"), s("STR113"),
+                     s("STR114"), s("STR119"), s("STR105"), s("INT107"), s("INT108"),
+                     s("DBL109"), Weight().dbValue(), s("STR117").left(15),
                      s("STR118"), s("STR120"), s("STR121"),
                      (ice == QLatin1String("01") || ice == QLatin1String("1")) ? QStringLiteral("1") : QStringLiteral("2"),
                      s("STR106"), s("STR124"), s("STR125"), s("STR126")},
@@ -739,8 +855,8 @@ void TfrmCommDown::ReceiveItemGroups()
              {QStringLiteral("STR002"), QStringLiteral("000001")},
              {QStringLiteral("STR003"), QStringLiteral("999999")},
              {QStringLiteral("STR100"), QStringLiteral("S01")}},
-            QStringLiteral("CBG436_01"), Gauge5, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
-        const QVariantMap v{{"dae_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
+            QStringLiteral("CBG436_01"), Gauge5, QStringLiteral("STR101"), MsgItemGroups, [this](int i, QString *error) {
+        QVariantMap v{{"dae_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
                             {"dae_no", TMAX->GetStr(QStringLiteral("STR102"), i)},
                             {"item_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
                             {"dae_gubun", TMAX->GetStr(QStringLiteral("STR104"), i)},
@@ -761,8 +877,8 @@ void TfrmCommDown::ReceiveItemGroups()
 void TfrmCommDown::ReceiveBrands()
 {
     receive({{QStringLiteral("STR100"), QStringLiteral("S04")}}, QStringLiteral("CBG435"),
-            Gauge6, QStringLiteral("STR101"), MsgCustInfo, [this](int i, QString *error) {
-        const QVariantMap v{{"brand_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
+            Gauge6, QStringLiteral("STR101"), MsgBrands, [this](int i, QString *error) {
+        QVariantMap v{{"brand_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
                             {"brand_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
                             {"won_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
                             {"user_id", UserId}};
@@ -783,10 +899,10 @@ void TfrmCommDown::ReceiveCarcassPurchases()
     receive({{QStringLiteral("INT001"), Coop.toInt()},
              {QStringLiteral("STR002"), MpYmd()},
              {QStringLiteral("STR100"), QStringLiteral("S07")}},
-            QStringLiteral("CBJ223"), Gauge7, QStringLiteral("STR102"), MsgCustInfo, [this](int i, QString *error) {
+            QStringLiteral("CBJ223"), Gauge7, QStringLiteral("STR102"), MsgCarcass, [this](int i, QString *error) {
         const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
-        const auto d = [&](const char *f) { return TMAX->GetDbl(QString::fromLatin1(f), i); };
-        const QVariantMap v{{"gong_cd", TMAX->GetInt(QStringLiteral("INT101"), i)},
+        // Numbers as sent, read exactly against their columns.
+        QVariantMap v{{"gong_cd", s("INT101")},
                             {"gong_nm", s("STR102")},
                             {"buy_ymd", s("STR103")},
                             {"item_cd", s("STR104")},
@@ -796,10 +912,10 @@ void TfrmCommDown::ReceiveCarcassPurchases()
                             {"grade_nm", s("STR108")},
                             {"kill_ymd", s("STR109")},
                             {"meat_no", s("STR110")},
-                            {"cnt_item", TMAX->GetInt(QStringLiteral("INT111"), i)},
-                            {"work_qty", kg(d("DBL112"))},
-                            {"money1", d("DBL113")},
-                            {"money2", d("DBL114")},
+                            {"cnt_item", s("INT111")},
+                            {"work_qty", s("DBL112")},
+                            {"money1", s("DBL113")},
+                            {"money2", s("DBL114")},
                             {"class_cd", s("STR115")},
                             {"user_id", UserId}};
         if (!fitsAll("plntmeatin", QStringLiteral("지육구매 %1").arg(s("STR110")), v, error))

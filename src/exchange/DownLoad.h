@@ -73,3 +73,8 @@ private:
 // The text columns the download writes, as "table.column", with their size in characters (the server database's
 // varchar(n)). A value longer than its column is refused on both engines, naming the row and the column.
 QHash<QString, int> DownloadTextSizes();
+
+// The number columns the download writes, as "table.column", with their type as the server database declares it:
+// {0, 0} for integer (32 bits), {precision, scale} for numeric(precision, scale). A number that does not fit (past
+// the range, more decimals than the scale) is refused on both engines, naming the row and the column.
+QHash<QString, QPair<int, int>> DownloadNumberTypes();

@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 #include "platform/SqliteFunctions.h"
+#include "platform/StationClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 #include <QSqlDriver>
@@ -106,10 +108,24 @@ void recordSession(QSqlDatabase &db)
     g_sessions.insert(db.connectionName(), s);
 }
 
-// When each connection last dropped its own old marks: at its first transaction after it opened, then once an hour.
-// A run that goes on for weeks keeps an hour of them.
+// When each connection last dropped its own old marks: at its first transaction after it opened, then once an hour
+// (by this PC's monotonic clock, which no clock setting moves). A run that goes on for weeks keeps an hour of them.
 QMutex g_pruneMutex;
-QHash<QString, QDateTime> g_lastPrune;
+QHash<QString, QElapsedTimer> g_lastPrune;
+
+// The database server's clock as a commit mark's time, `secondsBack` seconds ago: UTC "yyyy-MM-ddTHH:mm:ss", which
+// orders as text. Every station stamps and drops marks by this one clock (a station PC's may be days off); an SQLite
+// database is one PC's, and SQLite's own clock is read in the statement.
+QString markTime(const QSqlDatabase &db, int secondsBack)
+{
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return QStringLiteral("to_char((clock_timestamp() - interval '%1 seconds') AT TIME ZONE 'UTC', "
+                              "'YYYY-MM-DD\"T\"HH24:MI:SS')")
+            .arg(secondsBack);
+    return QStringLiteral("strftime('%Y-%m-%dT%H:%M:%S', 'now', '-%1 seconds')").arg(secondsBack);
+}
+
+constexpr int MarkKeepDays = 7;
 
 // How many times each connection was opened: a statement prepared on an earlier opening is prepared again.
 QMutex g_generationsMutex;
@@ -150,11 +166,9 @@ bool afterOpen(QSqlDatabase &db, QString *error)
         return false;
     gatherStatistics(db, Statistics::OnOpen);
     // A commit mark is only asked about right after its commit; a run drops its own as it goes, and those a run left
-    // behind (ended before it could) are dropped after a week.
+    // behind (ended before it could) are dropped after a week, by the server's clock.
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < :before"));
-    Db::bind(q, QStringLiteral(":before"), QDateTime::currentDateTime().addDays(-7).toString(Qt::ISODate));
-    q.exec();
+    q.exec(QStringLiteral("DELETE FROM commit_marks WHERE at < ") + markTime(db, MarkKeepDays * 86400));
     return true;
 }
 
@@ -320,24 +334,29 @@ QString markHolder(const QSqlDatabase &db)
 }
 
 // The statement that writes a transaction's mark: a row of its own, under a token no other transaction has, that
-// nothing later overwrites.
-const char *const MarkInsert = "INSERT INTO commit_marks (token, holder, at) VALUES (:token, :holder, :at)";
+// nothing later overwrites, stamped by the server's clock.
+QString markInsert(const QSqlDatabase &db)
+{
+    return QStringLiteral("INSERT INTO commit_marks (token, holder, at) VALUES (:token, :holder, %1)")
+        .arg(markTime(db, 0));
+}
 
 constexpr int MarkKeepSeconds = 3600;
 
 // True when the connection's own old marks are due to be dropped (once an hour).
 bool pruneDue(const QSqlDatabase &db)
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     QMutexLocker lock(&g_pruneMutex);
     auto it = g_lastPrune.find(db.connectionName());
     if (it == g_lastPrune.end()) {
-        g_lastPrune.insert(db.connectionName(), now);
+        QElapsedTimer since;
+        since.start();
+        g_lastPrune.insert(db.connectionName(), since);
         return true;
     }
-    if (it->secsTo(now) < MarkKeepSeconds)
+    if (!it->hasExpired(qint64(MarkKeepSeconds) * 1000))
         return false;
-    *it = now;
+    it->start();
     return true;
 }
 
@@ -365,7 +384,6 @@ void bindMark(Db::Statement &q, const QSqlDatabase &db, const QString &token)
 {
     q.bind(QStringLiteral(":holder"), markHolder(db));
     q.bind(QStringLiteral(":token"), token);
-    q.bind(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
 }
 
 enum class Outcome { Committed, NotCommitted, Unknown };
@@ -454,6 +472,15 @@ bool Db::open(const DbSettings &s, QString *error)
     const bool opened = openProgramConnection(db);
     if (error)
         *error = g_openError;
+    return opened;
+}
+
+bool Db::openConnection(QSqlDatabase db, QString *error)
+{
+    QString why;
+    const bool opened = db.connectionName() != QLatin1String(ConnectionName) && reopen(db, &why);
+    if (error)
+        *error = opened ? QString() : why;
     return opened;
 }
 
@@ -734,7 +761,7 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         QSqlQuery ins(db);
         ins.prepare(QStringLiteral("INSERT INTO schema_steps (step, applied_at) VALUES (:step, :at)"));
         ins.bindValue(QStringLiteral(":step"), step);
-        ins.bindValue(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
+        ins.bindValue(QStringLiteral(":at"), StationClock::now().toString(Qt::ISODate));
         if (!ins.exec()) {
             const QSqlError e = ins.lastError();
             db.rollback();
@@ -800,9 +827,9 @@ bool DbTransaction::pruneMarks(QString *error)
 {
     if (!pruneDue(m_db))
         return true;
-    Db::Statement prune(m_db, QStringLiteral("DELETE FROM commit_marks WHERE holder = :holder AND at < :before"));
+    Db::Statement prune(m_db, QStringLiteral("DELETE FROM commit_marks WHERE holder = :holder AND at < ")
+                                  + markTime(m_db, MarkKeepSeconds));
     prune.bind(QStringLiteral(":holder"), markHolder(m_db));
-    prune.bind(QStringLiteral(":before"), QDateTime::currentDateTime().addSecs(-MarkKeepSeconds).toString(Qt::ISODate));
     if (prune.exec())
         return true;
     if (error)
@@ -851,7 +878,7 @@ bool DbTransaction::lockScopes(const QList<DbLock> &locks, QString *error)
         return true;
     const bool mark = m_mark.isEmpty();
     const QString select = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
-    Db::Statement q(m_db, mark ? QStringLiteral("WITH m AS (%1 RETURNING 1) %2 FROM m").arg(QLatin1String(MarkInsert), select)
+    Db::Statement q(m_db, mark ? QStringLiteral("WITH m AS (%1 RETURNING 1) %2 FROM m").arg(markInsert(m_db), select)
                                : select);
     for (int i = 0; i < keys.size(); ++i)
         q.bind(QStringLiteral(":k%1").arg(i), keys[i]);
@@ -897,7 +924,7 @@ bool DbTransaction::takeIdentity(QString *error)
     if (!m_mark.isEmpty())
         return true;
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Db::Statement q(m_db, QLatin1String(MarkInsert));
+    Db::Statement q(m_db, markInsert(m_db));
     bindMark(q, m_db, token);
     if (!q.exec()) {
         *error = Db::errorText(q.lastError());
@@ -1133,7 +1160,7 @@ bool Db::DeferredDurability::durableCommit(QString *error)
                                             " ON CONFLICT (holder) DO UPDATE SET at = excluded.at"));
         mark.bind(QStringLiteral(":holder"),
                   (QSysInfo::machineHostName().left(40) + QLatin1Char('/') + m_db.connectionName()).left(60));
-        mark.bind(QStringLiteral(":at"), QDateTime::currentDateTime().toString(Qt::ISODate));
+        mark.bind(QStringLiteral(":at"), StationClock::now().toString(Qt::ISODate));
         ok = mark.exec();
         if (!ok)
             why = errorText(mark.lastError());

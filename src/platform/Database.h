@@ -36,6 +36,11 @@ void close();
 DbEngine engine();
 inline bool isPostgres() { return engine() == DbEngine::PostgreSQL; }
 
+// Opens a closed connection to the program's database other than the program's own (another station's, say) and
+// sets it up as every open does: the SQLite functions, the schema steps it lacks, the commit marks of a week ago
+// dropped. Its statements are forgotten (forgetStatements) before it is closed or removed.
+bool openConnection(QSqlDatabase db, QString *error = nullptr);
+
 // The database in use as the administrator names it: the SQLite file's full path, or "PostgreSQL host:port/name".
 QString location();
 

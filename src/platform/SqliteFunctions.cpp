@@ -1,13 +1,15 @@
 #include "platform/SqliteFunctions.h"
+#include "platform/StationClock.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
 
 namespace {
-// sysdate(): the local date and time, as PostgreSQL's sysdate() gives it (timestamp(0)).
+// sysdate(): the local date and time, as PostgreSQL's sysdate() gives it (timestamp(0)); an SQLite database is
+// this PC's, and so is its clock.
 void sysdateFn(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    const QByteArray s = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    const QByteArray s = StationClock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
     sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
 }
 

@@ -33,7 +33,8 @@ enum class Unpacked { Whole, TooLarge, Cut, Damaged, Unknown };
 
 // The answer as sent, its Content-Encoding undone here (not by Qt, whose refusal of an answer that expands too far
 // looks like any damaged stream): at most maxBytes of it, so a small answer that expands past the bound (a gzip
-// bomb) is refused as too large as soon as it passes.
+// bomb) is refused as too large as soon as it passes. A gzip answer may come in several members, read one after
+// another as gzip reads them; anything else after the compressed data is damage.
 Unpacked unpack(const QByteArray &encoding, const QByteArray &in, qint64 maxBytes, QByteArray *out)
 {
     const QByteArray e = encoding.trimmed().toLower();
@@ -45,6 +46,7 @@ Unpacked unpack(const QByteArray &encoding, const QByteArray &in, qint64 maxByte
         return Unpacked::Unknown;
     // gzip and zlib streams are told apart by their header; "deflate" is sometimes sent without one.
     const bool zlibHeader = in.size() >= 2 && (uchar(in[0]) & 0x0F) == 8 && (uchar(in[0]) * 256 + uchar(in[1])) % 31 == 0;
+    const bool gzipHeader = in.size() >= 2 && uchar(in[0]) == 0x1f && uchar(in[1]) == 0x8b;
     const int windowBits = e == "deflate" && !zlibHeader ? -MAX_WBITS : MAX_WBITS + 32;
     z_stream z{};
     if (inflateInit2(&z, windowBits) != Z_OK)
@@ -53,24 +55,34 @@ Unpacked unpack(const QByteArray &encoding, const QByteArray &in, qint64 maxByte
     z.avail_in = uInt(in.size());
     out->clear();
     char chunk[16384];
-    int rc = Z_OK;
     Unpacked outcome = Unpacked::Damaged;
-    while (rc == Z_OK) {
+    for (;;) {
         z.next_out = reinterpret_cast<Bytef *>(chunk);
         z.avail_out = uInt(sizeof chunk);
-        rc = inflate(&z, Z_NO_FLUSH);
+        const int rc = inflate(&z, Z_NO_FLUSH);
         const qsizetype got = qsizetype(sizeof chunk) - qsizetype(z.avail_out);
         if (out->size() + got > maxBytes) {
-            rc = Z_OK;
-            outcome = Unpacked::TooLarge;
+            outcome = Unpacked::TooLarge;  // all members together count against the bound
             break;
         }
         out->append(chunk, got);
+        if (rc == Z_OK)
+            continue;
+        if (rc == Z_BUF_ERROR) {
+            outcome = Unpacked::Cut;  // the input ended before the stream did
+            break;
+        }
+        if (rc != Z_STREAM_END)
+            break;  // damaged
+        if (z.avail_in == 0) {
+            outcome = Unpacked::Whole;
+            break;
+        }
+        // gzip reads members one after another; bytes after a stream that do not begin a member are damage.
+        const uchar *next = z.next_in;
+        if (!gzipHeader || next[0] != 0x1f || (z.avail_in > 1 && next[1] != 0x8b) || inflateReset(&z) != Z_OK)
+            break;
     }
-    if (rc == Z_STREAM_END)
-        outcome = Unpacked::Whole;
-    else if (rc == Z_BUF_ERROR)
-        outcome = Unpacked::Cut;  // the input ended before the stream did
     inflateEnd(&z);
     if (outcome != Unpacked::Whole)
         out->clear();

@@ -119,6 +119,31 @@ class TestDownload : public QObject {
     }
     static void press(TfrmCommDown &f) { QTest::mouseClick(f.DataDownLoad, Qt::LeftButton); }
 
+    // The fixtures copied into `to`, the first row of the service's first reply with the field set to value.
+    bool changeFirstRow(QTemporaryDir &to, const QString &service, const QString &field, const QJsonValue &value)
+    {
+        const QDir from(fixtures());
+        for (const QString &name : from.entryList(QDir::Files))
+            if (!QFile::copy(from.filePath(name), to.filePath(name)))
+                return false;
+        QFile f(to.filePath(service + ".json"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QJsonArray replies = doc["replies"].toArray();
+        QJsonObject first = replies[0].toObject();
+        QJsonArray rowsOf = first["rows"].toArray();
+        QJsonObject row = rowsOf[0].toObject();
+        row[field] = value;
+        rowsOf[0] = row;
+        first["rows"] = rowsOf;
+        replies[0] = first;
+        doc["replies"] = replies;
+        TestSupport::writeFile(to.filePath(service + ".json"), QJsonDocument(doc).toJson());
+        return true;
+    }
+
     void dropTestIndexes()
     {
         QSqlQuery q(Db::connection());
@@ -681,7 +706,7 @@ private Q_SLOTS:
             << QStringList{"2|2|OLD"} << 1 << QStringList{} << "";
         QTest::newRow("items: the second item of the first group fails, no later group is asked")
             << "Item_Chk" << QStringList{"CREATE UNIQUE INDEX ux_test_item ON plntitem (nm_pum)"}
-            << "공통코드 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT cd_item FROM plntitem" << QStringList{} << 1
+            << "품명 항목을 수신하는 중 오류가 발생 하였습니다." << "SELECT cd_item FROM plntitem" << QStringList{} << 1
             << QStringList{} << "";
         QTest::newRow("customers: the second kind fails, the third is still asked")
             << "Cust_Chk"
@@ -691,7 +716,7 @@ private Q_SLOTS:
             << QStringList{"1000001|1", "1000002|1", "3001|3", "9999999|2"} << 3 << QStringList{} << "";
         const QString long101 = QString(101, QChar(0xAC00));  // 101 Hangul syllables
         QTest::newRow("items: a long name past its column, no later group is asked")
-            << "Item_Chk" << QStringList{} << "공통코드 항목을 수신하는 중 오류가 발생 하였습니다."
+            << "Item_Chk" << QStringList{} << "품명 항목을 수신하는 중 오류가 발생 하였습니다."
             << "SELECT cd_item FROM plntitem" << QStringList{} << 1 << QStringList{"CBG123", "STR103", long101}
             << "품목 100001: nm_item_l의 값이 101자로, 칸의 크기(100자)를 넘습니다.";
         QTest::newRow("customers: a long name in the first kind, the others still come")
@@ -704,7 +729,7 @@ private Q_SLOTS:
             << "SELECT mp_seq FROM plnt100" << QStringList{} << 1 << QStringList{"CBS123", "STR114", long101}
             << "작업지시 20260315 1-1: item_nm의 값이 101자로, 칸의 크기(100자)를 넘습니다.";
         QTest::newRow("carcass purchases: a carcass number past its column")
-            << "MeatIn_Chk" << QStringList{} << "거래처코드정보항목을 수신하는 중 오류가 발생 하였습니다."
+            << "MeatIn_Chk" << QStringList{} << "지육구매 항목을 수신하는 중 오류가 발생 하였습니다."
             << "SELECT meat_no FROM plntmeatin" << QStringList{} << 1
             << QStringList{"CBJ223", "STR110", "123456789012345678901"}
             << "지육구매 123456789012345678901: meat_no의 값이 21자로, 칸의 크기(20자)를 넘습니다.";
@@ -726,22 +751,7 @@ private Q_SLOTS:
         QTemporaryDir changed;
         QString from = fixtures();
         if (!reply.isEmpty()) {
-            for (const QString &name : QDir(from).entryList(QDir::Files))
-                QVERIFY(QFile::copy(QDir(from).filePath(name), changed.filePath(name)));
-            QFile f(changed.filePath(reply[0] + ".json"));
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
-            f.close();
-            QJsonArray replies = doc["replies"].toArray();
-            QJsonObject first = replies[0].toObject();
-            QJsonArray rowsOf = first["rows"].toArray();
-            QJsonObject row = rowsOf[0].toObject();
-            row[reply[1]] = reply[2];
-            rowsOf[0] = row;
-            first["rows"] = rowsOf;
-            replies[0] = first;
-            doc["replies"] = replies;
-            TestSupport::writeFile(changed.filePath(reply[0] + ".json"), QJsonDocument(doc).toJson());
+            QVERIFY(changeFirstRow(changed, reply[0], reply[1], reply[2]));
             from = changed.path();
         }
         QVERIFY(server.startForStation(from, envPath()));
@@ -765,6 +775,109 @@ private Q_SLOTS:
         QCOMPARE(asked, calls);
         QCOMPARE(rows(BrandSql), BrandRows);
         QCOMPARE(savedDate(), QStringLiteral("20260315"));
+    }
+
+    // A number the central server sends is read exactly and checked against its column before the kind is written:
+    // one that does not fit (past an integer's 32 bits or numeric(12,3)'s nine digits before the point, more decimals
+    // than the column keeps) is refused as an over-long text is, naming the row and the column, alike on both
+    // engines; the kind's rows are not stored. The largest value that fits is stored exactly; an integer column takes
+    // the number cut toward zero.
+    void numbersPastTheirColumns_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("stored");  // what sql reads when the number fits
+        QTest::addColumn<QString>("reason");  // the refusal's second line; empty: the number fits
+        const QString qtyBox = "SELECT CAST(qty_box AS VARCHAR) FROM plntitem WHERE cd_item = '100001'";
+        const QString wegEach = "SELECT CAST(weg_each AS VARCHAR) FROM plntitem WHERE cd_item = '100001'";
+        const QString intRange = "이 칸의 범위(-2147483648 ~ 2147483647)를 넘습니다.";
+        const QString kgRange = "이 칸의 범위(-999999999.999 ~ 999999999.999)를 넘습니다.";
+        const auto item = [&](const char *name, const char *field, double value, const QString &sql,
+                              const QString &stored, const QString &reason) {
+            QTest::newRow(name) << "Item_Chk" << "CBG123" << field << value << sql << stored << reason;
+        };
+        item("items: quantity 1e20", "DBL120", 1e20, qtyBox, "", "품목 100001: qty_box의 값(1e+20)" + intRange);
+        item("items: quantity 3e9", "DBL120", 3e9, qtyBox, "", "품목 100001: qty_box의 값(3e+09)" + intRange);
+        item("items: quantity 5e9", "DBL120", 5e9, qtyBox, "", "품목 100001: qty_box의 값(5e+09)" + intRange);
+        item("items: quantity -3e9", "DBL120", -3e9, qtyBox, "", "품목 100001: qty_box의 값(-3e+09)" + intRange);
+        item("items: quantity 1e13", "DBL120", 1e13, qtyBox, "", "품목 100001: qty_box의 값(1e+13)" + intRange);
+        item("items: the largest quantity", "DBL120", 2147483647, qtyBox, "2147483647", "");
+        item("items: the smallest quantity, cut toward zero", "DBL120", -2147483648.9, qtyBox, "-2147483648", "");
+        item("items: production number 1e13", "DBL145", 1e13, "SELECT prod_no FROM plntitem", "",
+             "품목 100001: prod_no의 값(1e+13)" + intRange);
+        item("items: weight 1e13", "DBL136", 1e13, wegEach, "", "품목 100001: weg_each의 값(1e+13)" + kgRange);
+        item("items: weight 1e20", "DBL136", 1e20, wegEach, "", "품목 100001: weg_each의 값(1e+20)" + kgRange);
+        item("items: weight of ten digits", "DBL136", 1e9, wegEach, "", "품목 100001: weg_each의 값(1e+09)" + kgRange);
+        item("items: weight past the gram", "DBL146", 2.3455, "SELECT pee_weg FROM plntitem", "",
+             "품목 100001: pee_weg의 값(2.3455)이 칸의 소수 자릿수(3자리)를 넘습니다.");
+        item("items: the largest weight", "DBL136", 999999999.999, wegEach, "999999999.999", "");
+        item("items: the smallest weight", "DBL136", -999999999.999, wegEach, "-999999999.999", "");
+        QTest::newRow("work orders: weight 1e13")
+            << "Meat_Chk" << "CBS123" << "DBL109" << 1e13 << "SELECT weg_item FROM plnt100" << ""
+            << "작업지시 20260315 1-1: weg_item의 값(1e+13)" + kgRange;
+        QTest::newRow("work orders: the largest weight")
+            << "Meat_Chk" << "CBS123" << "DBL109" << 999999999.999
+            << "SELECT CAST(weg_item AS VARCHAR) FROM plnt100 WHERE mp_seq = 1" << "999999999.999" << "";
+        QTest::newRow("carcass purchases: weight 5e9")
+            << "MeatIn_Chk" << "CBJ223" << "DBL112" << 5e9 << "SELECT work_qty FROM plntmeatin" << ""
+            << "지육구매 0012: work_qty의 값(5e+09)" + kgRange;
+        QTest::newRow("carcass purchases: amount 1e13")
+            << "MeatIn_Chk" << "CBJ223" << "DBL113" << 1e13 << "SELECT money1 FROM plntmeatin" << ""
+            << "지육구매 0012: money1의 값(1e+13)이 칸의 범위(-9999999999999.99 ~ 9999999999999.99)를 넘습니다.";
+        QTest::newRow("carcass purchases: amount past the cent")
+            << "MeatIn_Chk" << "CBJ223" << "DBL114" << 0.125 << "SELECT money2 FROM plntmeatin" << ""
+            << "지육구매 0012: money2의 값(0.125)이 칸의 소수 자릿수(2자리)를 넘습니다.";
+        QTest::newRow("carcass purchases: the largest amount")
+            << "MeatIn_Chk" << "CBJ223" << "DBL113" << 9999999999999.99
+            << "SELECT CAST(money1 AS VARCHAR) FROM plntmeatin WHERE meat_no = '0012'" << "9999999999999.99" << "";
+    }
+    void numbersPastTheirColumns()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, service);
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QFETCH(QString, sql);
+        QFETCH(QString, stored);
+        QFETCH(QString, reason);
+        QTemporaryDir changed;
+        QVERIFY(changeFirstRow(changed, service, field, value));
+        QVERIFY(server.startForStation(changed.path(), envPath()));
+        TfrmCommDown f;
+        f.show();
+        f.edtMpYmd->setDate(QDate(2026, 3, 15));
+        tick(f, {check});
+        press(f);
+        const QStringList lines = DialogScript::shownLines();
+        if (reason.isEmpty()) {
+            QCOMPARE(lines, Complete);
+            QCOMPARE(rows(sql), QStringList{stored});
+            return;
+        }
+        const QString heading = check == "Item_Chk"   ? "품명 항목을 수신하는 중 오류가 발생 하였습니다."
+                                : check == "Meat_Chk" ? "지시작업 항목을 수신하는 중 오류가 발생 하였습니다."
+                                                      : "지육구매 항목을 수신하는 중 오류가 발생 하였습니다.";
+        QCOMPARE(lines, (QStringList{heading, reason} + Missed));
+        QCOMPARE(rows(sql), QStringList{});  // nothing of the kind is stored
+    }
+
+    // The types the download checks numbers against are the server database's own.
+    void numberTypesAreTheSchemas()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("postgres"))
+            QSKIP("SQLite keeps no numeric precision");
+        const QStringList schema = rows(
+            "SELECT table_name || '.' || column_name, CASE WHEN data_type = 'integer' THEN '0,0' ELSE "
+            "numeric_precision || ',' || numeric_scale END FROM information_schema.columns "
+            "WHERE data_type IN ('integer', 'numeric') AND table_name IN ('plntitem', 'plntmeatin', 'plnt100')");
+        const QHash<QString, QPair<int, int>> types = DownloadNumberTypes();
+        for (auto it = types.begin(); it != types.end(); ++it)
+            QVERIFY2(schema.contains(QStringLiteral("%1|%2,%3").arg(it.key()).arg(it->first).arg(it->second)),
+                     qPrintable(it.key()));
     }
 
     // A database file the station may not write: every kind fails alike; the operator gets one box, saying so in

@@ -5,6 +5,7 @@
 #include "common/MPLIB.h"
 #include "platform/Database.h"
 #include "platform/PasswordHash.h"
+#include "platform/StationClock.h"
 #include "ThrowawayServer.h"
 
 #include <QApplication>
@@ -33,6 +34,37 @@ class TestDatabase : public QObject {
         return link;
     }
 
+    // The database server's clock as a commit mark's time, `secondsBack` seconds ago (SQLite: this PC's).
+    static QString serverMarkTime(int secondsBack)
+    {
+        return TestSupport::scalar(Db::isPostgres()
+                                       ? "SELECT to_char((clock_timestamp() - make_interval(secs => :s)) AT TIME ZONE "
+                                         "'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS')"
+                                       : "SELECT strftime('%Y-%m-%dT%H:%M:%S', 'now', '-' || :s || ' seconds')",
+                                   {{"s", secondsBack}})
+            .toString();
+    }
+
+    // Another station opens the program's database (past any link of the test) as the program does, its PC's clock
+    // `days` off; the saving station's clock is `ownDays` off again afterwards.
+    static QString anotherStationOpens(int days, int ownDays)
+    {
+        const QString name = QStringLiteral("another_station");
+        QString error;
+        {
+            QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
+            if (Db::isPostgres())
+                c.setPort(qEnvironmentVariableIntValue("KALVOR_TEST_PG_PORT"));
+            StationClock::setOffset(qint64(days) * 86400);
+            Db::openConnection(c, &error);
+            StationClock::setOffset(qint64(ownDays) * 86400);
+            Db::forgetStatements(name);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return error;
+    }
+
 private Q_SLOTS:
     void initTestCase_data() { TestSupport::addEngineRows(); }
     void init()
@@ -44,6 +76,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        StationClock::setOffset(0);
         if (db && db->ok() && Db::isPostgres()) {  // the database is kept between tests; a test's link is gone
             db->reopenThrough(quint16(qEnvironmentVariableIntValue("KALVOR_TEST_PG_PORT")));
             QSqlQuery(Db::connection()).exec("DROP TABLE IF EXISTS lost_slow");
@@ -377,7 +410,7 @@ private Q_SLOTS:
         // A connection drops its own marks older than an hour (at its first save after it opened, then hourly);
         // another program's, and its own recent ones, stay.
         const QString holder = TestSupport::scalar("SELECT holder FROM commit_marks ORDER BY at DESC LIMIT 1").toString();
-        const QString old = QDateTime::currentDateTime().addSecs(-7200).toString(Qt::ISODate);
+        const QString old = serverMarkTime(7200);
         QVERIFY(TestSupport::exec("INSERT INTO commit_marks (token, holder, at) VALUES ('own-old', :h, :old),"
                                   " ('other-old', 'another program', :old)",
                                   {{"h", holder}, {"old", old}}));
@@ -571,15 +604,65 @@ private Q_SLOTS:
     }
 
     // A commit mark is only asked about right after its commit: a station opening the database drops those of a week
-    // ago, another connection's fresh one stays.
+    // ago, another connection's fresh one stays. The week is the database server's, whatever the station's clock says.
+    void oldCommitMarksAreDroppedAtOpen_data()
+    {
+        QTest::addColumn<int>("days");  // the opening station's clock, days off
+        QTest::newRow("station clock right") << 0;
+        QTest::newRow("station clock 8 days ahead") << 8;
+        QTest::newRow("station clock 8 days behind") << -8;
+    }
     void oldCommitMarksAreDroppedAtOpen()
     {
-        const QString now = QDateTime::currentDateTime().toString(Qt::ISODate);
-        const QString old = QDateTime::currentDateTime().addDays(-8).toString(Qt::ISODate);
+        QFETCH(int, days);
         QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) VALUES ('old', 'x', :old), ('new', 'y', :now)",
-                                  {{"old", old}, {"now", now}}));
+                                  {{"old", serverMarkTime(8 * 86400)}, {"now", serverMarkTime(60)}}));
         Db::connection().close();
+        StationClock::setOffset(qint64(days) * 86400);
         QCOMPARE(TestSupport::rows("SELECT holder FROM commit_marks WHERE holder IN ('old', 'new')"), QStringList{"new"});
+    }
+
+    // Station clocks may be days off. A save whose commit's answer was lost is settled by its mark while another
+    // station opens the database (and drops the marks of a week ago): with that station's clock 8 days ahead, or the
+    // saving station's own clock 8 days behind, the stored save is still told as saved.
+    void aLostSaveIsSettledWhateverTheStationClocks_data()
+    {
+        QTest::addColumn<TestSupport::LostAt>("lostAt");
+        QTest::addColumn<int>("ownDays");    // the saving station's clock, days off
+        QTest::addColumn<int>("otherDays");  // the clock of the station that opens during the wait
+        for (const auto &[kind, at] : {std::pair{"answer lost after the commit", TestSupport::LostAt::SeamAfterCommit},
+                                       std::pair{"link cut after the server committed", TestSupport::LostAt::LinkAfterCommit},
+                                       std::pair{"connection lost before the commit", TestSupport::LostAt::SeamBeforeCommit}}) {
+            QTest::addRow("%s, other station 8 days ahead", kind) << at << 0 << 8;
+            QTest::addRow("%s, own clock 8 days behind", kind) << at << -8 << 0;
+        }
+    }
+    void aLostSaveIsSettledWhateverTheStationClocks()
+    {
+        QFETCH(int, ownDays);
+        QFETCH(int, otherDays);
+        KALVOR_LOST_ANSWER(lost, *db);
+        StationClock::setOffset(qint64(ownDays) * 86400);
+        QStringList opened;  // what the other station's open said, once per wait
+        Db::setDatabaseWait([&](const QString &) { opened << anotherStationOpens(otherDays, ownDays); });
+        QString err;
+        bool ok = false;
+        {
+            DbTransaction a;
+            QVERIFY(a.begin());
+            QVERIFY(a.lockScope("plntuser", "clock"));
+            QVERIFY(TestSupport::exec("INSERT INTO plntuser (user_id, user_nm) VALUES ('C1', 'clock')"));
+            lost.arm(1);
+            ok = a.commit(&err);
+            QVERIFY(lost.happened());
+        }
+        Db::setDatabaseWait({});
+        QVERIFY(!opened.isEmpty());
+        for (const QString &heard : std::as_const(opened))
+            QCOMPARE(heard, QString());
+        QCOMPARE(ok, lost.landed());
+        QCOMPARE(err, ok ? QString() : Db::notSavedText());
+        QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plntuser WHERE user_id = 'C1'").toInt(), ok ? 1 : 0);
     }
 
     // A save that sits in its transaction past the server's bound is ended by the server: the operator reads that it

@@ -78,7 +78,8 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 30000);  // never a frozen station
     }
 
-    // A compressed answer is read; one whose compressed stream ends early or is damaged is refused in Korean.
+    // A compressed answer is read, also one in several gzip members; one whose compressed stream ends early, is
+    // damaged or is followed by bytes that are no member is refused in Korean.
     void compressedAnswers_data()
     {
         QTest::addColumn<QString>("mode");
@@ -86,6 +87,9 @@ private Q_SLOTS:
         QTest::newRow("whole") << "!gzip" << "";
         QTest::newRow("cut off halfway") << "!gzipcut" << "이력제 응답을 읽을 수 없습니다: 응답이 중간에 끊겼습니다.";
         QTest::newRow("damaged") << "!gzipbad" << "이력제 응답을 읽을 수 없습니다: 압축된 응답이 손상되었습니다.";
+        QTest::newRow("in two gzip members") << "!gzip2" << "";
+        QTest::newRow("a member followed by bytes that are no member")
+            << "!gzipjunk" << "이력제 응답을 읽을 수 없습니다: 압축된 응답이 손상되었습니다.";
     }
     void compressedAnswers()
     {
@@ -114,6 +118,8 @@ private Q_SLOTS:
         QTest::newRow("3 MB from 3 KB of gzip") << "!gzipbig3000000" << 1024 << false;
         QTest::newRow("a gzip bomb: 50 MB from 49 KB") << "!gzipbig50000000" << 1024 << false;
         QTest::newRow("50 KB from gzip under the default bound") << "!gzipbig50000" << 1024 << true;
+        QTest::newRow("two members of 600 KB each, each under the bound") << "!gzip2big1200000" << 1024 << false;
+        QTest::newRow("two members of 25 KB each under the default bound") << "!gzip2big50000" << 1024 << true;
     }
     void answerSizeBound()
     {

@@ -13,7 +13,9 @@
 // answer "0|Y|" sent gzip-compressed (Content-Encoding: gzip), "!gzipcut" the same with its compressed stream cut
 // off halfway (the length says what was sent), "!gzipbad" the same with bytes of its compressed data overwritten,
 // "!gzipbig<N>" the answer of "!big<N>" sent gzip-compressed (a few
-// KB that expand to N bytes).
+// KB that expand to N bytes), "!gzip2" the answer of "!gzip" split into two gzip members, "!gzipjunk" the answer of
+// "!gzip" followed by bytes that are no gzip member, "!gzip2big<N>" the answer of "!big<N>" split into two members
+// of half its size each.
 // --delay: every answer is sent MS milliseconds late (the calls are handled side by side).
 // --account: a call with another id or password gets a SOAP fault "login failed".
 // --ns: the namespace the operation must be in (default http://tempuri.org/); SOAPAction must be the
@@ -237,6 +239,19 @@ private:
                     whole[i] = char(0xFF);
             response = httpResponse(200, "text/xml; charset=utf-8",
                                     answer == QLatin1String("!gzipcut") ? whole.left(whole.size() / 2) : whole, true,
+                                    "\r\nContent-Encoding: gzip");
+        } else if (answer == QLatin1String("!gzip2") || answer == QLatin1String("!gzipjunk")) {
+            const QByteArray body = soapEnvelope("<GetAnimalInfoResponse xmlns=\"" + xmlEscape(cfg.ns)
+                                                 + "\"><GetAnimalInfoResult>0|Y|</GetAnimalInfoResult>"
+                                                   "</GetAnimalInfoResponse>");
+            const qsizetype half = body.size() / 2;
+            const QByteArray sent = answer == QLatin1String("!gzip2") ? gzip(body.left(half)) + gzip(body.mid(half))
+                                                                      : gzip(body) + QByteArray("junk after the member");
+            response = httpResponse(200, "text/xml; charset=utf-8", sent, true, "\r\nContent-Encoding: gzip");
+        } else if (answer.startsWith(QLatin1String("!gzip2big"))) {
+            const QByteArray body = bigAnswer(answer.mid(9).toLongLong());
+            const qsizetype half = body.size() / 2;
+            response = httpResponse(200, "text/xml; charset=utf-8", gzip(body.left(half)) + gzip(body.mid(half)), true,
                                     "\r\nContent-Encoding: gzip");
         } else if (answer.startsWith(QLatin1String("!gzipbig")))
             response = httpResponse(200, "text/xml; charset=utf-8", gzip(bigAnswer(answer.mid(8).toLongLong())), true,
