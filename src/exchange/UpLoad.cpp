@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <stdexcept>
 
 using namespace UpLoadShared;
