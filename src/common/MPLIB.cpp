@@ -8,6 +8,7 @@
 #include "platform/PasswordHash.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -50,16 +51,19 @@ bool DbFailureShownOnce::knownFailure() const { return !g_shownOnce.isEmpty(); }
 
 void ShowMsg(const QString &line1, const QColor &colour1, const QString &line2, const QColor &colour2)
 {
-    // An engine's text whose cause is known gets a first line that says it in Korean (with the message's code).
-    const QString headline = Db::failureHeadline(line2);
+    // An engine's text whose cause is known is told in Korean, both lines (the first with the message's code);
+    // the engine's own words go to the log.
+    QString detail;
+    const QString headline = Db::failureHeadline(line2, &detail);
     if (!headline.isEmpty()) {
+        qWarning().noquote() << "database:" << line1 << "--" << line2;
         if (g_onceDepth > 0) {
             if (g_shownOnce.contains(headline))
                 return;
             g_shownOnce << headline;
         }
         const qsizetype code = line1.lastIndexOf(QLatin1String(" -- ["));
-        askBox(QStringLiteral("2"), code < 0 ? headline : headline + line1.mid(code), Qt::red, line2, colour2);
+        askBox(QStringLiteral("2"), code < 0 ? headline : headline + line1.mid(code), Qt::red, detail, colour2);
         return;
     }
     askBox(QStringLiteral("2"), line1, colour1, line2, colour2);

@@ -11,6 +11,8 @@
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QStyleOptionToolButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
@@ -128,6 +130,34 @@ void ScreenFit::touchMessageBox(QWidget *box)
         b->setMinimumSize(120, 56);
 }
 
+namespace {
+// The calendar's year - and +, drawn rather than typed (the font's minus is a short thin dash beside its plus):
+// bars of one length and thickness, in the colour a caption would have (grey while disabled).
+class SignButton : public QToolButton {
+public:
+    SignButton(bool plus, QWidget *parent) : QToolButton(parent), m_plus(plus) {}
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        QToolButton::paintEvent(e);
+        QStyleOptionToolButton o;
+        initStyleOption(&o);
+        const QColor ink = o.palette.color(QPalette::ButtonText);
+        constexpr int Length = 24, Stroke = 4;
+        const QRect sign(QPoint(0, 0), QSize(Length, Length));
+        const QPoint at = rect().center() - sign.center();
+        QPainter p(this);
+        p.fillRect(at.x(), at.y() + (Length - Stroke) / 2, Length, Stroke, ink);
+        if (m_plus)
+            p.fillRect(at.x() + (Length - Stroke) / 2, at.y(), Stroke, Length, ink);
+    }
+
+private:
+    bool m_plus;
+};
+}
+
 void ScreenFit::touchCalendar(QDateTimeEdit *field)
 {
     QCalendarWidget *cal = field->calendarWidget();  // the field's drop-down calendar, made now
@@ -164,20 +194,17 @@ void ScreenFit::touchCalendar(QDateTimeEdit *field)
         QObject::disconnect(yearButton, nullptr, cal, nullptr);
         yearButton->setAttribute(Qt::WA_TransparentForMouseEvents);
         yearButton->setFocusPolicy(Qt::NoFocus);
-        QFont bold = f;
-        bold.setBold(true);
-        auto yearStep = [&](const char *name, const QString &caption) {
-            auto *b = new QToolButton(bar);
+        auto yearStep = [&](const char *name, const QString &sign, bool plus) {
+            auto *b = new SignButton(plus, bar);
             b->setObjectName(QLatin1String(name));
-            b->setText(caption);
-            b->setFont(bold);
+            b->setAccessibleName(sign);
             b->setAutoRaise(true);
             b->setFocusPolicy(Qt::NoFocus);
             b->setMinimumSize(TouchTarget, TouchTarget);
             return b;
         };
-        QToolButton *prev = yearStep("btnPrevYear", QStringLiteral("－"));
-        QToolButton *next = yearStep("btnNextYear", QStringLiteral("＋"));
+        QToolButton *prev = yearStep("btnPrevYear", QStringLiteral("－"), false);
+        QToolButton *next = yearStep("btnNextYear", QStringLiteral("＋"), true);
         barLayout->insertWidget(barLayout->indexOf(yearButton), prev);
         barLayout->insertWidget(barLayout->indexOf(yearButton) + 1, next);
         QObject::connect(prev, &QToolButton::clicked, cal, &QCalendarWidget::showPreviousYear);

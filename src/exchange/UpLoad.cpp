@@ -21,7 +21,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <stdexcept>
 
 using namespace UpLoadShared;
@@ -139,8 +138,9 @@ void TfrmCommUp::DataDownLoadClick()
             SendSeq = 0;
             for (auto &u : m_unsent)
                 u.clear();
-            m_emptyKinds.clear();
-            m_kindsRun = m_advised = 0;
+            m_outcome.fill(Outcome::NotRun);
+            m_zeroSummary = false;
+            m_advised = 0;
             using Sender = void (TfrmCommUp::*)();
             static constexpr std::array<Sender, 12> senders{
                 &TfrmCommUp::SendSpecialMeat,      &TfrmCommUp::SendRibPieces,        &TfrmCommUp::SendSemiProducts,
@@ -149,8 +149,10 @@ void TfrmCommUp::DataDownLoadClick()
                 &TfrmCommUp::SendCowFoot,          &TfrmCommUp::SendReturns,          &TfrmCommUp::SendConversions};
             for (int i = 0; i < 12; ++i)
                 if (m_checks[i]->isEnabled() && m_checks[i]->isChecked()) {
-                    ++m_kindsRun;
+                    m_outcome[i] = Outcome::Running;
                     (this->*senders[i])();
+                    if (m_outcome[i] == Outcome::Running)
+                        m_outcome[i] = Outcome::Failed;
                 }
         },
         [this](bool) { reportUnsent(); });
@@ -169,7 +171,7 @@ void TfrmCommUp::progress(QProgressBar *gauge, int row, int rows)
 
 void TfrmCommUp::nothingToSend(int kind, bool advise)
 {
-    m_emptyKinds << Captions.at(kind - 1);
+    m_outcome[kind - 1] = Outcome::Empty;
     if (advise && !TransOkInclud->isChecked()) {
         ++m_advised;
         msg(MsgNothing, MsgNothing2);
@@ -178,8 +180,13 @@ void TfrmCommUp::nothingToSend(int kind, bool advise)
 
 void TfrmCommUp::summarySentEmpty()
 {
-    m_emptyKinds << Captions.at(4) + QStringLiteral("(0으로 전송)");
+    m_outcome[4] = Outcome::Empty;
+    m_zeroSummary = true;
 }
+
+void TfrmCommUp::sent(int kind) { m_outcome[kind - 1] = Outcome::Sent; }
+
+void TfrmCommUp::heldBack(int kind) { m_outcome[kind - 1] = Outcome::HeldBack; }
 
 void TfrmCommUp::notSent(int kind, const QString &reason)
 {
@@ -192,8 +199,19 @@ void TfrmCommUp::notSent(int kind, const QString &reason)
 
 void TfrmCommUp::reportUnsent()
 {
-    QStringList parts;
+    QStringList failed, unsent, sentKinds, empty;
+    int run = 0;
     for (int i = 0; i < 12; ++i) {
+        const Outcome o = m_outcome[i];
+        if (o == Outcome::NotRun)
+            continue;
+        ++run;
+        if (o == Outcome::Failed)
+            failed << Captions.at(i);
+        else if (o == Outcome::Sent)
+            sentKinds << Captions.at(i);
+        else if (o == Outcome::Empty)
+            empty << Captions.at(i) + (i == 4 && m_zeroSummary ? QStringLiteral("(0으로 전송)") : QString());
         if (m_unsent[i].isEmpty())
             continue;
         int rows = 0;
@@ -202,19 +220,30 @@ void TfrmCommUp::reportUnsent()
             rows += r.second;
             why << QStringLiteral("%1 %2건").arg(r.first).arg(r.second);
         }
-        parts << QStringLiteral("%1 %2건(%3)").arg(Captions.at(i)).arg(rows).arg(why.join(QStringLiteral(", ")));
+        unsent << QStringLiteral("%1 %2건(%3)").arg(Captions.at(i)).arg(rows).arg(why.join(QStringLiteral(", ")));
     }
-    if (!m_emptyKinds.isEmpty())
-        parts << (TransOkInclud->isChecked() ? QStringLiteral("자료 없음: ") : QStringLiteral("미전송 자료 없음: "))
-                     + m_emptyKinds.join(QStringLiteral(", "));
-    const bool unsent = std::any_of(m_unsent.cbegin(), m_unsent.cend(), [](const auto &u) { return !u.isEmpty(); });
-    // Nothing to tell, or only what each kind's own advice has told already.
-    if (parts.isEmpty() || (!unsent && m_emptyKinds.size() == m_advised))
+    // Nothing run, or only kinds with nothing to send that have each given their own advice.
+    if (run == 0 || (empty.size() == run && m_advised == run))
         return;
-    QString head = QStringLiteral("전송하지 않은 자료가 있습니다.");
-    if (!unsent)
-        head = m_emptyKinds.size() == m_kindsRun ? QStringLiteral("선택한 일자에 전송할 자료가 없습니다.")
-                                                  : QStringLiteral("전송할 자료가 없는 항목이 있습니다.");
+    const QString list = QStringLiteral(", ");
+    QStringList parts;
+    if (!failed.isEmpty())
+        parts << QStringLiteral("전송 실패: ") + failed.join(list);
+    parts << unsent;
+    if (!sentKinds.isEmpty())
+        parts << QStringLiteral("전송 완료: ") + sentKinds.join(list);
+    if (!empty.isEmpty())
+        parts << (TransOkInclud->isChecked() ? QStringLiteral("자료 없음: ") : QStringLiteral("미전송 자료 없음: "))
+                     + empty.join(list);
+    QString head = QStringLiteral("자료를 모두 전송하였습니다.");
+    if (!failed.isEmpty())
+        head = QStringLiteral("전송하지 못한 항목이 있습니다.");
+    else if (!unsent.isEmpty())
+        head = QStringLiteral("전송하지 않은 자료가 있습니다.");
+    else if (empty.size() == run)
+        head = QStringLiteral("선택한 일자에 전송할 자료가 없습니다.");
+    else if (!empty.isEmpty())
+        head = QStringLiteral("전송할 자료가 없는 항목이 있습니다.");
     msg(head, parts.join(QStringLiteral(" / ")));
 }
 

@@ -73,8 +73,9 @@ private:
     // stopped with its message.
     bool putProductionEntry(const SenderRows &s, const ProductionRow &row, int seq, int count, Weight weight,
                             bool first);
-    // Marks exactly the rows that were sent, each only while it is unsent and unchanged since it was read.
-    void markSent(const SenderRows &rows);
+    // Marks exactly the rows that were sent, each only while it is unsent and unchanged since it was read;
+    // false after showing the failure.
+    bool markSent(const SenderRows &rows);
 
     // The shipping, purchase, foot-product, return and conversion records: one sender's requests, and what one
     // kind of record does differently from the others.
@@ -97,17 +98,25 @@ private:
     void nothingToSend(int kind, bool advise = true);
     // The daily summary went with all totals 0 (the date has no lines): named by the report too.
     void summarySentEmpty();
+    // The kind (1 to 12) sent all it had to send.
+    void sent(int kind);
+    // Every selected row of the kind (1 to 12) was held back, each named by notSent.
+    void heldBack(int kind);
     // A selected row of a kind (1 to 12) that gives no entry, and why; named in the report at the end of the run.
     void notSent(int kind, const QString &reason);
-    // One message at the end of a run: what was not sent and why, and the kinds that had nothing to send (none
-    // when each of those kinds has given its own advice and nothing else is left to say).
+    // One message at the end of a run naming what became of every kind run: failed, rows not sent and why, sent,
+    // nothing to send (none when every kind had nothing to send and each has given its own advice).
     void reportUnsent();
 
     std::array<QCheckBox *, 12> m_checks{};
     std::array<QLabel *, 12> m_panels{};
     std::array<QProgressBar *, 12> m_gauges{};
-    // This run's rows not sent, per kind: reason -> rows; the kinds with nothing to send; the kinds run.
+    // What became of a kind in this run; a kind that ends without saying ends failed (after its message).
+    enum class Outcome { NotRun, Running, Sent, Empty, HeldBack, Failed };
+    // This run's outcome and rows not sent per kind (reason -> rows); whether the daily summary went with totals
+    // 0; the kinds whose sender advised to include sent rows.
+    std::array<Outcome, 12> m_outcome{};
     std::array<QList<QPair<QString, int>>, 12> m_unsent;
-    QStringList m_emptyKinds;
-    int m_kindsRun = 0, m_advised = 0;
+    bool m_zeroSummary = false;
+    int m_advised = 0;
 };

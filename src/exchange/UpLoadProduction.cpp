@@ -209,7 +209,7 @@ bool TfrmCommUp::putProductionEntry(const SenderRows &s, const ProductionRow &r,
     return true;
 }
 
-void TfrmCommUp::markSent(const SenderRows &s)
+bool TfrmCommUp::markSent(const SenderRows &s)
 {
     const ProductionTable &t = s.cutPieces ? Pieces : Parts;
     const QString sql = t.mark() + s.filter + s.markExtra + t.markKey();
@@ -221,7 +221,7 @@ void TfrmCommUp::markSent(const SenderRows &s)
         values.insert(QStringLiteral("user_id"), UserId);
         statements.append({sql, values});
     }
-    runInOneTransaction(statements, MsgMarkFailed);
+    return runInOneTransaction(statements, MsgMarkFailed);
 }
 
 void TfrmCommUp::SendSpecialMeat()
@@ -259,7 +259,8 @@ void TfrmCommUp::SendSpecialMeat()
     if (!callOrFail(QStringLiteral("CBS135_01")))
         return;
     TMAX->EndCall();
-    markSent(s);
+    if (markSent(s))
+        sent(s.kind);
     stopSender();
 }
 
@@ -348,7 +349,8 @@ void TfrmCommUp::sendGroups(SenderRows &s)
     }
     if (!callOrFail(QStringLiteral("CBS135_01")))
         return;
-    markSent(s);
+    if (markSent(s))
+        sent(s.kind);
     stopSender();
 }
 
@@ -443,4 +445,6 @@ void TfrmCommUp::SendDailyProduction()
     stopSender();
     if (lines == 0)
         summarySentEmpty();
+    else
+        sent(5);
 }

@@ -340,9 +340,12 @@ void TfrmCommUp::sendRecords(const RecordKind &k, const RecordRow &row)
             nothingToSend(k.kind);
         else if (m_unsent[k.kind - 1].isEmpty())
             nothingToSend(k.kind, false);
+        else
+            heldBack(k.kind);
         return;
     }
-    req.send();
+    if (req.send())
+        sent(k.kind);
 }
 
 void TfrmCommUp::SendGeneralShipping()

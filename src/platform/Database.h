@@ -46,9 +46,10 @@ QString location();
 
 // Why the last statement failed: the engine's text, else why the connection is not open.
 QString failureText(const QSqlError &e);
-// What the operator reads above an engine's text whose cause is known: the server cannot be reached, the
-// database cannot be written or opened. Empty for any other text.
-QString failureHeadline(const QString &engineText);
+// What the operator reads in place of an engine's text whose cause is known: the server cannot be reached, the
+// database cannot be written or opened, another station holds the lock. Empty for any other text. `detail` gets
+// the second line, in Korean too.
+QString failureHeadline(const QString &engineText, QString *detail = nullptr);
 // The engine's own text of an error (what the operator sees as the second line of the error box).
 QString errorText(const QSqlError &e);
 

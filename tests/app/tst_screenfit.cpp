@@ -805,6 +805,75 @@ private Q_SLOTS:
         QVERIFY(!prev->isEnabled() && next->isEnabled());
     }
 
+    // The year's - and + read alike from arm's length: the ink of each sign, measured in a grab of its button, is
+    // bars of the same length and thickness (not a thin dash beside a cross), also while - is grey at the start.
+    void calendarYearSignsMatch_data()
+    {
+        QTest::addColumn<int>("firstYear");
+        QTest::newRow("both enabled") << 2020;
+        QTest::newRow("- at the range's start") << 2026;
+    }
+    void calendarYearSignsMatch()
+    {
+        QFETCH(int, firstYear);
+        QWidget w;
+        w.setScreen(screenOf(kScreens[0]));
+        w.setFont(StationFont(18));
+        auto *lay = new QVBoxLayout(&w);
+        auto *date = new QDateEdit(QDate(2026, 6, 1), &w);
+        date->setCalendarPopup(true);
+        date->setDateRange(QDate(firstYear, 1, 1), QDate(2030, 12, 31));
+        lay->addWidget(date);
+        ScreenFit::touchSize(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCalendarWidget *cal = date->calendarWidget();
+        cal->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cal->window()));
+        auto *prev = cal->findChild<QToolButton *>(QStringLiteral("btnPrevYear"));
+        auto *next = cal->findChild<QToolButton *>(QStringLiteral("btnNextYear"));
+        QVERIFY(prev && next);
+        QCOMPARE(prev->isEnabled(), firstYear < 2026);
+        // The ink: pixels far from the button's background (its corner); its box, the rows it fills at the box's
+        // left edge (a bar's thickness) and its colour.
+        struct Ink {
+            QRect box;
+            int leftRows = 0;
+            QRgb colour = 0;
+        };
+        const auto inkOf = [](QWidget *b) {
+            const QImage img = b->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRgb ground = img.pixel(1, 1);
+            const auto far = [ground](QRgb p) {
+                return qAbs(qRed(p) - qRed(ground)) + qAbs(qGreen(p) - qGreen(ground)) + qAbs(qBlue(p) - qBlue(ground)) > 90;
+            };
+            Ink ink;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (far(img.pixel(x, y))) {
+                        ink.box |= QRect(x, y, 1, 1);
+                        ink.colour = img.pixel(x, y);
+                    }
+            for (int y = ink.box.top(); y <= ink.box.bottom(); ++y)
+                ink.leftRows += far(img.pixel(ink.box.left(), y)) ? 1 : 0;
+            return ink;
+        };
+        const Ink minus = inkOf(prev), plus = inkOf(next);
+        const auto text = [](const Ink &i) {
+            return QStringLiteral("%1x%2, %3 rows at the left").arg(i.box.width()).arg(i.box.height()).arg(i.leftRows);
+        };
+        const QString seen = QStringLiteral("- %1; + %2").arg(text(minus), text(plus));
+        QVERIFY2(plus.box.width() >= 20 && plus.box.height() == plus.box.width() && plus.leftRows >= 3, qPrintable(seen));
+        QVERIFY2(minus.box.width() == plus.box.width(), qPrintable(seen));
+        QVERIFY2(minus.box.height() == plus.leftRows && minus.leftRows == plus.leftRows, qPrintable(seen));
+        // Centred alike in buttons of one size.
+        QCOMPARE(prev->size(), next->size());
+        QCOMPARE(minus.box.center().x(), plus.box.center().x());
+        QVERIFY2(qAbs(minus.box.center().y() - plus.box.center().y()) <= 1, qPrintable(seen));
+        QCOMPARE(minus.colour == plus.colour, prev->isEnabled());
+        cal->window()->close();
+    }
+
     // The check itself: a screen whose button lies below the screen is caught, even though the window was fitted.
     void aScreenThatDoesNotFitIsCaught()
     {

@@ -61,7 +61,9 @@ const QList<ListScreen> Lists = {
     {"Piece_Read", {"Rgrd"}, true},                {"SubMeal", {"Rgrd"}},
     {"RibSubMeal", {"Rgrd"}},                {"MeatInChk", {"Rgrd"}},
     {"DataRead", {"Rgrd"}},                  {"DataRead_Import", {"Rgrd"}},
-    {"TagUseList", {"Rgrd"}, false, {{"구분", "군납세절작업"}, {"작업상태", "세절작업완료"}, {"작업라인", "31"}}}, {"TransformList", {"RGrd"}, true},
+    {"TagUseList", {"Rgrd"}, true,
+     {{"구분", "군납세절작업"}, {"작업상태", "세절작업완료"}, {"작업라인", "31"}, {"설명", "군납세절"}}},
+    {"TransformList", {"RGrd"}, true},
 };
 
 // What a list shows cut or leaves empty: "title cut", "value cut", "fills n of m", and for a list meant to show

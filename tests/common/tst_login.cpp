@@ -174,7 +174,7 @@ private Q_SLOTS:
         bad.name = "127.0.0.1:1/nowhere";
         Db::open(bad);
         QTest::mouseClick(f.btnOk, Qt::LeftButton);
-        // One box: its first line says in Korean what is wrong, the driver's text below.
+        // One box: its first line says in Korean what is wrong, the second what to check and which server.
         QCOMPARE(DialogScript::shown().size(), 1);
         const QStringList lines = DialogScript::shownLines();
         QCOMPARE(lines.value(0), QStringLiteral("데이터베이스 서버에 연결할 수 없습니다. -- [0001]"));

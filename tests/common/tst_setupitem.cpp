@@ -322,7 +322,7 @@ private Q_SLOTS:
             if (d.kind == "FErrCMDlg")
                 boxes << d.lines.join('|');
         QCOMPARE(boxes, QStringList{"데이터베이스가 읽기 전용입니다. 저장할 수 없습니다. -- [0003]|"
-                                    "attempt to write a readonly database"});
+                                    "데이터베이스에 쓸 권한이 없습니다. 전산실에 문의하십시오. (" + Db::location() + ")"});
         QCOMPARE(commRow("91", "01").section('|', 1, 1), QStringLiteral("3"));
         QVERIFY(s.open);
     }

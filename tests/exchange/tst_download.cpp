@@ -881,7 +881,7 @@ private Q_SLOTS:
     }
 
     // A database file the station may not write: every kind fails alike; the operator gets one box, saying so in
-    // Korean above the engine's text, not one per kind.
+    // Korean on both lines, not one per kind.
     void readOnlyDatabaseOneBox()
     {
         QFETCH_GLOBAL(QString, engine);
@@ -895,7 +895,8 @@ private Q_SLOTS:
         tick(f, AllChecks);
         press(f);
         QCOMPARE(DialogScript::shownLines(), (QStringList{"데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.",
-                                                          "attempt to write a readonly database"}));
+                                                          "데이터베이스에 쓸 권한이 없습니다. 전산실에 문의하십시오. ("
+                                                              + Db::location() + ")"}));
     }
 
     // The sizes the download checks texts against are the server database's own.

@@ -25,9 +25,12 @@ const QString Ymd = QStringLiteral("20260315");
 const QString SendFailed = QStringLiteral("송신 처리중 오류가 발생 하였습니다.");
 const QString Nothing = QStringLiteral("상단으로 전송되어진 자료가 없습니다.");
 const QString Nothing2 = QStringLiteral("[전송된 자료도 포함]을 체크후에 다시 하여 보십시오.");
-// The run's closing summary when every kind run had nothing to send, and when some had.
+// The run's closing summary when every kind run had nothing to send, when some had, when a kind failed and when
+// all went; its second line names every kind run.
 const QString NoneOnDate = QStringLiteral("선택한 일자에 전송할 자료가 없습니다.");
 const QString SomeEmpty = QStringLiteral("전송할 자료가 없는 항목이 있습니다.");
+const QString SomeFailed = QStringLiteral("전송하지 못한 항목이 있습니다.");
+const QString AllSent = QStringLiteral("자료를 모두 전송하였습니다.");
 const QString Bar1 = QStringLiteral("260315010210000100123456");  // a 24-character product barcode
 const QString Tag1 = QStringLiteral("4100000000001");
 
@@ -302,7 +305,7 @@ private Q_SLOTS:
         open(f);
         tick(f, {"Send1_Chk"}, includeSent);
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 생산내역(특정육)"}));
         QStringList entries{
             entry("1859|20260315|1|1|100001|1+|1|12.3|410012345678|01|P1|국내산|10024|02|" + Bar1 + "|501|1|22| |K01|1001|홍길동",
                   true),
@@ -331,11 +334,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("calls");
         QTest::addColumn<int>("marked");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("all accepted") << QStringList{} << 3 << 250 << QStringList{};
+        const QStringList failed{SomeFailed, "전송 실패: 생산내역(특정육)"};
+        QTest::newRow("all accepted") << QStringList{} << 3 << 250
+                                      << QStringList{AllSent, "전송 완료: 생산내역(특정육)"};
         QTest::newRow("second refused") << QStringList{"--fail", "CBS135_01#2=중복 자료"} << 2 << 0
-                                        << QStringList{SendFailed, "[중복 자료]"};
+                                        << QStringList{SendFailed, "[중복 자료]"} + failed;
         QTest::newRow("last refused") << QStringList{"--fail", "CBS135_01#3=중복 자료"} << 3 << 0
-                                      << QStringList{SendFailed, "[중복 자료]"};
+                                      << QStringList{SendFailed, "[중복 자료]"} + failed;
     }
     void specialMeatRequests()
     {
@@ -388,7 +393,7 @@ private Q_SLOTS:
         open(f);
         tick(f, {"Send2_Chk"}, false);
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 생산내역(갈비)"}));
         const QString head = "1859|20260315|1|1|";
         const QStringList entries{
             entry(head + "300001|1+|3|20.1|A|01|P1|국내산|10024|02|" + Bar1 + "|501|1|22| |K01|1001|홍길동", true),
@@ -416,7 +421,8 @@ private Q_SLOTS:
         tick(f, {"Send3_Chk"}, false);
         press(f);
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 생산내역(반제품)", AllSent,
+                                                          "전송 완료: 생산내역(반제품)"}));
         const QString head = "1859|20260315|1|1|";
         const QStringList lines = requestLines();
         QCOMPARE(lines.size(), 2);
@@ -451,7 +457,8 @@ private Q_SLOTS:
         tick(f, {"Send4_Chk"});
         press(f);
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 생산내역(세절)", AllSent,
+                                                          "전송 완료: 생산내역(세절)"}));
         const QString one = "CBS135_01 "
                             + QStringList{entry("1859|20260315|1|1|500001|1|3|3.9|L2026031501|02|P1|국내산|BR9|02|" + Bar1
                                                     + "|0|2|31||K01|1001|홍길동",
@@ -491,7 +498,9 @@ private Q_SLOTS:
         open(f);
         tick(f, {"Send5_Chk"});
         press(f);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        // Sent, though its gauge does not move.
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 일일생산정보"}));
+        DialogScript::clearShown();
         f.edtMpYmd->setDate(QDate(2026, 3, 16));
         press(f);
         QCOMPARE(DialogScript::shownLines(), (QStringList{NoneOnDate, "자료 없음: 일일생산정보(0으로 전송)"}));
@@ -500,6 +509,44 @@ private Q_SLOTS:
                               "STR092=홍길동 STR100=I01",
                               "CBS135_02 INT001=1859 STR002=20260316 DBL003=0 DBL004=0 INT005=0 STR091=1001 "
                               "STR092=홍길동 STR100=I01"}));
+        QCOMPARE(f.Gauge5->value(), 0);
+    }
+
+    // The closing summary names every kind run by what became of it: the daily summary sent without a moving
+    // gauge is named as sent, beside kinds that had nothing and kinds that failed.
+    void closingSummaryNamesEveryKind_data()
+    {
+        QTest::addColumn<QStringList>("checks");
+        QTest::addColumn<bool>("parts");
+        QTest::addColumn<QStringList>("rules");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("summary sent, no parts")
+            << QStringList{"Send1_Chk", "Send2_Chk", "Send3_Chk", "Send4_Chk", "Send5_Chk"} << false << QStringList{}
+            << QStringList{SomeEmpty, "전송 완료: 일일생산정보 / 자료 없음: 생산내역(특정육), 생산내역(갈비), "
+                                      "생산내역(반제품), 생산내역(세절)"};
+        QTest::newRow("parts sent, summary refused")
+            << QStringList{"Send1_Chk", "Send4_Chk", "Send5_Chk"} << true << QStringList{"--fail", "CBS135_02=마감됨"}
+            << QStringList{SendFailed, "[마감됨]", SomeFailed,
+                           "전송 실패: 일일생산정보 / 전송 완료: 생산내역(특정육) / 자료 없음: 생산내역(세절)"};
+        QTest::newRow("all sent") << QStringList{"Send1_Chk", "Send5_Chk"} << true << QStringList{}
+                                  << QStringList{AllSent, "전송 완료: 생산내역(특정육), 일일생산정보"};
+    }
+    void closingSummaryNamesEveryKind()
+    {
+        QFETCH(QStringList, checks);
+        QFETCH(bool, parts);
+        QFETCH(QStringList, rules);
+        QFETCH(QStringList, shown);
+        QVERIFY(item("100001", "안심", "0", "0", "Y"));
+        QVERIFY(order({{"weg_item", "100"}}));
+        if (parts)
+            QVERIFY(part({}));
+        QVERIFY(startServer(rules));
+        TfrmCommUp f;
+        open(f);
+        tick(f, checks);
+        press(f);
+        QCOMPARE(DialogScript::shownLines(), shown);
         QCOMPARE(f.Gauge5->value(), 0);
     }
 
@@ -552,8 +599,9 @@ private Q_SLOTS:
             QVERIFY2(lines.value(i + 1).startsWith(reason) && lines.value(i + 1).endsWith("]"),
                      qPrintable(lines.value(i + 1)));
         }
-        // The order's item is not active: the summary goes with totals 0. The failed kinds are not named.
-        QCOMPARE(lines.mid(4), (QStringList{SomeEmpty, "자료 없음: 일일생산정보(0으로 전송)"}));
+        // The order's item is not active: the summary goes with totals 0.
+        QCOMPARE(lines.mid(4), (QStringList{SomeFailed, "전송 실패: 생산내역(특정육), 생산내역(세절) / "
+                                                        "자료 없음: 일일생산정보(0으로 전송)"}));
         QCOMPARE(services(), (QStringList{"CBS135_01", "CBS135_01", "CBS135_02"}));
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt110 WHERE trans_yn = 'N' AND mod_dt IS NULL").toInt(), 1);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE trans_yn = 'N' AND mod_dt IS NULL").toInt(), 1);
@@ -621,7 +669,8 @@ private Q_SLOTS:
         tick(f, {check}, false);
         press(f);
         QCOMPARE(failures, QStringList());
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(),
+                 (QStringList{AllSent, check == "Send1_Chk" ? "전송 완료: 생산내역(특정육)" : "전송 완료: 생산내역(세절)"}));
         QCOMPARE(server.requests().value(0).occurrences("INT001"), check == "Send1_Chk" ? 4 : 1);
         QCOMPARE(column(state), expected);
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM " + table + " WHERE trans_yn = 'Y' AND mod_id = '1001' "
@@ -645,7 +694,7 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.value(0), QStringLiteral("생산내역 송신 처리중 오류가 발생 하였습니다."));
         QVERIFY2(QRegularExpression("^오류번호 \\[\\d+\\]$").match(lines.value(1)).hasMatch(), qPrintable(lines.value(1)));
-        QCOMPARE(lines.mid(2), (QStringList{SomeEmpty, "자료 없음: 일일생산정보(0으로 전송)"}));
+        QCOMPARE(lines.mid(2), (QStringList{SomeFailed, "전송 실패: 생산내역(세절) / 자료 없음: 일일생산정보(0으로 전송)"}));
         QCOMPARE(services(), QStringList{"CBS135_02"});
         QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121 WHERE trans_yn = 'Y'").toInt(), 0);
     }
@@ -671,9 +720,10 @@ private Q_SLOTS:
         QCOMPARE(failures, QStringList());
         QVERIFY(restored);
         const QStringList lines = DialogScript::shownLines();
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.value(0), QStringLiteral("생산내역 전송완료 Update중 오류가 발생 하였습니다."));
         QVERIFY(!lines.value(1).isEmpty());
+        QCOMPARE(lines.mid(2), (QStringList{SomeFailed, "전송 실패: 생산내역(세절)"}));
         QCOMPARE(column("SELECT chop_seq1, trans_yn FROM plnt121 ORDER BY chop_seq1"), (QStringList{"1|N", "2|N"}));
         QVERIFY(f.DataDownLoad->isEnabled());
     }
@@ -684,17 +734,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("message");
-        QTest::newRow("special meat") << "Send1_Chk" << "plnt110" << "특정육 전송중 오류가 발생 하였습니다.";
-        QTest::newRow("rib parts") << "Send2_Chk" << "plnt110" << "갈비반제품 전송중 오류가 발생 하였습니다.";
-        QTest::newRow("semi-products") << "Send3_Chk" << "plnt110" << "군납반제품 전송중 오류가 발생 하였습니다.";
-        QTest::newRow("cut pieces") << "Send4_Chk" << "plnt121" << "세절내용 전송중 오류가 발생 하였습니다.";
-        QTest::newRow("daily summary") << "Send5_Chk" << "plnt121" << "일일생산 내역 전송중 오류가 발생 하였습니다.";
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("special meat") << "Send1_Chk" << "plnt110" << "특정육 전송중 오류가 발생 하였습니다."
+                                      << "생산내역(특정육)";
+        QTest::newRow("rib parts") << "Send2_Chk" << "plnt110" << "갈비반제품 전송중 오류가 발생 하였습니다."
+                                   << "생산내역(갈비)";
+        QTest::newRow("semi-products") << "Send3_Chk" << "plnt110" << "군납반제품 전송중 오류가 발생 하였습니다."
+                                       << "생산내역(반제품)";
+        QTest::newRow("cut pieces") << "Send4_Chk" << "plnt121" << "세절내용 전송중 오류가 발생 하였습니다."
+                                    << "생산내역(세절)";
+        QTest::newRow("daily summary") << "Send5_Chk" << "plnt121" << "일일생산 내역 전송중 오류가 발생 하였습니다."
+                                       << "일일생산정보";
     }
     void unreadableRows()
     {
         QFETCH(QString, check);
         QFETCH(QString, table);
         QFETCH(QString, message);
+        QFETCH(QString, kind);
         QVERIFY(startServer());
         TfrmCommUp f;
         open(f);
@@ -705,9 +762,10 @@ private Q_SLOTS:
             QSqlQuery(Db::connection()).exec(QStringLiteral("ALTER TABLE %1_away RENAME TO %1").arg(table));
         QVERIFY(restored);
         const QStringList lines = DialogScript::shownLines();
-        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.value(0), message);
         QVERIFY(!lines.value(1).isEmpty());
+        QCOMPARE(lines.mid(2), (QStringList{SomeFailed, "전송 실패: " + kind}));
         QCOMPARE(services(), QStringList());
         QVERIFY(f.DataDownLoad->isEnabled());
     }

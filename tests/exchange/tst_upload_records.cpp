@@ -20,6 +20,10 @@ const QString Ymd = QStringLiteral("20260315");
 const QString SendFailed = QStringLiteral("송신 처리중 오류가 발생 하였습니다.");
 const QString Nothing = QStringLiteral("상단으로 전송되어진 자료가 없습니다.");
 const QString Nothing2 = QStringLiteral("[전송된 자료도 포함]을 체크후에 다시 하여 보십시오.");
+// The run's closing summary, naming every kind run.
+const QString AllSent = QStringLiteral("자료를 모두 전송하였습니다.");
+const QString SomeFailed = QStringLiteral("전송하지 못한 항목이 있습니다.");
+const QString SomeUnsent = QStringLiteral("전송하지 않은 자료가 있습니다.");
 const QString PartBar = QStringLiteral("260315010122020100001012");
 const QString BoxBar = QStringLiteral("260315000131070500001020");
 
@@ -222,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(sale({{"sale_no", 6}, {"work_no", 7}, {"gubun", "2"}}));
         upload(6);
         QCOMPARE(DialogScript::shownLines(),
-                 (QStringList{"전송하지 않은 자료가 있습니다.", "출고검수(일반) 1건(출고된 부분육 자료 없음 1건)"}));
+                 (QStringList{SomeUnsent, "출고검수(일반) 1건(출고된 부분육 자료 없음 1건) / 전송 완료: 출고검수(일반)"}));
         const QString a = entry(ShipFields, "1859|20260315|5|C0001|20|1|100001|1+|1|12.3|0|국내산|BR1|410012345678|"
                                                 + PartBar + "|" + PartBar + "|20260315|1|1001|홍길동");
         const QString b = entry(ShipFields, "1859|20260315|5|C0001|20|2|100001|1+|1|5|0|국내산|BR1|410012345678|"
@@ -242,11 +246,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rules");
         QTest::addColumn<QStringList>("marked");
         QTest::addColumn<QStringList>("shown");
-        const QStringList unsent{"전송하지 않은 자료가 있습니다.", "출고검수(군납) 1건(출고된 세절 내역 없음 1건)"};
-        QTest::newRow("accepted") << QStringList{} << QStringList{"1|Y", "2|Y", "3|N"} << unsent;
+        const QString unsent = "출고검수(군납) 1건(출고된 세절 내역 없음 1건)";
+        QTest::newRow("accepted") << QStringList{} << QStringList{"1|Y", "2|Y", "3|N"}
+                                  << QStringList{SomeUnsent, unsent + " / 전송 완료: 출고검수(군납)"};
         QTest::newRow("second refused") << QStringList{"--fail", "CBP123_01#2=거부"}
                                         << QStringList{"1|Y", "2|N", "3|N"}
-                                        << QStringList{SendFailed, "[거부]"} + unsent;
+                                        << QStringList{SendFailed, "[거부]", SomeFailed,
+                                                       "전송 실패: 출고검수(군납) / " + unsent};
     }
     void militaryShipping()
     {
@@ -304,8 +310,9 @@ private Q_SLOTS:
         QVERIFY(f.TransOkInclud->isChecked());
         QTest::mouseClick(f.DataDownLoad, Qt::LeftButton);
         QCOMPARE(DialogScript::shownLines(),
-                 (QStringList{"전송하지 않은 자료가 있습니다.",
-                              "출고검수(군납) 2건(반품됨 1건, 부산물 박스 1건) / 자료 없음: 생산내역(특정육), "
+                 (QStringList{SomeUnsent,
+                              "출고검수(군납) 2건(반품됨 1건, 부산물 박스 1건) / 전송 완료: 반품내역 / "
+                              "자료 없음: 생산내역(특정육), "
                               "생산내역(갈비), 생산내역(반제품), 생산내역(세절), 일일생산정보(0으로 전송), "
                               "출고검수(일반), 구매검수내역(국내), 구매검수내역(수입), 우족생산내역, 변환내역"}));
         QStringList services;
@@ -327,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(buyLine({{"buy_seq", 5}, {"barcode", "B5"}, {"trans_yn", "Y"}}));
         QVERIFY(insert("plntcomm", {}, {{"ds_head", "60"}, {"cd_head", "02"}, {"nm_head_l", "1+"}}));
         upload(8);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 구매검수내역(국내)"}));
         const QString names = "INT001|STR002|INT003|STR004|INT010|STR011|STR012|STR013|DBL014|DBL015|DBL016|STR017|"
                               "STR018|STR019|STR020|STR021|STR091|STR092";
         QCOMPARE(lines(),
@@ -350,7 +357,7 @@ private Q_SLOTS:
         QVERIFY(carton({{"buy_no", 3}, {"barcode", "C3"}, {"nation", "94"}, {"item_cd", "99999"}}));
         QVERIFY(carton({{"buy_no", 4}, {"barcode", "C4"}, {"bill_gbn", "2"}}));
         upload(9);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 구매검수내역(수입)"}));
         const QString names = "INT001|STR002|INT003|DBL004|DBL005|STR006|STR007|STR008|STR009";
         QCOMPARE(lines(), QStringList{"CBJ135_01 " + entry(names, "1859|20260315|1|2|20.1|26|D1|1001|홍길동")
                                       + " STR010=144192" + I01 + " "
@@ -373,6 +380,8 @@ private Q_SLOTS:
                                                                   "000000000000|" + PartBar + "|20260315|4")
                                       + I01});
         QCOMPARE(column("SELECT trans_yn FROM plnt110"), QStringList{"Y"});
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 우족생산내역"}));
+        DialogScript::clearShown();
         server.stop();
         upload(10);
         QCOMPARE(DialogScript::shownLines(), (QStringList{Nothing, Nothing2}));
@@ -388,7 +397,7 @@ private Q_SLOTS:
         QVERIFY(slip({{"slip_no", 3}, {"out_cust_cd", "B"}}));
         QVERIFY(slip({{"slip_no", 4}, {"out_cust_cd", "B"}, {"bill_gbn", "2"}}));
         upload(11);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 반품내역"}));
         const QString names = "INT001|STR002|STR003|INT004|INT005|STR006|INT007|DBL008|STR009|STR010|STR011|STR012|"
                               "INT013|STR014|INT015|STR016|STR017|STR018|STR019|STR020|INT021|STR022|STR023|INT024|"
                               "STR091|STR092";
@@ -416,7 +425,7 @@ private Q_SLOTS:
             QVERIFY(conversion({{"recall_no", i}, {"mp_seq1", i}}));
         QVERIFY(db->db().commit());
         upload(12);
-        QCOMPARE(DialogScript::shownLines(), QStringList());
+        QCOMPARE(DialogScript::shownLines(), (QStringList{AllSent, "전송 완료: 변환내역"}));
         const QList<RecordedRequest> requests = server.requests();
         QVERIFY2(requests.size() > 1, "a day that does not fit one request is split");
         int entries = 0;
@@ -443,7 +452,7 @@ private Q_SLOTS:
     {
         QVERIFY(slip({}));
         upload(11, false, {"--fail", "CBP229_01=거부"});
-        QCOMPARE(DialogScript::shownLines(), (QStringList{SendFailed, "[거부]"}));
+        QCOMPARE(DialogScript::shownLines(), (QStringList{SendFailed, "[거부]", SomeFailed, "전송 실패: 반품내역"}));
         QCOMPARE(column("SELECT trans_yn FROM plnt200"), QStringList{"N"});
         server.stop();
         DialogScript::start();

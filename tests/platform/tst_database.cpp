@@ -65,6 +65,21 @@ class TestDatabase : public QObject {
         return error;
     }
 
+    // The error box an engine's text gives: headline and second line; empty when either line carries the engine's
+    // words or English (the database's place, in brackets at the end, may name a path or host).
+    static QStringList koreanBox(const QString &engineText)
+    {
+        DialogScript::clearShown();
+        ShowDbError(QStringLiteral("0007"), engineText);
+        const QStringList lines = DialogScript::shownLines();
+        static const QRegularExpression place(QStringLiteral(" \\([^()]*\\)$")), latin(QStringLiteral("[A-Za-z]"));
+        for (const QString &line : lines) {
+            if (line.contains(latin) && QString(line).remove(place).contains(latin))
+                return {};
+        }
+        return lines;
+    }
+
 private Q_SLOTS:
     void initTestCase_data() { TestSupport::addEngineRows(); }
     void init()
@@ -702,8 +717,7 @@ private Q_SLOTS:
         QVERIFY(!ok);
         QCOMPARE(Db::failureHeadline(err), Db::tookTooLongText());
         DialogScript::clearShown();
-        ShowDbError("0007", err);
-        QCOMPARE(DialogScript::shownLines(), (QStringList{Db::tookTooLongText() + " -- [0007]", err}));
+        QCOMPARE(koreanBox(err), (QStringList{Db::tookTooLongText() + " -- [0007]", "서버가 오래 멈춰 있던 연결을 끊었습니다."}));
         QCOMPARE(TestSupport::rows("SELECT user_id FROM plntuser WHERE user_id LIKE 'T%'"), QStringList());
     }
 
@@ -856,6 +870,7 @@ private Q_SLOTS:
         holder.rollback();
         QCOMPARE(Db::failureHeadline(err),
                  QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오."));
+        QCOMPARE(koreanBox(err).value(1), QStringLiteral("데이터베이스가 다른 작업대의 저장으로 잠겨 있었습니다."));
     }
 
     // While the server does not answer yet, the program tells the operator and tries again at each OK; the save's
@@ -1055,8 +1070,9 @@ private Q_SLOTS:
         Db::close();
     }
 
-    // The causes the operator is told in Korean above the engine's own text: a server that cannot be reached, a
-    // database that cannot be written; the texts as the drivers give them. Other failures get no such line.
+    // The causes the operator is told in Korean, both lines of the box (the engine's own text goes to the log): a
+    // server that cannot be reached, a database that cannot be written, another station's lock; the texts as the
+    // drivers give them. Other failures get no such line.
     void failureHeadlines()
     {
         QFETCH_GLOBAL(QString, engine);
@@ -1073,6 +1089,7 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("down"));
         QCOMPARE(Db::failureHeadline(err), QStringLiteral("데이터베이스 서버에 연결할 수 없습니다."));
+        QCOMPARE(koreanBox(err).value(0), QStringLiteral("데이터베이스 서버에 연결할 수 없습니다. -- [0007]"));
 
         const QString file = db->db().databaseName();
         {
@@ -1086,6 +1103,7 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("ro"));
         QCOMPARE(Db::failureHeadline(err), QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다."));
+        QCOMPARE(koreanBox(err).value(0), QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다. -- [0007]"));
 
         {
             // Another connection holds the write lock past the busy wait.
@@ -1107,6 +1125,9 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
         QCOMPARE(Db::failureHeadline(err),
                  QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오."));
+        QCOMPARE(koreanBox(err),
+                 (QStringList{"다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오. -- [0007]",
+                              "데이터베이스가 다른 작업대의 저장으로 잠겨 있었습니다."}));
 
         QSqlQuery bad(db->db());
         QVERIFY(!bad.exec(QStringLiteral("SELECT * FROM no_such_table")));
@@ -1114,6 +1135,53 @@ private Q_SLOTS:
         // A network library's text in another message (the traceability service, a printer file) is none of them.
         for (const char *other : {"Connection refused", "Read-only file system", "Host 127.0.0.1 not found"})
             QVERIFY2(Db::failureHeadline(QString::fromLatin1(other)).isEmpty(), other);
+    }
+
+    // Each cause's box by the engine's text (as SQLite and libpq word it): both lines Korean; an unknown cause
+    // keeps the engine's text as its second line.
+    void failureBoxes_data()
+    {
+        QTest::addColumn<QString>("engineText");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("second");
+        const QString lock = QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오.");
+        const QString locked = QStringLiteral("데이터베이스가 다른 작업대의 저장으로 잠겨 있었습니다.");
+        const QString server = QStringLiteral("데이터베이스 서버에 연결할 수 없습니다.");
+        const QString network = QStringLiteral("네트워크와 데이터베이스 서버가 켜져 있는지 확인하십시오.");
+        QTest::newRow("SQLite busy") << "database is locked Unable to fetch row" << lock << locked;
+        QTest::newRow("SQLite table locked") << "database table is locked" << lock << locked;
+        QTest::newRow("PostgreSQL lock wait")
+            << "ERROR:  canceling statement due to lock timeout\nCONTEXT:  SQL function \"pg_advisory_xact_lock\""
+            << lock << locked;
+        QTest::newRow("PostgreSQL idle in transaction")
+            << "FATAL:  terminating connection due to idle-in-transaction timeout\nserver closed the connection "
+               "unexpectedly" << Db::tookTooLongText() << "서버가 오래 멈춰 있던 연결을 끊었습니다.";
+        QTest::newRow("PostgreSQL read-only")
+            << "ERROR:  cannot execute INSERT in a read-only transaction" << "데이터베이스가 읽기 전용입니다. 저장할 수 없습니다."
+            << "데이터베이스에 쓸 권한이 없습니다. 전산실에 문의하십시오.";
+        QTest::newRow("SQLite disk")
+            << "disk I/O error" << "데이터베이스 파일을 열거나 쓸 수 없습니다." << "디스크 공간이나 파일 권한을 전산실에 확인하십시오.";
+        QTest::newRow("PostgreSQL server gone")
+            << "server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally"
+            << server << network;
+        QTest::newRow("PostgreSQL shutting down") << "FATAL:  the database system is shutting down" << server << network;
+        QTest::newRow("unknown cause") << "no such table: plnt999" << QString() << "no such table: plnt999";
+    }
+    void failureBoxes()
+    {
+        QFETCH(QString, engineText);
+        QFETCH(QString, headline);
+        QFETCH(QString, second);
+        DialogScript::clearShown();
+        ShowDbError(QStringLiteral("0007"), engineText);
+        const QStringList lines = DialogScript::shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.value(0), (headline.isEmpty() ? DbErrorLine(QStringLiteral("0007")) : headline + " -- [0007]"));
+        // The database's place follows a cause the administrator has to look at.
+        const QString place = QStringLiteral(" (%1)").arg(Db::location());
+        QCOMPARE(lines.value(1).endsWith(place) ? lines.value(1).chopped(place.size()) : lines.value(1), second);
+        if (!headline.isEmpty())
+            QCOMPARE(koreanBox(engineText), lines);
     }
 
     // A null text goes in as '' (NOT NULL columns take it); an invalid value stays NULL.
