@@ -107,5 +107,9 @@ DbLock OrderLineLock(const QString &coop, const QString &mpYmd, int mpNo, int mp
 bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode,
                    bool *exists, QString *error);
 
+// The state a press gives an order line from its ordered and worked weights: "N" while nothing is worked, "P" while
+// less than ordered is; empty (no change) once the worked weight reached the ordered one.
+QString PressOrderState(Weight ordered, Weight worked);
+
 // A work line text as a number (0 when it is not one).
 int WorkLineNumber(const QString &workLine);

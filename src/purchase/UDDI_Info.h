@@ -19,7 +19,7 @@ struct TraceServiceSettings {
     QString id;         // ID: the plant's account at the service
     QString passwd;     // PASSWORD: never logged or shown
     int timeoutMs = 10000;  // TIMEOUT (ms): one call, from the request to the answer read
-    int parallel = 6;       // 동시조회: calls in flight at once during an import (1 to 32)
+    int parallel = 12;      // 동시조회: calls in flight at once during an import (1 to 32)
     int maxAnswerKB = 1024; // 최대응답 (KB): a longer answer is refused before it is read whole
     QString refused;        // a number above out of its range: the key, its value and the range
 

@@ -217,7 +217,8 @@ private Q_SLOTS:
     // alone holds 6 per host).
     void callsInFlightAtOnce_data()
     {
-        QTest::addColumn<int>("parallel");
+        QTest::addColumn<int>("parallel");  // 0: the default
+        QTest::newRow("default") << 0;
         QTest::newRow("1") << 1;
         QTest::newRow("6") << 6;
         QTest::newRow("7") << 7;
@@ -227,6 +228,8 @@ private Q_SLOTS:
     void callsInFlightAtOnce()
     {
         QFETCH(int, parallel);
+        if (parallel == 0)
+            parallel = TraceServiceSettings().parallel;
         QVERIFY(service.start({}, {"--delay", "500"}));
         QStringList numbers;
         for (int i = 0; i < 2 * parallel + 1; ++i)
