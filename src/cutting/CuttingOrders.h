@@ -53,7 +53,8 @@ QString RibOutputItemFor(const QString &orderItemNm, const QList<ItemMapping> &m
 
 // The day's cutting orders of the station with their worked weights and output items. importWork is the
 // [수입] 작업 switch (the domestic list then holds beef orders only).
-// False with the engine's text when a statement failed (*orders holds the lines read so far).
+// Each line's output item comes from its product-code mappings (plntdaecd of its trimmed item code), read with the
+// lines in one statement. False with the engine's text when it failed (*orders then empty).
 bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, const QString &ymd, bool importWork,
                    QList<Info100> *orders, QString *error);
 
