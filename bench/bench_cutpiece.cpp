@@ -2,15 +2,28 @@
 // row with its consumption record, then the label data read back and the label job built. Timed per save on SQLite
 // and, when KALVOR_BENCH_PG_PORT names a PostgreSQL server on 127.0.0.1 (user postgres), on PostgreSQL, with
 // plnt111 and plnt121 holding 10^4 and 10^6 rows of earlier days. Reports p50 and p99 per save.
+//
+// Then the whole press on the imported cutting station's screen (save, label, order state, the order list reloaded
+// and the order taken again) on a day of 5 and of 50 order lines: p50 per press and, on PostgreSQL, the round trips
+// of a later press counted from the client's protocol trace (round_trips).
 #include "BenchDb.h"
 #include "BenchPiece.h"
+#include "BenchRoundTrips.h"
+#include "common/Dialogs.h"
 #include "common/DMF.h"
 #include "common/LabelConfig.h"
 #include "common/LabelPrint.h"
+#include "common/Paths.h"
 #include "cutting/ImportPieceSave.h"
+#include "cutting/Soldier_Piece_Import.h"
+#include "common/GradBtn.h"
 #include "platform/Database.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,12 +147,135 @@ void BM_CutPieceSave(benchmark::State &state, bool postgres, int rows, bool dome
     state.counters["p99_ms"] = pct(0.99);
     state.counters["stock_rows"] = rows;
 }
+
+// A day of `lines` imported cutting orders (each item with its own product-code mappings), the first one cut from
+// the day's imported stock; box steps of 5 kg, 0.2 kg over.
+bool fillPressDay(const QString &day, int lines)
+{
+    for (int i = 0; i < lines; ++i) {
+        const QString item = i == 0 ? QStringLiteral("143142") : QString::number(143200 + i);
+        if (!exec(QStringLiteral("INSERT INTO plnt100 (coop, mp_ymd, mp_no, mp_seq, bill_gbn, pum_cd, pum_cd1, item_cd,"
+                                 " item_nm, grade, product, ice_cd, cnt_item, weg_item, class_cd, work_yn) VALUES"
+                                 " ('1859', :d, 7, :s, '1', '04', 'S1', :i, '수입 우둔(중등)', '2', '02', '2', 4,"
+                                 " 100000000, 'ORDER-CLASS', 'N')"),
+                  {{QStringLiteral("d"), day}, {QStringLiteral("s"), i + 1}, {QStringLiteral("i"), item}}) ||
+            !exec(QStringLiteral("INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES (:i, '1', '214001', '2'),"
+                                 " (:i, '2', '514001', '5')"),
+                  {{QStringLiteral("i"), item}}))
+            return false;
+    }
+    const QString series = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)");
+    return exec(QStringLiteral("INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, ds_apply) VALUES"
+                               " ('1', '214001', '우둔', '수입우둔(중등)', 'Y'), ('1', '514001', '잡육', '우둔 잡육', 'Y')")) &&
+           exec(QStringLiteral("INSERT INTO plntcomm (ds_head, cd_head, nm_head_l, remark1, remark2, remark3, remark4)"
+                               " VALUES ('60', '2', '2', '', '', '', ''), ('90', '04', '', '5', '5', '5', '5'),"
+                               " ('92', '01', '0.20', '', '', '', ''), ('91', '02', '365', '', '', '', ''),"
+                               " ('09', '04', '소', '', '', '', ''), ('10', 'S1', '수입소', '', '', '', '')")) &&
+           exec(QStringLiteral("INSERT INTO plnt111 (coop, in_ymd, in_no, work_line, gubun, bill_gbn, bar_gubun, item_cd,"
+                               " barcode, pum_cd, qty_item, qty_use, ice_cd, class_cd, work_yn, trans_yn) ") +
+                    series +
+                    QStringLiteral(" SELECT '1859', :d, i, 31, '2', '1', '22', '143142', '1859' || (100000000 + i), '93',"
+                                   " 20, 20, '2', 'LOT-A', 'N', 'N' FROM n"),
+                {{QStringLiteral("d"), day}}) &&
+           exec(QStringLiteral("ANALYZE"));
+}
+
+void BM_CutPress(benchmark::State &state, bool postgres, int lines)
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    if (!openEngine(postgres) || !fillPressDay(day, lines)) {
+        state.SkipWithError("database set-up failed");
+        return;
+    }
+    // The station's folder: ports that are not there, labels into a file.
+    QFile::remove(g_dir->filePath(QStringLiteral("label.zpl")));
+    for (const auto &[name, text] :
+         {std::pair{QStringLiteral("Kalvor.ini"),
+                    QStringLiteral("[DEVICES]\nCOM1=/nonexistent/scale\nCOM2=/nonexistent/reader\n")},
+          std::pair{QStringLiteral("CONFIG.INI"),
+                    QStringLiteral("[LPT]\nUSE=%1\n").arg(g_dir->filePath(QStringLiteral("label.zpl")))}}) {
+        QFile f(g_dir->filePath(name));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text.toUtf8()) < 0) {
+            state.SkipWithError("station folder");
+            return;
+        }
+    }
+    SetProgramDir(g_dir->path());
+    Coop = QStringLiteral("1859");
+    UserId = QStringLiteral("1001");
+    WorkLine = QStringLiteral("31");
+    TraceUse = QStringLiteral("Y");
+    ProdOrderUse = QStringLiteral("Y");
+    RfidUse = QStringLiteral("N");
+    ScreenMode = 1;
+    DialogScript::start();
+    int trips = -1;
+    std::vector<double> ms;
+    {
+        TfrmSoldier_Piece_Import f;
+        f.setAttribute(Qt::WA_DeleteOnClose, false);
+        f.resize(1024, 700);
+        f.show();
+        QApplication::processEvents();
+        int saved = 0;
+        // One press as the operator makes it: the scale's weight, then the button.
+        auto press = [&] {
+            DialogScript::clearShown();
+            f.edtWt->setText(QStringLiteral("5.04"));
+            f.btnSavePrint->click();
+            QApplication::processEvents();
+            return true;
+        };
+        // The piece is stored and the list shows every order line again.
+        auto stored = [&] {
+            QSqlQuery q(Db::connection());
+            const bool ok = q.exec(QStringLiteral("SELECT COUNT(*) FROM plnt121")) && q.next() &&
+                            q.value(0).toInt() == saved + 1 && f.Rgrd->rowCount() == lines + 1;
+            if (ok)
+                ++saved;
+            else
+                std::fprintf(stderr, "press: %s\n", qPrintable(DialogScript::shownLines().join(QStringLiteral(" / "))));
+            return ok;
+        };
+        if (!f.btnSavePrint->isEnabled() || !press() || !stored()) {
+            state.SkipWithError("the first press did not save");
+            DialogScript::stop();
+            return;
+        }
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            press();
+            const auto t1 = std::chrono::steady_clock::now();
+            if (!stored()) {
+                state.SkipWithError("a press did not save");
+                break;
+            }
+            const double d = std::chrono::duration<double>(t1 - t0).count();
+            state.SetIterationTime(d);
+            ms.push_back(d * 1000.0);
+        }
+        if (postgres && !ms.empty()) {
+            trips = BenchRoundTrips::count(g_dir->filePath(QStringLiteral("press.trace")), press);
+            if (!stored())
+                trips = -1;
+        }
+        f.close();
+    }
+    DialogScript::stop();
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["order_lines"] = lines;
+    if (postgres)
+        state.counters["round_trips"] = trips;
+}
 }
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);  // fonts for the label's text graphics
+    QApplication app(argc, argv);  // fonts for the label's text graphics, the station's screen
     QTemporaryDir dir;
     g_dir = &dir;
     const bool pg = !qEnvironmentVariableIsEmpty("KALVOR_BENCH_PG_PORT");
@@ -158,6 +294,19 @@ int main(int argc, char **argv)
                     ->Iterations(1000)
                     ->Unit(benchmark::kMillisecond);
         }
+    }
+    for (int lines : {5, 50}) {
+        benchmark::RegisterBenchmark(QStringLiteral("CutPress/sqlite/%1").arg(lines).toLatin1().constData(),
+                                     BM_CutPress, false, lines)
+            ->UseManualTime()
+            ->Iterations(30)
+            ->Unit(benchmark::kMillisecond);
+        if (pg)
+            benchmark::RegisterBenchmark(QStringLiteral("CutPress/postgres/%1").arg(lines).toLatin1().constData(),
+                                         BM_CutPress, true, lines)
+                ->UseManualTime()
+                ->Iterations(30)
+                ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

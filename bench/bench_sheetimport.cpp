@@ -1,6 +1,7 @@
-// The supplier-sheet import an operator waits for: a 500-row sheet whose every animal is asked at the
-// traceability service (the double answers each call after 50 ms), and a 1,000-row .xls saved by LibreOffice whose
-// animals are too old to be asked, written into an SQLite plant database.
+// The supplier-sheet import an operator waits for: a 1,000-row sheet whose every animal is asked at the
+// traceability service (the double answers each call after 50 ms), written into an SQLite plant database; with
+// [이력제서비스] 동시조회 at its default and at 6, 12 and 32. most_in_flight: the most calls the double held at once.
+// And a 1,000-row .xls saved by LibreOffice whose animals are too old to be asked.
 #include "TraceServiceDouble.h"
 #include "common/DMF.h"
 #include "common/Dialogs.h"
@@ -48,17 +49,22 @@ QString writeSheet(int rows, int tag)
     return path;
 }
 
-void BM_ImportSheet500(benchmark::State &state)
+int run = 0;
+
+void BM_ImportSheet(benchmark::State &state, int parallel)
 {
     TraceServiceSettings settings;
+    if (parallel > 0)
+        settings.parallel = parallel;
     settings.url = service->url();
     settings.ns = QStringLiteral("http://tempuri.org/");
     settings.id = QStringLiteral("abcd");
     settings.passwd = QStringLiteral("secretx");
-    int run = 0;
+    const int first = run + 1;
+    const qsizetype calls = service->calls().size();
     for (auto _ : state) {
         state.PauseTiming();
-        const QString path = writeSheet(500, ++run);
+        const QString path = writeSheet(1000, ++run);
         const QString date = QStringLiteral("202401%1").arg(run, 2, 10, QLatin1Char('0'));
         SheetImportHost host;
         host.supplierCode = [] { return QStringLiteral("S001"); };
@@ -70,11 +76,18 @@ void BM_ImportSheet500(benchmark::State &state)
             state.SkipWithError(qPrintable(DialogScript::shownLines().join(QStringLiteral(" / "))));
     }
     QSqlQuery q(Db::connection());
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM plnt105"));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM plnt105 WHERE buy_ymd >= :first AND buy_ymd < '202402'"));
+    q.bindValue(QStringLiteral(":first"), QStringLiteral("202401%1").arg(first, 2, 10, QLatin1Char('0')));
+    q.exec();
     q.next();
-    state.counters["lines"] = q.value(0).toDouble() / std::max(run, 1);
+    state.counters["lines"] = q.value(0).toDouble() / std::max(run - first + 1, 1);
+    state.counters["parallel"] = settings.parallel;
+    int most = 0;
+    const QList<TraceServiceDouble::Call> made = service->calls();
+    for (qsizetype i = calls; i < made.size(); ++i)
+        most = std::max(most, made[i].inFlight);
+    state.counters["most_in_flight"] = most;
 }
-BENCHMARK(BM_ImportSheet500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The .xls is read by the helper program, started for each import.
 void BM_ImportXls1000(benchmark::State &state)
@@ -126,6 +139,13 @@ int main(int argc, char **argv)
         return 1;
     }
     service = &double_;
+    for (int parallel : {0, 6, 12, 32})
+        benchmark::RegisterBenchmark(parallel == 0 ? "ImportSheet1000/default"
+                                                   : QStringLiteral("ImportSheet1000/%1").arg(parallel).toLatin1().constData(),
+                                     BM_ImportSheet, parallel)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -39,6 +39,13 @@ QString PieceKind(CutStation station)
     return station == CutStation::Rib ? QStringLiteral("08") : QStringLiteral("06");
 }
 
+QString PressOrderState(Weight ordered, Weight worked)
+{
+    if (!(worked < ordered))
+        return QString();
+    return worked.isZero() ? QStringLiteral("N") : QStringLiteral("P");
+}
+
 int WorkLineNumber(const QString &workLine)
 {
     bool ok = false;
@@ -116,68 +123,74 @@ bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, con
                                " AND o.item_nm NOT LIKE '%돼지%'");
         break;
     }
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT COALESCE(readlivestock(o.item_cd), ''), o.item_nm, o.work_yn, COALESCE(readpum('60', o.grade), ''),"
-        " o.ice_cd, o.cnt_item, o.weg_item,"
-        " COALESCE((SELECT SUM(p.work_qty) FROM plnt121 p WHERE p.coop = o.coop AND p.chop_ymd = o.mp_ymd"
-        " AND p.chop_no = o.mp_no AND p.chop_seq = o.mp_seq AND p.bill_gbn = '1' AND p.bar_gubun = :kind), 0),"
+    // The order lines with their product-code mappings in one statement; a line without a mapping comes once, with
+    // an empty one.
+    Db::Statement q(db, QStringLiteral(
+        "SELECT o.livestock, o.item_nm, o.work_state, o.grade_nm, o.ice_kind, o.cnt_item, o.weg_item, o.worked,"
         " o.work_line, o.coop, o.mp_ymd, o.mp_no, o.grade, o.class_cd, o.butcher_nm, o.gakong_nm, o.buy_cust_nm,"
-        " o.item_cd, o.ice_cd, o.work_yn, o.pum_cd, COALESCE(readnm_cost(o.item_cd), ''), o.butcher_ymd, o.mp_seq,"
-        " o.lot_ymd_no, o.cust_cd"
+        " o.item_cd, o.ice_cd, o.work_yn, o.pum_cd, o.nm_cost, o.butcher_ymd, o.mp_seq, o.lot_ymd_no, o.cust_cd,"
+        " d.item_cd, COALESCE(readitem(d.item_cd), '') FROM (SELECT"
+        " COALESCE(readlivestock(o.item_cd), '') AS livestock, o.item_nm, o.work_yn AS work_state,"
+        " COALESCE(readpum('60', o.grade), '') AS grade_nm, o.ice_cd AS ice_kind, o.cnt_item, o.weg_item,"
+        " COALESCE((SELECT SUM(p.work_qty) FROM plnt121 p WHERE p.coop = o.coop AND p.chop_ymd = o.mp_ymd"
+        " AND p.chop_no = o.mp_no AND p.chop_seq = o.mp_seq AND p.bill_gbn = '1' AND p.bar_gubun = :kind), 0) AS worked,"
+        " o.work_line, o.coop, o.mp_ymd, o.mp_no, o.grade, o.class_cd, o.butcher_nm, o.gakong_nm, o.buy_cust_nm,"
+        " o.item_cd, o.ice_cd, o.work_yn, o.pum_cd, COALESCE(readnm_cost(o.item_cd), '') AS nm_cost, o.butcher_ymd,"
+        " o.mp_seq, o.lot_ymd_no, o.cust_cd, trim(o.item_cd) AS dae_key"
         " FROM plnt100 o WHERE o.coop = :coop AND o.mp_ymd = :mp_ymd AND o.bill_gbn = '1' AND o.product = '02'") +
-              where + QStringLiteral(" ORDER BY o.mp_ymd, o.mp_no, o.mp_seq"));
-    Db::bind(q, QStringLiteral(":kind"), PieceKind(station));
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":mp_ymd"), ymd);
-    if (!Db::exec(q))
+        where + QStringLiteral(") o LEFT JOIN plntdaecd d ON d.dae_cd = o.dae_key"
+                               " ORDER BY o.mp_ymd, o.mp_no, o.mp_seq, d.dae_no, d.item_cd"));
+    q.bind(QStringLiteral(":kind"), PieceKind(station));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":mp_ymd"), ymd);
+    if (!q.exec())
         return failed(q, error);
     QList<Info100> lines;
+    QList<QList<ItemMapping>> mappings;
     while (q.next()) {
-        Info100 o;
-        int i = 0;
-        o.livestock = q.value(i++).toString();
-        o.item_nm = q.value(i++).toString();
-        o.work_nm = ListGrid::orderStateName(q.value(i++).toString().trimmed());
-        o.grade_nm = q.value(i++).toString();
-        o.ice_nm = ListGrid::iceName(q.value(i++).toString().trimmed());
-        o.cnt_item = q.value(i++).toInt();
-        o.weg_item = Weight::fromDb(q.value(i++));
-        o.work_qty = Weight::fromDb(q.value(i++));
-        o.work_line = q.value(i++).toInt();
-        o.coop = q.value(i++).toString();
-        o.mp_ymd = q.value(i++).toString();
-        o.mp_no = q.value(i++).toInt();
-        o.grade = q.value(i++).toString();
-        o.class_cd = q.value(i++).toString();
-        o.butcher_nm = q.value(i++).toString();
-        o.gakong_nm = q.value(i++).toString();
-        o.buy_cust_nm = q.value(i++).toString();
-        o.item_cd = q.value(i++).toString();
-        o.ice_cd = q.value(i++).toString();
-        o.work_yn = q.value(i++).toString();
-        o.pum_cd = q.value(i++).toString();
-        o.nm_cost = q.value(i++).toString();
-        o.butcher_ymd = q.value(i++).toString();
-        o.mp_seq = q.value(i++).toInt();
-        o.lot_ymd_no = q.value(i++).toString();
-        o.cust_cd = q.value(i++).toString();
-        lines << o;
+        const QString mpYmd = q.value(10).toString();
+        const int mpNo = q.value(11).toInt(), mpSeq = q.value(23).toInt();
+        if (lines.isEmpty() || lines.last().mp_ymd != mpYmd || lines.last().mp_no != mpNo ||
+            lines.last().mp_seq != mpSeq) {
+            Info100 o;
+            int i = 0;
+            o.livestock = q.value(i++).toString();
+            o.item_nm = q.value(i++).toString();
+            o.work_nm = ListGrid::orderStateName(q.value(i++).toString().trimmed());
+            o.grade_nm = q.value(i++).toString();
+            o.ice_nm = ListGrid::iceName(q.value(i++).toString().trimmed());
+            o.cnt_item = q.value(i++).toInt();
+            o.weg_item = Weight::fromDb(q.value(i++));
+            o.work_qty = Weight::fromDb(q.value(i++));
+            o.work_line = q.value(i++).toInt();
+            o.coop = q.value(i++).toString();
+            o.mp_ymd = q.value(i++).toString();
+            o.mp_no = q.value(i++).toInt();
+            o.grade = q.value(i++).toString();
+            o.class_cd = q.value(i++).toString();
+            o.butcher_nm = q.value(i++).toString();
+            o.gakong_nm = q.value(i++).toString();
+            o.buy_cust_nm = q.value(i++).toString();
+            o.item_cd = q.value(i++).toString();
+            o.ice_cd = q.value(i++).toString();
+            o.work_yn = q.value(i++).toString();
+            o.pum_cd = q.value(i++).toString();
+            o.nm_cost = q.value(i++).toString();
+            o.butcher_ymd = q.value(i++).toString();
+            o.mp_seq = q.value(i++).toInt();
+            o.lot_ymd_no = q.value(i++).toString();
+            o.cust_cd = q.value(i++).toString();
+            lines << o;
+            mappings << QList<ItemMapping>();
+        }
+        if (!q.value(26).isNull())
+            mappings.last() << ItemMapping{q.value(26).toString(), q.value(27).toString()};
     }
-    q.finish();
-    for (Info100 &o : lines) {
-        QSqlQuery m(db);
-        m.prepare(QStringLiteral("SELECT item_cd, COALESCE(readitem(item_cd), '') FROM plntdaecd WHERE dae_cd = :dae_cd"
-                                 " ORDER BY dae_no, item_cd"));
-        Db::bind(m, QStringLiteral(":dae_cd"), o.item_cd.trimmed());
-        if (!Db::exec(m))
-            return failed(m, error);
-        QList<ItemMapping> maps;
-        while (m.next())
-            maps << ItemMapping{m.value(0).toString(), m.value(1).toString()};
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        Info100 &o = lines[k];
         o.trans_itemcd = station == CutStation::Rib
-                             ? RibOutputItemFor(o.item_nm, maps)
-                             : OutputItemFor(o.item_cd, o.item_nm, o.grade_nm, maps, station == CutStation::Domestic);
+                             ? RibOutputItemFor(o.item_nm, mappings[k])
+                             : OutputItemFor(o.item_cd, o.item_nm, o.grade_nm, mappings[k], station == CutStation::Domestic);
         orders->append(o);
     }
     return true;
@@ -208,11 +221,10 @@ DbLock LineTotalLock(const QString &coop, const QString &chopYmd, int chopNo, in
 bool LoadBoxWeightSteps(QSqlDatabase db, const QString &pumCd, BoxSteps *steps, bool *found, QString *error)
 {
     *found = false;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT remark1, remark2, remark3, remark4 FROM plntcomm WHERE ds_head = '90'"
-                             " AND cd_head = :cd ORDER BY cd_head"));
-    Db::bind(q, QStringLiteral(":cd"), pumCd);
-    if (!Db::exec(q))
+    Db::Statement q(db, QStringLiteral("SELECT remark1, remark2, remark3, remark4 FROM plntcomm WHERE ds_head = '90'"
+                                       " AND cd_head = :cd ORDER BY cd_head"));
+    q.bind(QStringLiteral(":cd"), pumCd);
+    if (!q.exec())
         return failed(q, error);
     while (q.next()) {
         *found = true;
@@ -315,15 +327,14 @@ bool LatestPiecePosition(QSqlDatabase db, const QString &coop, const QString &ch
 {
     *w1 = 0;
     *w2 = 0;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT workl1, workl2 FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
-                             " AND item_cd = :item_cd AND work_line = :work_line AND bill_gbn = '1'"
-                             " ORDER BY workl1 DESC, workl2 DESC LIMIT 1"));
-    Db::bind(q, QStringLiteral(":coop"), coop);
-    Db::bind(q, QStringLiteral(":chop_ymd"), chopYmd);
-    Db::bind(q, QStringLiteral(":item_cd"), itemCd);
-    Db::bind(q, QStringLiteral(":work_line"), workLine);
-    if (!Db::exec(q))
+    Db::Statement q(db, QStringLiteral("SELECT workl1, workl2 FROM plnt121 WHERE coop = :coop AND chop_ymd = :chop_ymd"
+                                       " AND item_cd = :item_cd AND work_line = :work_line AND bill_gbn = '1'"
+                                       " ORDER BY workl1 DESC, workl2 DESC LIMIT 1"));
+    q.bind(QStringLiteral(":coop"), coop);
+    q.bind(QStringLiteral(":chop_ymd"), chopYmd);
+    q.bind(QStringLiteral(":item_cd"), itemCd);
+    q.bind(QStringLiteral(":work_line"), workLine);
+    if (!q.exec())
         return failed(q, error);
     if (q.next()) {
         *w1 = q.value(0).toInt();

@@ -53,7 +53,8 @@ QString RibOutputItemFor(const QString &orderItemNm, const QList<ItemMapping> &m
 
 // The day's cutting orders of the station with their worked weights and output items. importWork is the
 // [수입] 작업 switch (the domestic list then holds beef orders only).
-// False with the engine's text when a statement failed (*orders holds the lines read so far).
+// Each line's output item comes from its product-code mappings (plntdaecd of its trimmed item code), read with the
+// lines in one statement. False with the engine's text when it failed (*orders then empty).
 bool ReadCutOrders(QSqlDatabase db, CutStation station, const QString &coop, const QString &ymd, bool importWork,
                    QList<Info100> *orders, QString *error);
 
@@ -106,6 +107,10 @@ DbLock OrderLineLock(const QString &coop, const QString &mpYmd, int mpNo, int mp
 // Takes the order line's lock inside tx and tells whether the valid order still exists.
 bool LockOrderLine(DbTransaction &tx, const QString &coop, const QString &mpYmd, int mpNo, int mpSeq, OrderLock mode,
                    bool *exists, QString *error);
+
+// The state a press gives an order line from its ordered and worked weights: "N" while nothing is worked, "P" while
+// less than ordered is; empty (no change) once the worked weight reached the ordered one.
+QString PressOrderState(Weight ordered, Weight worked);
 
 // A work line text as a number (0 when it is not one).
 int WorkLineNumber(const QString &workLine);

@@ -255,8 +255,9 @@ CutTagContext TfrmCuttingStation::cutContext() const
 
 void TfrmCuttingStation::setOrderState(Weight ordered, Weight worked)
 {
-    if (worked < ordered)
-        SetOrderWorkYn(Order.mp_ymd, Order.mp_no, Order.mp_seq, worked.isZero() ? QStringLiteral("N") : QStringLiteral("P"));
+    const QString state = PressOrderState(ordered, worked);
+    if (!state.isEmpty())
+        SetOrderWorkYn(Order.mp_ymd, Order.mp_no, Order.mp_seq, state);
 }
 
 void TfrmCuttingStation::Panel5Click()

@@ -58,19 +58,12 @@ void TfrmCuttingStation::btnSavePrintClick()
         ComPortWt->Close();
     btnSavePrint->setEnabled(false);
 
-    const Info100 listed = Orders[row];
     if (udPieceSave(cut)) {
         udLabelPrint();
-        setOrderState(listed.weg_item, listed.work_qty);
-        // The selected order keeps its label trace names across the reloads.
+        // The order's state was set with the piece; one reload shows it. The selected order keeps its label trace
+        // names across the reload.
         const QString traceCount = cell(row, cTraceCount), traceNames = cell(row, cTraceNames);
         DispPlnt100();
-        selectRow(row);
-        if (row < orderRows()) {
-            const Info100 reloaded = Orders[row];
-            setOrderState(reloaded.weg_item, reloaded.work_qty);
-            DispPlnt100();
-        }
         selectRow(row);
         if (Station == CutStation::Domestic && row < orderRows()) {
             Rgrd->item(row, cTraceCount)->setText(traceCount);
@@ -113,6 +106,7 @@ bool TfrmCuttingStation::udPieceSave(Weight weight)
     in.iceCd = IceCd;
     in.lastConsumedClassCd = LastConsumption.firstClassCd();
     in.station = Station;
+    in.orderState = PressOrderLine{Order.mp_ymd, Order.mp_no, Order.mp_seq, listed.weg_item, listed.work_qty};
     if (Station != CutStation::Imported) {
         in.orderMpYmd = listed.mp_ymd;
         in.ordered = listed.weg_item;

@@ -88,6 +88,35 @@ bool readUnderLock(QSqlDatabase db, const ImportPieceInput &in, const ImportPiec
     u->worked = Weight::fromDb(q.value(2));
     return true;
 }
+
+// The order's state after the piece (see ImportPieceInput::orderState): the line's worked weight with the piece
+// (valid pieces of the station's kind, to the gram) against its ordered weight, else the state of the listed weights.
+bool setPressOrderState(QSqlDatabase db, const ImportPieceInput &in, const ImportPieceContext &ctx, QString *error)
+{
+    const QString worked = QStringLiteral(
+        "round((SELECT COALESCE(SUM(s.work_qty), 0) FROM plnt121_sum s WHERE s.coop = plnt100.coop"
+        " AND s.chop_ymd = plnt100.mp_ymd AND s.chop_no = plnt100.mp_no AND s.chop_seq = plnt100.mp_seq"
+        " AND s.bar_gubun = :kind) * 1000)");
+    const QString below = worked + QStringLiteral(" < round(plnt100.weg_item * 1000)");
+    Db::Statement q(db, QStringLiteral("UPDATE plnt100 SET work_yn = CASE WHEN ") + below + QStringLiteral(" THEN CASE WHEN ") +
+                            worked + QStringLiteral(" = 0 THEN 'N' ELSE 'P' END ELSE :listed END, mod_id = :mod_id,"
+                                                    " mod_dt = sysdate() WHERE coop = :coop AND mp_ymd = :mp_ymd"
+                                                    " AND mp_no = :mp_no AND mp_seq = :mp_seq AND (") +
+                            below + QStringLiteral(" OR :listed <> '')"));
+    const PressOrderLine &o = *in.orderState;
+    q.bind(QStringLiteral(":kind"), PieceKind(in.station));
+    q.bind(QStringLiteral(":listed"), PressOrderState(o.listedOrdered, o.listedWorked));
+    q.bind(QStringLiteral(":mod_id"), text(ctx.userId));
+    q.bind(QStringLiteral(":coop"), text(ctx.coop));
+    q.bind(QStringLiteral(":mp_ymd"), text(o.mpYmd));
+    q.bind(QStringLiteral(":mp_no"), o.mpNo);
+    q.bind(QStringLiteral(":mp_seq"), o.mpSeq);
+    if (!q.exec()) {
+        *error = Db::failureText(q.lastError());
+        return false;
+    }
+    return true;
+}
 }
 
 DbLock ChopSeq1Lock(const QString &coop, const QString &chopYmd, int workLine)
@@ -342,6 +371,8 @@ ImportPieceOutcome SaveImportPiece(const ImportPieceInput &in, const ImportPiece
                              in.workl1, in.workl2,  in.workl3};
     if (!taken.empty() &&
         !RecordConsumption(db, PieceKey{ctx.coop, in.chopYmd, line, seq}, taken, ctx.userId, &err))
+        return dbError(QStringLiteral("0007"));
+    if (in.orderState && !setPressOrderState(db, in, ctx, &err))
         return dbError(QStringLiteral("0007"));
     if (!tx.commit(&err))
         return dbError(QStringLiteral("0007"));

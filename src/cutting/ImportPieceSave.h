@@ -15,6 +15,14 @@
 class DbTransaction;
 struct DbLock;
 
+// The order line whose state (work_yn) a press sets in its save's transaction, with its weights as the order list
+// showed them before the press.
+struct PressOrderLine {
+    QString mpYmd;
+    int mpNo = 0, mpSeq = 0;
+    Weight listedOrdered, listedWorked;
+};
+
 // What the screen passes to the save (its fields at the moment of saving).
 struct ImportPieceInput {
     QString chopYmd;         // the station's work date "YYYYMMDD"
@@ -46,6 +54,11 @@ struct ImportPieceInput {
     QString orderItemNm, orderLotYmdNo;
     QString orderButcherNm, orderGakongNm, orderBuyCustNm;  // the order line's trace names
     QString inputClassCd;                   // rib: LOT of the line's first open stock row (or the order's)
+
+    // A press of the station sets the order's state with the piece: 'P' (or 'N' while nothing is worked) when the
+    // line's worked weight with the piece is below its ordered weight, else as the listed weights give it, else
+    // unchanged. None: the state is left alone.
+    std::optional<PressOrderLine> orderState;
 };
 
 struct ImportPieceContext {

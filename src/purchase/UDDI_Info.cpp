@@ -150,9 +150,17 @@ QString RegistrationMark(const QString &result, QString *why)
     return QString();
 }
 
+namespace {
+// Connections one network manager opens to a host at once (Qt's HTTP/1.1 channels per host).
+constexpr int ConnectionsPerManager = 6;
+}
+
 UDDI_InfoSoap::UDDI_InfoSoap(const TraceServiceSettings &settings, QObject *parent)
-    : QObject(parent), m_settings(settings), m_net(new QNetworkAccessManager(this))
+    : QObject(parent), m_settings(settings)
 {
+    const int managers = (std::max(1, m_settings.parallel) + ConnectionsPerManager - 1) / ConnectionsPerManager;
+    for (int i = 0; i < managers; ++i)
+        m_nets.append(Net{new QNetworkAccessManager(this), 0});
 }
 
 UDDI_InfoSoap::~UDDI_InfoSoap() = default;
@@ -242,8 +250,11 @@ void UDDI_InfoSoap::GetAnimalInfo(const QString &eatTagNo15, std::function<void(
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // Named here, the encodings are undone by unpack(), within the answer's bound.
     req.setRawHeader("Accept-Encoding", "gzip, deflate");
+    const auto net = std::min_element(m_nets.cbegin(), m_nets.cend(),
+                                      [](const Net &a, const Net &b) { return a.inFlight < b.inFlight; }) - m_nets.cbegin();
+    ++m_nets[net].inFlight;
     QNetworkReply *reply =
-        m_net->post(req, requestBody(m_settings.ns, eatTagNo15, m_settings.id, m_settings.passwd));
+        m_nets[net].manager->post(req, requestBody(m_settings.ns, eatTagNo15, m_settings.id, m_settings.passwd));
     // One deadline for the whole call: the transfer and the reading of the answer.
     const QDeadlineTimer deadline(m_settings.timeoutMs);
     auto cut = std::make_shared<Cut>(Cut::No);
@@ -270,8 +281,10 @@ void UDDI_InfoSoap::GetAnimalInfo(const QString &eatTagNo15, std::function<void(
     connect(reply, &QNetworkReply::downloadProgress, reply, [tooLarge](qint64 received, qint64 total) {
         tooLarge(std::max(received, total));
     });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, cut, deadline, done] { finished(reply, *cut, deadline, done); });
+    connect(reply, &QNetworkReply::finished, this, [this, net, reply, cut, deadline, done] {
+        --m_nets[net].inFlight;
+        finished(reply, *cut, deadline, done);
+    });
 }
 
 void UDDI_InfoSoap::finished(QNetworkReply *reply, Cut cut, QDeadlineTimer deadline,

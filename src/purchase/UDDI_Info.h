@@ -19,7 +19,7 @@ struct TraceServiceSettings {
     QString id;         // ID: the plant's account at the service
     QString passwd;     // PASSWORD: never logged or shown
     int timeoutMs = 10000;  // TIMEOUT (ms): one call, from the request to the answer read
-    int parallel = 6;       // 동시조회: calls in flight at once during an import
+    int parallel = 12;      // 동시조회: calls in flight at once during an import (1 to 32)
     int maxAnswerKB = 1024; // 최대응답 (KB): a longer answer is refused before it is read whole
     QString refused;        // a number above out of its range: the key, its value and the range
 
@@ -81,7 +81,13 @@ private:
                   const std::function<void(const TraceAnswer &)> &done);
 
     TraceServiceSettings m_settings;
-    QNetworkAccessManager *m_net;
+    // A network manager opens at most 6 connections to one host (HTTP/1.1) and queues further calls: the calls are
+    // spread over enough managers for the calls in flight the settings allow, each call to the least busy one.
+    struct Net {
+        QNetworkAccessManager *manager = nullptr;
+        int inFlight = 0;
+    };
+    QList<Net> m_nets;
 };
 
 // Makes the proxy from the station's settings.

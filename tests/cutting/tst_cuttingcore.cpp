@@ -212,6 +212,29 @@ private Q_SLOTS:
                               "2-1 한우 우둔(중등) 5.50 LOT1 C1"}));
         QCOMPARE(list(CutStation::Rib, true), (QStringList{"1-4 한우 갈비 8.00 LOT2", "1-5 한우 사골 0.00"}));
         QCOMPARE(list(CutStation::Imported, true), (QStringList{"1-9 수입 우둔 0.00"}));
+
+        // Each line's output item from its own mappings, in their order.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET item_nm = '육우 목심(보통)' WHERE mp_seq = 3"));
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plntdaecd (dae_cd, dae_no, item_cd, dae_gubun) VALUES ('113001', '2', '214001', '2'),"
+            " ('113001', '1', '114001', '1'), ('113001', '3', '214009', '2'), ('313001', '1', '513001', '5'),"
+            " ('313001', '2', '213001', '2'), ('113003', '1', '213003', '2'), ('143142', '1', '214001', '2')"));
+        QVERIFY(TestSupport::exec(
+            "INSERT INTO plntitem (ds_gubun, cd_item, nm_item_s, nm_item_l, ds_apply) VALUES"
+            " ('1', '214001', '우둔', '우둔 중등', 'Y'), ('1', '114001', '우둔', '우둔 중등', 'Y'),"
+            " ('1', '214009', '우둔', '우둔 중등', 'Y'), ('1', '213003', '목심', '목심 보통', 'Y')"));
+        auto outputs = [](CutStation s) {
+            QList<Info100> orders;
+            QString err;
+            if (!ReadCutOrders(Db::connection(), s, QStringLiteral("1859"), Day, false, &orders, &err))
+                return QStringList{err};
+            QStringList out;
+            for (const Info100 &o : orders)
+                out << QStringLiteral("%1-%2 %3").arg(o.mp_no).arg(o.mp_seq).arg(o.trans_itemcd).trimmed();
+            return out;
+        };
+        QCOMPARE(outputs(CutStation::Domestic), (QStringList{"1-2", "1-3 213003", "1-9", "2-1 214001"}));
+        QCOMPARE(outputs(CutStation::Rib), (QStringList{"1-4 213001", "1-5"}));
     }
 
     // The delete finds the pieces inside its own transaction; a piece save finds its order gone.

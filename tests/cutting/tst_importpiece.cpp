@@ -216,6 +216,47 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::scalar("SELECT SUM(qty_use) FROM plnt111").toString(), QStringLiteral("17.96"));
     }
 
+    // The press sets the order's state with its piece: from the line's worked weight with the piece (valid pieces of
+    // the station's kind), else from the weights the list showed, else unchanged; never 'Y'.
+    void orderStateWithThePiece_data()
+    {
+        QTest::addColumn<QString>("ordered");
+        QTest::addColumn<QString>("earlier");  // pieces of the line before: kind:work_qty:bill_gbn
+        QTest::addColumn<QString>("listed");   // worked weight the list showed
+        QTest::addColumn<QString>("state");    // work_yn before
+        QTest::addColumn<QString>("after");
+        QTest::newRow("first piece of an open order") << "20" << "" << "0" << "N" << "P";
+        QTest::newRow("in work, still below") << "20" << "06:5:1" << "5" << "P" << "P";
+        QTest::newRow("the first piece completes it") << "5" << "" << "0" << "P" << "N";
+        QTest::newRow("a later piece completes it") << "10" << "06:5:1" << "5" << "N" << "P";
+        QTest::newRow("past the order before") << "5" << "06:5:1" << "5" << "Y" << "Y";
+        QTest::newRow("completed meanwhile elsewhere") << "10" << "06:5:1" << "0" << "Y" << "N";
+        QTest::newRow("other kinds and cancelled pieces") << "10" << "08:20:1,06:20:2" << "0" << "Y" << "P";
+        QTest::newRow("to the gram") << "5.001" << "" << "0" << "Y" << "P";
+    }
+    void orderStateWithThePiece()
+    {
+        QFETCH(QString, ordered);
+        QFETCH(QString, earlier);
+        QFETCH(QString, listed);
+        QFETCH(QString, state);
+        QFETCH(QString, after);
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET weg_item = :w, work_yn = :s", {{"w", ordered}, {"s", state}}));
+        int seq = 100;
+        for (const QString &e : earlier.split(',', Qt::SkipEmptyParts))
+            QVERIFY(TestSupport::exec("INSERT INTO plnt121 (coop, chop_ymd, chop_no, chop_seq, chop_seq1, work_line,"
+                                      " bill_gbn, bar_gubun, work_qty) VALUES ('1859', :d, 7, 2, :n, 32, :b, :k, :q)",
+                                      {{"d", Day}, {"n", ++seq}, {"k", e.section(':', 0, 0)},
+                                       {"q", e.section(':', 1, 1)}, {"b", e.section(':', 2, 2)}}));
+        ImportPieceInput in = piece("5.04");
+        in.orderState = PressOrderLine{Day, 7, 2, *Weight::parse(ordered), *Weight::parse(listed)};
+        const ImportPieceOutcome out = SaveImportPiece(in, context(false), Db::connection());
+        QVERIFY2(out.ok, qPrintable(out.line1 + out.line2));
+        QCOMPARE(TestSupport::scalar("SELECT work_yn FROM plnt100").toString(), after);
+        if (after != state)
+            QCOMPARE(TestSupport::scalar("SELECT mod_id FROM plnt100").toString(), QStringLiteral("1001"));
+    }
+
     // A piece whose commit's answer was lost finds out by its row whether it was stored, with what it took from the
     // stock: stored, it is saved as usual; not stored, it says so, the stock is whole and the piece saves again with
     // the same number.
@@ -224,19 +265,25 @@ private Q_SLOTS:
     {
         KALVOR_LOST_ANSWER(lost, *db);
         stockRow(1, "20", "LOT-A");
+        // The order's state goes with the piece: stored with it, or not at all.
+        QVERIFY(TestSupport::exec("UPDATE plnt100 SET weg_item = 20, work_yn = 'N'"));
+        ImportPieceInput in = piece("5.04");
+        in.orderState = PressOrderLine{Day, 7, 2, Weight::fromGrams(20000), Weight()};
         lost.arm();
-        ImportPieceOutcome out = SaveImportPiece(piece("5.04"), context(true), Db::connection());
+        ImportPieceOutcome out = SaveImportPiece(in, context(true), Db::connection());
         QVERIFY(lost.happened());
         QCOMPARE(out.ok, lost.landed());
         if (!out.ok) {
             QCOMPARE(out.line1, DbErrorLine("0007"));
             QCOMPARE(out.line2, Db::notSavedText());
+            QCOMPARE(TestSupport::scalar("SELECT work_yn FROM plnt100").toString(), QStringLiteral("N"));
             QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt121").toInt(), 0);
             QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM plnt111_use").toInt(), 0);
             QCOMPARE(TestSupport::rows("SELECT qty_use FROM plnt111"), QStringList{"20"});
-            out = SaveImportPiece(piece("5.04"), context(true), Db::connection());
+            out = SaveImportPiece(in, context(true), Db::connection());
             QVERIFY2(out.ok, qPrintable(out.line1 + out.line2));
         }
+        QCOMPARE(TestSupport::scalar("SELECT work_yn FROM plnt100").toString(), QStringLiteral("P"));
         QCOMPARE(out.piece.chopSeq1, 1);
         QCOMPARE(TestSupport::rows("SELECT chop_seq1, barcode, real_work_qty FROM plnt121"),
                  QStringList{"1|" + out.piece.barcode + "|5.04"});

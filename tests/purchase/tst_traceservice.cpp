@@ -219,6 +219,42 @@ private Q_SLOTS:
         QCOMPARE(service.calls().size(), 12);
     }
 
+    // 동시조회 N: N calls really are at the service at once, never more, whatever N of its range (a network manager
+    // alone holds 6 per host).
+    void callsInFlightAtOnce_data()
+    {
+        QTest::addColumn<int>("parallel");  // 0: the default
+        QTest::newRow("default") << 0;
+        QTest::newRow("1") << 1;
+        QTest::newRow("6") << 6;
+        QTest::newRow("7") << 7;
+        QTest::newRow("12") << 12;
+        QTest::newRow("32") << 32;
+    }
+    void callsInFlightAtOnce()
+    {
+        QFETCH(int, parallel);
+        if (parallel == 0)
+            parallel = TraceServiceSettings().parallel;
+        QVERIFY(service.start({}, {"--delay", "500"}));
+        QStringList numbers;
+        for (int i = 0; i < 2 * parallel + 1; ++i)
+            numbers << QStringLiteral("41000300000%1").arg(i, 4, 10, QLatin1Char('0'));
+        TraceServiceSettings s = settings();
+        s.parallel = parallel;
+        UDDI_InfoSoap soap(s);
+        const auto got = soap.GetAnimalInfoAll(numbers);
+        QCOMPARE(got.size(), numbers.size());
+        for (const TraceAnswer &a : got)
+            QVERIFY2(a.ok, qPrintable(a.error));
+        int most = 0;
+        const auto calls = service.calls();
+        for (const auto &c : calls)
+            most = std::max(most, c.inFlight);
+        QCOMPARE(calls.size(), numbers.size());
+        QCOMPARE(most, parallel);
+    }
+
     void splitFields_data()
     {
         QTest::addColumn<QString>("text");

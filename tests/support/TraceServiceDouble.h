@@ -13,6 +13,7 @@ public:
     struct Call {
         QString path, soapAction, contentType, eatTagNo15, id;
         bool passwdGiven = false;
+        int inFlight = 0;  // calls the double held unanswered when this one came, this one included
     };
 
     ~TraceServiceDouble() { stop(); }
@@ -73,7 +74,8 @@ public:
             const QJsonObject o = QJsonDocument::fromJson(line).object();
             out << Call{o.value("path").toString(),        o.value("soapAction").toString(),
                         o.value("contentType").toString(), o.value("eatTagNo15").toString(),
-                        o.value("id").toString(),          o.value("passwdGiven").toBool()};
+                        o.value("id").toString(),          o.value("passwdGiven").toBool(),
+                        o.value("inFlight").toInt()};
         }
         return out;
     }

@@ -21,7 +21,8 @@
 // --ns: the namespace the operation must be in (default http://tempuri.org/); SOAPAction must be the
 // namespace followed by "GetAnimalInfo".
 // Every call is appended to the log as one JSON line {"path", "soapAction", "contentType", "eatTagNo15",
-// "id", "passwdGiven"} before it is answered (the password itself is not written).
+// "id", "passwdGiven", "inFlight"} before it is answered (the password itself is not written); inFlight counts the
+// calls received and not yet answered at that moment, this one included.
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -46,6 +47,7 @@ struct Config {
 };
 
 Config cfg;
+int inFlight = 0;  // calls received, not yet answered
 
 struct Call {
     QString eatTagNo15, id, passwd;
@@ -159,7 +161,8 @@ void logCall(const QByteArray &path, const QByteArray &action, const QByteArray 
                   {"contentType", QString::fromUtf8(type)},
                   {"eatTagNo15", c.eatTagNo15},
                   {"id", c.id},
-                  {"passwdGiven", !c.passwd.isEmpty()}};
+                  {"passwdGiven", !c.passwd.isEmpty()},
+                  {"inFlight", inFlight}};
     f.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
 }
 
@@ -171,11 +174,20 @@ public:
         connect(s, &QTcpSocket::readyRead, this, [this] { readMore(); });
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
     }
+    ~Connection() override { answered(); }
 
 private:
     QTcpSocket *m_sock;
     QByteArray m_buf;
     bool m_busy = false;
+    bool m_counted = false;  // a call of this connection counts in inFlight
+
+    void answered()
+    {
+        if (m_counted)
+            --inFlight;
+        m_counted = false;
+    }
 
     void readMore()
     {
@@ -206,6 +218,8 @@ private:
     {
         const Call c = parseCall(body);
         const QByteArray action = headers.value("soapaction");
+        ++inFlight;
+        m_counted = true;
         logCall(path, action, headers.value("content-type"), c);
 
         QString answer = cfg.fault.isEmpty() ? cfg.answers.value(c.eatTagNo15, cfg.defaultAnswer) : cfg.fault;
@@ -261,6 +275,7 @@ private:
         else if (answer == QLatin1String("!slow"))
             return;  // never answered; the client gives up
         else if (answer == QLatin1String("!close")) {
+            answered();
             m_sock->disconnectFromHost();
             return;
         } else
@@ -273,6 +288,7 @@ private:
         QTimer::singleShot(cfg.delayMs, this, [this, sock, response] {
             if (!sock)
                 return;
+            answered();
             sock->write(response);
             if (response.contains("\r\nConnection: close\r\n")) {
                 sock->disconnectFromHost();
