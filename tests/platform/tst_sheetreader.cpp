@@ -640,6 +640,8 @@ private Q_SLOTS:
             << QStringList{"A2", "Q2", "J2", "B2"};
         QTest::newRow(".xls computed by LibreOffice") << copyOf("supplier-formulas-libreoffice.xls") << QStringList{}
                                                       << QStringList{"N2", "Q2", "N3"};
+        QTest::newRow(".xls a typed 0 beside a formula's 0") << copyOf("plain-zero-libreoffice.xls")
+                                                            << QStringList{"D2"} << QStringList{"C2"};
         QTest::newRow(".xlsx") << sheetOf("<row r=\"2\"><c r=\"C2\"><f>Sheet2!A1</f><v>0</v></c>"
                                           "<c r=\"D2\" t=\"n\"><f>B9</f><v>-0</v></c>"
                                           "<c r=\"E2\" t=\"str\"><f>\"0\"</f><v>0</v></c>"
