@@ -725,10 +725,10 @@ void TfrmCommDown::ReceiveCommonCodes()
             QStringLiteral("CBZ101"), Gauge1, QStringLiteral("STR101"), MsgCommon, [this](int i, QString *error) {
         const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
         QVariantMap v{{"ds_head", s("STR101")},  {"cd_head", s("STR102")},  {"nm_head_s", s("STR105")},
-                            {"nm_head_l", s("STR104")}, {"nm_head_e", s("INT106")}, {"remark1", s("INT107")},
-                            {"remark2", s("DBL108")},   {"remark3", s("INT109")},   {"remark4", s("STR110")},
-                            {"remark5", s("STR111")},   {"remark6", s("STR112")},   {"remark7", s("STR113")},
-                            {"user_id", UserId}};
+                      {"nm_head_l", s("STR104")}, {"nm_head_e", s("INT106")}, {"remark1", s("INT107")},
+                      {"remark2", s("DBL108")},   {"remark3", s("INT109")},   {"remark4", s("STR110")},
+                      {"remark5", s("STR111")},   {"remark6", s("STR112")},   {"remark7", s("STR113")},
+                      {"user_id", UserId}};
         if (!fitsAll("plntcomm", QStringLiteral("공통코드 %1-%2").arg(s("STR101"), s("STR102")), v, error))
             return false;
         return upsert(
@@ -857,10 +857,10 @@ void TfrmCommDown::ReceiveItemGroups()
              {QStringLiteral("STR100"), QStringLiteral("S01")}},
             QStringLiteral("CBG436_01"), Gauge5, QStringLiteral("STR101"), MsgItemGroups, [this](int i, QString *error) {
         QVariantMap v{{"dae_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
-                            {"dae_no", TMAX->GetStr(QStringLiteral("STR102"), i)},
-                            {"item_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
-                            {"dae_gubun", TMAX->GetStr(QStringLiteral("STR104"), i)},
-                            {"user_id", UserId}};
+                      {"dae_no", TMAX->GetStr(QStringLiteral("STR102"), i)},
+                      {"item_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
+                      {"dae_gubun", TMAX->GetStr(QStringLiteral("STR104"), i)},
+                      {"user_id", UserId}};
         if (!fitsAll("plntdaecd", QStringLiteral("제품코드 %1-%2").arg(v["dae_cd"].toString(), v["dae_no"].toString()), v,
                      error))
             return false;
@@ -879,9 +879,9 @@ void TfrmCommDown::ReceiveBrands()
     receive({{QStringLiteral("STR100"), QStringLiteral("S04")}}, QStringLiteral("CBG435"),
             Gauge6, QStringLiteral("STR101"), MsgBrands, [this](int i, QString *error) {
         QVariantMap v{{"brand_cd", TMAX->GetStr(QStringLiteral("STR101"), i)},
-                            {"brand_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
-                            {"won_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
-                            {"user_id", UserId}};
+                      {"brand_nm", TMAX->GetStr(QStringLiteral("STR102"), i)},
+                      {"won_cd", TMAX->GetStr(QStringLiteral("STR103"), i)},
+                      {"user_id", UserId}};
         if (!fitsAll("plntbrand", QStringLiteral("브랜드 %1").arg(v["brand_cd"].toString()), v, error))
             return false;
         return upsert(
@@ -903,21 +903,21 @@ void TfrmCommDown::ReceiveCarcassPurchases()
         const auto s = [&](const char *f) { return TMAX->GetStr(QString::fromLatin1(f), i); };
         // Numbers as sent, read exactly against their columns.
         QVariantMap v{{"gong_cd", s("INT101")},
-                            {"gong_nm", s("STR102")},
-                            {"buy_ymd", s("STR103")},
-                            {"item_cd", s("STR104")},
-                            {"item_nm", s("STR105")},
-                            {"accept_ymd", s("STR106")},
-                            {"grade_cd", s("STR107")},
-                            {"grade_nm", s("STR108")},
-                            {"kill_ymd", s("STR109")},
-                            {"meat_no", s("STR110")},
-                            {"cnt_item", s("INT111")},
-                            {"work_qty", s("DBL112")},
-                            {"money1", s("DBL113")},
-                            {"money2", s("DBL114")},
-                            {"class_cd", s("STR115")},
-                            {"user_id", UserId}};
+                      {"gong_nm", s("STR102")},
+                      {"buy_ymd", s("STR103")},
+                      {"item_cd", s("STR104")},
+                      {"item_nm", s("STR105")},
+                      {"accept_ymd", s("STR106")},
+                      {"grade_cd", s("STR107")},
+                      {"grade_nm", s("STR108")},
+                      {"kill_ymd", s("STR109")},
+                      {"meat_no", s("STR110")},
+                      {"cnt_item", s("INT111")},
+                      {"work_qty", s("DBL112")},
+                      {"money1", s("DBL113")},
+                      {"money2", s("DBL114")},
+                      {"class_cd", s("STR115")},
+                      {"user_id", UserId}};
         if (!fitsAll("plntmeatin", QStringLiteral("지육구매 %1").arg(s("STR110")), v, error))
             return false;
         return upsert(QStringLiteral("SELECT COUNT(*) FROM plntmeatin WHERE gong_cd = :gong_cd AND "

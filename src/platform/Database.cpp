@@ -558,27 +558,24 @@ QString Db::failureHeadline(const QString &engineText, QString *detail)
         const QString at = location();
         return at.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(at);
     };
-    auto told = [detail](const char *headline, const QString &second) {
+    auto told = [detail](const QString &headline, const QString &second) {
         if (detail)
             *detail = second;
-        return QString::fromUtf8(headline);
+        return headline;
     };
     // The drivers' own phrases (SQLite, libpq), never a network library's: other messages carry texts too.
     // PostgreSQL's wait for a lock ended; SQLite's busy wait for the write lock ended.
     if (any({"canceling statement due to lock timeout", "database is locked", "database table is locked"}))
-        return told("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오.",
+        return told(QStringLiteral("다른 작업대가 저장하는 중이라 기다리다 멈췄습니다. 잠시 후 다시 하십시오."),
                     QStringLiteral("데이터베이스가 다른 작업대의 저장으로 잠겨 있었습니다."));
     // Before "server closed the connection", which follows it in the same text.
-    if (any({"terminating connection due to idle-in-transaction timeout"})) {
-        if (detail)
-            *detail = QStringLiteral("서버가 오래 멈춰 있던 연결을 끊었습니다.");
-        return tookTooLongText();
-    }
+    if (any({"terminating connection due to idle-in-transaction timeout"}))
+        return told(tookTooLongText(), QStringLiteral("서버가 오래 멈춰 있던 연결을 끊었습니다."));
     if (any({"attempt to write a readonly database", "read-only transaction"}))
-        return told("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다.",
+        return told(QStringLiteral("데이터베이스가 읽기 전용입니다. 저장할 수 없습니다."),
                     QStringLiteral("데이터베이스에 쓸 권한이 없습니다. 전산실에 문의하십시오.") + where());
     if (any({"unable to open database file", "disk i/o error"}))
-        return told("데이터베이스 파일을 열거나 쓸 수 없습니다.",
+        return told(QStringLiteral("데이터베이스 파일을 열거나 쓸 수 없습니다."),
                     QStringLiteral("디스크 공간이나 파일 권한을 전산실에 확인하십시오.") + where());
     if (any({"could not connect to server", "connection to server at", "connection to server on socket",
              "server closed the connection unexpectedly", "no connection to the server",
@@ -588,7 +585,7 @@ QString Db::failureHeadline(const QString &engineText, QString *detail)
              "the database system is in recovery mode", "ssl connection has been closed unexpectedly",
              "connection to the database lost"}) ||
         engineText == QStringLiteral("데이터베이스에 연결되어 있지 않습니다."))
-        return told("데이터베이스 서버에 연결할 수 없습니다.",
+        return told(QStringLiteral("데이터베이스 서버에 연결할 수 없습니다."),
                     QStringLiteral("네트워크와 데이터베이스 서버가 켜져 있는지 확인하십시오.") + where());
     return QString();
 }

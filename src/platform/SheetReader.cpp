@@ -1017,12 +1017,7 @@ bool SheetReader::isLongNumber(int row, int col) const
     double d = 0;
     if (!c)
         return false;
-    if (c->kind == Kind::Double) {
-        const QByteArray raw = stored(c->ref);
-        if (raw.size() != sizeof d)
-            return false;
-        std::memcpy(&d, raw.constData(), sizeof d);
-    } else if (c->kind == Kind::Number || c->kind == Kind::Date || c->kind == Kind::Time || c->kind == Kind::Elapsed) {
+    if (c->kind == Kind::Number || c->kind == Kind::Date || c->kind == Kind::Time || c->kind == Kind::Elapsed) {
         bool ok = false;
         d = QString::fromUtf8(stored(c->ref)).toDouble(&ok);
         if (!ok)
@@ -1051,14 +1046,6 @@ QString SheetReader::cell(int row, int col) const
         return QString::fromUtf8(stored(it->ref));
     case Kind::Shared:
         return it->ref < m_shared.size() ? QString::fromUtf8(stored(m_shared[it->ref])) : QString();
-    case Kind::Double: {
-        const QByteArray raw = stored(it->ref);
-        double d = 0;
-        if (raw.size() != sizeof d)
-            return QString();
-        std::memcpy(&d, raw.constData(), sizeof d);
-        return numberText(d);
-    }
     case Kind::Number:
     case Kind::Date:
     case Kind::Time:

@@ -79,7 +79,7 @@ public:
     static QString elapsedText(double days);
 
     // How a kept cell's value is turned into its text.
-    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed, Double };
+    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed };
 
     // The one rule for the numbers of .xlsx and .xls alike: what a number format shows a number as (Number, Date,
     // Time or Elapsed), by the format's code where the workbook gives one, else by its built-in id (as a Korean
