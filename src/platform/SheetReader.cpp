@@ -338,7 +338,7 @@ private:
     qint64 m_left = 0;
     SheetFailure m_fault;
     bool m_uncomputed = false;  // the workbook asks for its formulas to be computed when it is opened
-    QVector<NumKind> m_styleKinds;  // by cell style index
+    QVector<Kind> m_styleKinds;  // by cell style index
 
     // The part as a stream; nullptr when it is missing (with `required`, a fault) or cannot be opened.
     std::unique_ptr<PartStream> part(const QString &name, bool required = true)
@@ -442,19 +442,19 @@ private:
         auto s = part(name, false);
         if (!s)
             return m_fault.kind == SheetFailure::None;
-        QHash<int, NumKind> custom;
+        QHash<int, QString> codes;
         bool inCellXfs = false;
         QXmlStreamReader x(s.get());
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement()) {
                 if (x.name() == QLatin1String("numFmt"))
-                    custom.insert(attr(x, "numFmtId").toInt(), customFormatKind(attr(x, "formatCode")));
+                    codes.insert(attr(x, "numFmtId").toInt(), attr(x, "formatCode"));
                 else if (x.name() == QLatin1String("cellXfs"))
                     inCellXfs = true;
                 else if (inCellXfs && x.name() == QLatin1String("xf")) {
                     const int id = attr(x, "numFmtId").toInt();
-                    m_styleKinds << custom.value(id, builtinFormatKind(id));
+                    m_styleKinds << numberKind(id, codes.value(id));
                 }
             } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;
@@ -615,8 +615,7 @@ private:
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
                 } else {
-                    const NumKind kind = m_styleKinds.value(style, NumKind::Number);
-                    addValue(row, col, cellKind(kind), value.toUtf8());
+                    addValue(row, col, m_styleKinds.value(style, Kind::Number), value.toUtf8());
                 }
             }
         }

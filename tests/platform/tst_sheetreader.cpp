@@ -666,6 +666,24 @@ private Q_SLOTS:
             }
     }
 
+    // An .xlsx style whose number format is given without a code shows its number by the built-in format of its
+    // id, as an .xls cell does.
+    void xlsxFormatWithoutCode()
+    {
+        const QString path = dir.filePath(QStringLiteral("format-without-code.xlsx"));
+        const QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet "
+                                  "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
+                                  "<numFmt numFmtId=\"14\" formatCode=\"\"/></numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/>"
+                                  "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+        QVERIFY(GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
+                                               << GeneratedXlsx::sheet(rowsXml("<row r=\"2\"><c r=\"O2\" s=\"1\"><v>45303</v></c></row>"))
+                                               << GeneratedXlsx::text("xl/styles.xml", styles)));
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->cell(2, 15), QStringLiteral("2024-01-12"));
+    }
+
     // Number formats as other programs write them into an .xlsx: [h]:mm:ss as the built-in format 46 (openpyxl,
     // Gnumeric), a Korean time.
     void formatsOfOtherPrograms_data()
