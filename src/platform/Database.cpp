@@ -126,6 +126,21 @@ QString markTime(const QSqlDatabase &db, int secondsBack)
 }
 
 constexpr int MarkKeepDays = 7;
+// However old its time, a mark stays while fewer marks than this came after it: a clock that jumps forward between a
+// lost commit and its settling (a week, or years after a reset) makes no waiting mark look old enough to drop.
+constexpr int MarkKeepCount = 10000;
+
+// A commit mark is only asked about right after its commit; a run drops its own as it goes, and those a run left
+// behind (ended before it could) are dropped after a week by the server's clock, once many marks came after them.
+void dropOldMarks(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < %1"
+                             " AND seq < (SELECT MAX(seq) FROM commit_marks) - :keep")
+                  .arg(markTime(db, MarkKeepDays * 86400)));
+    Db::bind(q, QStringLiteral(":keep"), MarkKeepCount);
+    q.exec();
+}
 
 // How many times each connection was opened: a statement prepared on an earlier opening is prepared again.
 QMutex g_generationsMutex;
@@ -165,10 +180,9 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     if (!Db::applySchema(db, error))
         return false;
     gatherStatistics(db, Statistics::OnOpen);
-    // A commit mark is only asked about right after its commit; a run drops its own as it goes, and those a run left
-    // behind (ended before it could) are dropped after a week, by the server's clock.
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("DELETE FROM commit_marks WHERE at < ") + markTime(db, MarkKeepDays * 86400));
+    // A connection opened again to settle a lost save looks its mark up first; it drops old marks after that.
+    if (!Db::settlingLostSave(db.connectionName()))
+        dropOldMarks(db);
     return true;
 }
 
@@ -1014,7 +1028,10 @@ bool DbTransaction::resolveLost(QString *error)
         QString why;
         if (reopen(m_db, &why) && endSession(m_db, m_lostSession, &why)) {
             m_lostSession = {};
-            switch (lostOutcome(m_db, m_mark, &why)) {
+            const Outcome outcome = lostOutcome(m_db, m_mark, &why);
+            if (outcome != Outcome::Unknown)
+                dropOldMarks(m_db);  // held back while the connection was opened again for the lookup
+            switch (outcome) {
             case Outcome::Committed:
                 return true;
             case Outcome::NotCommitted:

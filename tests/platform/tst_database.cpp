@@ -65,6 +65,34 @@ class TestDatabase : public QObject {
         return error;
     }
 
+    // The database's clock jumps `days` ahead: every mark written so far is that much older by it. Done past any
+    // link of the test, as anotherStationOpens is; empty when done.
+    static QString databaseClockJumps(int days)
+    {
+        const QString name = QStringLiteral("database_clock");
+        QString error;
+        {
+            QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
+            if (Db::isPostgres())
+                c.setPort(qEnvironmentVariableIntValue("KALVOR_TEST_PG_PORT"));
+            if (c.open()) {
+                QSqlQuery q(c);
+                q.prepare(Db::isPostgres()
+                              ? "UPDATE commit_marks SET at = to_char(to_timestamp(at, 'YYYY-MM-DD\"T\"HH24:MI:SS') "
+                                "- make_interval(days => :days), 'YYYY-MM-DD\"T\"HH24:MI:SS')"
+                              : "UPDATE commit_marks SET at = strftime('%Y-%m-%dT%H:%M:%S', at, '-' || :days || ' days')");
+                q.bindValue(":days", days);
+                if (!q.exec())
+                    error = q.lastError().text();
+                c.close();
+            } else {
+                error = c.lastError().text();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return error;
+    }
+
     // The error box an engine's text gives: headline and second line; empty when either line carries the engine's
     // words or English (the database's place, in brackets at the end, may name a path or host).
     static QStringList koreanBox(const QString &engineText)
@@ -619,47 +647,67 @@ private Q_SLOTS:
     }
 
     // A commit mark is only asked about right after its commit: a station opening the database drops those of a week
-    // ago, another connection's fresh one stays. The week is the database server's, whatever the station's clock says.
+    // ago once 10,000 marks came after them; another connection's fresh one stays. The week is the database server's,
+    // whatever the station's clock says. Fewer marks after it, a week-old mark stays: the server's clock may have
+    // jumped while a station waits to settle it.
     void oldCommitMarksAreDroppedAtOpen_data()
     {
-        QTest::addColumn<int>("days");  // the opening station's clock, days off
-        QTest::newRow("station clock right") << 0;
-        QTest::newRow("station clock 8 days ahead") << 8;
-        QTest::newRow("station clock 8 days behind") << -8;
+        QTest::addColumn<int>("days");   // the opening station's clock, days off
+        QTest::addColumn<int>("after");  // marks written after the old one
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("station clock right") << 0 << 10001 << QStringList{"new"};
+        QTest::newRow("station clock 8 days ahead") << 8 << 10001 << QStringList{"new"};
+        QTest::newRow("station clock 8 days behind") << -8 << 10001 << QStringList{"new"};
+        QTest::newRow("week old, 100 marks after it") << 0 << 100 << QStringList{"new", "old"};
     }
     void oldCommitMarksAreDroppedAtOpen()
     {
         QFETCH(int, days);
-        QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) VALUES ('old', 'x', :old), ('new', 'y', :now)",
-                                  {{"old", serverMarkTime(8 * 86400)}, {"now", serverMarkTime(60)}}));
+        QFETCH(int, after);
+        QFETCH(QStringList, left);
+        QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) VALUES ('old', 'x', :old)",
+                                  {{"old", serverMarkTime(8 * 86400)}}));
+        QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) WITH RECURSIVE n(i) AS (SELECT 1 "
+                                  "UNION ALL SELECT i + 1 FROM n WHERE i < :after) SELECT 'new', 'y' || i, :now FROM n",
+                                  {{"after", after}, {"now", serverMarkTime(60)}}));
         Db::connection().close();
         StationClock::setOffset(qint64(days) * 86400);
-        QCOMPARE(TestSupport::rows("SELECT holder FROM commit_marks WHERE holder IN ('old', 'new')"), QStringList{"new"});
+        QCOMPARE(TestSupport::rows("SELECT DISTINCT holder FROM commit_marks WHERE holder IN ('old', 'new') "
+                                   "ORDER BY holder"),
+                 left);
     }
 
-    // Station clocks may be days off. A save whose commit's answer was lost is settled by its mark while another
-    // station opens the database (and drops the marks of a week ago): with that station's clock 8 days ahead, or the
-    // saving station's own clock 8 days behind, the stored save is still told as saved.
+    // Clocks may be days off. A save whose commit's answer was lost is settled by its mark while another station
+    // opens the database (and drops the marks of a week ago): with that station's clock 8 days ahead, the saving
+    // station's own clock 8 days behind, or the database's clock jumping 8 days ahead before the saving station opens
+    // it again, the stored save is still told as saved.
     void aLostSaveIsSettledWhateverTheStationClocks_data()
     {
         QTest::addColumn<TestSupport::LostAt>("lostAt");
-        QTest::addColumn<int>("ownDays");    // the saving station's clock, days off
-        QTest::addColumn<int>("otherDays");  // the clock of the station that opens during the wait
+        QTest::addColumn<int>("ownDays");     // the saving station's clock, days off
+        QTest::addColumn<int>("otherDays");   // the clock of the station that opens during the wait
+        QTest::addColumn<int>("serverJump");  // days the database's clock jumps ahead during the wait
         for (const auto &[kind, at] : {std::pair{"answer lost after the commit", TestSupport::LostAt::SeamAfterCommit},
                                        std::pair{"link cut after the server committed", TestSupport::LostAt::LinkAfterCommit},
                                        std::pair{"connection lost before the commit", TestSupport::LostAt::SeamBeforeCommit}}) {
-            QTest::addRow("%s, other station 8 days ahead", kind) << at << 0 << 8;
-            QTest::addRow("%s, own clock 8 days behind", kind) << at << -8 << 0;
+            QTest::addRow("%s, other station 8 days ahead", kind) << at << 0 << 8 << 0;
+            QTest::addRow("%s, own clock 8 days behind", kind) << at << -8 << 0 << 0;
+            QTest::addRow("%s, database clock jumps 8 days ahead", kind) << at << 0 << 0 << 8;
         }
     }
     void aLostSaveIsSettledWhateverTheStationClocks()
     {
         QFETCH(int, ownDays);
         QFETCH(int, otherDays);
+        QFETCH(int, serverJump);
         KALVOR_LOST_ANSWER(lost, *db);
         StationClock::setOffset(qint64(ownDays) * 86400);
         QStringList opened;  // what the other station's open said, once per wait
-        Db::setDatabaseWait([&](const QString &) { opened << anotherStationOpens(otherDays, ownDays); });
+        Db::setDatabaseWait([&](const QString &) {
+            if (serverJump)
+                opened << databaseClockJumps(std::exchange(serverJump, 0));
+            opened << anotherStationOpens(otherDays, ownDays);
+        });
         QString err;
         bool ok = false;
         {
