@@ -1,10 +1,21 @@
 #include "common/OpenFileDialog.h"
+#include "common/TouchWidgets.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
+#include <QListView>
 #include <QLocale>
+#include <QSplitter>
+#include <QStorageInfo>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 // Qt's own texts of the dialog (column titles, tool tips, questions) in Korean, from Debian's
@@ -22,10 +33,67 @@ void loadQtKorean()
     else
         delete t;
 }
+
+// A folder of this PC: an absolute path that is a folder here ("C:\" and other Windows paths are not).
+bool isLocalFolder(const QString &path)
+{
+    return path.startsWith(QLatin1Char('/')) && QFileInfo(path).isDir();
+}
+
+QString startFolder(const QString &setting)
+{
+    if (isLocalFolder(setting))
+        return setting;
+    const QString media = RemovableMediaFolder();
+    return media.isEmpty() ? QDir::homePath() : media;
+}
+
+// The file rows' size, kind and date in the program's language: Qt's model writes sizes and dates in the system's
+// locale and leaves "Folder" and "Drive" untranslated.
+class KoreanFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QFileInfo info = files->fileInfo(source);
+        switch (index.column()) {
+        case 1:
+            return info.isDir() ? QString() : QLocale().formattedDataSize(info.size());
+        case 2:
+            if (info.isDir())
+                return info.isRoot() ? QStringLiteral("드라이브") : QStringLiteral("폴더");
+            break;
+        case 3:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+}
+
+QString RemovableMediaFolder()
+{
+    // udisks mounts a desktop user's stick under /media/<user> (Debian) or /run/media/<user>.
+    if (const passwd *pw = getpwuid(geteuid())) {
+        const QString user = QString::fromLocal8Bit(pw->pw_name);
+        for (const QString &base : {QStringLiteral("/media/"), QStringLiteral("/run/media/")})
+            if (QFileInfo(base + user).isDir())
+                return base + user;
+    }
+    // Without a desktop, a stick is mounted straight under /media (by hand or by fstab: /media/usb).
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+        if (volume.rootPath().startsWith(QLatin1String("/media/")))
+            return QStringLiteral("/media");
+    return QString();
 }
 
 TOpenFileDialog::TOpenFileDialog(QWidget *owner, const QString &title, const QString &dir, const QString &filter)
-    : QFileDialog(owner, title, dir, filter), m_filter(filter)
+    : QFileDialog(owner, title, startFolder(dir), filter), m_filter(filter)
 {
     loadQtKorean();
     setObjectName(QStringLiteral("OpenDialog1"));
@@ -37,11 +105,35 @@ TOpenFileDialog::TOpenFileDialog(QWidget *owner, const QString &title, const QSt
     setLabelText(QFileDialog::FileType, QStringLiteral("파일 형식:"));
     setLabelText(QFileDialog::Accept, QStringLiteral("열기"));
     setLabelText(QFileDialog::Reject, QStringLiteral("취소"));
-    // Touch-sized controls within a 1024x768 screen.
-    setStyleSheet(QStringLiteral("QPushButton, QComboBox, QLineEdit { min-height: 44px; font-size: 16px; }"
-                                 "QToolButton { min-width: 44px; min-height: 44px; }"
-                                 "QListView, QTreeView { font-size: 16px; }"));
+    setProxyModel(new KoreanFileColumns(this));
+    // Touch-sized controls and rows within a 1024x768 screen.
+    setStyleSheet(QStringLiteral("QPushButton, QComboBox, QLineEdit { min-height: %1px; font-size: 16px; }"
+                                 "QToolButton { min-width: %1px; min-height: %1px; }"
+                                 "QListView, QTreeView { font-size: 16px; }"
+                                 "QListView::item, QTreeView::item { min-height: %1px; }")
+                      .arg(TouchTarget));
+    // The name takes the room the size, kind and date leave; those are as wide as what they hold.
+    if (auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     resize(960, 680);
+}
+
+void TOpenFileDialog::showEvent(QShowEvent *event)
+{
+    QFileDialog::showEvent(event);
+    // The folder list as wide as its names (the home folder's among them), up to a third of the room.
+    auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter"));
+    auto *sidebar = findChild<QListView *>(QStringLiteral("sidebar"));
+    if (!splitter || !sidebar || splitter->indexOf(sidebar) != 0 || splitter->count() != 2)
+        return;
+    const int room = splitter->width() - splitter->handleWidth();
+    const int wanted = qMin(room / 3, sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth());
+    if (wanted > splitter->sizes().value(0))
+        splitter->setSizes({wanted, room - wanted});
 }
 
 QString TOpenFileDialog::chosenFile() const
