@@ -145,14 +145,19 @@ bool unicodeString(const std::vector<uint8_t> &body, size_t at, size_t count, st
 // The texts of a BIFF5/7 workbook: bytes in the code page its CODEPAGE record names (Windows Latin 1 without one).
 class CodePage {
 public:
-    ~CodePage()
+    ~CodePage() { close(); }
+    // The code page of the texts from here on.
+    void set(uint16_t page)
     {
-        if (m_cd != iconv_t(-1))
-            iconv_close(m_cd);
+        if (page != m_page)
+            close();
+        m_page = page;
     }
-    void set(uint16_t page) { m_page = page; }
-    // False when this system has no converter for the code page.
-    bool decode(const uint8_t *bytes, size_t n, std::string &out)
+    uint16_t page() const { return m_page; }
+    enum Result { Read, NoConverter, BadBytes };
+    // NoConverter when this system has none for the code page; BadBytes when a byte is not one of the code page's
+    // (or a character of two bytes is cut at the end): as a spreadsheet program cannot show it, it is not read.
+    Result decode(const uint8_t *bytes, size_t n, std::string &out)
     {
         out.clear();
         if (m_cd == iconv_t(-1)) {
@@ -169,7 +174,7 @@ public:
                 std::snprintf(name, sizeof name, "CP%u", unsigned(m_page));
             m_cd = m_page == 1200 ? iconv_t(-1) : iconv_open("UTF-8", name);
             if (m_cd == iconv_t(-1))
-                return false;
+                return NoConverter;
         }
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         char *in = reinterpret_cast<char *>(const_cast<uint8_t *>(bytes));
@@ -180,18 +185,19 @@ public:
             size_t room = sizeof buf;
             const size_t rc = iconv(m_cd, &in, &left, &to, &room);
             out.append(buf, size_t(to - buf));
-            if (rc == size_t(-1) && errno != E2BIG) {
-                // A byte the code page does not have (or a character cut at the end): U+FFFD, then on.
-                appendUtf8(out, 0xFFFD);
-                ++in;
-                --left;
-                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            }
+            if (rc == size_t(-1) && errno != E2BIG)
+                return BadBytes;
         }
-        return true;
+        return Read;
     }
 
 private:
+    void close()
+    {
+        if (m_cd != iconv_t(-1))
+            iconv_close(m_cd);
+        m_cd = iconv_t(-1);
+    }
     uint16_t m_page = 1252;
     iconv_t m_cd = iconv_t(-1);
 };
@@ -325,6 +331,28 @@ private:
     bool m_ended = false;
 };
 
+// The characters of a BIFF8 string read from a run of records: `count` of them, one or two bytes each as `wide`
+// says, each CONTINUE they run into starting with an option byte of its own; appended to `out`. False when the
+// records end first.
+bool runChars(Run &run, uint32_t count, bool wide, std::string &out)
+{
+    Utf16 text(out);
+    for (uint32_t k = 0; k < count; ++k) {
+        if (run.atBoundary()) {
+            uint8_t next;
+            if (!run.nextRecord() || !run.byte(next))
+                return false;
+            wide = next & 1;
+        }
+        uint32_t unit;
+        if (!run.word(unit, wide ? 2 : 1))
+            return false;
+        text.add(unit);
+    }
+    text.end();
+    return true;
+}
+
 const char *errorText(uint8_t code)
 {
     switch (code) {
@@ -421,6 +449,7 @@ private:
     bool m_biff8 = true;
     CodePage m_codePage;
     bool m_date1904 = false;
+    // Number format codes by id, as UTF-8; those of a BIFF5/7 workbook kept as their bytes until the globals end.
     std::map<uint16_t, std::string> m_formats;
     std::vector<uint16_t> m_xfFormat;
     std::vector<Sheet> m_sheets;
@@ -428,7 +457,6 @@ private:
     std::string m_sst;
     std::vector<uint32_t> m_sstEnds;
     bool m_sstSeen = false;
-    bool m_noConverter = false;
     uint32_t m_rows = 0, m_cols = 0;
 
     bool failed(int32_t code)
@@ -438,62 +466,82 @@ private:
         return false;
     }
 
-    // A cell's place, written after its record's kind; false (nothing written) beyond the columns of a sheet.
-    bool cell(char kind, uint32_t row, uint32_t col)
+    // A cell's place, written after its record's kind (the caller has refused a cell beyond the columns).
+    void cell(char kind, uint32_t row, uint32_t col)
     {
-        if (col >= MaxColumns)
-            return false;
         m_out.record(kind);
         m_out.put(uint32_t(row + 1));
         m_out.put(uint16_t(col + 1));
-        return true;
     }
 
     void textCell(uint32_t row, uint32_t col, const std::string &text)
     {
-        if (text.empty() || !cell(XlsPipe::Text, row, col))
+        if (text.empty())
             return;
+        cell(XlsPipe::Text, row, col);
         m_out.put(uint32_t(text.size()));
         m_out.bytes.append(text);
     }
 
-    // A number with its cell's number format (the station types it by the format, as in an .xlsx); one of 16
-    // digits or more is marked as well.
+    // A number with its cell's number format (the station types it by the format's code, written once before the
+    // cells, as in an .xlsx); one of 16 digits or more is marked as well.
     void numberCell(char kind, uint32_t row, uint32_t col, uint16_t xf, double value)
     {
-        const uint16_t format = xf < m_xfFormat.size() ? m_xfFormat[xf] : 0;
-        const auto code = m_formats.find(format);
-        if (!cell(kind, row, col))
-            return;
+        cell(kind, row, col);
         m_out.put(value);
-        m_out.put(format);
-        m_out.put(uint32_t(code == m_formats.end() ? 0 : code->second.size()));
-        if (code != m_formats.end())
-            m_out.bytes.append(code->second);
+        m_out.put(xf < m_xfFormat.size() ? m_xfFormat[xf] : uint16_t(0));
         if (!(std::fabs(value) < 1e15))
             cell(XlsPipe::LongNumber, row, col);
     }
 
-    // A formula whose result cannot be read, or was saved without one: the file is refused, naming the cell.
+    // A cell the file is refused for (its record's kind says why), named.
     bool refuse(char kind, uint32_t row, uint32_t col)
     {
-        m_out.record(kind);
-        m_out.put(uint32_t(row + 1));
-        m_out.put(uint16_t(std::min<uint32_t>(col + 1, 0xFFFF)));
+        cell(kind, row, col);
         return false;
     }
 
-    // A text of a BIFF5/7 record: `count` bytes at body[at]. False when the record ends first, or when this
-    // system cannot read the workbook's code page (m_noConverter).
-    bool byteString(const std::vector<uint8_t> &body, size_t at, size_t count, std::string &out)
+    // A cell beyond the last column a sheet has: the file is refused, naming it.
+    bool beyondColumns(uint32_t row, uint32_t col)
     {
-        if (at > body.size() || body.size() - at < count)
-            return false;
-        m_noConverter = !m_codePage.decode(body.data() + at, count, out);
-        return !m_noConverter;
+        m_out.record(XlsPipe::CellBeyond);
+        m_out.put(uint32_t(row + 1));
+        m_out.put(uint32_t(col + 1));
+        return false;
     }
-    // A text that cannot be read: the file is refused.
-    bool unreadableText() { return failed(m_noConverter ? XlsPipe::CodePageUnknown : XlsPipe::NoWorkbook); }
+
+    // The text of the BIFF5/7 LABEL or RSTRING record just read: `count` bytes from body[8], running on into the
+    // CONTINUE records after it (Gnumeric writes a text of 5,763 bytes as 2,080 + 2,080 + 1,611), in the workbook's
+    // code page. False when the file is refused (its record written).
+    bool byteText(uint32_t row, uint32_t col, std::string &out)
+    {
+        if (m_r.body.size() < 8)
+            return failed(XlsPipe::NoWorkbook);
+        const size_t count = u16(m_r.body, 6);
+        std::vector<uint8_t> bytes(m_r.body.begin() + 8,
+                                   m_r.body.begin() + std::min<size_t>(8 + count, m_r.body.size()));
+        while (bytes.size() < count) {
+            if (!m_r.next())
+                return failed(XlsPipe::NoWorkbook);
+            if (m_r.id != CONTINUE) {
+                m_r.holdBack();
+                return failed(XlsPipe::NoWorkbook);  // the text is cut short
+            }
+            bytes.insert(bytes.end(), m_r.body.begin(),
+                         m_r.body.begin() + std::min(m_r.body.size(), count - bytes.size()));
+        }
+        switch (m_codePage.decode(bytes.data(), bytes.size(), out)) {
+        case CodePage::Read:
+            return true;
+        case CodePage::NoConverter:
+            return failed(XlsPipe::CodePageUnknown);
+        case CodePage::BadBytes:
+            cell(XlsPipe::TextUnreadable, row, col);
+            m_out.put(m_codePage.page());
+            return false;
+        }
+        return false;
+    }
 
     // The shared strings of the SST record just read and the CONTINUE records after it: each a character count,
     // an option byte (two bytes a character; rich-text runs; phonetic data), the characters (an option byte of
@@ -509,28 +557,35 @@ private:
             if (!run.word(count, 2) || !run.byte(options) || ((options & 0x08) && !run.word(runs, 2))
                 || ((options & 0x04) && !run.word(phonetic, 4)))
                 return;
-            bool wide = options & 1;
-            Utf16 text(m_sst);
-            for (uint32_t k = 0; k < count; ++k) {
-                if (run.atBoundary()) {
-                    uint8_t next;
-                    if (!run.nextRecord() || !run.byte(next))
-                        return;
-                    wide = next & 1;
-                }
-                uint32_t unit;
-                if (!run.word(unit, wide ? 2 : 1))
-                    return;
-                text.add(unit);
-            }
-            text.end();
+            if (!runChars(run, count, options & 1, m_sst))
+                return;
             m_sstEnds.push_back(uint32_t(m_sst.size()));
             if (!run.skip(uint64_t(runs) * 4 + phonetic))
                 return;
         }
     }
 
+    // The FORMAT record just read: its code kept whole (a BIFF8 one read on into CONTINUE records), one of a
+    // BIFF5/7 workbook as its bytes. A code cut short by its records is left out.
+    void format()
+    {
+        const uint16_t id = u16(m_r.body, 0);
+        if (!m_biff8) {
+            if (m_r.body.size() >= 3 && m_r.body.size() - 3 >= m_r.body[2])
+                m_formats[id].assign(m_r.body.begin() + 3, m_r.body.begin() + 3 + m_r.body[2]);
+            return;
+        }
+        Run run(m_r, 2);
+        uint32_t count;
+        uint8_t options;
+        std::string code;
+        if (run.word(count, 2) && (count == 0 || (run.byte(options) && runChars(run, count, options & 1, code))))
+            m_formats[id] = std::move(code);
+    }
+
     // The workbook globals: code page, date system, number formats, cell formats, shared strings, the sheets.
+    // The texts of a BIFF5/7 workbook's formats are read in the code page in force when the globals end, wherever
+    // its CODEPAGE record stands.
     bool globals()
     {
         if (!m_r.next() || m_r.id != BOF)
@@ -539,13 +594,12 @@ private:
         if (version != 0x0600 && version != 0x0500)
             return failed(XlsPipe::NoWorkbook);
         m_biff8 = version == 0x0600;
-        std::string text;
         for (;;) {
             if (!m_r.next())
                 return failed(XlsPipe::NoWorkbook);
             switch (m_r.id) {
             case END:
-                return true;
+                return m_biff8 || decodeFormats();
             case DATEMODE:
                 m_date1904 = u16(m_r.body, 0) == 1;
                 break;
@@ -555,11 +609,7 @@ private:
                 m_codePage.set(u16(m_r.body, 0));
                 break;
             case FORMAT:
-                if (m_biff8 ? unicodeString(m_r.body, 4, u16(m_r.body, 2), text)
-                            : m_r.body.size() >= 3 && byteString(m_r.body, 3, m_r.body[2], text))
-                    m_formats[u16(m_r.body, 0)] = text.substr(0, 1024);
-                else if (m_noConverter)
-                    return unreadableText();
+                format();
                 break;
             case XF:
                 if (m_xfFormat.size() < 0x10000)
@@ -579,7 +629,25 @@ private:
         }
     }
 
-    // The first worksheet's cells.
+    // The BIFF5/7 format codes from their bytes.
+    bool decodeFormats()
+    {
+        std::string text;
+        for (auto &[id, code] : m_formats) {
+            switch (m_codePage.decode(reinterpret_cast<const uint8_t *>(code.data()), code.size(), text)) {
+            case CodePage::Read:
+                code.swap(text);
+                break;
+            case CodePage::NoConverter:
+                return failed(XlsPipe::CodePageUnknown);
+            case CodePage::BadBytes:
+                return failed(XlsPipe::FormatUnreadable);
+            }
+        }
+        return true;
+    }
+
+    // The first worksheet's cells, after the date system and the workbook's format codes.
     bool sheet()
     {
         const Sheet *first = nullptr;
@@ -588,6 +656,12 @@ private:
                 first = &s;
         m_out.record(XlsPipe::DateSystem);
         m_out.bytes.push_back(char(m_date1904 ? 1 : 0));
+        for (const auto &[id, code] : m_formats) {
+            m_out.record(XlsPipe::FormatCode);
+            m_out.put(id);
+            m_out.put(uint32_t(code.size()));
+            m_out.bytes.append(code);
+        }
         if (first && (!m_r.seek(first->at) || !m_r.next() || m_r.id != BOF))
             return failed(XlsPipe::NoWorkbook);
         if (first && !cells())
@@ -607,6 +681,7 @@ private:
             uint32_t row = 0, col = 0;
             bool nonEmptyText = false;  // its tokens make a text that is not empty
             bool number = false;        // its tokens make a number
+            bool onOpen = false;        // flagged to be computed when the file is opened
         } string;  // a formula whose text comes in the STRING record after it
         SharedFormulas shared;
         std::string text;
@@ -627,6 +702,9 @@ private:
             if (m_r.id == STRING && string.set) {
                 if (!m_biff8 || !stringRecordText(m_r, text))
                     return refuse(XlsPipe::FormulaUnread, string.row, string.col);
+                // Saved without its result, by a program that left it to be computed when the file is opened.
+                if (text.empty() && string.onOpen)
+                    return refuse(XlsPipe::FormulaUncomputed, string.row, string.col);
                 // Saved without its result, which cannot be empty; a text where arithmetic makes a number (or an
                 // error): not computed.
                 if (text.empty() && (string.nonEmptyText || string.number))
@@ -648,9 +726,20 @@ private:
                 return refuse(XlsPipe::FormulaUnread, string.row, string.col);
             const uint32_t row = u16(b, 0), col = u16(b, 2);
             switch (m_r.id) {
+            case NUMBER: case RK: case MULRK: case LABELSST: case LABEL: case RSTRING: case BOOLERR: case FORMULA:
+                if (col >= MaxColumns)
+                    return beyondColumns(row, col);
+                break;
+            default:
+                break;
+            }
+            switch (m_r.id) {
             case DIMENSIONS:
                 m_rows = m_biff8 ? u32(b, 4) : u16(b, 2);
                 m_cols = m_biff8 ? u16(b, 10) : u16(b, 6);
+                break;
+            case CODEPAGE:  // the texts after it are in this code page
+                m_codePage.set(u16(b, 0));
                 break;
             case NUMBER:
                 if (b.size() >= 14) {
@@ -665,8 +754,11 @@ private:
                 break;
             case MULRK:
                 // row, first column, (format, value) each, last column
-                for (size_t at = 4, c = col; at + 6 + 2 <= b.size() && c < MaxColumns; at += 6, ++c)
+                for (size_t at = 4, c = col; at + 6 + 2 <= b.size(); at += 6, ++c) {
+                    if (c >= MaxColumns)
+                        return beyondColumns(row, uint32_t(c));
                     numberCell(XlsPipe::Number, row, uint32_t(c), u16(b, at), rkValue(u32(b, at + 2)));
+                }
                 break;
             case LABELSST: {
                 if (b.size() < 10)
@@ -680,8 +772,8 @@ private:
             }
             case LABEL:
             case RSTRING:
-                if (m_biff8 ? !unicodeString(b, 8, u16(b, 6), text) : !byteString(b, 8, u16(b, 6), text))
-                    return unreadableText();
+                if (m_biff8 ? !unicodeString(b, 8, u16(b, 6), text) : !byteText(row, col, text))
+                    return m_biff8 ? failed(XlsPipe::NoWorkbook) : false;
                 textCell(row, col, text);
                 break;
             case BOOLERR:
@@ -695,7 +787,7 @@ private:
                 }
                 break;
             case FORMULA:
-                if (!formula(shared, string.set, string.nonEmptyText, string.number))
+                if (!formula(shared, string.set, string.nonEmptyText, string.number, string.onOpen))
                     return false;
                 string.row = row;
                 string.col = col;
@@ -710,8 +802,15 @@ private:
     }
 
     // The FORMULA record just read: its saved result. False when the file is refused (its record written);
-    // `pendingText` when the text comes in the STRING record after it, with what the tokens make.
-    bool formula(SharedFormulas &shared, bool &pendingText, bool &nonEmptyText, bool &makesNumber)
+    // `pendingText` when the text comes in the STRING record after it, with what the tokens make and whether the
+    // formula is flagged to be computed when the file is opened.
+    //
+    // Its option flags: 0x0001 compute it always (office programs save volatile functions, TODAY() and the like,
+    // so, with their results), 0x0002 compute it when the file is opened: set by a writer that saves no result of
+    // its own (Spreadsheet::WriteExcel and its ports save 0 and 0x0003), never by LibreOffice, Gnumeric or xlwt.
+    // A formula so flagged whose saved result is 0 or none is refused, as in an .xlsx computed when opened; any
+    // other saved result is read.
+    bool formula(SharedFormulas &shared, bool &pendingText, bool &nonEmptyText, bool &makesNumber, bool &onOpen)
     {
         const std::vector<uint8_t> &b = m_r.body;
         const uint32_t row = u16(b, 0), col = u16(b, 2);
@@ -721,6 +820,7 @@ private:
             return refuse(XlsPipe::FormulaUnread, row, col);
         const uint8_t *v = b.data() + 6;
         const uint16_t xf = u16(b, 4);
+        onOpen = u16(b, 14) & 0x0002;
         if (v[6] == 0xFF && v[7] == 0xFF) {
             const uint8_t kind = v[0], value = v[2];
             // (The record read last may be the next one from here on.)
@@ -740,6 +840,8 @@ private:
                 textCell(row, col, errorText(value));
                 break;
             case 3:  // an empty text: also what a formula saved without its result holds
+                if (onOpen)
+                    return refuse(XlsPipe::FormulaUncomputed, row, col);
                 // Saved without its result, which cannot be empty.
                 if (m.yields == BiffFormula::Yields::Number || m.nonEmptyText)
                     return refuse(XlsPipe::FormulaMissing, row, col);
@@ -752,6 +854,8 @@ private:
         }
         double number;
         std::memcpy(&number, v, sizeof number);
+        if (number == 0 && onOpen)
+            return refuse(XlsPipe::FormulaUncomputed, row, col);
         // A text saved as a number: LibreOffice keeps a text result it did not compute again as the number 0.
         // (The record read last may be the next one from here on.)
         if (shared.of(m_r).yields == BiffFormula::Yields::Text)

@@ -709,6 +709,7 @@ public:
 
 private:
     bool m_started = false;
+    QHash<quint16, Kind> m_formatKinds;  // by format id, for the codes the workbook gives
 
     // Waits until the helper has written something (forEnd: until it has ended) or the deadline has passed. The
     // event loop runs meanwhile, without the operator's input, so that the screen keeps painting; without an
@@ -812,8 +813,24 @@ private:
                     break;
                 }
                 m_date1904 = *at++ != 0;
+            } else if (kind == XlsPipe::FormatCode) {
+                if (!need(6)) {
+                    at = record;
+                    break;
+                }
+                const quint16 format = take<quint16>(at);
+                const quint32 n = take<quint32>(at);
+                if (n > (1 << 18))
+                    return bad();
+                if (!need(n)) {
+                    at = record;
+                    break;
+                }
+                // Typed once for every cell of the format.
+                m_formatKinds.insert(format, numberKind(format, QString::fromUtf8(at, n)));
+                at += n;
             } else if (kind == XlsPipe::FormulaNumber || kind == XlsPipe::Number) {
-                if (!need(20)) {
+                if (!need(16)) {
                     at = record;
                     break;
                 }
@@ -821,22 +838,18 @@ private:
                 const quint16 col = take<quint16>(at);
                 const double value = take<double>(at);
                 const quint16 format = take<quint16>(at);
-                const quint32 n = take<quint32>(at);
-                if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns || n > 4096)
+                if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns)
                     return bad();
-                if (!need(n)) {
-                    at = record;
-                    break;
-                }
                 // The cell's number format decides, as in an .xlsx: a code the workbook gives, or a built-in one.
-                const Kind shown = numberKind(format, QString::fromUtf8(at, n));
-                at += n;
+                const auto given = m_formatKinds.constFind(format);
+                const Kind shown = given != m_formatKinds.cend() ? *given : numberKind(format, QString());
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, value);
                 addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
                 if (value == 0 && kind == XlsPipe::FormulaNumber)
                     markCell(int(row), col, Mark::ZeroFormula);
-            } else if (kind == XlsPipe::FormulaUnread || kind == XlsPipe::FormulaMissing) {
+            } else if (kind == XlsPipe::FormulaUnread || kind == XlsPipe::FormulaMissing
+                       || kind == XlsPipe::FormulaUncomputed) {
                 if (!need(6)) {
                     at = record;
                     break;
@@ -847,8 +860,36 @@ private:
                 fail = refusal(SheetFailure::Formula,
                                kind == XlsPipe::FormulaUnread
                                    ? QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.").arg(cell)
-                                   : QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
+                               : kind == XlsPipe::FormulaMissing
+                                   ? QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
+                                         .arg(cell)
+                                   // As an .xlsx workbook computed when opened is refused.
+                                   : QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
                                          .arg(cell));
+                return -1;
+            } else if (kind == XlsPipe::TextUnreadable) {
+                if (!need(8)) {
+                    at = record;
+                    break;
+                }
+                const quint32 row = take<quint32>(at);
+                const quint16 col = take<quint16>(at);
+                const quint16 page = take<quint16>(at);
+                // As a text of bytes that are no UTF-8 in an .xlsx is refused: damaged, where.
+                fail = damagedAt(QStringLiteral("%1 셀").arg(cellName(int(std::min<quint32>(row, MaxRows)), col)), 0,
+                                 QStringLiteral("문자 코드 %1로 읽을 수 없는 글자").arg(page));
+                return -1;
+            } else if (kind == XlsPipe::CellBeyond) {
+                if (!need(8)) {
+                    at = record;
+                    break;
+                }
+                const quint32 row = take<quint32>(at);
+                const quint32 col = take<quint32>(at);
+                // As an .xlsx cell past the last column is refused: damaged, its column named.
+                fail = damagedAt(QStringLiteral("%1 셀").arg(cellName(int(std::min<quint32>(row, MaxRows)),
+                                                                     int(std::min<quint32>(col, 1 << 20)))),
+                                 0, QStringLiteral("열 번호 %1").arg(col));
                 return -1;
             } else if (kind == XlsPipe::FormulaEmpty || kind == XlsPipe::LongNumber) {
                 if (!need(6)) {
@@ -891,6 +932,8 @@ private:
         case XlsPipe::CodePageUnknown:
             return refusal(SheetFailure::Damaged,
                            QStringLiteral("이 컴퓨터에서 읽을 수 없는 문자 코드로 저장된 파일입니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오."));
+        case XlsPipe::FormatUnreadable:
+            return damagedAt(QStringLiteral("숫자 서식"), 0, QStringLiteral("파일의 문자 코드로 읽을 수 없는 글자"));
         case XlsPipe::NoWorkbook:
             return refusal(SheetFailure::Damaged,
                            QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 통합문서를 읽을 수 없음)"));

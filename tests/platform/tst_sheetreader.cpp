@@ -205,6 +205,59 @@ Maker formulaPatched(int row, int col, std::function<void(QByteArray &, qsizetyp
     };
 }
 
+// The committed Excel 95 workbook in code page 949 (its records stand whole in the file), changed by `patch`.
+Maker excel95Patched(std::function<bool(QByteArray &)> patch)
+{
+    return [patch](const QString &path) {
+        QFile f(data("excel95-cp949.xls"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray xls = f.readAll();
+        return patch(xls) && bytes(xls)(path);
+    };
+}
+
+// Where the Excel 95 workbook's C2 (한솔축산, 8 bytes in code page 949) has its LABEL record (0x0204): id, length,
+// row, column, format, the text's length, the text.
+qsizetype excel95C2(const QByteArray &xls) { return xls.indexOf(QByteArray::fromHex("0402100001000200")); }
+
+// .xls files refused naming a cell, with the reason under the message: a cell beyond the last column, an Excel 95
+// text with a byte its code page does not have, or cut inside a character of two bytes.
+QList<std::tuple<const char *, Maker, QString>> xlsCellRefusals()
+{
+    return {
+        {".xls cell in column 0xFFFF", Maker([](const QString &path) {
+             QFile f(data("supplier.xls"));
+             if (!f.open(QIODevice::ReadOnly))
+                 return false;
+             QByteArray xls = f.readAll();
+             // The first LABELSST record (0x00FD, 10 bytes), A1: row, column, format, the string's index.
+             const qsizetype at = xls.indexOf(QByteArray::fromHex("fd000a00"));
+             if (at < 0)
+                 return false;
+             qToLittleEndian<quint16>(0xFFFF, xls.data() + at + 4 + 2);
+             return bytes(xls)(path);
+         }),
+         QStringLiteral("열 번호 65536 (CRXP1 셀)")},
+        {".xls Excel 95 text with a byte code page 949 lacks", excel95Patched([](QByteArray &xls) {
+             const qsizetype at = excel95C2(xls);
+             if (at < 0)
+                 return false;
+             xls[at + 4 + 8 + 6] = char(0xFF);  // 산 (BB EA) becomes FF EA
+             return true;
+         }),
+         QStringLiteral("문자 코드 949로 읽을 수 없는 글자 (C2 셀)")},
+        {".xls Excel 95 text cut inside a character", excel95Patched([](QByteArray &xls) {
+             const qsizetype at = excel95C2(xls);
+             if (at < 0)
+                 return false;
+             xls[at + 4 + 6] = 7;  // the text ends with the first byte of 산
+             return true;
+         }),
+         QStringLiteral("문자 코드 949로 읽을 수 없는 글자 (C2 셀)")},
+    };
+}
+
 // A BIFF record: id, length, body.
 QByteArray biffRecord(quint16 id, const QByteArray &body)
 {
@@ -597,6 +650,13 @@ private Q_SLOTS:
         // openpyxl saves no result and marks the workbook so.
         QTest::newRow(".xlsx saved by openpyxl") << copyOf("shelf-life-formula-openpyxl.xlsx") << "Q2"
                                                  << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        // An .xls formula flagged "calculate on open" (0x0002) whose saved result is 0 or an empty text, as an .xlsx
+        // computed when opened: Spreadsheet::WriteExcel saves every formula so, with 0 (flags 0x0003).
+        QTest::newRow(".xls saved by Spreadsheet::WriteExcel") << copyOf("supplier-amount-writeexcel.xls") << "T2"
+            << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        QTest::newRow(".xls empty text flagged calculate on open") << formulaPatched(2, 24, [](QByteArray &x, qsizetype at, int) {
+            x[at + 4 + 14] = char(x[at + 4 + 14] | 0x02);
+        }) << "X2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
     }
     // A formula's saved result is read, a text one too, where nothing asks for it to be computed again, and where
     // the workbook is marked to be computed when opened but holds a result other than 0 (libxlsxwriter's caller
@@ -613,6 +673,13 @@ private Q_SLOTS:
             worksheet_write_formula_num(ws, 1, 16, "=30*3", nullptr, 90);
             return workbook_close(wb) == LXW_NO_ERROR;
         });
+        // An .xls formula flagged "always" (0x0001), as office programs save TODAY() and other volatile functions,
+        // or "calculate on open" (0x0002) with a result other than 0.
+        const auto flagged = [](char flags) {
+            return formulaPatched(2, 17, [flags](QByteArray &x, qsizetype at, int) { x[at + 4 + 14] = char(x[at + 4 + 14] | flags); });
+        };
+        QTest::newRow(".xls flagged always") << flagged(0x01);
+        QTest::newRow(".xls flagged calculate on open and always, 90 saved") << flagged(0x03);
     }
     void savedFormulaResultsAreRead()
     {
@@ -800,6 +867,8 @@ private Q_SLOTS:
             sheet.password = "1234";
             return GeneratedXlsx::write(p, parts << sheet);
         }) << password;
+        for (const auto &[tag, make, text] : xlsCellRefusals())
+            QTest::newRow(tag) << make << damaged;
     }
     void refusedFiles()
     {
@@ -936,7 +1005,7 @@ private Q_SLOTS:
         QTest::newRow("hangs") << QByteArray("exec sleep 30") << int(SheetFailure::Damaged);
         QTest::newRow("writes garbage") << QByteArray("exec cat /dev/zero") << int(SheetFailure::Damaged);
         QTest::newRow("never stops writing cells")
-            << QByteArray("printf KXL2; while :; do printf 'I\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'; done")
+            << QByteArray("printf KXL3; while :; do printf 'I\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0'; done")
             << int(SheetFailure::TooLarge);
         QTest::newRow("not installed") << QByteArray() << int(SheetFailure::NoReader);
     }
@@ -1039,6 +1108,77 @@ private Q_SLOTS:
         QCOMPARE(refused ? QStringLiteral("!") : cells.join(QLatin1Char('|')), texts);
     }
 
+    // An .xls cell the reader cannot take as the sheet shows it refuses the file naming the cell, as the same fault
+    // in an .xlsx does: damaged, and where.
+    void xlsRefusalsNameTheCell_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QString>("detail");
+        for (const auto &[tag, make, detail] : xlsCellRefusals())
+            QTest::newRow(tag) << make << detail;
+    }
+    void xlsRefusalsNameTheCell()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QString, detail);
+        const QString path = dir.filePath(QStringLiteral("named-%1.xls").arg(QTest::currentDataTag()));
+        QVERIFY(make(path));
+        SheetFailure why;
+        QVERIFY(!SheetReader::open(path, &why));
+        QCOMPARE(why.kind, SheetFailure::Damaged);
+        QCOMPARE(why.message, messageOf(SheetFailure::Damaged));
+        QCOMPARE(why.detail, detail);
+    }
+
+    // .xls texts and format codes read whole: an Excel 95 text over three records (cut inside a character), texts
+    // in the code page of a CODEPAGE record that follows the workbook's formats, a format code of 1,200 bytes
+    // making a date as in an .xlsx.
+    void xlsTextsAndFormatsWhole_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Excel 95 text of 5,763 bytes saved by Gnumeric")
+            << copyOf("excel95-long-text.xls") << 2 << 12 << QStringLiteral("X") + QStringLiteral("가").repeated(2881);
+        QTest::newRow("Excel 95 CODEPAGE after the formats") << excel95Patched([](QByteArray &xls) {
+            // The CODEPAGE record (0x0042) moved after the last FORMAT record (0x041E) of the globals.
+            const QByteArray codePage = QByteArray::fromHex("42000200b503");
+            const qsizetype from = xls.indexOf(codePage);
+            qsizetype to = -1;
+            for (qsizetype at = from; at >= 0 && at + 4 <= xls.size();) {
+                const quint16 id = qFromLittleEndian<quint16>(xls.constData() + at);
+                if (id == 0x0085)  // BOUNDSHEET
+                    break;
+                at += 4 + qFromLittleEndian<quint16>(xls.constData() + at + 2);
+                if (id == 0x041E)
+                    to = at;
+            }
+            if (from < 0 || to < 0)
+                return false;
+            xls.insert(to, codePage);
+            xls.remove(from, codePage.size());
+            return true;
+        }) << 2 << 3 << QStringLiteral("한솔축산");
+        QTest::newRow("format code of 400 Korean characters, .xls saved by LibreOffice")
+            << copyOf("long-format-code-libreoffice.xls") << 2 << 15 << QStringLiteral("2024-01-12");
+        QTest::newRow("format code of 400 Korean characters, .xlsx") << copyOf("long-format-code.xlsx") << 2 << 15
+                                                                      << QStringLiteral("2024-01-12");
+    }
+    void xlsTextsAndFormatsWhole()
+    {
+        QFETCH(Maker, make);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, expected);
+        const QString path = dir.filePath(QStringLiteral("whole-%1").arg(QTest::currentDataTag()));
+        QVERIFY(make(path));
+        SheetFailure why;
+        auto sheet = SheetReader::open(path, &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->cell(row, col), expected);
+    }
+
     void serialDates_data()
     {
         QTest::addColumn<double>("serial");
@@ -1115,6 +1255,8 @@ private Q_SLOTS:
         QTest::newRow("built-in 55") << QString() << 55 << 39986.0 << "2009-06-22";
         QTest::newRow("built-in 58 mm-dd") << QString() << 58 << 39986.0 << "2009-06-22";
         QTest::newRow("built-in 49 @") << QString() << 49 << 90.0 << "90";
+        QTest::newRow("\"가...\" (400 characters) yyyy-mm-dd")
+            << QStringLiteral("\"%1\" yyyy-mm-dd").arg(QStringLiteral("가").repeated(400)) << 0 << 45303.0 << "2024-01-12";
     }
     void numberFormats()
     {

@@ -233,6 +233,7 @@ private Q_SLOTS:
         QTest::newRow(".xlsx saved by LibreOffice") << "number-formats.xlsx" << line.arg("2024-01-12", "20240410");
         QTest::newRow(".xls with empty texts saved by LibreOffice") << "empty-text-libreoffice.xls" << line.arg("20240112", "20240410");
         QTest::newRow(".xls of Excel 95 in code page 949") << "excel95-cp949.xls" << line.arg("2024-01-12", "20240410");
+        QTest::newRow(".xls of Excel 95 with a note over three records") << "excel95-long-text.xls" << line.arg("2024-01-12", "20240410");
     }
     void importsOfficeSheets()
     {
@@ -267,6 +268,10 @@ private Q_SLOTS:
             << "C2 셀의 수식 결과가 숫자 0으로 저장되어 있습니다. 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("=30*3 saved by openpyxl") << "shelf-life-formula-openpyxl.xlsx"
                                                 << "Q2 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
+        // Saved with 0 and flagged "calculate on open": read as 0, the amount would be refused for a value the sheet
+        // does not show.
+        QTest::newRow("amount to be computed when opened, saved by Spreadsheet::WriteExcel")
+            << "supplier-amount-writeexcel.xls" << "T2 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
     }
     void uncomputedFormulaSheets()
     {
