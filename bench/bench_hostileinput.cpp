@@ -89,6 +89,25 @@ QByteArray cellOfAttributes(int row, int count)
     return c + "><v>1</v></c>";
 }
 
+// A workbook whose `styles` cell styles all use one number format of `codeLength` characters, and whose sheet
+// holds one number in the last of them: the format code is read once, however many styles refer to it.
+bool writeSharedLongFormat(const QString &path, int codeLength, int styles)
+{
+    const QString piece = QStringLiteral("[$-412]yyyy\"년\" mm\"월\" dd\"일\" ");
+    const QByteArray code = piece.repeated(codeLength / piece.size() + 1).left(codeLength).toUtf8();
+    const QByteArray xml = "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\""
+                           + QByteArray(code).replace("\"", "&quot;") + "\"/></numFmts><cellXfs count=\""
+                           + QByteArray::number(styles) + "\">" + QByteArray("<xf numFmtId=\"164\"/>").repeated(styles)
+                           + "</cellXfs></styleSheet>";
+    return GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
+                                          << GeneratedXlsx::text("xl/styles.xml", xml)
+                                          << GeneratedXlsx::sheet([styles](QByteArray &out, qint64) {
+                                                 out = "<row r=\"1\"><c r=\"A1\" s=\"" + QByteArray::number(styles - 1)
+                                                       + "\"><v>21.35</v></c></row>";
+                                                 return false;
+                                             }));
+}
+
 // The committed .xls fixture with its DIMENSIONS record declaring 65,536 x 256 cells (5.6 KB).
 bool writeXlsDeclaringAll(const QString &path)
 {
@@ -348,6 +367,10 @@ const QList<Case> &cases()
              });
          },
          "namespaces.xlsx"},
+        // When every style read its format's code again: 4.7 s (60,000 of 60,000 characters, 4.4 KB: 39 s); with
+        // each code read once per workbook, 0.06 s.
+        {"styles-20000-one-code", "20,000 cell styles sharing one number format of 20,000 characters (2.2 KB)",
+         [](const QString &p) { return writeSharedLongFormat(p, 20000, 20000); }, "styles-20000.xlsx"},
         {"xls-declared-65536x256", "an .xls of 5.6 KB declaring 65,536 x 256 cells (read by the helper)",
          writeXlsDeclaringAll, "declared.xls"},
         {"row-2000000000", "a row numbered 2,000,000,000 and a cell without a reference",

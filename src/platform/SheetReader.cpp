@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QIODevice>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -175,6 +174,9 @@ QString kindText(SheetReader::Kind kind, double value, bool date1904)
         return SheetReader::serialDateText(value, date1904, true);
     case SheetReader::Kind::Elapsed:
         return SheetReader::elapsedText(value);
+    case SheetReader::Kind::Boolean:
+        // As a boolean cell reads.
+        return value != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default:
         return SheetReader::numberText(value);
     }
@@ -209,65 +211,249 @@ bool generalWord(QStringView word)
     return false;
 }
 
-// What a format code shows a number as. Only the first section counts; quoted text, escaped and filling
-// characters, colours, conditions and locales ([Red], [>100], [$-412], [DBNum1]), General in any language
-// (General, G/표준) and scientific exponents (E+, E-) are not date or time tokens; elapsed time ([h], [mm], [ss])
-// is an elapsed time.
-NumKind customFormatKind(const QString &code)
-{
-    QString plain;
-    bool elapsed = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i].toLower();
-        if (c == QLatin1Char('"')) {
-            const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
-            if (end < 0)
-                break;
-            i = end;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-        } else if (c == QLatin1Char('[')) {
-            const qsizetype end = code.indexOf(QLatin1Char(']'), i);
-            if (end < 0)
-                break;
-            const QString inner = code.mid(i + 1, end - i - 1).toLower();
-            static const QRegularExpression elapsedPart(QStringLiteral("^(h+|m+|s+)$"));
-            if (elapsedPart.match(inner).hasMatch()) {
-                plain += inner;
-                elapsed = true;
-            }
-            i = end;
-        } else if (c == QLatin1Char(';')) {
-            break;
-        } else if (c == QLatin1Char('e') && i + 1 < code.size()
-                   && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
-            ++i;  // 0.00E+00
-        } else if (c == QLatin1Char('g') && i + 1 < code.size() && code[i + 1] == QLatin1Char('/')) {
-            qsizetype end = i + 2;
-            while (end < code.size() && code[end].isLetter())
-                ++end;
-            if (generalWord(QStringView(code).mid(i + 2, end - i - 2)))
-                i = end - 1;  // G/표준
-            else
-                plain += c;
-        } else {
-            plain += c;
-        }
+// What one number format shows numbers as, its code read once: each section's kind and condition, so that the
+// section the office program takes for a value is picked without reading the code again (a code shared by many
+// styles, or sent with every .xls cell, costs its length once).
+class FormatRule {
+public:
+    // General: every number as a number.
+    FormatRule() = default;
+
+    // By the format's code where the workbook gives one, else by its built-in id.
+    static FormatRule of(int formatId, const QString &code)
+    {
+        FormatRule r;
+        if (code.isEmpty())
+            r.m_sections[0].kind = builtinFormatKind(formatId);
+        else
+            r.read(code);
+        return r;
     }
-    plain.remove(QLatin1String("general"));
-    plain.remove(QLatin1String("am/pm"));
-    plain.remove(QLatin1String("a/p"));
-    if (plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d')) || plain.contains(QLatin1Char('e'))
-        || plain.contains(QLatin1Char('g')))
-        return NumKind::Date;
-    if (elapsed)
-        return NumKind::Elapsed;
-    if (plain.contains(QLatin1Char('h')) || plain.contains(QLatin1Char('s')))
-        return NumKind::Time;
-    if (plain.contains(QLatin1Char('m')))
-        return NumKind::Date;
-    return NumKind::Number;
-}
+
+    // The kind of the section that shows this value: with conditions ([<0], [<=100], [=1]), the first section
+    // whose condition holds, else the next; without them, positive;negative;zero. A format that shows one text
+    // for every value but 0 and another for 0 ("TRUE";"TRUE";"FALSE", as LibreOffice saves a computed TRUE or
+    // FALSE, in any language) shows a boolean.
+    SheetReader::Kind kindFor(double value) const
+    {
+        if (m_boolean)
+            return SheetReader::Kind::Boolean;
+        return cellKind(m_sections[section(value)].kind);
+    }
+
+private:
+    enum class Op : quint8 { None, Eq, Ne, Lt, Le, Gt, Ge, Any };
+    struct Condition {
+        Op op = Op::None;
+        double limit = 0;
+        bool holds(double v) const
+        {
+            switch (op) {
+            case Op::Eq:
+                return v == limit;
+            case Op::Ne:
+                return v != limit;
+            case Op::Lt:
+                return v < limit;
+            case Op::Le:
+                return v <= limit;
+            case Op::Gt:
+                return v > limit;
+            case Op::Ge:
+                return v >= limit;
+            case Op::Any:
+                return true;
+            case Op::None:
+                break;
+            }
+            return false;
+        }
+    };
+    struct Section {
+        NumKind kind = NumKind::Number;
+        Condition condition;
+    };
+    Section m_sections[3];
+    int m_numeric = 1;  // sections for numbers (a text section, the fourth or one holding @, is not one)
+    bool m_boolean = false;
+
+    int section(double v) const
+    {
+        if (m_numeric <= 1)
+            return 0;
+        // Without a condition of its own the first section takes what is above 0 (0 too when there are two
+        // sections and no conditions), the second what is below 0 (or, of two, whatever the first does not).
+        Condition first = m_sections[0].condition, second = m_sections[1].condition;
+        if (first.op == Op::None)
+            first = {m_numeric == 2 && second.op == Op::None ? Op::Ge : Op::Gt, 0};
+        if (second.op == Op::None)
+            second = {m_numeric >= 3 ? Op::Lt : Op::Any, 0};
+        if (first.holds(v))
+            return 0;
+        if (second.holds(v))
+            return 1;
+        return m_numeric >= 3 ? 2 : 0;
+    }
+
+    // "<=100", "<>0", "=1" ...; false when the bracket holds no condition (a colour, a locale, [DBNum1]).
+    static bool condition(QStringView inner, Condition &c)
+    {
+        qsizetype n = 0;
+        if (inner.startsWith(u"<=")) {
+            c.op = Op::Le, n = 2;
+        } else if (inner.startsWith(u"<>")) {
+            c.op = Op::Ne, n = 2;
+        } else if (inner.startsWith(u">=")) {
+            c.op = Op::Ge, n = 2;
+        } else if (inner.startsWith(u"<")) {
+            c.op = Op::Lt, n = 1;
+        } else if (inner.startsWith(u">")) {
+            c.op = Op::Gt, n = 1;
+        } else if (inner.startsWith(u"=")) {
+            c.op = Op::Eq, n = 1;
+        } else {
+            return false;
+        }
+        bool ok = false;
+        c.limit = inner.mid(n).trimmed().toDouble(&ok);
+        return ok && std::isfinite(c.limit);
+    }
+
+    static bool startsWithWord(QStringView code, qsizetype i, QLatin1String word)
+    {
+        return code.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+    }
+
+    // One pass over the code. Quoted text, escaped and filling characters, colours, conditions and locales
+    // ([Red], [>100], [$-412], [DBNum1]), General in any language (General, G/표준), AM/PM and scientific exponents
+    // (E+, E-) are not date or time tokens; y, d, the era g and e, and aaa or aaaa (day names) make a date; h and
+    // s a time, m a date without them; an elapsed part ([h], [mm], [ss]) an elapsed time.
+    void read(QStringView code)
+    {
+        struct Seen {
+            bool date = false, hours = false, seconds = false, months = false, elapsed = false;
+            bool text = false;   // @: the section for texts
+            bool other = false;  // anything but quoted or escaped text
+            QString literal;
+            Condition condition;
+            NumKind kind() const
+            {
+                if (date)
+                    return NumKind::Date;
+                if (elapsed)
+                    return NumKind::Elapsed;
+                if (hours || seconds)
+                    return NumKind::Time;
+                return months ? NumKind::Date : NumKind::Number;
+            }
+        };
+        Seen seen[4];
+        int count = 1;
+        const auto token = [](Seen &s, QChar c) {
+            switch (c.toLower().unicode()) {
+            case 'y':
+            case 'd':
+            case 'e':
+            case 'g':
+                s.date = true;
+                break;
+            case 'h':
+                s.hours = true;
+                break;
+            case 's':
+                s.seconds = true;
+                break;
+            case 'm':
+                s.months = true;
+                break;
+            default:
+                break;
+            }
+        };
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            Seen &s = seen[count - 1];
+            const QChar c = code[i].toLower();
+            if (c == QLatin1Char('"')) {
+                const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
+                if (end < 0)
+                    break;
+                s.literal += code.mid(i + 1, end - i - 1);
+                i = end;
+            } else if (c == QLatin1Char('\\')) {
+                if (i + 1 < code.size())
+                    s.literal += code[i + 1];
+                ++i;
+            } else if (c == QLatin1Char(';')) {
+                if (++count > 4) {
+                    count = 4;
+                    break;
+                }
+            } else {
+                s.other = true;
+                if (c == QLatin1Char('_') || c == QLatin1Char('*')) {
+                    ++i;
+                } else if (c == QLatin1Char('[')) {
+                    const qsizetype end = code.indexOf(QLatin1Char(']'), i);
+                    if (end < 0)
+                        break;
+                    const QStringView inner = code.mid(i + 1, end - i - 1);
+                    const QChar first = inner.isEmpty() ? QChar() : inner[0].toLower();
+                    bool elapsed = first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s');
+                    for (QChar k : inner)
+                        elapsed = elapsed && k.toLower() == first;
+                    Condition cond;
+                    if (elapsed) {
+                        s.elapsed = true;
+                        token(s, first);
+                    } else if (s.condition.op == Op::None && condition(inner, cond)) {
+                        s.condition = cond;
+                    }
+                    i = end;
+                } else if (c == QLatin1Char('@')) {
+                    s.text = true;
+                } else if (c == QLatin1Char('e') && i + 1 < code.size()
+                           && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
+                    ++i;  // 0.00E+00
+                } else if (c == QLatin1Char('g') && i + 1 < code.size() && code[i + 1] == QLatin1Char('/')) {
+                    qsizetype end = i + 2;
+                    while (end < code.size() && code[end].isLetter())
+                        ++end;
+                    if (generalWord(code.mid(i + 2, end - i - 2)))
+                        i = end - 1;  // G/표준
+                    else
+                        s.date = true;
+                } else if (c == QLatin1Char('g') && startsWithWord(code, i, QLatin1String("general"))) {
+                    i += 6;
+                } else if (c == QLatin1Char('a') && startsWithWord(code, i, QLatin1String("am/pm"))) {
+                    i += 4;
+                } else if (c == QLatin1Char('a') && startsWithWord(code, i, QLatin1String("a/p"))) {
+                    i += 2;
+                } else if (c == QLatin1Char('a')) {
+                    qsizetype end = i;
+                    while (end < code.size() && code[end].toLower() == QLatin1Char('a'))
+                        ++end;
+                    if (end - i >= 3)
+                        s.date = true;  // aaa, aaaa: the day's name
+                    i = end - 1;
+                } else {
+                    token(s, c);
+                }
+            }
+        }
+        // A text section: the fourth, or the last of fewer when it holds @.
+        m_numeric = count == 4 || seen[count - 1].text ? count - 1 : count;
+        for (int k = 0; k < std::min(m_numeric, 3); ++k)
+            m_sections[k] = {seen[k].kind(), k < 2 ? seen[k].condition : Condition{}};
+        if (m_numeric == 0)
+            m_numeric = 1;  // only a text section: numbers as General
+        m_numeric = std::min(m_numeric, 3);
+        const auto textOnly = [&](int k) {
+            return !seen[k].other && !seen[k].literal.isEmpty() && seen[k].condition.op == Op::None;
+        };
+        m_boolean = count == 3 && textOnly(0) && textOnly(1) && textOnly(2) && seen[0].literal == seen[1].literal
+                    && seen[2].literal != seen[0].literal;
+    }
+};
 
 QString attr(const QXmlStreamReader &x, const char *name)
 {
@@ -338,7 +524,8 @@ private:
     qint64 m_left = 0;
     SheetFailure m_fault;
     bool m_uncomputed = false;  // the workbook asks for its formulas to be computed when it is opened
-    QVector<Kind> m_styleKinds;  // by cell style index
+    std::vector<FormatRule> m_rules;  // each number format read once
+    std::vector<quint32> m_styleRules;  // by cell style index: its format's rule
 
     // The part as a stream; nullptr when it is missing (with `required`, a fault) or cannot be opened.
     std::unique_ptr<PartStream> part(const QString &name, bool required = true)
@@ -443,18 +630,27 @@ private:
         if (!s)
             return m_fault.kind == SheetFailure::None;
         QHash<int, QString> codes;
+        QHash<int, quint32> ruleOf;  // format id -> its rule, once a style refers to it
         bool inCellXfs = false;
         QXmlStreamReader x(s.get());
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement()) {
-                if (x.name() == QLatin1String("numFmt"))
-                    codes.insert(attr(x, "numFmtId").toInt(), attr(x, "formatCode"));
-                else if (x.name() == QLatin1String("cellXfs"))
-                    inCellXfs = true;
-                else if (inCellXfs && x.name() == QLatin1String("xf")) {
+                if (x.name() == QLatin1String("numFmt")) {
                     const int id = attr(x, "numFmtId").toInt();
-                    m_styleKinds << numberKind(id, codes.value(id));
+                    codes.insert(id, attr(x, "formatCode"));
+                    ruleOf.remove(id);
+                } else if (x.name() == QLatin1String("cellXfs")) {
+                    inCellXfs = true;
+                } else if (inCellXfs && x.name() == QLatin1String("xf")) {
+                    // Each format code is read once, however many styles share it.
+                    const int id = attr(x, "numFmtId").toInt();
+                    auto rule = ruleOf.constFind(id);
+                    if (rule == ruleOf.constEnd()) {
+                        m_rules.push_back(FormatRule::of(id, codes.value(id)));
+                        rule = ruleOf.insert(id, quint32(m_rules.size() - 1));
+                    }
+                    m_styleRules.push_back(*rule);
                 }
             } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;
@@ -596,7 +792,19 @@ private:
                 }
                 if (!hasValue || row < 1 || col < 1)
                     continue;
-                if (zero)
+                // What the cell's style shows the number as: its format's rule, read once, for this value.
+                const auto shown = [&] {
+                    static const FormatRule general;
+                    const FormatRule &rule = style >= 0 && size_t(style) < m_styleRules.size()
+                                                 ? m_rules[m_styleRules[size_t(style)]]
+                                                 : general;
+                    bool number = false;
+                    const double v = value.toDouble(&number);
+                    return rule.kindFor(number ? v : 0);
+                };
+                // A formula's 0 shown as FALSE is a computed boolean (LibreOffice saves =J3>10 so under its boolean
+                // format), not a result left uncomputed.
+                if (zero && shown() != Kind::Boolean)
                     markCell(row, col, Mark::ZeroFormula);
                 if (type == QLatin1String("s")) {
                     bool ok = false;
@@ -615,7 +823,7 @@ private:
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
                 } else {
-                    addValue(row, col, m_styleKinds.value(style, Kind::Number), value.toUtf8());
+                    addValue(row, col, shown(), value.toUtf8());
                 }
             }
         }
@@ -709,7 +917,7 @@ public:
 
 private:
     bool m_started = false;
-    QHash<quint16, Kind> m_formatKinds;  // by format id, for the codes the workbook gives
+    QHash<quint16, FormatRule> m_formatRules;  // by format id, for the codes the workbook gives
 
     // Waits until the helper has written something (forEnd: until it has ended) or the deadline has passed. The
     // event loop runs meanwhile, without the operator's input, so that the screen keeps painting; without an
@@ -826,8 +1034,8 @@ private:
                     at = record;
                     break;
                 }
-                // Typed once for every cell of the format.
-                m_formatKinds.insert(format, numberKind(format, QString::fromUtf8(at, n)));
+                // Read once for every cell of the format.
+                m_formatRules.insert(format, FormatRule::of(format, QString::fromUtf8(at, n)));
                 at += n;
             } else if (kind == XlsPipe::FormulaNumber || kind == XlsPipe::Number) {
                 if (!need(16)) {
@@ -841,12 +1049,13 @@ private:
                 if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns)
                     return bad();
                 // The cell's number format decides, as in an .xlsx: a code the workbook gives, or a built-in one.
-                const auto given = m_formatKinds.constFind(format);
-                const Kind shown = given != m_formatKinds.cend() ? *given : numberKind(format, QString());
+                const auto given = m_formatRules.constFind(format);
+                const Kind shown = given != m_formatRules.cend() ? given->kindFor(value)
+                                                                 : FormatRule::of(format, QString()).kindFor(value);
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, value);
                 addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
-                if (value == 0 && kind == XlsPipe::FormulaNumber)
+                if (value == 0 && kind == XlsPipe::FormulaNumber && shown != Kind::Boolean)
                     markCell(int(row), col, Mark::ZeroFormula);
             } else if (kind == XlsPipe::FormulaUnread || kind == XlsPipe::FormulaMissing
                        || kind == XlsPipe::FormulaUncomputed) {
@@ -1059,7 +1268,8 @@ bool SheetReader::isLongNumber(int row, int col) const
     double d = 0;
     if (!c)
         return false;
-    if (c->kind == Kind::Number || c->kind == Kind::Date || c->kind == Kind::Time || c->kind == Kind::Elapsed) {
+    if (c->kind == Kind::Number || c->kind == Kind::Date || c->kind == Kind::Time || c->kind == Kind::Elapsed
+        || c->kind == Kind::Boolean) {
         bool ok = false;
         d = QString::fromUtf8(stored(c->ref)).toDouble(&ok);
         if (!ok)
@@ -1091,7 +1301,8 @@ QString SheetReader::cell(int row, int col) const
     case Kind::Number:
     case Kind::Date:
     case Kind::Time:
-    case Kind::Elapsed: {
+    case Kind::Elapsed:
+    case Kind::Boolean: {
         const QString raw = QString::fromUtf8(stored(it->ref));
         bool ok = false;
         const double d = raw.toDouble(&ok);
@@ -1101,14 +1312,14 @@ QString SheetReader::cell(int row, int col) const
     return QString();
 }
 
-SheetReader::Kind SheetReader::numberKind(int formatId, const QString &formatCode)
+SheetReader::Kind SheetReader::numberKind(int formatId, const QString &formatCode, double value)
 {
-    return cellKind(formatCode.isEmpty() ? builtinFormatKind(formatId) : customFormatKind(formatCode));
+    return FormatRule::of(formatId, formatCode).kindFor(value);
 }
 
 QString SheetReader::shownNumber(double value, int formatId, const QString &formatCode, bool date1904)
 {
-    return kindText(numberKind(formatId, formatCode), value, date1904);
+    return kindText(numberKind(formatId, formatCode, value), value, date1904);
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)

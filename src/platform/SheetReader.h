@@ -79,12 +79,13 @@ public:
     static QString elapsedText(double days);
 
     // How a kept cell's value is turned into its text.
-    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed };
+    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed, Boolean };
 
     // The one rule for the numbers of .xlsx and .xls alike: what a number format shows a number as (Number, Date,
-    // Time or Elapsed), by the format's code where the workbook gives one, else by its built-in id (as a Korean
-    // spreadsheet program shows it).
-    static Kind numberKind(int formatId, const QString &formatCode);
+    // Time, Elapsed, or Boolean for a format showing TRUE and FALSE), by the section of the format's code that the
+    // office program takes for the value where the workbook gives a code, else by its built-in id (as a Korean
+    // spreadsheet program shows it). Each code is read once per workbook.
+    static Kind numberKind(int formatId, const QString &formatCode, double value);
     // The text of a number under that format, as cell() gives it.
     static QString shownNumber(double value, int formatId, const QString &formatCode, bool date1904 = false);
 

@@ -714,6 +714,9 @@ private Q_SLOTS:
                                           "<c r=\"E2\" t=\"str\"><f>\"0\"</f><v>0</v></c>"
                                           "<c r=\"F2\"><v>0</v></c><c r=\"G2\"><f>0.5*2</f><v>1</v></c></row>")
                                << QStringList{"C2", "D2"} << QStringList{"E2", "F2", "G2"};
+        QTest::newRow(".xlsx booleans computed by LibreOffice") << copyOf("boolean-results-libreoffice.xlsx")
+                                                               << QStringList{"W2"}
+                                                               << QStringList{"L2", "V2", "X2", "Y2"};
     }
     void zeroFormulaResults()
     {
@@ -731,6 +734,20 @@ private Q_SLOTS:
                 if (zero.contains(name) || notZero.contains(name))
                     QVERIFY2(sheet->isZeroFormulaResult(row, col) == zero.contains(name), qPrintable(name));
             }
+    }
+
+    // A formula's TRUE or FALSE reads as a boolean cell does, whether LibreOffice saved it as a boolean or as 0 or 1
+    // under its boolean format ("TRUE";"TRUE";"FALSE", "참";"참";"거짓"); a formula's 0 in General stays a number.
+    void booleanResults()
+    {
+        SheetFailure why;
+        auto sheet = SheetReader::open(data("boolean-results-libreoffice.xlsx"), &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->cell(2, 12), QStringLiteral("FALSE"));  // =J2>100, "TRUE";"TRUE";"FALSE"
+        QCOMPARE(sheet->cell(2, 22), QStringLiteral("TRUE"));   // =J2>10, "참";"참";"거짓"
+        QCOMPARE(sheet->cell(2, 23), QStringLiteral("0"));      // =J2*0
+        QCOMPARE(sheet->cell(2, 24), QStringLiteral("FALSE"));  // =J2>100 saved as a boolean
+        QCOMPARE(sheet->cell(2, 25), QStringLiteral("FALSE"));  // =J2>100, "참";"참";"거짓"
     }
 
     // An .xlsx style whose number format is given without a code shows its number by the built-in format of its
@@ -1257,6 +1274,30 @@ private Q_SLOTS:
         QTest::newRow("built-in 49 @") << QString() << 49 << 90.0 << "90";
         QTest::newRow("\"가...\" (400 characters) yyyy-mm-dd")
             << QStringLiteral("\"%1\" yyyy-mm-dd").arg(QStringLiteral("가").repeated(400)) << 0 << 45303.0 << "2024-01-12";
+        // The section the office program takes for the value: the first whose condition holds, else the next;
+        // without conditions positive;negative;zero, a text section (the fourth, or one with @) never.
+        QTest::newRow("[<0]\"-\";yyyy-mm-dd, 45000") << "[<0]\"-\";yyyy-mm-dd" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("[<0]\"-\";yyyy-mm-dd, -1") << "[<0]\"-\";yyyy-mm-dd" << 0 << -1.0 << "-1";
+        QTest::newRow("[Red][<=100]0;[Blue]yyyy-mm-dd, 45000") << "[Red][<=100]0;[Blue]yyyy-mm-dd" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("[Red][<=100]0;[Blue]yyyy-mm-dd, 90") << "[Red][<=100]0;[Blue]yyyy-mm-dd" << 0 << 90.0 << "90";
+        QTest::newRow("[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd, 45000") << "[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd, 1") << "[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd" << 0 << 1.0 << "1";
+        QTest::newRow("yyyy-mm-dd;\"-\", negative") << "yyyy-mm-dd;\"-\"" << 0 << -1.0 << "-1";
+        QTest::newRow("0;-0;yyyy-mm-dd, zero") << "0;-0;yyyy-mm-dd" << 0 << 0.0 << "1899-12-30";
+        QTest::newRow("yyyy-mm-dd;@, negative") << "yyyy-mm-dd;@" << 0 << -1.0 << "1899-12-29";
+        QTest::newRow("accounting, zero") << "_-* #,##0_-;-* #,##0_-;_-* \"-\"_-;_-@_-" << 0 << 0.0 << "0";
+        QTest::newRow("[$₩-412]#,##0;-[$₩-412]#,##0, negative") << "[$₩-412]#,##0;-[$₩-412]#,##0" << 0 << -24000.0 << "-24000";
+        QTest::newRow("G/표준;-G/표준;G/표준, zero") << "G/표준;-G/표준;G/표준" << 0 << 0.0 << "0";
+        // aaa and aaaa name the day of the week.
+        QTest::newRow("aaa") << "aaa" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("yyyy-mm-dd (aaaa)") << "[$-412]yyyy-mm-dd (aaaa)" << 0 << 45000.0 << "2023-03-15";
+        // A format of one text for every value but 0 and another for 0: LibreOffice's boolean format, as a boolean
+        // cell reads in any language.
+        QTest::newRow("\"TRUE\";\"TRUE\";\"FALSE\", 0") << "\"TRUE\";\"TRUE\";\"FALSE\"" << 0 << 0.0 << "FALSE";
+        QTest::newRow("\"TRUE\";\"TRUE\";\"FALSE\", 1") << "\"TRUE\";\"TRUE\";\"FALSE\"" << 0 << 1.0 << "TRUE";
+        QTest::newRow("\"참\";\"참\";\"거짓\", 0") << "\"참\";\"참\";\"거짓\"" << 0 << 0.0 << "FALSE";
+        QTest::newRow("\"참\";\"참\";\"거짓\", -1") << "\"참\";\"참\";\"거짓\"" << 0 << -1.0 << "TRUE";
+        QTest::newRow("0;0;\"-\" is no boolean") << "0;0;\"-\"" << 0 << 0.0 << "0";
     }
     void numberFormats()
     {

@@ -234,6 +234,12 @@ private Q_SLOTS:
         QTest::newRow(".xls with empty texts saved by LibreOffice") << "empty-text-libreoffice.xls" << line.arg("20240112", "20240410");
         QTest::newRow(".xls of Excel 95 in code page 949") << "excel95-cp949.xls" << line.arg("2024-01-12", "20240410");
         QTest::newRow(".xls of Excel 95 with a note over three records") << "excel95-long-text.xls" << line.arg("2024-01-12", "20240410");
+        // The registration note (L) a computed FALSE (=J2>100), which LibreOffice saves as 0 under its boolean
+        // format: read as FALSE, not refused as a lookup saved as 0; for an animal slaughtered before 2009-06-22 a
+        // note that is not blank marks it registered.
+        QTest::newRow(".xlsx with a computed FALSE saved by LibreOffice")
+            << "boolean-results-libreoffice.xlsx"
+            << "0012345678901|002012345678|새뫼가공|20090621|90|20090918|국내산|21.35|24000|512400|Y";
     }
     void importsOfficeSheets()
     {
