@@ -64,6 +64,20 @@ SheetFailure refusal(SheetFailure::Kind kind, const QString &detail = {})
     return f;
 }
 
+// A formula saved without computing it (a workbook or a formula marked to be computed when opened), or saved with
+// no result at all: the same words for an .xlsx and an .xls.
+SheetFailure formulaUncomputed(const QString &cell)
+{
+    return refusal(SheetFailure::Formula,
+                   QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.").arg(cell));
+}
+
+SheetFailure formulaWithoutResult(const QString &cell)
+{
+    return refusal(SheetFailure::Formula,
+                   QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.").arg(cell));
+}
+
 SheetFailure tooLarge(const SheetLimits &limits)
 {
     return refusal(SheetFailure::TooLarge, QStringLiteral("한 파일에서 읽을 수 있는 양은 %1MB입니다.")
@@ -779,15 +793,11 @@ private:
                 // A workbook marked to be computed when it is opened: its saved results are read, but for a missing
                 // one or 0, what a library that writes formulas without computing them saves.
                 if (formula && m_uncomputed && (missing || zero) && row >= 1 && col >= 1) {
-                    m_fault = refusal(SheetFailure::Formula,
-                                      QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
-                                          .arg(cellName(row, col)));
+                    m_fault = formulaUncomputed(cellName(row, col));
                     return false;
                 }
                 if (formula && missing && row >= 1 && col >= 1) {
-                    m_fault = refusal(SheetFailure::Formula,
-                                      QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
-                                          .arg(cellName(row, col)));
+                    m_fault = formulaWithoutResult(cellName(row, col));
                     return false;
                 }
                 if (!hasValue || row < 1 || col < 1)
@@ -1066,15 +1076,11 @@ private:
                 const quint32 row = take<quint32>(at);
                 const quint16 col = take<quint16>(at);
                 const QString cell = cellName(int(std::min<quint32>(row, MaxRows)), col);
-                fail = refusal(SheetFailure::Formula,
-                               kind == XlsPipe::FormulaUnread
-                                   ? QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.").arg(cell)
-                               : kind == XlsPipe::FormulaMissing
-                                   ? QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
-                                         .arg(cell)
-                                   // As an .xlsx workbook computed when opened is refused.
-                                   : QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
-                                         .arg(cell));
+                fail = kind == XlsPipe::FormulaUnread
+                           ? refusal(SheetFailure::Formula,
+                                     QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.").arg(cell))
+                       : kind == XlsPipe::FormulaMissing ? formulaWithoutResult(cell)
+                                                         : formulaUncomputed(cell);
                 return -1;
             } else if (kind == XlsPipe::TextUnreadable) {
                 if (!need(8)) {
