@@ -255,6 +255,10 @@ public:
         return cellKind(m_sections[section(value)].kind);
     }
 
+    // The text the section for this value shows in place of the value, where it is text alone (a boolean format
+    // reads TRUE or FALSE instead); empty where the value itself is shown.
+    QString wordFor(double value) const { return m_boolean ? QString() : m_sections[section(value)].word; }
+
 private:
     enum class Op : quint8 { None, Eq, Ne, Lt, Le, Gt, Ge, Any };
     struct Condition {
@@ -286,6 +290,7 @@ private:
     struct Section {
         NumKind kind = NumKind::Number;
         Condition condition;
+        QString word;  // a section of text alone ("-", "없음"): what it shows for any value it takes
     };
     Section m_sections[3];
     int m_numeric = 1;  // sections for numbers (a text section, the fourth or one holding @, is not one)
@@ -348,7 +353,8 @@ private:
             bool date = false, hours = false, seconds = false, months = false, elapsed = false;
             bool text = false;   // @: the section for texts
             bool other = false;  // anything but quoted or escaped text
-            QString literal;
+            bool shows = false;  // digits, a date or time part, General: the value itself is shown
+            QString literal;     // the text shown as it stands (quoted, escaped, or such as - ( ) $)
             Condition condition;
             NumKind kind() const
             {
@@ -404,6 +410,10 @@ private:
                 }
             } else {
                 s.other = true;
+                // Padding, brackets and such characters as - ( ) $ show no value of their own.
+                static constexpr QStringView asItStands = u" -+()$:/!^&'~{}<>=";
+                if (!asItStands.contains(c) && c != QLatin1Char('_') && c != QLatin1Char('*') && c != QLatin1Char('['))
+                    s.shows = true;
                 if (c == QLatin1Char('_') || c == QLatin1Char('*')) {
                     ++i;
                 } else if (c == QLatin1Char('[')) {
@@ -417,12 +427,14 @@ private:
                         elapsed = elapsed && k.toLower() == first;
                     Condition cond;
                     if (elapsed) {
-                        s.elapsed = true;
+                        s.elapsed = s.shows = true;
                         token(s, first);
                     } else if (s.condition.op == Op::None && condition(inner, cond)) {
                         s.condition = cond;
                     }
                     i = end;
+                } else if (asItStands.contains(c)) {
+                    s.literal += code[i];
                 } else if (c == QLatin1Char('@')) {
                     s.text = true;
                 } else if (c == QLatin1Char('e') && i + 1 < code.size()
@@ -457,7 +469,8 @@ private:
         // A text section: the fourth, or the last of fewer when it holds @.
         m_numeric = count == 4 || seen[count - 1].text ? count - 1 : count;
         for (int k = 0; k < std::min(m_numeric, 3); ++k)
-            m_sections[k] = {seen[k].kind(), k < 2 ? seen[k].condition : Condition{}};
+            m_sections[k] = {seen[k].kind(), k < 2 ? seen[k].condition : Condition{},
+                             seen[k].shows || seen[k].literal.trimmed().isEmpty() ? QString() : seen[k].literal};
         if (m_numeric == 0)
             m_numeric = 1;  // only a text section: numbers as General
         m_numeric = std::min(m_numeric, 3);
@@ -810,11 +823,11 @@ private:
                                                  : general;
                     bool number = false;
                     const double v = value.toDouble(&number);
-                    return rule.kindFor(number ? v : 0);
+                    return std::pair{rule.kindFor(number ? v : 0), rule.wordFor(number ? v : 0)};
                 };
                 // A formula's 0 shown as FALSE is a computed boolean (LibreOffice saves =J3>10 so under its boolean
                 // format), not a result left uncomputed.
-                if (zero && shown() != Kind::Boolean)
+                if (zero && shown().first != Kind::Boolean)
                     markCell(row, col, Mark::ZeroFormula);
                 if (type == QLatin1String("s")) {
                     bool ok = false;
@@ -832,8 +845,10 @@ private:
                     addText(row, col,
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
+                } else if (const auto [kind, word] = shown(); !word.isEmpty()) {
+                    addText(row, col, word);  // as the sheet shows it, not the number under it
                 } else {
-                    addValue(row, col, shown(), value.toUtf8());
+                    addValue(row, col, kind, value.toUtf8());
                 }
             }
         }
@@ -1060,11 +1075,14 @@ private:
                     return bad();
                 // The cell's number format decides, as in an .xlsx: a code the workbook gives, or a built-in one.
                 const auto given = m_formatRules.constFind(format);
-                const Kind shown = given != m_formatRules.cend() ? given->kindFor(value)
-                                                                 : FormatRule::of(format, QString()).kindFor(value);
+                const FormatRule &rule = given != m_formatRules.cend() ? *given : FormatRule::of(format, QString());
+                const Kind shown = rule.kindFor(value);
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, value);
-                addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
+                if (const QString word = rule.wordFor(value); !word.isEmpty())
+                    addText(int(row), col, word);  // as the sheet shows it, not the number under it
+                else
+                    addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
                 if (value == 0 && kind == XlsPipe::FormulaNumber && shown != Kind::Boolean)
                     markCell(int(row), col, Mark::ZeroFormula);
             } else if (kind == XlsPipe::FormulaUnread || kind == XlsPipe::FormulaMissing
@@ -1325,7 +1343,9 @@ SheetReader::Kind SheetReader::numberKind(int formatId, const QString &formatCod
 
 QString SheetReader::shownNumber(double value, int formatId, const QString &formatCode, bool date1904)
 {
-    return kindText(numberKind(formatId, formatCode, value), value, date1904);
+    const FormatRule rule = FormatRule::of(formatId, formatCode);
+    const QString word = rule.wordFor(value);
+    return word.isEmpty() ? kindText(rule.kindFor(value), value, date1904) : word;
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)

@@ -66,6 +66,7 @@ const QList<CellCase> &cases()
         {3, 4, CellCase::Number, {}, 1.5, nullptr, "36:00:00", 46},
         {3, 5, CellCase::Number, {}, 0.75, nullptr, "18:00:00", 32},
         {3, 6, CellCase::Number, {}, 39986, nullptr, "2009-06-22", 31},
+        {3, 7, CellCase::Number, {}, 0, "#,##0;-#,##0;\"-\"", "-"},  // a zero shown as text alone
     };
     return c;
 }
@@ -1275,17 +1276,18 @@ private Q_SLOTS:
         QTest::newRow("\"가...\" (400 characters) yyyy-mm-dd")
             << QStringLiteral("\"%1\" yyyy-mm-dd").arg(QStringLiteral("가").repeated(400)) << 0 << 45303.0 << "2024-01-12";
         // The section the office program takes for the value: the first whose condition holds, else the next;
-        // without conditions positive;negative;zero, a text section (the fourth, or one with @) never.
+        // without conditions positive;negative;zero, a text section (the fourth, or one with @) never. A section of
+        // text alone shows that text, not the number.
         QTest::newRow("[<0]\"-\";yyyy-mm-dd, 45000") << "[<0]\"-\";yyyy-mm-dd" << 0 << 45000.0 << "2023-03-15";
-        QTest::newRow("[<0]\"-\";yyyy-mm-dd, -1") << "[<0]\"-\";yyyy-mm-dd" << 0 << -1.0 << "-1";
+        QTest::newRow("[<0]\"-\";yyyy-mm-dd, -1") << "[<0]\"-\";yyyy-mm-dd" << 0 << -1.0 << "-";
         QTest::newRow("[Red][<=100]0;[Blue]yyyy-mm-dd, 45000") << "[Red][<=100]0;[Blue]yyyy-mm-dd" << 0 << 45000.0 << "2023-03-15";
         QTest::newRow("[Red][<=100]0;[Blue]yyyy-mm-dd, 90") << "[Red][<=100]0;[Blue]yyyy-mm-dd" << 0 << 90.0 << "90";
         QTest::newRow("[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd, 45000") << "[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd" << 0 << 45000.0 << "2023-03-15";
-        QTest::newRow("[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd, 1") << "[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd" << 0 << 1.0 << "1";
-        QTest::newRow("yyyy-mm-dd;\"-\", negative") << "yyyy-mm-dd;\"-\"" << 0 << -1.0 << "-1";
+        QTest::newRow("[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd, 1") << "[=1]\"참\";[=0]\"거짓\";yyyy-mm-dd" << 0 << 1.0 << "참";
+        QTest::newRow("yyyy-mm-dd;\"-\", negative") << "yyyy-mm-dd;\"-\"" << 0 << -1.0 << "-";
         QTest::newRow("0;-0;yyyy-mm-dd, zero") << "0;-0;yyyy-mm-dd" << 0 << 0.0 << "1899-12-30";
         QTest::newRow("yyyy-mm-dd;@, negative") << "yyyy-mm-dd;@" << 0 << -1.0 << "1899-12-29";
-        QTest::newRow("accounting, zero") << "_-* #,##0_-;-* #,##0_-;_-* \"-\"_-;_-@_-" << 0 << 0.0 << "0";
+        QTest::newRow("accounting, zero") << "_-* #,##0_-;-* #,##0_-;_-* \"-\"_-;_-@_-" << 0 << 0.0 << "-";
         QTest::newRow("[$₩-412]#,##0;-[$₩-412]#,##0, negative") << "[$₩-412]#,##0;-[$₩-412]#,##0" << 0 << -24000.0 << "-24000";
         QTest::newRow("G/표준;-G/표준;G/표준, zero") << "G/표준;-G/표준;G/표준" << 0 << 0.0 << "0";
         // aaa and aaaa name the day of the week.
@@ -1297,7 +1299,7 @@ private Q_SLOTS:
         QTest::newRow("\"TRUE\";\"TRUE\";\"FALSE\", 1") << "\"TRUE\";\"TRUE\";\"FALSE\"" << 0 << 1.0 << "TRUE";
         QTest::newRow("\"참\";\"참\";\"거짓\", 0") << "\"참\";\"참\";\"거짓\"" << 0 << 0.0 << "FALSE";
         QTest::newRow("\"참\";\"참\";\"거짓\", -1") << "\"참\";\"참\";\"거짓\"" << 0 << -1.0 << "TRUE";
-        QTest::newRow("0;0;\"-\" is no boolean") << "0;0;\"-\"" << 0 << 0.0 << "0";
+        QTest::newRow("0;0;\"-\" is no boolean") << "0;0;\"-\"" << 0 << 0.0 << "-";
     }
     void numberFormats()
     {
