@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -255,9 +256,12 @@ public:
         return cellKind(m_sections[section(value)].kind);
     }
 
-    // The text the section for this value shows in place of the value, where it is text alone (a boolean format
-    // reads TRUE or FALSE instead); empty where the value itself is shown.
-    QString wordFor(double value) const { return m_boolean ? QString() : m_sections[section(value)].word; }
+    // What the section for this value shows in place of the value, where it shows no value: its text alone, or
+    // nothing (an empty section). None where the value itself is shown, or a boolean format's TRUE or FALSE.
+    std::optional<QString> wordFor(double value) const
+    {
+        return m_boolean ? std::nullopt : m_sections[section(value)].word;
+    }
 
 private:
     enum class Op : quint8 { None, Eq, Ne, Lt, Le, Gt, Ge, Any };
@@ -290,7 +294,7 @@ private:
     struct Section {
         NumKind kind = NumKind::Number;
         Condition condition;
-        QString word;  // a section of text alone ("-", "없음"): what it shows for any value it takes
+        std::optional<QString> word;  // a section without the value: the text it shows ("-", "없음", nothing)
     };
     Section m_sections[3];
     int m_numeric = 1;  // sections for numbers (a text section, the fourth or one holding @, is not one)
@@ -470,7 +474,9 @@ private:
         m_numeric = count == 4 || seen[count - 1].text ? count - 1 : count;
         for (int k = 0; k < std::min(m_numeric, 3); ++k)
             m_sections[k] = {seen[k].kind(), k < 2 ? seen[k].condition : Condition{},
-                             seen[k].shows || seen[k].literal.trimmed().isEmpty() ? QString() : seen[k].literal};
+                             seen[k].shows ? std::nullopt
+                                           : std::optional(seen[k].literal.trimmed().isEmpty() ? QString()
+                                                                                               : seen[k].literal)};
         if (m_numeric == 0)
             m_numeric = 1;  // only a text section: numbers as General
         m_numeric = std::min(m_numeric, 3);
@@ -845,8 +851,9 @@ private:
                     addText(row, col,
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
-                } else if (const auto [kind, word] = shown(); !word.isEmpty()) {
-                    addText(row, col, word);  // as the sheet shows it, not the number under it
+                } else if (const auto [kind, word] = shown(); word) {
+                    if (!word->isEmpty())
+                        addText(row, col, *word);  // as the sheet shows it, not the number under it
                 } else {
                     addValue(row, col, kind, value.toUtf8());
                 }
@@ -1079,9 +1086,10 @@ private:
                 const Kind shown = rule.kindFor(value);
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, value);
-                if (const QString word = rule.wordFor(value); !word.isEmpty())
-                    addText(int(row), col, word);  // as the sheet shows it, not the number under it
-                else
+                if (const auto word = rule.wordFor(value)) {
+                    if (!word->isEmpty())
+                        addText(int(row), col, *word);  // as the sheet shows it, not the number under it
+                } else
                     addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
                 if (value == 0 && kind == XlsPipe::FormulaNumber && shown != Kind::Boolean)
                     markCell(int(row), col, Mark::ZeroFormula);
@@ -1344,8 +1352,8 @@ SheetReader::Kind SheetReader::numberKind(int formatId, const QString &formatCod
 QString SheetReader::shownNumber(double value, int formatId, const QString &formatCode, bool date1904)
 {
     const FormatRule rule = FormatRule::of(formatId, formatCode);
-    const QString word = rule.wordFor(value);
-    return word.isEmpty() ? kindText(rule.kindFor(value), value, date1904) : word;
+    const auto word = rule.wordFor(value);
+    return word ? *word : kindText(rule.kindFor(value), value, date1904);
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)

@@ -1299,6 +1299,7 @@ private Q_SLOTS:
         QTest::newRow("\"TRUE\";\"TRUE\";\"FALSE\", 1") << "\"TRUE\";\"TRUE\";\"FALSE\"" << 0 << 1.0 << "TRUE";
         QTest::newRow("\"참\";\"참\";\"거짓\", 0") << "\"참\";\"참\";\"거짓\"" << 0 << 0.0 << "FALSE";
         QTest::newRow("\"참\";\"참\";\"거짓\", -1") << "\"참\";\"참\";\"거짓\"" << 0 << -1.0 << "TRUE";
+        QTest::newRow("0;-0;;@, zero: nothing shown") << "0;-0;;@" << 0 << 0.0 << "";
         QTest::newRow("0;0;\"-\" is no boolean") << "0;0;\"-\"" << 0 << 0.0 << "-";
     }
     void numberFormats()
