@@ -123,25 +123,6 @@ private:
     uint32_t m_high = 0;
 };
 
-// A BIFF8 string of `count` characters whose option byte is at body[at] (bit 0: two bytes a character, else
-// one), all within the record. False when the record ends first.
-bool unicodeString(const std::vector<uint8_t> &body, size_t at, size_t count, std::string &out)
-{
-    out.clear();
-    if (count == 0)
-        return true;
-    if (at >= body.size())
-        return false;
-    const bool wide = body[at++] & 1;
-    if (body.size() - at < count * (wide ? 2 : 1))
-        return false;
-    Utf16 text(out);
-    for (size_t i = 0; i < count; ++i, at += wide ? 2 : 1)
-        text.add(wide ? uint32_t(u16(body, at)) : body[at]);
-    text.end();
-    return true;
-}
-
 // The texts of a BIFF5/7 workbook: bytes in the code page its CODEPAGE record names (Windows Latin 1 without one).
 class CodePage {
 public:
@@ -510,6 +491,17 @@ private:
         return false;
     }
 
+    // The text of the BIFF8 LABEL or RSTRING record just read, running on into the CONTINUE records after it as a
+    // shared string does (each with an option byte of its own). False when the records end first.
+    bool wideText(std::string &out)
+    {
+        out.clear();
+        Run run(m_r, 6);
+        uint32_t count;
+        uint8_t options;
+        return run.word(count, 2) && (count == 0 || (run.byte(options) && runChars(run, count, options & 1, out)));
+    }
+
     // The text of the BIFF5/7 LABEL or RSTRING record just read: `count` bytes from body[8], running on into the
     // CONTINUE records after it (Gnumeric writes a text of 5,763 bytes as 2,080 + 2,080 + 1,611), in the workbook's
     // code page. False when the file is refused (its record written).
@@ -772,7 +764,7 @@ private:
             }
             case LABEL:
             case RSTRING:
-                if (m_biff8 ? !unicodeString(b, 8, u16(b, 6), text) : !byteText(row, col, text))
+                if (m_biff8 ? !wideText(text) : !byteText(row, col, text))
                     return m_biff8 ? failed(XlsPipe::NoWorkbook) : false;
                 textCell(row, col, text);
                 break;

@@ -270,7 +270,7 @@ QByteArray biffRecord(quint16 id, const QByteArray &body)
 
 // The workbook stream of one sheet whose column A holds the shared strings 0 to count-1, one a row: the SST record
 // and CONTINUE records after it are the given bodies.
-QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count)
+QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count, const QByteArray &cells = {})
 {
     const QByteArray bof = QByteArray::fromHex("00060500") + QByteArray(12, '\0');
     QByteArray globals = biffRecord(0x0809, bof);
@@ -287,7 +287,7 @@ QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count)
         qToLittleEndian<quint32>(quint32(i), cell.data() + 6);
         sheet += biffRecord(0x00FD, cell);
     }
-    return globals + sheet + biffRecord(0x000A, {});
+    return globals + sheet + cells + biffRecord(0x000A, {});
 }
 
 class StreamBytes : public BiffSheet::Source {
@@ -1100,7 +1100,34 @@ private Q_SLOTS:
         QList<QByteArray> sst;
         for (const QByteArray &hex : records)
             sst << QByteArray::fromHex(hex);
-        StreamBytes in(sharedStringsWorkbook(sst, count));
+        QCOMPARE(cellTexts(sharedStringsWorkbook(sst, count), count), texts);
+    }
+
+    // A BIFF8 text cell (LABEL) whose characters run on into CONTINUE records, as a shared string's do.
+    void xlsLabelTexts_data()
+    {
+        QTest::addColumn<QByteArrayList>("records");  // the LABEL body of cell A1 and the CONTINUE bodies after it
+        QTest::addColumn<QString>("text");            // "!" for a refused file
+        // LABEL: row, column, format (u16 each), characters (u16), options (1: two bytes a character), characters.
+        QTest::newRow("in one record") << QByteArrayList{"00000000000001000061"} << "a";
+        QTest::newRow("one byte a character, then two") << QByteArrayList{"0000000000000300006162", "0100ac"} << "ab가";
+        QTest::newRow("over three records") << QByteArrayList{"000000000000050000616263", "016400", "0065"} << "abcde";
+        QTest::newRow("cut short") << QByteArrayList{"0000000000000500006162"} << "!";
+    }
+    void xlsLabelTexts()
+    {
+        QFETCH(QByteArrayList, records);
+        QFETCH(QString, text);
+        QByteArray cells;
+        for (qsizetype i = 0; i < records.size(); ++i)
+            cells += biffRecord(i == 0 ? 0x0204 : 0x003C, QByteArray::fromHex(records[i]));
+        QCOMPARE(cellTexts(sharedStringsWorkbook({QByteArray::fromHex("0000000000000000")}, 0, cells), 1), text);
+    }
+
+    // The texts the .xls reader gives for rows 1 to count of column A, joined by "|"; "!" when it refused the file.
+    static QString cellTexts(const QByteArray &workbook, int count)
+    {
+        StreamBytes in(workbook);
         BiffSheet::Output out;
         BiffSheet::read(in, out);
         QStringList cells(count);
@@ -1123,7 +1150,7 @@ private Q_SLOTS:
                 break;
             }
         }
-        QCOMPARE(refused ? QStringLiteral("!") : cells.join(QLatin1Char('|')), texts);
+        return refused ? QStringLiteral("!") : cells.join(QLatin1Char('|'));
     }
 
     // An .xls cell the reader cannot take as the sheet shows it refuses the file naming the cell, as the same fault
