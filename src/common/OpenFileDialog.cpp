@@ -2,6 +2,7 @@
 #include "common/TouchWidgets.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -11,6 +12,8 @@
 #include <QLocale>
 #include <QSplitter>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
+#include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -47,6 +50,18 @@ QString startFolder(const QString &setting)
     const QString media = RemovableMediaFolder();
     return media.isEmpty() ? QDir::homePath() : media;
 }
+
+// Rows at least a touch target high.
+class TouchRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        return {hint.width(), qMax(hint.height(), TouchTarget)};
+    }
+};
 
 // The file rows' size, kind and date in the program's language: Qt's model writes sizes and dates in the system's
 // locale and leaves "Folder" and "Drive" untranslated.
@@ -112,6 +127,13 @@ TOpenFileDialog::TOpenFileDialog(QWidget *owner, const QString &title, const QSt
                                  "QListView, QTreeView { font-size: 16px; }"
                                  "QListView::item, QTreeView::item { min-height: %1px; }")
                       .arg(TouchTarget));
+    // Qt caps its tool buttons at their icon's size: under the touch size they would hang over the file list, which
+    // would take the taps on their lower part.
+    for (QToolButton *b : findChildren<QToolButton *>())
+        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The drop-down lists' rows are touch-sized too (the style sheet sizes the combo box, not the rows of its list).
+    for (QComboBox *c : findChildren<QComboBox *>())
+        c->setItemDelegate(new TouchRowDelegate(c));
     // The name takes the room the size, kind and date leave; those are as wide as what they hold.
     if (auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"))) {
         QHeaderView *header = tree->header();

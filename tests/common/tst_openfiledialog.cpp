@@ -30,6 +30,15 @@ int lowestRow(const QAbstractItemView *v)
         lowest = qMin(lowest, v->visualRect(v->model()->index(r, 0, v->rootIndex())).height());
     return lowest;
 }
+
+// A finger's tap 2 pixels above a button's lower edge, received by whatever lies there.
+void tapLowerEdge(QWidget *dialog, QWidget *button)
+{
+    const QPoint at = button->mapTo(dialog, QPoint(button->width() / 2, button->height() - 2));
+    QWidget *hit = dialog->childAt(at);
+    if (hit)
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(dialog, at));
+}
 }
 
 class TestOpenFileDialog : public QObject {
@@ -79,7 +88,7 @@ private Q_SLOTS:
     {
         struct Seen {
             QRect geometry;
-            QStringList smallButtons, narrowColumns, headers, kinds, dates;
+            QStringList smallButtons, coveredButtons, dropDownRows, narrowColumns, headers, kinds, dates;
             int treeRow = 0, listRow = 0, sidebarRow = 0, sidebarRows = 0, sidebarHint = 0, sidebarWidth = 0;
             QString title, openText;
         } seen;
@@ -141,9 +150,27 @@ private Q_SLOTS:
                 if (m->index(r, 0, root).data().toString() == QFileInfo(file).fileName())
                     fileRow = r;
             }
-            QTest::mouseClick(listMode, Qt::LeftButton);
-            seen.listRow = lowestRow(list);
-            QTest::mouseClick(detailMode, Qt::LeftButton);
+            // Each tool button answers a tap anywhere on it, its lower edge too: nothing lies over it there.
+            for (QToolButton *b : d->findChildren<QToolButton *>()) {
+                if (!b->isVisible())
+                    continue;
+                for (const QPoint at : {QPoint(b->width() / 2, 1), QPoint(b->width() / 2, b->height() - 2)})
+                    if (d->childAt(b->mapTo(d, at)) != b)
+                        seen.coveredButtons << b->objectName();
+            }
+            // The drop-down lists (찾는 위치, 파일 형식) open with touch-sized rows.
+            for (QComboBox *c : d->findChildren<QComboBox *>()) {
+                if (!c->isVisible())
+                    continue;
+                c->showPopup();
+                QTest::qWait(20);
+                seen.dropDownRows << c->objectName() + QLatin1Char(':') + QString::number(lowestRow(c->view()));
+                c->hidePopup();
+            }
+            // A tap at the lower edge of the list-view button switches the view.
+            tapLowerEdge(d, listMode);
+            seen.listRow = list->isVisible() ? lowestRow(list) : 0;
+            tapLowerEdge(d, detailMode);
             if (fileRow < 0) {
                 d->reject();
                 return;
@@ -159,6 +186,10 @@ private Q_SLOTS:
         QCOMPARE(seen.title, kTitle);
         QCOMPARE(seen.openText, QStringLiteral("열기"));
         QCOMPARE(seen.smallButtons, QStringList());
+        QCOMPARE(seen.coveredButtons, QStringList());
+        QCOMPARE(seen.dropDownRows.size(), 2);
+        for (const QString &rows : seen.dropDownRows)
+            QVERIFY2(rows.section(QLatin1Char(':'), 1).toInt() >= TouchTarget, qPrintable(rows));
         QVERIFY2(seen.treeRow >= TouchTarget, qPrintable(QString::number(seen.treeRow)));
         QVERIFY2(seen.listRow >= TouchTarget, qPrintable(QString::number(seen.listRow)));
         QVERIFY(seen.sidebarRows >= 2);  // 컴퓨터 and the home folder
