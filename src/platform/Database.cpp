@@ -126,7 +126,7 @@ QString markTime(const QSqlDatabase &db, int secondsBack)
 }
 
 constexpr int MarkKeepDays = 7;
-// However old its time, a mark stays while fewer marks than this came after it: a clock that jumps forward between a
+// However old its time, a mark stays while no more marks than this came after it: a clock that jumps forward between a
 // lost commit and its settling (a week, or years after a reset) makes no waiting mark look old enough to drop.
 constexpr int MarkKeepCount = 10000;
 
@@ -135,8 +135,10 @@ constexpr int MarkKeepCount = 10000;
 void dropOldMarks(QSqlDatabase &db)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < %1"
-                             " AND seq < (SELECT MAX(seq) FROM commit_marks) - :keep")
+    // The time index finds the candidates: the time is one value for the statement (PostgreSQL cannot search an
+    // index by a volatile clock read row by row), and `+seq` keeps the planner off the walk of every older mark.
+    q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < (SELECT %1)"
+                             " AND +seq < (SELECT MAX(seq) FROM commit_marks) - :keep")
                   .arg(markTime(db, MarkKeepDays * 86400)));
     Db::bind(q, QStringLiteral(":keep"), MarkKeepCount);
     q.exec();
@@ -754,51 +756,66 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         }
     } unlock{db, pg};
 
-    const bool haveSteps = db.tables().contains(QStringLiteral("schema_steps"));
-    if (!haveSteps && !q.exec(QStringLiteral("CREATE TABLE schema_steps (step varchar(100) PRIMARY KEY, "
-                                             "applied_at varchar(19) NOT NULL DEFAULT '')")))
-        return fail(QStringLiteral("schema_steps"), q.lastError());
-    QSet<QString> done;
-    if (!q.exec(QStringLiteral("SELECT step FROM schema_steps")))
-        return fail(QStringLiteral("schema_steps"), q.lastError());
-    while (q.next())
-        done.insert(q.value(0).toString());
-    q.finish();
+    // Each step is read and applied under the write lock: programs starting at once on one database (PostgreSQL
+    // serialises them on the advisory lock above, SQLite on its write lock taken before the steps are read) see the
+    // steps the others applied, and each step runs once.
+    auto begin = [&]() -> bool {
+        if (pg)
+            return db.transaction() || fail(QStringLiteral("schema_steps"), db.lastError());
+        // Another program's step holds the lock longer than one busy wait: it is waited for, as on PostgreSQL.
+        for (int attempt = 0;; ++attempt) {
+            QSqlQuery b(db);
+            if (b.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                return true;
+            if (!b.lastError().databaseText().contains(QLatin1String("database is locked")) || attempt == 11)
+                return fail(QStringLiteral("schema_steps"), b.lastError());
+        }
+    };
+    for (;;) {
+        if (!begin())
+            return false;
+        auto abandon = [&](const QString &what, const QSqlError &e) {
+            db.rollback();
+            return fail(what, e);
+        };
+        if (!db.tables().contains(QStringLiteral("schema_steps"))
+            && !q.exec(QStringLiteral("CREATE TABLE schema_steps (step varchar(100) PRIMARY KEY, "
+                                      "applied_at varchar(19) NOT NULL DEFAULT '')")))
+            return abandon(QStringLiteral("schema_steps"), q.lastError());
+        QSet<QString> done;
+        if (!q.exec(QStringLiteral("SELECT step FROM schema_steps")))
+            return abandon(QStringLiteral("schema_steps"), q.lastError());
+        while (q.next())
+            done.insert(q.value(0).toString());
+        q.finish();
+        const auto next = std::find_if(files.begin(), files.end(),
+                                       [&](const QString &name) { return !done.contains(name.chopped(4)); });
+        if (next == files.end())
+            return db.commit() || fail(QStringLiteral("schema_steps"), db.lastError());
 
-    for (const QString &name : files) {
-        const QString step = name.chopped(4);
-        if (done.contains(step))
-            continue;
+        const QString &name = *next;
         QFile f(dir + QLatin1Char('/') + name);
         if (!f.open(QIODevice::ReadOnly)) {
+            db.rollback();
             if (error)
                 *error = QStringLiteral("cannot read schema step ") + name;
             return false;
         }
         const QString script = QString::fromUtf8(f.readAll());
-        if (!db.transaction())
-            return fail(name, db.lastError());
         for (const QString &stmt : splitStatements(script)) {
             QSqlQuery s(db);
-            if (!s.exec(stmt)) {
-                const QSqlError e = s.lastError();
-                db.rollback();
-                return fail(name, e);
-            }
+            if (!s.exec(stmt))
+                return abandon(name, s.lastError());
         }
         QSqlQuery ins(db);
         ins.prepare(QStringLiteral("INSERT INTO schema_steps (step, applied_at) VALUES (:step, :at)"));
-        ins.bindValue(QStringLiteral(":step"), step);
+        ins.bindValue(QStringLiteral(":step"), name.chopped(4));
         ins.bindValue(QStringLiteral(":at"), StationClock::now().toString(Qt::ISODate));
-        if (!ins.exec()) {
-            const QSqlError e = ins.lastError();
-            db.rollback();
-            return fail(name, e);
-        }
+        if (!ins.exec())
+            return abandon(name, ins.lastError());
         if (!db.commit())
             return fail(name, db.lastError());
     }
-    return true;
 }
 
 DbTransaction::DbTransaction(QSqlDatabase db) : m_db(db) {}

@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <latch>
+#include <thread>
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -1094,6 +1096,80 @@ private Q_SLOTS:
         QString err;
         QVERIFY(!Db::applySchemaFrom(db->db(), none.path(), &err));
         QVERIFY2(err.contains(none.path()), qPrintable(err));
+    }
+
+    // Programs started at once on one SQLite file that an earlier version made all start; each new step runs once.
+    void simultaneousStartsApplyEachStepOnce()
+    {
+        QFETCH_GLOBAL(QString, engine);
+        if (engine != QLatin1String("sqlite"))
+            QSKIP("one SQLite file");
+        QTemporaryDir dir;
+        const QString earlier = dir.filePath(QStringLiteral("earlier")), steps = dir.filePath(QStringLiteral("steps"));
+        QVERIFY(QDir().mkpath(earlier) && QDir().mkpath(steps));
+        auto write = [](const QString &folder, const char *name, const char *sql) {
+            QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+            return f.open(QIODevice::WriteOnly) && f.write(sql) > 0;
+        };
+        const char *base = "CREATE TABLE base (n integer NOT NULL);\n";
+        QVERIFY(write(earlier, "0001_base.sql", base));
+        QVERIFY(write(steps, "0001_base.sql", base));
+        // The first new step takes a while, so that the others read the steps while it runs.
+        QVERIFY(write(steps, "0002_slow.sql", "CREATE TABLE filled (n integer NOT NULL);\n"
+                                              "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200000)"
+                                              " INSERT INTO filled SELECT i FROM c;\n"));
+        QVERIFY(write(steps, "0003_next.sql", "CREATE TABLE added (n integer NOT NULL);\nINSERT INTO added VALUES (1);\n"));
+        const QString file = dir.filePath(QStringLiteral("plant.db"));
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+            c.setDatabaseName(file);
+            QVERIFY(c.open());
+            QVERIFY(QSqlQuery(c).exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+            QString err;
+            QVERIFY2(Db::applySchemaFrom(c, earlier, &err), qPrintable(err));
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+
+        constexpr int programs = 4;
+        std::latch start(programs);
+        std::vector<QString> errors(programs);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < programs; ++i) {
+            threads.emplace_back([&, i] {
+                const QString name = QStringLiteral("program%1").arg(i);
+                {
+                    QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                    c.setDatabaseName(file);
+                    c.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                    start.arrive_and_wait();
+                    if (!c.open())
+                        errors[i] = c.lastError().text();
+                    else if (!Db::applySchemaFrom(c, steps, &errors[i]) && errors[i].isEmpty())
+                        errors[i] = QStringLiteral("failed");
+                    c.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        for (const QString &e : errors)
+            QVERIFY2(e.isEmpty(), qPrintable(e));
+
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        c.setDatabaseName(file);
+        QVERIFY(c.open());
+        auto count = [&](const char *sql) {
+            QSqlQuery q(c);
+            return q.exec(QLatin1String(sql)) && q.next() ? q.value(0).toInt() : -1;
+        };
+        QCOMPARE(count("SELECT COUNT(*) FROM schema_steps"), 3);
+        QCOMPARE(count("SELECT COUNT(*) FROM filled"), 200000);
+        QCOMPARE(count("SELECT COUNT(*) FROM added"), 1);
+        c.close();
+        c = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
     }
 
     // A new database file holds the plant's data: readable by the station's user only, its journal too.
