@@ -3,7 +3,8 @@
 //  - the download of 10,900 items and customers, into empty tables and again over the stored rows;
 //  - "저장/라벨지" of a deboned part (the piece count, the save, the order totals and the label) with 10^4 and 10^6
 //    work orders in the plant, with and without an order carrying a label species: p50/p99, and on PostgreSQL the
-//    round trips of one save counted from the client's protocol trace.
+//    round trips of one save counted from the client's protocol trace;
+//  - a station's opening of the database with 100,000 commit marks of other stations from the last three days.
 // PostgreSQL takes part when KALVOR_TEST_PG_* name a server (scripts/bench starts one).
 #include "CentralServerDouble.h"
 #include "TestSupport.h"
@@ -484,6 +485,46 @@ void BM_SaveWithLabel(benchmark::State &state, QString engine, int orders, bool 
                                                       .arg(coldTrips)
                                                 : QString()));
 }
+// ---- opening ----
+
+constexpr int OtherStationMarks = 100000;
+
+// A station opens the database (schema check, statistics, the prune of old marks) while the plant's other stations
+// left many recent marks behind: none is old enough to drop, and the open should not look at each of them.
+void BM_OpenWithMarks(benchmark::State &state, QString engine)
+{
+    TestSupport::ScopedDatabase db(engine);
+    if (!db.ok()) {
+        state.SkipWithError(qPrintable(db.error()));
+        return;
+    }
+    const bool pg = engine == QLatin1String("postgres");
+    const QString fill =
+        pg ? QStringLiteral("INSERT INTO commit_marks (token, holder, at) SELECT 'm' || i, 'station' || (i % 40), "
+                            "to_char((clock_timestamp() - make_interval(secs => (%1 - i) * 259200.0 / %1)) AT TIME "
+                            "ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS') FROM generate_series(1, %1) AS i")
+           : QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                            "INSERT INTO commit_marks (token, holder, at) SELECT 'm' || i, 'station' || (i % 40), "
+                            "strftime('%Y-%m-%dT%H:%M:%S', 'now', '-' || ((%1 - i) * 259200 / %1) || ' seconds') FROM c");
+    if (!TestSupport::exec(fill.arg(OtherStationMarks))) {
+        state.SkipWithError("marks not written");
+        return;
+    }
+    const QString name = QStringLiteral("bench_open");
+    for (auto _ : state) {
+        QString error;
+        {
+            QSqlDatabase c = QSqlDatabase::cloneDatabase(QString::fromLatin1(Db::ConnectionName), name);
+            if (!Db::openConnection(c, &error))
+                state.SkipWithError(qPrintable(error));
+            Db::forgetStatements(name);
+            c.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (TestSupport::scalar("SELECT COUNT(*) FROM commit_marks").toInt() < OtherStationMarks)
+        state.SkipWithError("an open dropped recent marks");
+}
 }
 
 int main(int argc, char **argv)
@@ -495,6 +536,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(qPrintable("Download20000/" + e), BM_Download, e)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark(qPrintable("OpenWithMarks100000/" + e), BM_OpenWithMarks, e)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(30);
         benchmark::RegisterBenchmark(qPrintable("DownloadItemsCustomers10900/" + e), BM_DownloadMasters, e)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
