@@ -249,7 +249,7 @@ private:
     SheetFailure m_fault;
     bool m_uncomputed = false;  // the workbook asks for its formulas to be computed when it is opened
     std::vector<FormatRule> m_rules;  // each number format read once
-    std::vector<quint32> m_styleRules;  // by cell style index: its format's rule
+    std::deque<quint32> m_styleRules;  // by cell style index: its format's rule (grown by blocks)
 
     // The part as a stream; nullptr when it is missing (with `required`, a fault) or cannot be opened.
     std::unique_ptr<PartStream> part(const QString &name, bool required = true)
@@ -353,8 +353,35 @@ private:
         auto s = part(name, false);
         if (!s)
             return m_fault.kind == SheetFailure::None;
+        // Each distinct code is read once into one rule, however many styles or ids share it; every id without a
+        // code (built-in, or named by no format) shares the one rule of its kind. What is kept by id is bounded by
+        // the formats the file gives.
         QHash<int, QString> codes;
-        QHash<int, quint32> ruleOf;  // format id -> its rule, once a style refers to it
+        QHash<int, quint32> ruleOf;  // format id with a code -> its rule, once a style refers to it
+        QHash<QString, quint32> byCode;
+        constexpr quint32 NoRule = ~0u;
+        quint32 byKind[8] = {NoRule, NoRule, NoRule, NoRule, NoRule, NoRule, NoRule, NoRule};  // ids without a code
+        const auto ruleFor = [&](int id) {
+            if (const auto known = ruleOf.constFind(id); known != ruleOf.constEnd())
+                return *known;
+            const QString code = codes.value(id);
+            if (code.isEmpty()) {
+                const FormatRule rule = FormatRule::of(id, code);
+                quint32 &at = byKind[size_t(rule.kindFor(0))];
+                if (at == NoRule) {
+                    m_rules.push_back(rule);
+                    at = quint32(m_rules.size() - 1);
+                }
+                return at;
+            }
+            auto at = byCode.constFind(code);
+            if (at == byCode.constEnd()) {
+                m_rules.push_back(FormatRule::of(id, code));
+                at = byCode.insert(code, quint32(m_rules.size() - 1));
+            }
+            ruleOf.insert(id, *at);
+            return *at;
+        };
         bool inCellXfs = false;
         QXmlStreamReader x(s.get());
         while (!x.atEnd()) {
@@ -367,14 +394,7 @@ private:
                 } else if (x.name() == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (inCellXfs && x.name() == QLatin1String("xf")) {
-                    // Each format code is read once, however many styles share it.
-                    const int id = attr(x, "numFmtId").toInt();
-                    auto rule = ruleOf.constFind(id);
-                    if (rule == ruleOf.constEnd()) {
-                        m_rules.push_back(FormatRule::of(id, codes.value(id)));
-                        rule = ruleOf.insert(id, quint32(m_rules.size() - 1));
-                    }
-                    m_styleRules.push_back(*rule);
+                    m_styleRules.push_back(ruleFor(attr(x, "numFmtId").toInt()));
                 }
             } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;

@@ -752,21 +752,25 @@ private Q_SLOTS:
     }
 
     // An .xlsx style whose number format is given without a code shows its number by the built-in format of its
-    // id, as an .xls cell does.
+    // id, as an .xls cell does; one naming a format the workbook does not give, as General.
     void xlsxFormatWithoutCode()
     {
         const QString path = dir.filePath(QStringLiteral("format-without-code.xlsx"));
         const QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet "
                                   "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
-                                  "<numFmt numFmtId=\"14\" formatCode=\"\"/></numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/>"
-                                  "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+                                  "<numFmt numFmtId=\"14\" formatCode=\"\"/></numFmts><cellXfs count=\"4\"><xf numFmtId=\"0\"/>"
+                                  "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/><xf numFmtId=\"2000\"/><xf numFmtId=\"22\"/>"
+                                  "</cellXfs></styleSheet>";
         QVERIFY(GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
-                                               << GeneratedXlsx::sheet(rowsXml("<row r=\"2\"><c r=\"O2\" s=\"1\"><v>45303</v></c></row>"))
+                                               << GeneratedXlsx::sheet(rowsXml("<row r=\"2\"><c r=\"O2\" s=\"1\"><v>45303</v></c><c r=\"P2\" s=\"2\">"
+                                                                                "<v>45303</v></c><c r=\"Q2\" s=\"3\"><v>45303.5</v></c></row>"))
                                                << GeneratedXlsx::text("xl/styles.xml", styles)));
         SheetFailure why;
         auto sheet = SheetReader::open(path, &why);
         QVERIFY2(sheet, qPrintable(why.text()));
         QCOMPARE(sheet->cell(2, 15), QStringLiteral("2024-01-12"));
+        QCOMPARE(sheet->cell(2, 16), QStringLiteral("45303"));
+        QCOMPARE(sheet->cell(2, 17), QStringLiteral("2024-01-12 12:00:00"));
     }
 
     // Number formats as other programs write them into an .xlsx: [h]:mm:ss as the built-in format 46 (openpyxl,
