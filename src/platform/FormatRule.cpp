@@ -69,12 +69,14 @@ SheetReader::Kind FormatRule::kindFor(double value) const
 {
     if (m_boolean)
         return SheetReader::Kind::Boolean;
-    return cellKind(m_sections[section(value)].kind);
+    const int k = section(value);
+    return k < 0 ? SheetReader::Kind::Number : cellKind(m_sections[k].kind);
 }
 
 std::optional<QString> FormatRule::wordFor(double value) const
 {
-    return m_boolean ? std::nullopt : m_sections[section(value)].word;
+    const int k = section(value);
+    return m_boolean || k < 0 ? std::nullopt : m_sections[k].word;
 }
 
 bool FormatRule::Condition::holds(double v) const
@@ -103,7 +105,7 @@ bool FormatRule::Condition::holds(double v) const
 int FormatRule::section(double v) const
 {
     if (m_numeric <= 1)
-        return 0;
+        return m_sections[0].condition.op == Op::None || m_sections[0].condition.holds(v) ? 0 : General;
     // Without a condition of its own the first section takes what is above 0 (0 too when there are two
     // sections and no conditions), the second what is below 0 (or, of two, whatever the first does not).
     Condition first = m_sections[0].condition, second = m_sections[1].condition;
@@ -115,7 +117,7 @@ int FormatRule::section(double v) const
         return 0;
     if (second.holds(v))
         return 1;
-    return m_numeric >= 3 ? 2 : 0;
+    return m_numeric >= 3 ? 2 : General;
 }
 
 // "<=100", "<>0", "=1" ...; false when the bracket holds no condition (a colour, a locale, [DBNum1]).
@@ -143,9 +145,10 @@ bool FormatRule::condition(QStringView inner, Condition &c)
 }
 
 // One pass over the code. Quoted text, escaped and filling characters, colours, conditions and locales
-// ([Red], [>100], [$-412], [DBNum1]), General in any language (General, G/표준), AM/PM and scientific exponents
-// (E+, E-) are not date or time tokens; y, d, the era g and e, and aaa or aaaa (day names) make a date; h and
-// s a time, m a date without them; an elapsed part ([h], [mm], [ss]) an elapsed time.
+// ([Red], [>100], [$-412], [DBNum1]), General in any language (General, G/표준), AM/PM, a or aa (shown as they
+// stand) and scientific exponents (E+, E-, or E and a digit place: 0.0E0) are not date or time tokens; y, d, the
+// era g and e, and aaa or aaaa (day names) make a date; h and s a time, m a date without them; an elapsed part
+// ([h], [mm], [ss]) an elapsed time.
 void FormatRule::read(QStringView code)
 {
     struct Seen {
@@ -195,7 +198,7 @@ void FormatRule::read(QStringView code)
         if (c == QLatin1Char('"')) {
             const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
             if (end < 0)
-                break;
+                return;  // unterminated: General
             s.literal += code.mid(i + 1, end - i - 1);
             i = end;
         } else if (c == QLatin1Char('\\')) {
@@ -211,6 +214,7 @@ void FormatRule::read(QStringView code)
             s.other = true;
             // Padding, brackets and such characters as - ( ) $ show no value of their own.
             static constexpr QStringView asItStands = u" -+()$:/!^&'~{}<>=";
+            const bool showed = s.shows;
             if (!asItStands.contains(c) && c != QLatin1Char('_') && c != QLatin1Char('*') && c != QLatin1Char('['))
                 s.shows = true;
             if (c == QLatin1Char('_') || c == QLatin1Char('*')) {
@@ -218,7 +222,7 @@ void FormatRule::read(QStringView code)
             } else if (c == QLatin1Char('[')) {
                 const qsizetype end = code.indexOf(QLatin1Char(']'), i);
                 if (end < 0)
-                    break;
+                    return;  // unterminated: General
                 const QStringView inner = code.mid(i + 1, end - i - 1);
                 const QChar first = inner.isEmpty() ? QChar() : inner[0].toLower();
                 bool elapsed = first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s');
@@ -228,7 +232,9 @@ void FormatRule::read(QStringView code)
                 if (elapsed) {
                     s.elapsed = s.shows = true;
                     token(s, first);
-                } else if (s.condition.op == Op::None && condition(inner, cond)) {
+                } else if (condition(inner, cond)) {
+                    if (s.condition.op != Op::None)
+                        return;  // two conditions in one section: General
                     s.condition = cond;
                 }
                 i = end;
@@ -237,8 +243,9 @@ void FormatRule::read(QStringView code)
             } else if (c == QLatin1Char('@')) {
                 s.text = true;
             } else if (c == QLatin1Char('e') && i + 1 < code.size()
-                       && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
-                ++i;  // 0.00E+00
+                       && QStringView(u"+-0#?").contains(code[i + 1])) {
+                if (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))
+                    ++i;  // 0.00E+00; 0.0E0 has no sign
             } else if (c == QLatin1Char('g') && i + 1 < code.size() && code[i + 1] == QLatin1Char('/')) {
                 qsizetype end = i + 2;
                 while (end < code.size() && code[end].isLetter())
@@ -257,14 +264,22 @@ void FormatRule::read(QStringView code)
                 qsizetype end = i;
                 while (end < code.size() && code[end].toLower() == QLatin1Char('a'))
                     ++end;
-                if (end - i >= 3)
+                if (end - i >= 3) {
                     s.date = true;  // aaa, aaaa: the day's name
+                } else {
+                    s.literal += code.mid(i, end - i);  // a, aa: shown as they stand
+                    s.shows = showed;
+                }
                 i = end - 1;
             } else {
                 token(s, c);
             }
         }
     }
+    // A section of a condition alone shows its numbers as General.
+    for (Seen &s : seen)
+        if (s.condition.op != Op::None && !s.shows && s.literal.trimmed().isEmpty())
+            s.shows = true;
     // A text section: the fourth, or the last of fewer when it holds @.
     m_numeric = count == 4 || seen[count - 1].text ? count - 1 : count;
     for (int k = 0; k < std::min(m_numeric, 3); ++k)

@@ -17,9 +17,10 @@ public:
     static FormatRule of(int formatId, const QString &code);
 
     // The kind of the section that shows this value: with conditions ([<0], [<=100], [=1]), the first section
-    // whose condition holds, else the next; without them, positive;negative;zero. A format that shows one text
-    // for every value but 0 and another for 0 ("TRUE";"TRUE";"FALSE", as LibreOffice saves a computed TRUE or
-    // FALSE, in any language) shows a boolean.
+    // whose condition holds, else the next, else General; without them, positive;negative;zero. A code the office
+    // program cannot take (an unterminated [ or ", a section of two conditions) shows every number as General. A
+    // format that shows one text for every value but 0 and another for 0 ("TRUE";"TRUE";"FALSE", as LibreOffice
+    // saves a computed TRUE or FALSE, in any language) shows a boolean.
     SheetReader::Kind kindFor(double value) const;
 
     // What the section for this value shows in place of the value, where it shows no value: its text alone, or
@@ -45,6 +46,8 @@ private:
     int m_numeric = 1;  // sections for numbers (a text section, the fourth or one holding @, is not one)
     bool m_boolean = false;
 
+    // The section that takes the value; General where none does (conditions that do not hold for it).
+    static constexpr int General = -1;
     int section(double v) const;
     static NumKind builtinKind(int id);
     static SheetReader::Kind cellKind(NumKind k);

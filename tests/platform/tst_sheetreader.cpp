@@ -1321,8 +1321,24 @@ private Q_SLOTS:
         QTest::newRow("accounting, zero") << "_-* #,##0_-;-* #,##0_-;_-* \"-\"_-;_-@_-" << 0 << 0.0 << "-";
         QTest::newRow("[$₩-412]#,##0;-[$₩-412]#,##0, negative") << "[$₩-412]#,##0;-[$₩-412]#,##0" << 0 << -24000.0 << "-24000";
         QTest::newRow("G/표준;-G/표준;G/표준, zero") << "G/표준;-G/표준;G/표준" << 0 << 0.0 << "0";
-        // aaa and aaaa name the day of the week.
+        // A value no section takes, and a section of a condition alone, show General.
+        QTest::newRow("[<0]yyyy-mm-dd, 45000.5") << "[<0]yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
+        QTest::newRow("[>100]yyyy;[<-100]0, 1") << "[>100]yyyy;[<-100]0" << 0 << 1.0 << "1";
+        QTest::newRow("[>100]yyyy;[<-100]0, -0.5") << "[>100]yyyy;[<-100]0" << 0 << -0.5 << "-0.5";
+        QTest::newRow("[<0], -1") << "[<0]" << 0 << -1.0 << "-1";
+        QTest::newRow("[>100], 5") << "[>100]" << 0 << 5.0 << "5";
+        // A code the office program cannot take shows General: two conditions in a section, an unterminated
+        // bracket or quote.
+        QTest::newRow("[<0][>5]0;yyyy-mm-dd") << "[<0][>5]0;yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
+        QTest::newRow("[$-412yyyy-mm-dd") << "[$-412yyyy-mm-dd" << 0 << 45000.0 << "45000";
+        QTest::newRow("yyyy-mm-dd\"일") << "yyyy-mm-dd\"일" << 0 << 45000.0 << "45000";
+        // Scientific: E or e before a digit place is the exponent, not the era.
+        QTest::newRow("0.0E0") << "0.0E0" << 0 << 45000.5 << "45000.5";
+        QTest::newRow("0.00e0") << "0.00e0" << 0 << 1234.5 << "1234.5";
+        QTest::newRow("#.##E#") << "#.##E#" << 0 << 1234.5 << "1234.5";
+        // aaa and aaaa name the day of the week; aa is text as it stands.
         QTest::newRow("aaa") << "aaa" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("aa") << "aa" << 0 << 45000.0 << "aa";
         QTest::newRow("yyyy-mm-dd (aaaa)") << "[$-412]yyyy-mm-dd (aaaa)" << 0 << 45000.0 << "2023-03-15";
         // A format of one text for every value but 0 and another for 0: LibreOffice's boolean format, as a boolean
         // cell reads in any language.
