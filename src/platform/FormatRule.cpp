@@ -79,6 +79,13 @@ std::optional<QString> FormatRule::wordFor(double value) const
     return m_boolean || k < 0 ? std::nullopt : m_sections[k].word;
 }
 
+bool FormatRule::absoluteFor(double value) const
+{
+    return value < 0 && !m_boolean && m_numeric >= 2 && m_sections[0].condition.op == Op::None
+           && m_sections[1].condition.op == Op::None && m_sections[1].kind != NumKind::Number
+           && !m_sections[1].word;
+}
+
 bool FormatRule::Condition::holds(double v) const
 {
     switch (op) {

@@ -27,6 +27,10 @@ public:
     // nothing (an empty section). None where the value itself is shown, or a boolean format's TRUE or FALSE.
     std::optional<QString> wordFor(double value) const;
 
+    // Whether the section for this value shows it without its sign: a date or time section for negatives (the
+    // second of sections without conditions), as the office programs show it.
+    bool absoluteFor(double value) const;
+
 private:
     // The kind of value a section shows: a plain number, a date (with or without a time), a time of day, or an
     // elapsed time whose hours run past 24 ([h]:mm:ss).

@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -539,12 +540,14 @@ private:
                                                  ? m_rules[m_styleRules[size_t(style)]]
                                                  : general;
                     bool number = false;
-                    const double v = value.toDouble(&number);
-                    return std::pair{rule.kindFor(number ? v : 0), rule.wordFor(number ? v : 0)};
+                    double v = value.toDouble(&number);
+                    if (!number)
+                        v = 0;
+                    return std::tuple{rule.kindFor(v), rule.wordFor(v), rule.absoluteFor(v)};
                 };
                 // A formula's 0 shown as FALSE is a computed boolean (LibreOffice saves =J3>10 so under its boolean
                 // format), not a result left uncomputed.
-                if (zero && shown().first != Kind::Boolean)
+                if (zero && std::get<0>(shown()) != Kind::Boolean)
                     markCell(row, col, Mark::ZeroFormula);
                 if (type == QLatin1String("s")) {
                     bool ok = false;
@@ -562,11 +565,11 @@ private:
                     addText(row, col,
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
-                } else if (const auto [kind, word] = shown(); word) {
+                } else if (const auto [kind, word, absolute] = shown(); word) {
                     if (!word->isEmpty())
                         addText(row, col, *word);  // as the sheet shows it, not the number under it
                 } else {
-                    addValue(row, col, kind, value.toUtf8());
+                    addValue(row, col, kind, (absolute ? value.trimmed().mid(1) : value).toUtf8());  // without its "-"
                 }
             }
         }
@@ -1064,7 +1067,7 @@ QString SheetReader::shownNumber(double value, int formatId, const QString &form
 {
     const FormatRule rule = FormatRule::of(formatId, formatCode);
     const auto word = rule.wordFor(value);
-    return word ? *word : kindText(rule.kindFor(value), value, date1904);
+    return word ? *word : kindText(rule.kindFor(value), rule.absoluteFor(value) ? -value : value, date1904);
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)

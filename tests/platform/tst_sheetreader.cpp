@@ -67,6 +67,7 @@ const QList<CellCase> &cases()
         {3, 5, CellCase::Number, {}, 0.75, nullptr, "18:00:00", 32},
         {3, 6, CellCase::Number, {}, 39986, nullptr, "2009-06-22", 31},
         {3, 7, CellCase::Number, {}, 0, "#,##0;-#,##0;\"-\"", "-"},  // a zero shown as text alone
+        {3, 8, CellCase::Number, {}, -45000.5, "0;yyyy-mm-dd", "2023-03-15 12:00:00"},  // a date for negatives
     };
     return c;
 }
@@ -1332,6 +1333,10 @@ private Q_SLOTS:
         QTest::newRow("[<0][>5]0;yyyy-mm-dd") << "[<0][>5]0;yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
         QTest::newRow("[$-412yyyy-mm-dd") << "[$-412yyyy-mm-dd" << 0 << 45000.0 << "45000";
         QTest::newRow("yyyy-mm-dd\"일") << "yyyy-mm-dd\"일" << 0 << 45000.0 << "45000";
+        // A date or time section for negatives shows the value without its sign.
+        QTest::newRow("0;yyyy-mm-dd, -45000.5") << "0;yyyy-mm-dd" << 0 << -45000.5 << "2023-03-15 12:00:00";
+        QTest::newRow("0;h:mm, -0.75") << "0;h:mm" << 0 << -0.75 << "18:00:00";
+        QTest::newRow("0;-0, -5 keeps its sign") << "0;-0" << 0 << -5.0 << "-5";
         // Scientific: E or e before a digit place is the exponent, not the era.
         QTest::newRow("0.0E0") << "0.0E0" << 0 << 45000.5 << "45000.5";
         QTest::newRow("0.00e0") << "0.00e0" << 0 << 1234.5 << "1234.5";
