@@ -799,7 +799,7 @@ private:
                 const FormatRule &rule = given != m_formatRules.cend() ? *given : FormatRule::of(format, QString());
                 const Kind shown = rule.kindFor(value);
                 char text[32];
-                const auto written = std::to_chars(text, text + sizeof text, value);
+                const auto written = std::to_chars(text, text + sizeof text, rule.absoluteFor(value) ? -value : value);
                 if (const auto word = rule.wordFor(value)) {
                     if (!word->isEmpty())
                         addText(int(row), col, *word);  // as the sheet shows it, not the number under it

@@ -1362,6 +1362,25 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         QCOMPARE(SheetReader::shownNumber(value, id, code), expected);
     }
+
+    // An .xls number goes through the same rule as it comes from the helper: -45000.5 under 0;yyyy-mm-dd is a day.
+    void xlsNumberUnderItsFormat()
+    {
+        const auto le = [](auto v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof v); };
+        const QByteArray code = "0;yyyy-mm-dd";
+        const QByteArray pipe = QByteArray(XlsPipe::Magic, 4) + XlsPipe::FormatCode + le(quint16(164))
+                                + le(quint32(code.size())) + code + XlsPipe::Number + le(quint32(2)) + le(quint16(15))
+                                + le(-45000.5) + le(quint16(164)) + XlsPipe::End;
+        QFile out(dir.filePath(QStringLiteral("negative-date.pipe")));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(pipe) == pipe.size());
+        out.close();
+        SheetReader::setXlsHelper(script(QStringLiteral("pipe.sh"), "exec cat " + QFile::encodeName(out.fileName())));
+        SheetFailure why;
+        auto sheet = SheetReader::open(data("supplier.xls"), &why);
+        SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->cell(2, 15), QStringLiteral("2023-03-15 12:00:00"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSheetReader)
