@@ -108,6 +108,25 @@ bool writeSharedLongFormat(const QString &path, int codeLength, int styles)
                                              }));
 }
 
+// A workbook of `styles` cell styles, each naming a number format of its own that the workbook does not give, and
+// a sheet holding one number in the last of them: such ids share one rule, kept once.
+bool writeOwnFormatIds(const QString &path, int styles)
+{
+    QByteArray xfs;
+    xfs.reserve(qsizetype(styles) * 24);
+    for (int i = 0; i < styles; ++i)
+        xfs += "<xf numFmtId=\"" + QByteArray::number(1000 + i) + "\"/>";
+    const QByteArray xml = "<styleSheet><cellXfs count=\"" + QByteArray::number(styles) + "\">" + xfs
+                           + "</cellXfs></styleSheet>";
+    return GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
+                                          << GeneratedXlsx::text("xl/styles.xml", xml)
+                                          << GeneratedXlsx::sheet([styles](QByteArray &out, qint64) {
+                                                 out = "<row r=\"1\"><c r=\"A1\" s=\"" + QByteArray::number(styles - 1)
+                                                       + "\"><v>21.35</v></c></row>";
+                                                 return false;
+                                             }));
+}
+
 // The committed .xls fixture with its DIMENSIONS record declaring 65,536 x 256 cells (5.6 KB).
 bool writeXlsDeclaringAll(const QString &path)
 {
@@ -371,6 +390,9 @@ const QList<Case> &cases()
         // each code read once per workbook, 0.06 s.
         {"styles-20000-one-code", "20,000 cell styles sharing one number format of 20,000 characters (2.2 KB)",
          [](const QString &p) { return writeSharedLongFormat(p, 20000, 20000); }, "styles-20000.xlsx"},
+        // When each id kept a rule of its own: 41 s and 395 MiB in the station (200,000 styles, 525 KB: 5.7 s).
+        {"styles-1300000-own-ids", "1,300,000 cell styles, each naming its own undefined number format (3.4 MB)",
+         [](const QString &p) { return writeOwnFormatIds(p, 1300000); }, "styles-own-ids.xlsx"},
         {"xls-declared-65536x256", "an .xls of 5.6 KB declaring 65,536 x 256 cells (read by the helper)",
          writeXlsDeclaringAll, "declared.xls"},
         {"row-2000000000", "a row numbered 2,000,000,000 and a cell without a reference",

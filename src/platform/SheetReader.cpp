@@ -1,4 +1,5 @@
 #include "platform/SheetReader.h"
+#include "platform/FormatRule.h"
 #include "platform/XlsPipe.h"
 #include "platform/XmlGuard.h"
 
@@ -15,6 +16,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -160,25 +162,6 @@ bool parseRef(QStringView ref, int &row, int &col)
     return ok && row > 0 && row <= SheetReader::MaxRows;
 }
 
-// The kind of value a number format shows: a plain number, a date (with or without a time), a time of day, or an
-// elapsed time whose hours run past 24 ([h]:mm:ss).
-enum class NumKind : quint8 { Number, Date, Time, Elapsed };
-
-SheetReader::Kind cellKind(NumKind k)
-{
-    switch (k) {
-    case NumKind::Date:
-        return SheetReader::Kind::Date;
-    case NumKind::Time:
-        return SheetReader::Kind::Time;
-    case NumKind::Elapsed:
-        return SheetReader::Kind::Elapsed;
-    case NumKind::Number:
-        break;
-    }
-    return SheetReader::Kind::Number;
-}
-
 // A number's text as a cell of that kind shows it.
 QString kindText(SheetReader::Kind kind, double value, bool date1904)
 {
@@ -196,297 +179,6 @@ QString kindText(SheetReader::Kind kind, double value, bool date1904)
         return SheetReader::numberText(value);
     }
 }
-
-// The built-in formats as a Korean spreadsheet program shows them: 27-31 and 34-36, 50-58 are dates (yyyy"년"
-// mm"월" dd"일", mm-dd, yyyy-mm-dd ...), 32 and 33 times (h"시" mm"분", h"시" mm"분" ss"초"), 46 [h]:mm:ss.
-NumKind builtinFormatKind(int id)
-{
-    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 31) || (id >= 34 && id <= 36)
-        || (id >= 50 && id <= 58))
-        return NumKind::Date;
-    if ((id >= 18 && id <= 21) || id == 32 || id == 33 || id == 45 || id == 47)
-        return NumKind::Time;
-    if (id == 46)
-        return NumKind::Elapsed;
-    return NumKind::Number;
-}
-
-// Whether the letters after "G/" name General, as a spreadsheet program in another language writes it: 표준,
-// 標準, 通用格式 ... (no date or time token is made of letters beyond ASCII), or one of the few ASCII names.
-bool generalWord(QStringView word)
-{
-    if (word.isEmpty())
-        return false;
-    for (QChar c : word)
-        if (c.unicode() > 0x7F)
-            return true;
-    for (const char *name : {"general", "standard", "standaard", "standardowy", "geral", "generale", "genel"})
-        if (word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-// What one number format shows numbers as, its code read once: each section's kind and condition, so that the
-// section the office program takes for a value is picked without reading the code again (a code shared by many
-// styles, or sent with every .xls cell, costs its length once).
-class FormatRule {
-public:
-    // General: every number as a number.
-    FormatRule() = default;
-
-    // By the format's code where the workbook gives one, else by its built-in id.
-    static FormatRule of(int formatId, const QString &code)
-    {
-        FormatRule r;
-        if (code.isEmpty())
-            r.m_sections[0].kind = builtinFormatKind(formatId);
-        else
-            r.read(code);
-        return r;
-    }
-
-    // The kind of the section that shows this value: with conditions ([<0], [<=100], [=1]), the first section
-    // whose condition holds, else the next; without them, positive;negative;zero. A format that shows one text
-    // for every value but 0 and another for 0 ("TRUE";"TRUE";"FALSE", as LibreOffice saves a computed TRUE or
-    // FALSE, in any language) shows a boolean.
-    SheetReader::Kind kindFor(double value) const
-    {
-        if (m_boolean)
-            return SheetReader::Kind::Boolean;
-        return cellKind(m_sections[section(value)].kind);
-    }
-
-    // What the section for this value shows in place of the value, where it shows no value: its text alone, or
-    // nothing (an empty section). None where the value itself is shown, or a boolean format's TRUE or FALSE.
-    std::optional<QString> wordFor(double value) const
-    {
-        return m_boolean ? std::nullopt : m_sections[section(value)].word;
-    }
-
-private:
-    enum class Op : quint8 { None, Eq, Ne, Lt, Le, Gt, Ge, Any };
-    struct Condition {
-        Op op = Op::None;
-        double limit = 0;
-        bool holds(double v) const
-        {
-            switch (op) {
-            case Op::Eq:
-                return v == limit;
-            case Op::Ne:
-                return v != limit;
-            case Op::Lt:
-                return v < limit;
-            case Op::Le:
-                return v <= limit;
-            case Op::Gt:
-                return v > limit;
-            case Op::Ge:
-                return v >= limit;
-            case Op::Any:
-                return true;
-            case Op::None:
-                break;
-            }
-            return false;
-        }
-    };
-    struct Section {
-        NumKind kind = NumKind::Number;
-        Condition condition;
-        std::optional<QString> word;  // a section without the value: the text it shows ("-", "없음", nothing)
-    };
-    Section m_sections[3];
-    int m_numeric = 1;  // sections for numbers (a text section, the fourth or one holding @, is not one)
-    bool m_boolean = false;
-
-    int section(double v) const
-    {
-        if (m_numeric <= 1)
-            return 0;
-        // Without a condition of its own the first section takes what is above 0 (0 too when there are two
-        // sections and no conditions), the second what is below 0 (or, of two, whatever the first does not).
-        Condition first = m_sections[0].condition, second = m_sections[1].condition;
-        if (first.op == Op::None)
-            first = {m_numeric == 2 && second.op == Op::None ? Op::Ge : Op::Gt, 0};
-        if (second.op == Op::None)
-            second = {m_numeric >= 3 ? Op::Lt : Op::Any, 0};
-        if (first.holds(v))
-            return 0;
-        if (second.holds(v))
-            return 1;
-        return m_numeric >= 3 ? 2 : 0;
-    }
-
-    // "<=100", "<>0", "=1" ...; false when the bracket holds no condition (a colour, a locale, [DBNum1]).
-    static bool condition(QStringView inner, Condition &c)
-    {
-        qsizetype n = 0;
-        if (inner.startsWith(u"<=")) {
-            c.op = Op::Le, n = 2;
-        } else if (inner.startsWith(u"<>")) {
-            c.op = Op::Ne, n = 2;
-        } else if (inner.startsWith(u">=")) {
-            c.op = Op::Ge, n = 2;
-        } else if (inner.startsWith(u"<")) {
-            c.op = Op::Lt, n = 1;
-        } else if (inner.startsWith(u">")) {
-            c.op = Op::Gt, n = 1;
-        } else if (inner.startsWith(u"=")) {
-            c.op = Op::Eq, n = 1;
-        } else {
-            return false;
-        }
-        bool ok = false;
-        c.limit = inner.mid(n).trimmed().toDouble(&ok);
-        return ok && std::isfinite(c.limit);
-    }
-
-    static bool startsWithWord(QStringView code, qsizetype i, QLatin1String word)
-    {
-        return code.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
-    }
-
-    // One pass over the code. Quoted text, escaped and filling characters, colours, conditions and locales
-    // ([Red], [>100], [$-412], [DBNum1]), General in any language (General, G/표준), AM/PM and scientific exponents
-    // (E+, E-) are not date or time tokens; y, d, the era g and e, and aaa or aaaa (day names) make a date; h and
-    // s a time, m a date without them; an elapsed part ([h], [mm], [ss]) an elapsed time.
-    void read(QStringView code)
-    {
-        struct Seen {
-            bool date = false, hours = false, seconds = false, months = false, elapsed = false;
-            bool text = false;   // @: the section for texts
-            bool other = false;  // anything but quoted or escaped text
-            bool shows = false;  // digits, a date or time part, General: the value itself is shown
-            QString literal;     // the text shown as it stands (quoted, escaped, or such as - ( ) $)
-            Condition condition;
-            NumKind kind() const
-            {
-                if (date)
-                    return NumKind::Date;
-                if (elapsed)
-                    return NumKind::Elapsed;
-                if (hours || seconds)
-                    return NumKind::Time;
-                return months ? NumKind::Date : NumKind::Number;
-            }
-        };
-        Seen seen[4];
-        int count = 1;
-        const auto token = [](Seen &s, QChar c) {
-            switch (c.toLower().unicode()) {
-            case 'y':
-            case 'd':
-            case 'e':
-            case 'g':
-                s.date = true;
-                break;
-            case 'h':
-                s.hours = true;
-                break;
-            case 's':
-                s.seconds = true;
-                break;
-            case 'm':
-                s.months = true;
-                break;
-            default:
-                break;
-            }
-        };
-        for (qsizetype i = 0; i < code.size(); ++i) {
-            Seen &s = seen[count - 1];
-            const QChar c = code[i].toLower();
-            if (c == QLatin1Char('"')) {
-                const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
-                if (end < 0)
-                    break;
-                s.literal += code.mid(i + 1, end - i - 1);
-                i = end;
-            } else if (c == QLatin1Char('\\')) {
-                if (i + 1 < code.size())
-                    s.literal += code[i + 1];
-                ++i;
-            } else if (c == QLatin1Char(';')) {
-                if (++count > 4) {
-                    count = 4;
-                    break;
-                }
-            } else {
-                s.other = true;
-                // Padding, brackets and such characters as - ( ) $ show no value of their own.
-                static constexpr QStringView asItStands = u" -+()$:/!^&'~{}<>=";
-                if (!asItStands.contains(c) && c != QLatin1Char('_') && c != QLatin1Char('*') && c != QLatin1Char('['))
-                    s.shows = true;
-                if (c == QLatin1Char('_') || c == QLatin1Char('*')) {
-                    ++i;
-                } else if (c == QLatin1Char('[')) {
-                    const qsizetype end = code.indexOf(QLatin1Char(']'), i);
-                    if (end < 0)
-                        break;
-                    const QStringView inner = code.mid(i + 1, end - i - 1);
-                    const QChar first = inner.isEmpty() ? QChar() : inner[0].toLower();
-                    bool elapsed = first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s');
-                    for (QChar k : inner)
-                        elapsed = elapsed && k.toLower() == first;
-                    Condition cond;
-                    if (elapsed) {
-                        s.elapsed = s.shows = true;
-                        token(s, first);
-                    } else if (s.condition.op == Op::None && condition(inner, cond)) {
-                        s.condition = cond;
-                    }
-                    i = end;
-                } else if (asItStands.contains(c)) {
-                    s.literal += code[i];
-                } else if (c == QLatin1Char('@')) {
-                    s.text = true;
-                } else if (c == QLatin1Char('e') && i + 1 < code.size()
-                           && (code[i + 1] == QLatin1Char('+') || code[i + 1] == QLatin1Char('-'))) {
-                    ++i;  // 0.00E+00
-                } else if (c == QLatin1Char('g') && i + 1 < code.size() && code[i + 1] == QLatin1Char('/')) {
-                    qsizetype end = i + 2;
-                    while (end < code.size() && code[end].isLetter())
-                        ++end;
-                    if (generalWord(code.mid(i + 2, end - i - 2)))
-                        i = end - 1;  // G/표준
-                    else
-                        s.date = true;
-                } else if (c == QLatin1Char('g') && startsWithWord(code, i, QLatin1String("general"))) {
-                    i += 6;
-                } else if (c == QLatin1Char('a') && startsWithWord(code, i, QLatin1String("am/pm"))) {
-                    i += 4;
-                } else if (c == QLatin1Char('a') && startsWithWord(code, i, QLatin1String("a/p"))) {
-                    i += 2;
-                } else if (c == QLatin1Char('a')) {
-                    qsizetype end = i;
-                    while (end < code.size() && code[end].toLower() == QLatin1Char('a'))
-                        ++end;
-                    if (end - i >= 3)
-                        s.date = true;  // aaa, aaaa: the day's name
-                    i = end - 1;
-                } else {
-                    token(s, c);
-                }
-            }
-        }
-        // A text section: the fourth, or the last of fewer when it holds @.
-        m_numeric = count == 4 || seen[count - 1].text ? count - 1 : count;
-        for (int k = 0; k < std::min(m_numeric, 3); ++k)
-            m_sections[k] = {seen[k].kind(), k < 2 ? seen[k].condition : Condition{},
-                             seen[k].shows ? std::nullopt
-                                           : std::optional(seen[k].literal.trimmed().isEmpty() ? QString()
-                                                                                               : seen[k].literal)};
-        if (m_numeric == 0)
-            m_numeric = 1;  // only a text section: numbers as General
-        m_numeric = std::min(m_numeric, 3);
-        const auto textOnly = [&](int k) {
-            return !seen[k].other && !seen[k].literal.isEmpty() && seen[k].condition.op == Op::None;
-        };
-        m_boolean = count == 3 && textOnly(0) && textOnly(1) && textOnly(2) && seen[0].literal == seen[1].literal
-                    && seen[2].literal != seen[0].literal;
-    }
-};
 
 QString attr(const QXmlStreamReader &x, const char *name)
 {
@@ -558,7 +250,7 @@ private:
     SheetFailure m_fault;
     bool m_uncomputed = false;  // the workbook asks for its formulas to be computed when it is opened
     std::vector<FormatRule> m_rules;  // each number format read once
-    std::vector<quint32> m_styleRules;  // by cell style index: its format's rule
+    std::deque<quint32> m_styleRules;  // by cell style index: its format's rule (grown by blocks)
 
     // The part as a stream; nullptr when it is missing (with `required`, a fault) or cannot be opened.
     std::unique_ptr<PartStream> part(const QString &name, bool required = true)
@@ -662,8 +354,35 @@ private:
         auto s = part(name, false);
         if (!s)
             return m_fault.kind == SheetFailure::None;
+        // Each distinct code is read once into one rule, however many styles or ids share it; every id without a
+        // code (built-in, or named by no format) shares the one rule of its kind. What is kept by id is bounded by
+        // the formats the file gives.
         QHash<int, QString> codes;
-        QHash<int, quint32> ruleOf;  // format id -> its rule, once a style refers to it
+        QHash<int, quint32> ruleOf;  // format id with a code -> its rule, once a style refers to it
+        QHash<QString, quint32> byCode;
+        constexpr quint32 NoRule = ~0u;
+        quint32 byKind[8] = {NoRule, NoRule, NoRule, NoRule, NoRule, NoRule, NoRule, NoRule};  // ids without a code
+        const auto ruleFor = [&](int id) {
+            if (const auto known = ruleOf.constFind(id); known != ruleOf.constEnd())
+                return *known;
+            const QString code = codes.value(id);
+            if (code.isEmpty()) {
+                const FormatRule rule = FormatRule::of(id, code);
+                quint32 &at = byKind[size_t(rule.kindFor(0))];
+                if (at == NoRule) {
+                    m_rules.push_back(rule);
+                    at = quint32(m_rules.size() - 1);
+                }
+                return at;
+            }
+            auto at = byCode.constFind(code);
+            if (at == byCode.constEnd()) {
+                m_rules.push_back(FormatRule::of(id, code));
+                at = byCode.insert(code, quint32(m_rules.size() - 1));
+            }
+            ruleOf.insert(id, *at);
+            return *at;
+        };
         bool inCellXfs = false;
         QXmlStreamReader x(s.get());
         while (!x.atEnd()) {
@@ -676,14 +395,7 @@ private:
                 } else if (x.name() == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (inCellXfs && x.name() == QLatin1String("xf")) {
-                    // Each format code is read once, however many styles share it.
-                    const int id = attr(x, "numFmtId").toInt();
-                    auto rule = ruleOf.constFind(id);
-                    if (rule == ruleOf.constEnd()) {
-                        m_rules.push_back(FormatRule::of(id, codes.value(id)));
-                        rule = ruleOf.insert(id, quint32(m_rules.size() - 1));
-                    }
-                    m_styleRules.push_back(*rule);
+                    m_styleRules.push_back(ruleFor(attr(x, "numFmtId").toInt()));
                 }
             } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;
@@ -828,12 +540,14 @@ private:
                                                  ? m_rules[m_styleRules[size_t(style)]]
                                                  : general;
                     bool number = false;
-                    const double v = value.toDouble(&number);
-                    return std::pair{rule.kindFor(number ? v : 0), rule.wordFor(number ? v : 0)};
+                    double v = value.toDouble(&number);
+                    if (!number)
+                        v = 0;
+                    return std::tuple{rule.kindFor(v), rule.wordFor(v), rule.absoluteFor(v)};
                 };
                 // A formula's 0 shown as FALSE is a computed boolean (LibreOffice saves =J3>10 so under its boolean
                 // format), not a result left uncomputed.
-                if (zero && shown().first != Kind::Boolean)
+                if (zero && std::get<0>(shown()) != Kind::Boolean)
                     markCell(row, col, Mark::ZeroFormula);
                 if (type == QLatin1String("s")) {
                     bool ok = false;
@@ -851,11 +565,11 @@ private:
                     addText(row, col,
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
-                } else if (const auto [kind, word] = shown(); word) {
+                } else if (const auto [kind, word, absolute] = shown(); word) {
                     if (!word->isEmpty())
                         addText(row, col, *word);  // as the sheet shows it, not the number under it
                 } else {
-                    addValue(row, col, kind, value.toUtf8());
+                    addValue(row, col, kind, (absolute ? value.trimmed().mid(1) : value).toUtf8());  // without its "-"
                 }
             }
         }
@@ -1085,7 +799,7 @@ private:
                 const FormatRule &rule = given != m_formatRules.cend() ? *given : FormatRule::of(format, QString());
                 const Kind shown = rule.kindFor(value);
                 char text[32];
-                const auto written = std::to_chars(text, text + sizeof text, value);
+                const auto written = std::to_chars(text, text + sizeof text, rule.absoluteFor(value) ? -value : value);
                 if (const auto word = rule.wordFor(value)) {
                     if (!word->isEmpty())
                         addText(int(row), col, *word);  // as the sheet shows it, not the number under it
@@ -1353,7 +1067,7 @@ QString SheetReader::shownNumber(double value, int formatId, const QString &form
 {
     const FormatRule rule = FormatRule::of(formatId, formatCode);
     const auto word = rule.wordFor(value);
-    return word ? *word : kindText(rule.kindFor(value), value, date1904);
+    return word ? *word : kindText(rule.kindFor(value), rule.absoluteFor(value) ? -value : value, date1904);
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)

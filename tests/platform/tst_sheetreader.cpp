@@ -67,6 +67,7 @@ const QList<CellCase> &cases()
         {3, 5, CellCase::Number, {}, 0.75, nullptr, "18:00:00", 32},
         {3, 6, CellCase::Number, {}, 39986, nullptr, "2009-06-22", 31},
         {3, 7, CellCase::Number, {}, 0, "#,##0;-#,##0;\"-\"", "-"},  // a zero shown as text alone
+        {3, 8, CellCase::Number, {}, -45000.5, "0;yyyy-mm-dd", "2023-03-15 12:00:00"},  // a date for negatives
     };
     return c;
 }
@@ -752,21 +753,25 @@ private Q_SLOTS:
     }
 
     // An .xlsx style whose number format is given without a code shows its number by the built-in format of its
-    // id, as an .xls cell does.
+    // id, as an .xls cell does; one naming a format the workbook does not give, as General.
     void xlsxFormatWithoutCode()
     {
         const QString path = dir.filePath(QStringLiteral("format-without-code.xlsx"));
         const QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><styleSheet "
                                   "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><numFmts count=\"1\">"
-                                  "<numFmt numFmtId=\"14\" formatCode=\"\"/></numFmts><cellXfs count=\"2\"><xf numFmtId=\"0\"/>"
-                                  "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/></cellXfs></styleSheet>";
+                                  "<numFmt numFmtId=\"14\" formatCode=\"\"/></numFmts><cellXfs count=\"4\"><xf numFmtId=\"0\"/>"
+                                  "<xf numFmtId=\"14\" applyNumberFormat=\"1\"/><xf numFmtId=\"2000\"/><xf numFmtId=\"22\"/>"
+                                  "</cellXfs></styleSheet>";
         QVERIFY(GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
-                                               << GeneratedXlsx::sheet(rowsXml("<row r=\"2\"><c r=\"O2\" s=\"1\"><v>45303</v></c></row>"))
+                                               << GeneratedXlsx::sheet(rowsXml("<row r=\"2\"><c r=\"O2\" s=\"1\"><v>45303</v></c><c r=\"P2\" s=\"2\">"
+                                                                                "<v>45303</v></c><c r=\"Q2\" s=\"3\"><v>45303.5</v></c></row>"))
                                                << GeneratedXlsx::text("xl/styles.xml", styles)));
         SheetFailure why;
         auto sheet = SheetReader::open(path, &why);
         QVERIFY2(sheet, qPrintable(why.text()));
         QCOMPARE(sheet->cell(2, 15), QStringLiteral("2024-01-12"));
+        QCOMPARE(sheet->cell(2, 16), QStringLiteral("45303"));
+        QCOMPARE(sheet->cell(2, 17), QStringLiteral("2024-01-12 12:00:00"));
     }
 
     // Number formats as other programs write them into an .xlsx: [h]:mm:ss as the built-in format 46 (openpyxl,
@@ -1317,8 +1322,28 @@ private Q_SLOTS:
         QTest::newRow("accounting, zero") << "_-* #,##0_-;-* #,##0_-;_-* \"-\"_-;_-@_-" << 0 << 0.0 << "-";
         QTest::newRow("[$₩-412]#,##0;-[$₩-412]#,##0, negative") << "[$₩-412]#,##0;-[$₩-412]#,##0" << 0 << -24000.0 << "-24000";
         QTest::newRow("G/표준;-G/표준;G/표준, zero") << "G/표준;-G/표준;G/표준" << 0 << 0.0 << "0";
-        // aaa and aaaa name the day of the week.
+        // A value no section takes, and a section of a condition alone, show General.
+        QTest::newRow("[<0]yyyy-mm-dd, 45000.5") << "[<0]yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
+        QTest::newRow("[>100]yyyy;[<-100]0, 1") << "[>100]yyyy;[<-100]0" << 0 << 1.0 << "1";
+        QTest::newRow("[>100]yyyy;[<-100]0, -0.5") << "[>100]yyyy;[<-100]0" << 0 << -0.5 << "-0.5";
+        QTest::newRow("[<0], -1") << "[<0]" << 0 << -1.0 << "-1";
+        QTest::newRow("[>100], 5") << "[>100]" << 0 << 5.0 << "5";
+        // A code the office program cannot take shows General: two conditions in a section, an unterminated
+        // bracket or quote.
+        QTest::newRow("[<0][>5]0;yyyy-mm-dd") << "[<0][>5]0;yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
+        QTest::newRow("[$-412yyyy-mm-dd") << "[$-412yyyy-mm-dd" << 0 << 45000.0 << "45000";
+        QTest::newRow("yyyy-mm-dd\"일") << "yyyy-mm-dd\"일" << 0 << 45000.0 << "45000";
+        // A date or time section for negatives shows the value without its sign.
+        QTest::newRow("0;yyyy-mm-dd, -45000.5") << "0;yyyy-mm-dd" << 0 << -45000.5 << "2023-03-15 12:00:00";
+        QTest::newRow("0;h:mm, -0.75") << "0;h:mm" << 0 << -0.75 << "18:00:00";
+        QTest::newRow("0;-0, -5 keeps its sign") << "0;-0" << 0 << -5.0 << "-5";
+        // Scientific: E or e before a digit place is the exponent, not the era.
+        QTest::newRow("0.0E0") << "0.0E0" << 0 << 45000.5 << "45000.5";
+        QTest::newRow("0.00e0") << "0.00e0" << 0 << 1234.5 << "1234.5";
+        QTest::newRow("#.##E#") << "#.##E#" << 0 << 1234.5 << "1234.5";
+        // aaa and aaaa name the day of the week; aa is text as it stands.
         QTest::newRow("aaa") << "aaa" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("aa") << "aa" << 0 << 45000.0 << "aa";
         QTest::newRow("yyyy-mm-dd (aaaa)") << "[$-412]yyyy-mm-dd (aaaa)" << 0 << 45000.0 << "2023-03-15";
         // A format of one text for every value but 0 and another for 0: LibreOffice's boolean format, as a boolean
         // cell reads in any language.
@@ -1336,6 +1361,25 @@ private Q_SLOTS:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(SheetReader::shownNumber(value, id, code), expected);
+    }
+
+    // An .xls number goes through the same rule as it comes from the helper: -45000.5 under 0;yyyy-mm-dd is a day.
+    void xlsNumberUnderItsFormat()
+    {
+        const auto le = [](auto v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof v); };
+        const QByteArray code = "0;yyyy-mm-dd";
+        const QByteArray pipe = QByteArray(XlsPipe::Magic, 4) + XlsPipe::FormatCode + le(quint16(164))
+                                + le(quint32(code.size())) + code + XlsPipe::Number + le(quint32(2)) + le(quint16(15))
+                                + le(-45000.5) + le(quint16(164)) + XlsPipe::End;
+        QFile out(dir.filePath(QStringLiteral("negative-date.pipe")));
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(pipe) == pipe.size());
+        out.close();
+        SheetReader::setXlsHelper(script(QStringLiteral("pipe.sh"), "exec cat " + QFile::encodeName(out.fileName())));
+        SheetFailure why;
+        auto sheet = SheetReader::open(data("supplier.xls"), &why);
+        SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+        QVERIFY2(sheet, qPrintable(why.text()));
+        QCOMPARE(sheet->cell(2, 15), QStringLiteral("2023-03-15 12:00:00"));
     }
 };
 
