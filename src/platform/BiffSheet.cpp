@@ -312,26 +312,37 @@ private:
     bool m_ended = false;
 };
 
+// How the characters of a BIFF8 string were read.
+enum class Chars {
+    Read,
+    Short,  // the records end first
+    Cut,    // a CONTINUE record starts inside a character of two bytes: no writer does that, the file is damaged
+};
+
 // The characters of a BIFF8 string read from a run of records: `count` of them, one or two bytes each as `wide`
-// says, each CONTINUE they run into starting with an option byte of its own; appended to `out`. False when the
-// records end first.
-bool runChars(Run &run, uint32_t count, bool wide, std::string &out)
+// says, each CONTINUE they run into starting with an option byte of its own; appended to `out`.
+Chars runChars(Run &run, uint32_t count, bool wide, std::string &out)
 {
     Utf16 text(out);
     for (uint32_t k = 0; k < count; ++k) {
         if (run.atBoundary()) {
             uint8_t next;
             if (!run.nextRecord() || !run.byte(next))
-                return false;
+                return Chars::Short;
             wide = next & 1;
         }
-        uint32_t unit;
-        if (!run.word(unit, wide ? 2 : 1))
-            return false;
-        text.add(unit);
+        uint8_t low, high = 0;
+        if (!run.byte(low))
+            return Chars::Short;
+        if (wide) {
+            if (run.atBoundary())
+                return run.nextRecord() ? Chars::Cut : Chars::Short;
+            run.byte(high);
+        }
+        text.add(uint32_t(low) | uint32_t(high) << 8);
     }
     text.end();
-    return true;
+    return Chars::Read;
 }
 
 const char *errorText(uint8_t code)
@@ -492,14 +503,16 @@ private:
     }
 
     // The text of the BIFF8 LABEL or RSTRING record just read, running on into the CONTINUE records after it as a
-    // shared string does (each with an option byte of its own). False when the records end first.
-    bool wideText(std::string &out)
+    // shared string does (each with an option byte of its own).
+    Chars wideText(std::string &out)
     {
         out.clear();
         Run run(m_r, 6);
         uint32_t count;
         uint8_t options;
-        return run.word(count, 2) && (count == 0 || (run.byte(options) && runChars(run, count, options & 1, out)));
+        if (!run.word(count, 2) || (count > 0 && !run.byte(options)))
+            return Chars::Short;
+        return count == 0 ? Chars::Read : runChars(run, count, options & 1, out);
     }
 
     // The text of the BIFF5/7 LABEL or RSTRING record just read: `count` bytes from body[8], running on into the
@@ -537,8 +550,9 @@ private:
 
     // The shared strings of the SST record just read and the CONTINUE records after it: each a character count,
     // an option byte (two bytes a character; rich-text runs; phonetic data), the characters (an option byte of
-    // its own starts each CONTINUE they run into), then the runs and the phonetic data, skipped.
-    void sst()
+    // its own starts each CONTINUE they run into), then the runs and the phonetic data, skipped. A string cut short
+    // ends the table (a cell of a string after it is refused); one cut inside a character refuses the file.
+    bool sst()
     {
         m_sstSeen = true;
         const uint32_t unique = u32(m_r.body, 4);
@@ -548,31 +562,42 @@ private:
             uint8_t options;
             if (!run.word(count, 2) || !run.byte(options) || ((options & 0x08) && !run.word(runs, 2))
                 || ((options & 0x04) && !run.word(phonetic, 4)))
-                return;
-            if (!runChars(run, count, options & 1, m_sst))
-                return;
+                return true;
+            const Chars read = runChars(run, count, options & 1, m_sst);
+            if (read == Chars::Cut)
+                return failed(XlsPipe::StringCut);
+            if (read == Chars::Short)
+                return true;
             m_sstEnds.push_back(uint32_t(m_sst.size()));
             if (!run.skip(uint64_t(runs) * 4 + phonetic))
-                return;
+                return true;
         }
+        return true;
     }
 
     // The FORMAT record just read: its code kept whole (a BIFF8 one read on into CONTINUE records), one of a
-    // BIFF5/7 workbook as its bytes. A code cut short by its records is left out.
-    void format()
+    // BIFF5/7 workbook as its bytes. A code cut short by its records is left out; one cut inside a character
+    // refuses the file.
+    bool format()
     {
         const uint16_t id = u16(m_r.body, 0);
         if (!m_biff8) {
             if (m_r.body.size() >= 3 && m_r.body.size() - 3 >= m_r.body[2])
                 m_formats[id].assign(m_r.body.begin() + 3, m_r.body.begin() + 3 + m_r.body[2]);
-            return;
+            return true;
         }
         Run run(m_r, 2);
         uint32_t count;
         uint8_t options;
         std::string code;
-        if (run.word(count, 2) && (count == 0 || (run.byte(options) && runChars(run, count, options & 1, code))))
+        if (!run.word(count, 2) || (count > 0 && !run.byte(options)))
+            return true;
+        const Chars read = count == 0 ? Chars::Read : runChars(run, count, options & 1, code);
+        if (read == Chars::Cut)
+            return failed(XlsPipe::FormatCut);
+        if (read == Chars::Read)
             m_formats[id] = std::move(code);
+        return true;
     }
 
     // The workbook globals: code page, date system, number formats, cell formats, shared strings, the sheets.
@@ -601,7 +626,8 @@ private:
                 m_codePage.set(u16(m_r.body, 0));
                 break;
             case FORMAT:
-                format();
+                if (!format())
+                    return false;
                 break;
             case XF:
                 if (m_xfFormat.size() < 0x10000)
@@ -612,8 +638,8 @@ private:
                     m_sheets.push_back({u32(m_r.body, 0), m_r.body[5]});
                 break;
             case SST:
-                if (m_biff8 && !m_sstSeen)
-                    sst();
+                if (m_biff8 && !m_sstSeen && !sst())
+                    return false;
                 break;
             default:
                 break;
@@ -764,8 +790,15 @@ private:
             }
             case LABEL:
             case RSTRING:
-                if (m_biff8 ? !wideText(text) : !byteText(row, col, text))
-                    return m_biff8 ? failed(XlsPipe::NoWorkbook) : false;
+                if (m_biff8) {
+                    const Chars read = wideText(text);
+                    if (read == Chars::Cut)
+                        return refuse(XlsPipe::TextCut, row, col);
+                    if (read == Chars::Short)
+                        return failed(XlsPipe::NoWorkbook);
+                } else if (!byteText(row, col, text)) {
+                    return false;
+                }
                 textCell(row, col, text);
                 break;
             case BOOLERR:
