@@ -291,6 +291,29 @@ QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count, const 
     return globals + sheet + cells + biffRecord(0x000A, {});
 }
 
+// A FORMULA record of the 1-based cell whose tokens are `rgce` (hex), saved as xlwt saves every formula: the result
+// an empty text, no flags.
+QByteArray xlwtFormula(int row, int col, const QByteArray &rgce)
+{
+    const QByteArray tokens = QByteArray::fromHex(rgce);
+    QByteArray body(22, '\0');
+    qToLittleEndian<quint16>(quint16(row - 1), body.data());
+    qToLittleEndian<quint16>(quint16(col - 1), body.data() + 2);
+    body.replace(6, 8, QByteArray::fromHex("030000000000ffff"));
+    qToLittleEndian<quint16>(quint16(tokens.size()), body.data() + 20);
+    return biffRecord(0x0006, body + tokens);
+}
+
+// An RK record (0x027E) of the 1-based cell holding the integer n.
+QByteArray rkCell(int row, int col, int n)
+{
+    QByteArray body(10, '\0');
+    qToLittleEndian<quint16>(quint16(row - 1), body.data());
+    qToLittleEndian<quint16>(quint16(col - 1), body.data() + 2);
+    qToLittleEndian<quint32>(quint32(n) << 2 | 2, body.data() + 6);
+    return biffRecord(0x027E, body);
+}
+
 class StreamBytes : public BiffSheet::Source {
 public:
     explicit StreamBytes(const QByteArray &bytes) : m_bytes(bytes) {}
@@ -631,6 +654,8 @@ private Q_SLOTS:
         // that are not empty.
         QTest::newRow("=30*3 saved by xlwt") << copyOf("shelf-life-formula-xlwt.xls") << "Q2" << noResult;
         QTest::newRow("=\"한빛\"&\"미트㈜\" saved by xlwt") << copyOf("supplier-text-formulas-xlwt.xls") << "C2" << noResult;
+        // ... nor a reference to a name: =$C$2 in C3 to C31, =R2 and so on in R3 to R31.
+        QTest::newRow("=$C$2 saved by xlwt") << copyOf("supplier-references-xlwt.xls") << "C3" << noResult;
         // LibreOffice keeps a text result it did not compute again as the number 0.
         QTest::newRow("text formulas saved by LibreOffice without computing them")
             << copyOf("supplier-formulas-not-recomputed.xls") << "N2" << QString();
@@ -1184,6 +1209,55 @@ private Q_SLOTS:
         QFETCH(QByteArray, workbook);
         QFETCH(QString, texts);
         QCOMPARE(cellTexts(workbook, 1), texts);
+    }
+
+    // xlwt saves every formula with an empty text for a result. One that only refers to cells (a reference, a
+    // range, & of them, a chain of such formulas) cannot be that text where a cell it refers to holds a value,
+    // before or after it in the sheet: refused naming it. One that can make "" is read as "".
+    void xlwtReferenceFormulas_data()
+    {
+        QTest::addColumn<QStringList>("strings");  // the shared strings, in A1, A2, ...
+        QTest::addColumn<QByteArray>("cells");     // the cells after them
+        QTest::addColumn<QString>("texts");        // A1 to A3 as cellTexts gives them
+        const QByteArray a1 = "4400000000", a2 = "4401000000", a3 = "4402000000", b1 = "4400000100";
+        QTest::newRow("=A1, a name") << QStringList{"x"} << xlwtFormula(2, 1, a1) << "!M A2";
+        QTest::newRow("=A1, an empty text") << QStringList{""} << xlwtFormula(2, 1, a1) << "||";
+        QTest::newRow("=A1, no cell") << QStringList{} << xlwtFormula(2, 1, a1) << "||";
+        QTest::newRow("=A3, a number below") << QStringList{} << xlwtFormula(2, 1, a3) + rkCell(3, 1, 7) << "!M A2";
+        QTest::newRow("=A1&B1, B1 a number") << QStringList{} << rkCell(1, 2, 7) + xlwtFormula(2, 1, a1 + b1 + "08")
+                                             << "!M A2";
+        QTest::newRow("=(A1)&(B1), both empty") << QStringList{} << xlwtFormula(2, 1, a1 + "15" + b1 + "1508") << "||";
+        QTest::newRow("=B1:B3, B2 a number") << QStringList{} << rkCell(2, 2, 7) + xlwtFormula(2, 1, "250000020001000100")
+                                             << "!M A2";
+        QTest::newRow("=A1:IV65536, more cells than are followed")
+            << QStringList{} << xlwtFormula(2, 1, "250000ffff0000ff00") << "!M A2";
+        QTest::newRow("a chain down to a name") << QStringList{} << xlwtFormula(2, 1, a3) + xlwtFormula(3, 1, "4403000000")
+                                                                         + rkCell(4, 1, 7)
+                                                << "!M A2";
+        QTest::newRow("a chain down to an empty text")
+            << QStringList{""} << xlwtFormula(2, 1, a1) + xlwtFormula(3, 1, a2) << "||";
+        QTest::newRow("a circle") << QStringList{} << xlwtFormula(2, 1, a3) + xlwtFormula(3, 1, a2) << "||";
+        // =IF(A1="x";"";A1) can make "": read as saved.
+        QTest::newRow("IF with a \"\" branch") << QStringList{"x"}
+            << xlwtFormula(2, 1, "4400000000" "17010078" "0b" "19020700" "170000" "19080c00" "4400000000" "19080300" "42030100")
+            << "x||";
+        QTest::newRow("another sheet's cell") << QStringList{"x"} << xlwtFormula(2, 1, "3a000000000000") << "x||";
+    }
+    void xlwtReferenceFormulas()
+    {
+        QFETCH(QStringList, strings);
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, texts);
+        QByteArray sst(8, '\0');
+        qToLittleEndian<quint32>(quint32(strings.size()), sst.data());
+        qToLittleEndian<quint32>(quint32(strings.size()), sst.data() + 4);
+        for (const QString &s : strings) {
+            const QByteArray latin = s.toLatin1();
+            QByteArray head(3, '\0');
+            qToLittleEndian<quint16>(quint16(latin.size()), head.data());
+            sst += head + latin;
+        }
+        QCOMPARE(cellTexts(sharedStringsWorkbook({sst}, int(strings.size()), cells), 3), texts);
     }
 
     // The texts the .xls reader gives for rows 1 to count of column A, joined by "|"; "!" when it refused the file,
