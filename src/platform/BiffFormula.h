@@ -259,6 +259,46 @@ inline bool makesNonEmptyText(const uint8_t *rgce, size_t cce)
     return stack.size() == 1 && stack[0];
 }
 
+// Cells of the formula's own sheet, rows and columns 0-based, first to last.
+struct Area {
+    uint32_t firstRow, lastRow, firstCol, lastCol;
+};
+
+// Whether the formula's tokens only refer to cells of its own sheet: a reference or a range, or such values joined
+// by &. Its value is then one of those cells' values or their join: it is an empty text only where they hold none.
+// The areas referred to in `out`. False for any other token, and for the relative references of a shared formula.
+inline bool onlyReferences(const uint8_t *rgce, size_t cce, std::vector<Area> &out)
+{
+    out.clear();
+    std::vector<detail::Token> ts;
+    if (!detail::tokens(rgce, cce, ts))
+        return false;
+    size_t values = 0;
+    for (const detail::Token &t : ts) {
+        const uint8_t *p = rgce + t.at + 1;
+        if (t.id == 0x08) {  // ptgConcat
+            if (values < 2)
+                return false;
+            --values;
+        } else if (!detail::computes(rgce, t)) {
+            if (t.id == 0x15 && values == 0)  // ptgParen
+                return false;
+        } else if (t.id >= 0x20 && t.id < 0x80 && (t.id & 0x1F) == 0x04) {  // ptgRef: row, column
+            const uint32_t row = detail::u16(p), col = detail::u16(p + 2) & 0x3FFF;
+            out.push_back({row, row, col, col});
+            ++values;
+        } else if (t.id >= 0x20 && t.id < 0x80 && (t.id & 0x1F) == 0x05) {  // ptgArea: rows, columns
+            const uint32_t r1 = detail::u16(p), r2 = detail::u16(p + 2);
+            const uint32_t c1 = detail::u16(p + 4) & 0x3FFF, c2 = detail::u16(p + 6) & 0x3FFF;
+            out.push_back({std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2)});
+            ++values;
+        } else {
+            return false;
+        }
+    }
+    return values == 1;
+}
+
 // The kind of value the formula's tokens (rgce, cce bytes) always make. Other also for tokens it cannot read.
 inline Yields lastOperation(const uint8_t *rgce, size_t cce)
 {

@@ -2,6 +2,7 @@
 #include "platform/BiffFormula.h"
 #include "platform/XlsPipe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -312,26 +313,37 @@ private:
     bool m_ended = false;
 };
 
+// How the characters of a BIFF8 string were read.
+enum class Chars {
+    Read,
+    Short,  // the records end first
+    Cut,    // a CONTINUE record starts inside a character of two bytes: no writer does that, the file is damaged
+};
+
 // The characters of a BIFF8 string read from a run of records: `count` of them, one or two bytes each as `wide`
-// says, each CONTINUE they run into starting with an option byte of its own; appended to `out`. False when the
-// records end first.
-bool runChars(Run &run, uint32_t count, bool wide, std::string &out)
+// says, each CONTINUE they run into starting with an option byte of its own; appended to `out`.
+Chars runChars(Run &run, uint32_t count, bool wide, std::string &out)
 {
     Utf16 text(out);
     for (uint32_t k = 0; k < count; ++k) {
         if (run.atBoundary()) {
             uint8_t next;
             if (!run.nextRecord() || !run.byte(next))
-                return false;
+                return Chars::Short;
             wide = next & 1;
         }
-        uint32_t unit;
-        if (!run.word(unit, wide ? 2 : 1))
-            return false;
-        text.add(unit);
+        uint8_t low, high = 0;
+        if (!run.byte(low))
+            return Chars::Short;
+        if (wide) {
+            if (run.atBoundary())
+                return run.nextRecord() ? Chars::Cut : Chars::Short;
+            run.byte(high);
+        }
+        text.add(uint32_t(low) | uint32_t(high) << 8);
     }
     text.end();
-    return true;
+    return Chars::Read;
 }
 
 const char *errorText(uint8_t code)
@@ -415,18 +427,18 @@ struct Sheet {
 
 class Reader {
 public:
-    Reader(Source &in, Output &out) : m_r(in), m_out(out) {}
+    Reader(Source &in, Output &out) : m_r(in), m_out(&out) {}
 
     void run()
     {
         if (!globals() || !sheet())
             return;
-        m_out.record(XlsPipe::End);
+        m_out->record(XlsPipe::End);
     }
 
 private:
     Records m_r;
-    Output &m_out;
+    Output *m_out;  // where the records go (nowhere while the sheet is read again)
     bool m_biff8 = true;
     CodePage m_codePage;
     bool m_date1904 = false;
@@ -439,40 +451,147 @@ private:
     std::vector<uint32_t> m_sstEnds;
     bool m_sstSeen = false;
     uint32_t m_rows = 0, m_cols = 0;
+    uint32_t m_sheetAt = 0;  // where the first worksheet's records start
+
+    // xlwt saves every formula with an empty text as its result. One that only refers to cells of the sheet may be
+    // that empty text only where none of them holds a value: what they hold is found when the sheet has been read,
+    // by reading its records again (a formula may refer to a cell after it).
+    struct Referring {
+        uint32_t row, col;
+        size_t from, to;  // its cells in m_referred
+    };
+    std::vector<Referring> m_referring;
+    std::vector<uint32_t> m_referred;  // cells (row << 14 | column), in the order of the formulas
+    static constexpr size_t MaxReferred = 1 << 16;
+    // While the records are read again: the cells referred to, sorted, and what each holds (Empty, Value, or the
+    // index of the referring formula it holds).
+    bool m_again = false;
+    std::vector<uint32_t> m_cells;
+    std::vector<int32_t> m_holds;
+    size_t m_referringSeen = 0;
+    enum : int32_t { Empty = -1, Value = -2 };
 
     bool failed(int32_t code)
     {
-        m_out.record(XlsPipe::Failed);
-        m_out.put(code);
+        m_out->record(XlsPipe::Failed);
+        m_out->put(code);
         return false;
     }
 
     // A cell's place, written after its record's kind (the caller has refused a cell beyond the columns).
     void cell(char kind, uint32_t row, uint32_t col)
     {
-        m_out.record(kind);
-        m_out.put(uint32_t(row + 1));
-        m_out.put(uint16_t(col + 1));
+        m_out->record(kind);
+        m_out->put(uint32_t(row + 1));
+        m_out->put(uint16_t(col + 1));
     }
 
     void textCell(uint32_t row, uint32_t col, const std::string &text)
     {
         if (text.empty())
             return;
+        holds(row, col, Value);
         cell(XlsPipe::Text, row, col);
-        m_out.put(uint32_t(text.size()));
-        m_out.bytes.append(text);
+        m_out->put(uint32_t(text.size()));
+        m_out->bytes.append(text);
     }
 
     // A number with its cell's number format (the station types it by the format's code, written once before the
     // cells, as in an .xlsx); one of 16 digits or more is marked as well.
     void numberCell(char kind, uint32_t row, uint32_t col, uint16_t xf, double value)
     {
+        holds(row, col, Value);
         cell(kind, row, col);
-        m_out.put(value);
-        m_out.put(xf < m_xfFormat.size() ? m_xfFormat[xf] : uint16_t(0));
+        m_out->put(value);
+        m_out->put(xf < m_xfFormat.size() ? m_xfFormat[xf] : uint16_t(0));
         if (!(std::fabs(value) < 1e15))
             cell(XlsPipe::LongNumber, row, col);
+    }
+
+    // While the records are read again: what a cell referred to holds.
+    void holds(uint32_t row, uint32_t col, int32_t what)
+    {
+        if (!m_again)
+            return;
+        const uint32_t key = row << 14 | col;
+        const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), key);
+        if (at != m_cells.end() && *at == key)
+            m_holds[size_t(at - m_cells.begin())] = what;
+    }
+
+    // A formula saved with an empty text that only refers to the given cells: kept to be checked when the sheet has
+    // been read. False when it refers to more cells than are kept (the file is refused).
+    bool referring(uint32_t row, uint32_t col, const std::vector<BiffFormula::Area> &areas)
+    {
+        if (m_again) {
+            holds(row, col, int32_t(m_referringSeen++));
+            return true;
+        }
+        const size_t from = m_referred.size();
+        for (const BiffFormula::Area &a : areas) {
+            const uint64_t n = uint64_t(a.lastRow - a.firstRow + 1) * (a.lastCol - a.firstCol + 1);
+            if (n > MaxReferred - m_referred.size() || a.lastCol >= MaxColumns) {
+                m_referred.resize(from);
+                return false;
+            }
+            for (uint32_t r = a.firstRow; r <= a.lastRow; ++r)
+                for (uint32_t c = a.firstCol; c <= a.lastCol; ++c)
+                    m_referred.push_back(r << 14 | c);
+        }
+        m_referring.push_back({row, col, from, m_referred.size()});
+        return true;
+    }
+
+    // Whether every formula kept by referring() may be the empty text it was saved with: none refers to a cell
+    // holding a value, or to a formula that does. The first that cannot is refused, named, as saved without its
+    // result.
+    bool referencesHold()
+    {
+        if (m_referring.empty())
+            return true;
+        m_cells = m_referred;
+        std::sort(m_cells.begin(), m_cells.end());
+        m_cells.erase(std::unique(m_cells.begin(), m_cells.end()), m_cells.end());
+        m_holds.assign(m_cells.size(), Empty);
+        Output nowhere;
+        Output *const out = m_out;
+        m_out = &nowhere;
+        m_again = true;
+        const bool read = m_r.seek(m_sheetAt) && m_r.next() && m_r.id == BOF && cells();
+        m_again = false;
+        m_out = out;
+        if (!read)
+            return failed(XlsPipe::NoWorkbook);
+        // A formula holds a value when a cell it refers to does, or a formula there that holds one.
+        std::vector<bool> value(m_referring.size(), false);
+        std::vector<std::pair<int32_t, uint32_t>> feeds;  // (formula referred to, formula referring to it)
+        std::vector<uint32_t> found;
+        for (size_t k = 0; k < m_referring.size(); ++k)
+            for (size_t i = m_referring[k].from; i < m_referring[k].to; ++i) {
+                const int32_t h = m_holds[size_t(std::lower_bound(m_cells.begin(), m_cells.end(), m_referred[i])
+                                                 - m_cells.begin())];
+                if (h == Value && !value[k]) {
+                    value[k] = true;
+                    found.push_back(uint32_t(k));
+                } else if (h >= 0) {
+                    feeds.emplace_back(h, uint32_t(k));
+                }
+            }
+        std::sort(feeds.begin(), feeds.end());
+        while (!found.empty()) {
+            const int32_t k = int32_t(found.back());
+            found.pop_back();
+            for (auto f = std::lower_bound(feeds.begin(), feeds.end(), std::pair<int32_t, uint32_t>(k, 0));
+                 f != feeds.end() && f->first == k; ++f)
+                if (!value[f->second]) {
+                    value[f->second] = true;
+                    found.push_back(f->second);
+                }
+        }
+        for (size_t k = 0; k < m_referring.size(); ++k)
+            if (value[k])
+                return refuse(XlsPipe::FormulaMissing, m_referring[k].row, m_referring[k].col);
+        return true;
     }
 
     // A cell the file is refused for (its record's kind says why), named.
@@ -485,21 +604,23 @@ private:
     // A cell beyond the last column a sheet has: the file is refused, naming it.
     bool beyondColumns(uint32_t row, uint32_t col)
     {
-        m_out.record(XlsPipe::CellBeyond);
-        m_out.put(uint32_t(row + 1));
-        m_out.put(uint32_t(col + 1));
+        m_out->record(XlsPipe::CellBeyond);
+        m_out->put(uint32_t(row + 1));
+        m_out->put(uint32_t(col + 1));
         return false;
     }
 
     // The text of the BIFF8 LABEL or RSTRING record just read, running on into the CONTINUE records after it as a
-    // shared string does (each with an option byte of its own). False when the records end first.
-    bool wideText(std::string &out)
+    // shared string does (each with an option byte of its own).
+    Chars wideText(std::string &out)
     {
         out.clear();
         Run run(m_r, 6);
         uint32_t count;
         uint8_t options;
-        return run.word(count, 2) && (count == 0 || (run.byte(options) && runChars(run, count, options & 1, out)));
+        if (!run.word(count, 2) || (count > 0 && !run.byte(options)))
+            return Chars::Short;
+        return count == 0 ? Chars::Read : runChars(run, count, options & 1, out);
     }
 
     // The text of the BIFF5/7 LABEL or RSTRING record just read: `count` bytes from body[8], running on into the
@@ -529,7 +650,7 @@ private:
             return failed(XlsPipe::CodePageUnknown);
         case CodePage::BadBytes:
             cell(XlsPipe::TextUnreadable, row, col);
-            m_out.put(m_codePage.page());
+            m_out->put(m_codePage.page());
             return false;
         }
         return false;
@@ -537,8 +658,9 @@ private:
 
     // The shared strings of the SST record just read and the CONTINUE records after it: each a character count,
     // an option byte (two bytes a character; rich-text runs; phonetic data), the characters (an option byte of
-    // its own starts each CONTINUE they run into), then the runs and the phonetic data, skipped.
-    void sst()
+    // its own starts each CONTINUE they run into), then the runs and the phonetic data, skipped. A string cut short
+    // ends the table (a cell of a string after it is refused); one cut inside a character refuses the file.
+    bool sst()
     {
         m_sstSeen = true;
         const uint32_t unique = u32(m_r.body, 4);
@@ -548,31 +670,42 @@ private:
             uint8_t options;
             if (!run.word(count, 2) || !run.byte(options) || ((options & 0x08) && !run.word(runs, 2))
                 || ((options & 0x04) && !run.word(phonetic, 4)))
-                return;
-            if (!runChars(run, count, options & 1, m_sst))
-                return;
+                return true;
+            const Chars read = runChars(run, count, options & 1, m_sst);
+            if (read == Chars::Cut)
+                return failed(XlsPipe::StringCut);
+            if (read == Chars::Short)
+                return true;
             m_sstEnds.push_back(uint32_t(m_sst.size()));
             if (!run.skip(uint64_t(runs) * 4 + phonetic))
-                return;
+                return true;
         }
+        return true;
     }
 
     // The FORMAT record just read: its code kept whole (a BIFF8 one read on into CONTINUE records), one of a
-    // BIFF5/7 workbook as its bytes. A code cut short by its records is left out.
-    void format()
+    // BIFF5/7 workbook as its bytes. A code cut short by its records is left out; one cut inside a character
+    // refuses the file.
+    bool format()
     {
         const uint16_t id = u16(m_r.body, 0);
         if (!m_biff8) {
             if (m_r.body.size() >= 3 && m_r.body.size() - 3 >= m_r.body[2])
                 m_formats[id].assign(m_r.body.begin() + 3, m_r.body.begin() + 3 + m_r.body[2]);
-            return;
+            return true;
         }
         Run run(m_r, 2);
         uint32_t count;
         uint8_t options;
         std::string code;
-        if (run.word(count, 2) && (count == 0 || (run.byte(options) && runChars(run, count, options & 1, code))))
+        if (!run.word(count, 2) || (count > 0 && !run.byte(options)))
+            return true;
+        const Chars read = count == 0 ? Chars::Read : runChars(run, count, options & 1, code);
+        if (read == Chars::Cut)
+            return failed(XlsPipe::FormatCut);
+        if (read == Chars::Read)
             m_formats[id] = std::move(code);
+        return true;
     }
 
     // The workbook globals: code page, date system, number formats, cell formats, shared strings, the sheets.
@@ -601,7 +734,8 @@ private:
                 m_codePage.set(u16(m_r.body, 0));
                 break;
             case FORMAT:
-                format();
+                if (!format())
+                    return false;
                 break;
             case XF:
                 if (m_xfFormat.size() < 0x10000)
@@ -612,8 +746,8 @@ private:
                     m_sheets.push_back({u32(m_r.body, 0), m_r.body[5]});
                 break;
             case SST:
-                if (m_biff8 && !m_sstSeen)
-                    sst();
+                if (m_biff8 && !m_sstSeen && !sst())
+                    return false;
                 break;
             default:
                 break;
@@ -646,22 +780,25 @@ private:
         for (const Sheet &s : m_sheets)
             if (!first && s.type == 0)
                 first = &s;
-        m_out.record(XlsPipe::DateSystem);
-        m_out.bytes.push_back(char(m_date1904 ? 1 : 0));
+        m_out->record(XlsPipe::DateSystem);
+        m_out->bytes.push_back(char(m_date1904 ? 1 : 0));
         for (const auto &[id, code] : m_formats) {
-            m_out.record(XlsPipe::FormatCode);
-            m_out.put(id);
-            m_out.put(uint32_t(code.size()));
-            m_out.bytes.append(code);
+            m_out->record(XlsPipe::FormatCode);
+            m_out->put(id);
+            m_out->put(uint32_t(code.size()));
+            m_out->bytes.append(code);
         }
         if (first && (!m_r.seek(first->at) || !m_r.next() || m_r.id != BOF))
             return failed(XlsPipe::NoWorkbook);
-        if (first && !cells())
-            return false;
-        m_out.record(XlsPipe::Info);
-        m_out.put(uint32_t(m_sheets.size()));
-        m_out.put(m_rows);
-        m_out.put(m_cols);
+        if (first) {
+            m_sheetAt = first->at;
+            if (!cells() || !referencesHold())
+                return false;
+        }
+        m_out->record(XlsPipe::Info);
+        m_out->put(uint32_t(m_sheets.size()));
+        m_out->put(m_rows);
+        m_out->put(m_cols);
         return true;
     }
 
@@ -764,8 +901,15 @@ private:
             }
             case LABEL:
             case RSTRING:
-                if (m_biff8 ? !wideText(text) : !byteText(row, col, text))
-                    return m_biff8 ? failed(XlsPipe::NoWorkbook) : false;
+                if (m_biff8) {
+                    const Chars read = wideText(text);
+                    if (read == Chars::Cut)
+                        return refuse(XlsPipe::TextCut, row, col);
+                    if (read == Chars::Short)
+                        return failed(XlsPipe::NoWorkbook);
+                } else if (!byteText(row, col, text)) {
+                    return false;
+                }
                 textCell(row, col, text);
                 break;
             case BOOLERR:
@@ -815,6 +959,10 @@ private:
         onOpen = u16(b, 14) & 0x0002;
         if (v[6] == 0xFF && v[7] == 0xFF) {
             const uint8_t kind = v[0], value = v[2];
+            std::vector<BiffFormula::Area> areas;
+            const bool refersOnly =
+                kind == 3 && b.size() > 22
+                && BiffFormula::onlyReferences(b.data() + 22, std::min<size_t>(u16(b, 20), b.size() - 22), areas);
             // (The record read last may be the next one from here on.)
             const Makes m = kind == 0 || kind == 3 ? shared.of(m_r) : Makes{};
             switch (kind) {
@@ -836,6 +984,9 @@ private:
                     return refuse(XlsPipe::FormulaUncomputed, row, col);
                 // Saved without its result, which cannot be empty.
                 if (m.yields == BiffFormula::Yields::Number || m.nonEmptyText)
+                    return refuse(XlsPipe::FormulaMissing, row, col);
+                // Only references: empty where what they refer to is (checked when the sheet has been read).
+                if (refersOnly && !referring(row, col, areas))
                     return refuse(XlsPipe::FormulaMissing, row, col);
                 cell(XlsPipe::FormulaEmpty, row, col);
                 break;

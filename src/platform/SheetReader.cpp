@@ -586,6 +586,7 @@ class XlsSheetReader : public SheetReader {
 public:
     bool load(const QString &path, const SheetLimits &limits, SheetFailure &fail)
     {
+        m_limits = limits;
         const QString helper = xlsHelper();
         if (!QFileInfo(helper).isExecutable()) {
             fail = refusal(SheetFailure::NoReader);
@@ -663,6 +664,7 @@ public:
 
 private:
     bool m_started = false;
+    SheetLimits m_limits;
     QHash<quint16, FormatRule> m_formatRules;  // by format id, for the codes the workbook gives
 
     // Waits until the helper has written something (forEnd: until it has ended) or the deadline has passed. The
@@ -830,9 +832,21 @@ private:
                 const quint32 row = take<quint32>(at);
                 const quint16 col = take<quint16>(at);
                 const quint16 page = take<quint16>(at);
-                // As a text of bytes that are no UTF-8 in an .xlsx is refused: damaged, where.
+                // As a text of bytes that are no UTF-8 in an .xlsx is refused: damaged, where; the spreadsheet
+                // program reads it and saves it anew.
                 fail = damagedAt(QStringLiteral("%1 셀").arg(cellName(int(std::min<quint32>(row, MaxRows)), col)), 0,
                                  QStringLiteral("문자 코드 %1로 읽을 수 없는 글자").arg(page));
+                fail.detail += QStringLiteral(". 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.");
+                return -1;
+            } else if (kind == XlsPipe::TextCut) {
+                if (!need(6)) {
+                    at = record;
+                    break;
+                }
+                const quint32 row = take<quint32>(at);
+                const quint16 col = take<quint16>(at);
+                fail = damagedAt(QStringLiteral("%1 셀").arg(cellName(int(std::min<quint32>(row, MaxRows)), col)), 0,
+                                 textCut());
                 return -1;
             } else if (kind == XlsPipe::CellBeyond) {
                 if (!need(8)) {
@@ -841,10 +855,9 @@ private:
                 }
                 const quint32 row = take<quint32>(at);
                 const quint32 col = take<quint32>(at);
-                // As an .xlsx cell past the last column is refused: damaged, its column named.
-                fail = damagedAt(QStringLiteral("%1 셀").arg(cellName(int(std::min<quint32>(row, MaxRows)),
-                                                                     int(std::min<quint32>(col, 1 << 20)))),
-                                 0, QStringLiteral("열 번호 %1").arg(col));
+                // As an .xlsx cell past the last column is refused: damaged, its column named by its number (no
+                // spreadsheet program has letters for it).
+                fail = damagedAt(QStringLiteral("%1행").arg(row), 0, QStringLiteral("열 번호 %1").arg(col));
                 return -1;
             } else if (kind == XlsPipe::FormulaEmpty || kind == XlsPipe::LongNumber) {
                 if (!need(6)) {
@@ -873,15 +886,18 @@ private:
         return result;
     }
 
-    static SheetFailure helperFailure(qint32 code)
+    // A text whose record ends inside a character of two bytes, the next starting with the rest of it.
+    static QString textCut() { return QStringLiteral("글자 중간에서 끊긴 텍스트"); }
+
+    SheetFailure helperFailure(qint32 code) const
     {
         switch (code) {
         case XlsPipe::Password:
             return refusal(SheetFailure::Password);
         case XlsPipe::CannotOpen:
             return refusal(SheetFailure::CannotOpen);
-        case XlsPipe::OutOfMemory:  // beyond the helper's bound, which only a sheet of very many cells reaches
-            return refusal(SheetFailure::TooLarge, QStringLiteral("시트에 셀이 너무 많습니다."));
+        case XlsPipe::OutOfMemory:  // beyond the helper's bound: very many cells, or very long texts
+            return tooLarge(m_limits);
         case XlsPipe::NotAWorkbook:
             return refusal(SheetFailure::NotASpreadsheet);
         case XlsPipe::CodePageUnknown:
@@ -889,6 +905,10 @@ private:
                            QStringLiteral("이 컴퓨터에서 읽을 수 없는 문자 코드로 저장된 파일입니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오."));
         case XlsPipe::FormatUnreadable:
             return damagedAt(QStringLiteral("숫자 서식"), 0, QStringLiteral("파일의 문자 코드로 읽을 수 없는 글자"));
+        case XlsPipe::StringCut:
+            return damagedAt(QStringLiteral("공유 문자열"), 0, textCut());
+        case XlsPipe::FormatCut:
+            return damagedAt(QStringLiteral("숫자 서식"), 0, textCut());
         case XlsPipe::NoWorkbook:
             return refusal(SheetFailure::Damaged,
                            QStringLiteral("엑셀에서 다시 저장한 뒤 열어 주십시오. (xls 통합문서를 읽을 수 없음)"));

@@ -22,13 +22,15 @@
 //   'B' u32 row, u16 col, u16 code page       this text has a byte its code page does not have (or a character
 //                                             cut at its end): the file is refused
 //   'X' u32 row, u32 col                      a cell beyond the last column of a sheet: the file is refused
+//   'H' u32 row, u16 col                      this text is cut by a record inside a character of two bytes: the
+//                                             file is refused
 #include <cstdint>
 
 namespace XlsPipe {
 inline constexpr char Magic[4] = {'K', 'X', 'L', '3'};
 inline constexpr char Info = 'I', Text = 'T', DateSystem = 'W', FormulaNumber = 'R', Number = 'N', End = 'E', Failed = 'F',
                       FormulaUnread = 'U', FormulaEmpty = 'Z', LongNumber = 'L', FormulaMissing = 'M',
-                      FormatCode = 'K', FormulaUncomputed = 'C', TextUnreadable = 'B', CellBeyond = 'X';
+                      FormatCode = 'K', FormulaUncomputed = 'C', TextUnreadable = 'B', CellBeyond = 'X', TextCut = 'H';
 // Failure codes.
 inline constexpr int32_t CannotOpen = -1;        // the file cannot be opened
 inline constexpr int32_t OutOfMemory = -4;       // beyond the memory the station gives the helper
@@ -38,4 +40,6 @@ inline constexpr int32_t BadUsage = 1002;        // no file named
 inline constexpr int32_t NoWorkbook = 1003;      // the workbook stream cannot be read
 inline constexpr int32_t CodePageUnknown = 1004; // the texts are in a code page this system cannot read
 inline constexpr int32_t FormatUnreadable = 1005; // a number format has a byte its code page does not have
+inline constexpr int32_t StringCut = 1006;       // a shared string is cut by a record inside a character
+inline constexpr int32_t FormatCut = 1007;       // a number format's code is cut by a record inside a character
 }

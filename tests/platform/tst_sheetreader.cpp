@@ -240,7 +240,7 @@ QList<std::tuple<const char *, Maker, QString>> xlsCellRefusals()
              qToLittleEndian<quint16>(0xFFFF, xls.data() + at + 4 + 2);
              return bytes(xls)(path);
          }),
-         QStringLiteral("열 번호 65536 (CRXP1 셀)")},
+         QStringLiteral("열 번호 65536 (1행)")},
         {".xls Excel 95 text with a byte code page 949 lacks", excel95Patched([](QByteArray &xls) {
              const qsizetype at = excel95C2(xls);
              if (at < 0)
@@ -248,7 +248,7 @@ QList<std::tuple<const char *, Maker, QString>> xlsCellRefusals()
              xls[at + 4 + 8 + 6] = char(0xFF);  // 산 (BB EA) becomes FF EA
              return true;
          }),
-         QStringLiteral("문자 코드 949로 읽을 수 없는 글자 (C2 셀)")},
+         QStringLiteral("문자 코드 949로 읽을 수 없는 글자 (C2 셀). 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")},
         {".xls Excel 95 text cut inside a character", excel95Patched([](QByteArray &xls) {
              const qsizetype at = excel95C2(xls);
              if (at < 0)
@@ -256,7 +256,7 @@ QList<std::tuple<const char *, Maker, QString>> xlsCellRefusals()
              xls[at + 4 + 6] = 7;  // the text ends with the first byte of 산
              return true;
          }),
-         QStringLiteral("문자 코드 949로 읽을 수 없는 글자 (C2 셀)")},
+         QStringLiteral("문자 코드 949로 읽을 수 없는 글자 (C2 셀). 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")},
     };
 }
 
@@ -270,11 +270,12 @@ QByteArray biffRecord(quint16 id, const QByteArray &body)
 }
 
 // The workbook stream of one sheet whose column A holds the shared strings 0 to count-1, one a row: the SST record
-// and CONTINUE records after it are the given bodies.
-QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count, const QByteArray &cells = {})
+// and CONTINUE records after it are the given bodies; `cells` follow, and `formats` (records) come before the SST.
+QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count, const QByteArray &cells = {},
+                                 const QByteArray &formats = {})
 {
     const QByteArray bof = QByteArray::fromHex("00060500") + QByteArray(12, '\0');
-    QByteArray globals = biffRecord(0x0809, bof);
+    QByteArray globals = biffRecord(0x0809, bof) + formats;
     for (qsizetype i = 0; i < sst.size(); ++i)
         globals += biffRecord(i == 0 ? 0x00FC : 0x003C, sst[i]);
     const qsizetype sheetAt = globals.size() + 4 + 8 + 4;
@@ -289,6 +290,29 @@ QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count, const 
         sheet += biffRecord(0x00FD, cell);
     }
     return globals + sheet + cells + biffRecord(0x000A, {});
+}
+
+// A FORMULA record of the 1-based cell whose tokens are `rgce` (hex), saved as xlwt saves every formula: the result
+// an empty text, no flags.
+QByteArray xlwtFormula(int row, int col, const QByteArray &rgce)
+{
+    const QByteArray tokens = QByteArray::fromHex(rgce);
+    QByteArray body(22, '\0');
+    qToLittleEndian<quint16>(quint16(row - 1), body.data());
+    qToLittleEndian<quint16>(quint16(col - 1), body.data() + 2);
+    body.replace(6, 8, QByteArray::fromHex("030000000000ffff"));
+    qToLittleEndian<quint16>(quint16(tokens.size()), body.data() + 20);
+    return biffRecord(0x0006, body + tokens);
+}
+
+// An RK record (0x027E) of the 1-based cell holding the integer n.
+QByteArray rkCell(int row, int col, int n)
+{
+    QByteArray body(10, '\0');
+    qToLittleEndian<quint16>(quint16(row - 1), body.data());
+    qToLittleEndian<quint16>(quint16(col - 1), body.data() + 2);
+    qToLittleEndian<quint32>(quint32(n) << 2 | 2, body.data() + 6);
+    return biffRecord(0x027E, body);
 }
 
 class StreamBytes : public BiffSheet::Source {
@@ -631,6 +655,8 @@ private Q_SLOTS:
         // that are not empty.
         QTest::newRow("=30*3 saved by xlwt") << copyOf("shelf-life-formula-xlwt.xls") << "Q2" << noResult;
         QTest::newRow("=\"한빛\"&\"미트㈜\" saved by xlwt") << copyOf("supplier-text-formulas-xlwt.xls") << "C2" << noResult;
+        // ... nor a reference to a name: =$C$2 in C3 to C31, =R2 and so on in R3 to R31.
+        QTest::newRow("=$C$2 saved by xlwt") << copyOf("supplier-references-xlwt.xls") << "C3" << noResult;
         // LibreOffice keeps a text result it did not compute again as the number 0.
         QTest::newRow("text formulas saved by LibreOffice without computing them")
             << copyOf("supplier-formulas-not-recomputed.xls") << "N2" << QString();
@@ -1060,6 +1086,40 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 15000);
     }
 
+    // The helper's refusals in the operator's words: a file beyond the helper's memory is too large (480 format
+    // codes of 64 K characters each reach it in a sheet of one cell), a text cut inside a character is damaged.
+    void xlsHelperRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("records");  // what the helper writes after its magic
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("detail");
+        const auto n = [](auto v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof v); };
+        QTest::newRow("out of memory") << "F" + n(qint32(XlsPipe::OutOfMemory)) << int(SheetFailure::TooLarge)
+                                       << QStringLiteral("한 파일에서 읽을 수 있는 양은 32MB입니다.");
+        QTest::newRow("shared string cut") << "F" + n(qint32(XlsPipe::StringCut)) << int(SheetFailure::Damaged)
+                                           << QStringLiteral("글자 중간에서 끊긴 텍스트 (공유 문자열)");
+        QTest::newRow("format code cut") << "F" + n(qint32(XlsPipe::FormatCut)) << int(SheetFailure::Damaged)
+                                         << QStringLiteral("글자 중간에서 끊긴 텍스트 (숫자 서식)");
+        QTest::newRow("text cell cut") << "H" + n(quint32(2)) + n(quint16(3)) << int(SheetFailure::Damaged)
+                                       << QStringLiteral("글자 중간에서 끊긴 텍스트 (C2 셀)");
+    }
+    void xlsHelperRefusals()
+    {
+        QFETCH(QByteArray, records);
+        QFETCH(int, kind);
+        QFETCH(QString, detail);
+        const QString written = dir.filePath(QStringLiteral("helper-output"));
+        QVERIFY(bytes(QByteArray("KXL3") + records)(written));
+        SheetReader::setXlsHelper(script(QStringLiteral("helper.sh"), "exec cat '" + written.toUtf8() + "'"));
+        SheetFailure why;
+        const bool read = bool(SheetReader::open(data("supplier.xls"), &why));
+        SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+        QVERIFY(!read);
+        QCOMPARE(int(why.kind), kind);
+        QCOMPARE(why.message, messageOf(SheetFailure::Kind(kind)));
+        QCOMPARE(why.detail, detail);
+    }
+
     // An .xls made to make an .xls library read outside its buffers: read or refused by the helper, never the
     // station's fault.
     void xlsThatUpsetsFreexl()
@@ -1129,14 +1189,91 @@ private Q_SLOTS:
         QCOMPARE(cellTexts(sharedStringsWorkbook({QByteArray::fromHex("0000000000000000")}, 0, cells), 1), text);
     }
 
-    // The texts the .xls reader gives for rows 1 to count of column A, joined by "|"; "!" when it refused the file.
+    // A CONTINUE record that starts inside a character of two bytes (no writer cuts one so) refuses the file as
+    // damaged, the cell named where there is one, rather than reading its option byte as half the character ("Ał"
+    // for "AB").
+    void xlsTextCutInsideACharacter_data()
+    {
+        QTest::addColumn<QByteArray>("workbook");
+        QTest::addColumn<QString>("texts");  // as cellTexts gives them for A1
+        // "AB" two bytes a character, cut after the first byte of B; the next record: an option byte, the second.
+        const QByteArray cut = QByteArray::fromHex("0200014100" "42"), rest = QByteArray::fromHex("0100");
+        QTest::newRow("shared string") << sharedStringsWorkbook({QByteArray::fromHex("0100000001000000") + cut, rest}, 1)
+                                       << "!";
+        QTest::newRow("text cell") << sharedStringsWorkbook({QByteArray(8, '\0')}, 0,
+                                                            biffRecord(0x0204, QByteArray(6, '\0') + cut)
+                                                                + biffRecord(0x003C, rest))
+                                   << "!H A1";
+        QTest::newRow("number format code")
+            << sharedStringsWorkbook({QByteArray::fromHex("010000000100000001000061")}, 1, {},
+                                     biffRecord(0x041E, QByteArray::fromHex("a400") + cut) + biffRecord(0x003C, rest))
+            << "!";
+    }
+    void xlsTextCutInsideACharacter()
+    {
+        QFETCH(QByteArray, workbook);
+        QFETCH(QString, texts);
+        QCOMPARE(cellTexts(workbook, 1), texts);
+    }
+
+    // xlwt saves every formula with an empty text for a result. One that only refers to cells (a reference, a
+    // range, & of them, a chain of such formulas) cannot be that text where a cell it refers to holds a value,
+    // before or after it in the sheet: refused naming it. One that can make "" is read as "".
+    void xlwtReferenceFormulas_data()
+    {
+        QTest::addColumn<QStringList>("strings");  // the shared strings, in A1, A2, ...
+        QTest::addColumn<QByteArray>("cells");     // the cells after them
+        QTest::addColumn<QString>("texts");        // A1 to A3 as cellTexts gives them
+        const QByteArray a1 = "4400000000", a2 = "4401000000", a3 = "4402000000", b1 = "4400000100";
+        QTest::newRow("=A1, a name") << QStringList{"x"} << xlwtFormula(2, 1, a1) << "!M A2";
+        QTest::newRow("=A1, an empty text") << QStringList{""} << xlwtFormula(2, 1, a1) << "||";
+        QTest::newRow("=A1, no cell") << QStringList{} << xlwtFormula(2, 1, a1) << "||";
+        QTest::newRow("=A3, a number below") << QStringList{} << xlwtFormula(2, 1, a3) + rkCell(3, 1, 7) << "!M A2";
+        QTest::newRow("=A1&B1, B1 a number") << QStringList{} << rkCell(1, 2, 7) + xlwtFormula(2, 1, a1 + b1 + "08")
+                                             << "!M A2";
+        QTest::newRow("=(A1)&(B1), both empty") << QStringList{} << xlwtFormula(2, 1, a1 + "15" + b1 + "1508") << "||";
+        QTest::newRow("=B1:B3, B2 a number") << QStringList{} << rkCell(2, 2, 7) + xlwtFormula(2, 1, "250000020001000100")
+                                             << "!M A2";
+        QTest::newRow("=A1:IV65536, more cells than are followed")
+            << QStringList{} << xlwtFormula(2, 1, "250000ffff0000ff00") << "!M A2";
+        QTest::newRow("a chain down to a name") << QStringList{} << xlwtFormula(2, 1, a3) + xlwtFormula(3, 1, "4403000000")
+                                                                         + rkCell(4, 1, 7)
+                                                << "!M A2";
+        QTest::newRow("a chain down to an empty text")
+            << QStringList{""} << xlwtFormula(2, 1, a1) + xlwtFormula(3, 1, a2) << "||";
+        QTest::newRow("a circle") << QStringList{} << xlwtFormula(2, 1, a3) + xlwtFormula(3, 1, a2) << "||";
+        // =IF(A1="x";"";A1) can make "": read as saved.
+        QTest::newRow("IF with a \"\" branch") << QStringList{"x"}
+            << xlwtFormula(2, 1, "4400000000" "17010078" "0b" "19020700" "170000" "19080c00" "4400000000" "19080300" "42030100")
+            << "x||";
+        QTest::newRow("another sheet's cell") << QStringList{"x"} << xlwtFormula(2, 1, "3a000000000000") << "x||";
+    }
+    void xlwtReferenceFormulas()
+    {
+        QFETCH(QStringList, strings);
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, texts);
+        QByteArray sst(8, '\0');
+        qToLittleEndian<quint32>(quint32(strings.size()), sst.data());
+        qToLittleEndian<quint32>(quint32(strings.size()), sst.data() + 4);
+        for (const QString &s : strings) {
+            const QByteArray latin = s.toLatin1();
+            QByteArray head(3, '\0');
+            qToLittleEndian<quint16>(quint16(latin.size()), head.data());
+            sst += head + latin;
+        }
+        QCOMPARE(cellTexts(sharedStringsWorkbook({sst}, int(strings.size()), cells), 3), texts);
+    }
+
+    // The texts the .xls reader gives for rows 1 to count of column A, joined by "|"; "!" when it refused the file,
+    // "!" and the kind of the record and the cell when it refused a cell.
     static QString cellTexts(const QByteArray &workbook, int count)
     {
         StreamBytes in(workbook);
         BiffSheet::Output out;
         BiffSheet::read(in, out);
         QStringList cells(count);
-        bool refused = false;
+        QString refused;
         const QByteArray b = QByteArray::fromStdString(out.bytes);
         for (qsizetype at = 0; at < b.size();) {
             const char kind = b[at++];
@@ -1150,12 +1287,24 @@ private Q_SLOTS:
                 at += 1;
             } else if (kind == XlsPipe::Info) {
                 at += 12;
+            } else if (kind == XlsPipe::End) {
+                break;
+            } else if (kind == XlsPipe::FormulaEmpty) {
+                at += 6;
+            } else if (kind == XlsPipe::Number || kind == XlsPipe::FormulaNumber) {
+                at += 16;
+            } else if (kind == XlsPipe::FormatCode) {
+                at += 6 + qFromUnaligned<quint32>(b.constData() + at + 2);
             } else {
-                refused = kind == XlsPipe::Failed;
+                // A failure, or a refused cell named after its record's kind ("!M A2").
+                refused = kind == XlsPipe::Failed ? QStringLiteral("!")
+                                                  : QStringLiteral("!%1 %2").arg(QChar(kind), SheetReader::cellName(
+                                                        qFromUnaligned<quint32>(b.constData() + at),
+                                                        qFromUnaligned<quint16>(b.constData() + at + 4)));
                 break;
             }
         }
-        return refused ? QStringLiteral("!") : cells.join(QLatin1Char('|'));
+        return refused.isEmpty() ? cells.join(QLatin1Char('|')) : refused;
     }
 
     // An .xls cell the reader cannot take as the sheet shows it refuses the file naming the cell, as the same fault

@@ -4,6 +4,7 @@
 #   supplier-formulas-xlwt.xls        the slaughter date (O2) is =DATE(2009,6,22)
 #   shelf-life-formula-xlwt.xls       the shelf life (Q2) is =30*3
 #   supplier-text-formulas-xlwt.xls   the supplier (C2) and the processing plant (N2) join texts
+#   supplier-references-xlwt.xls      the supplier and the origin of lines 3 to 31 refer to line 2 (below)
 # Needs python3-xlwt (Debian); run only when the fixtures must change.
 import xlwt
 
@@ -32,3 +33,29 @@ write("supplier-formulas-xlwt.xls", {14: ("DATE(2009,6,22)", xlwt.easyxf(num_for
 write("shelf-life-formula-xlwt.xls", {16: ("30*3", xlwt.Style.default_style)})
 write("supplier-text-formulas-xlwt.xls",
       {2: ('"한빛"&"미트㈜"', xlwt.Style.default_style), 13: ('"한빛미트㈜ "&"제2공장"', xlwt.Style.default_style)})
+
+
+# supplier-references-xlwt.xls: 30 lines; from line 3 the supplier (C) is =$C$2 and the origin (R) =R of the line
+# above, both referring to names written in line 2.
+def write_references(name):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("매입")
+    for c, t in enumerate(titles):
+        sheet.write(0, c, t)
+    for r in range(1, 31):
+        line = list(row)
+        line[0] = "%013d" % (12345678901 + r - 1)
+        line[10] = "%012d" % (2012345678 + r - 1)
+        line[2] = "㈜한빛축산 (주)"
+        line[17] = "국내산(한우)"
+        for c, v in enumerate(line):
+            if r > 1 and c == 2:
+                sheet.write(r, c, xlwt.Formula("$C$2"))
+            elif r > 1 and c == 17:
+                sheet.write(r, c, xlwt.Formula("R%d" % r))
+            elif v != "":
+                sheet.write(r, c, v)
+    book.save(name)
+
+
+write_references("supplier-references-xlwt.xls")
