@@ -171,12 +171,20 @@ private Q_SLOTS:
             tapLowerEdge(d, listMode);
             seen.listRow = list->isVisible() ? lowestRow(list) : 0;
             tapLowerEdge(d, detailMode);
+            // The rows may have been sorted again meanwhile (a folder is known as one once its details come in): the
+            // file's row is looked up where it is now.
+            fileRow = -1;
+            for (int r = 0; r < m->rowCount(root); ++r)
+                if (m->index(r, 0, root).data().toString() == QFileInfo(file).fileName())
+                    fileRow = r;
             if (fileRow < 0) {
                 d->reject();
                 return;
             }
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(m->index(fileRow, 0, root)).center());
             QTest::mouseClick(open, Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
         });
         QString chosen;
         QVERIFY(OpenFileDialog(nullptr, kTitle, kFilter, sheets.path(), chosen));
