@@ -89,6 +89,18 @@ QByteArray cellOfAttributes(int row, int count)
     return c + "><v>1</v></c>";
 }
 
+// A workbook with the given styles part and a sheet holding one number in the last of its `styles` cell styles.
+bool writeStyledNumber(const QString &path, const QByteArray &stylesXml, int styles)
+{
+    return GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
+                                          << GeneratedXlsx::text("xl/styles.xml", stylesXml)
+                                          << GeneratedXlsx::sheet([styles](QByteArray &out, qint64) {
+                                                 out = "<row r=\"1\"><c r=\"A1\" s=\"" + QByteArray::number(styles - 1)
+                                                       + "\"><v>21.35</v></c></row>";
+                                                 return false;
+                                             }));
+}
+
 // A workbook whose `styles` cell styles all use one number format of `codeLength` characters, and whose sheet
 // holds one number in the last of them: the format code is read once, however many styles refer to it.
 bool writeSharedLongFormat(const QString &path, int codeLength, int styles)
@@ -99,13 +111,7 @@ bool writeSharedLongFormat(const QString &path, int codeLength, int styles)
                            + QByteArray(code).replace("\"", "&quot;") + "\"/></numFmts><cellXfs count=\""
                            + QByteArray::number(styles) + "\">" + QByteArray("<xf numFmtId=\"164\"/>").repeated(styles)
                            + "</cellXfs></styleSheet>";
-    return GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
-                                          << GeneratedXlsx::text("xl/styles.xml", xml)
-                                          << GeneratedXlsx::sheet([styles](QByteArray &out, qint64) {
-                                                 out = "<row r=\"1\"><c r=\"A1\" s=\"" + QByteArray::number(styles - 1)
-                                                       + "\"><v>21.35</v></c></row>";
-                                                 return false;
-                                             }));
+    return writeStyledNumber(path, xml, styles);
 }
 
 // A workbook of `styles` cell styles, each naming a number format of its own that the workbook does not give, and
@@ -118,13 +124,7 @@ bool writeOwnFormatIds(const QString &path, int styles)
         xfs += "<xf numFmtId=\"" + QByteArray::number(1000 + i) + "\"/>";
     const QByteArray xml = "<styleSheet><cellXfs count=\"" + QByteArray::number(styles) + "\">" + xfs
                            + "</cellXfs></styleSheet>";
-    return GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
-                                          << GeneratedXlsx::text("xl/styles.xml", xml)
-                                          << GeneratedXlsx::sheet([styles](QByteArray &out, qint64) {
-                                                 out = "<row r=\"1\"><c r=\"A1\" s=\"" + QByteArray::number(styles - 1)
-                                                       + "\"><v>21.35</v></c></row>";
-                                                 return false;
-                                             }));
+    return writeStyledNumber(path, xml, styles);
 }
 
 // The committed .xls fixture with its DIMENSIONS record declaring 65,536 x 256 cells (5.6 KB).
