@@ -817,7 +817,7 @@ private:
                 }
                 const quint32 row = take<quint32>(at);
                 const quint16 col = take<quint16>(at);
-                const QString cell = cellName(int(std::min<quint32>(row, MaxRows)), col);
+                const QString cell = cellOf(row, col);
                 fail = kind == XlsPipe::FormulaUnread
                            ? refusal(SheetFailure::Formula,
                                      QStringLiteral("%1 셀의 수식: 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.").arg(cell))
@@ -834,7 +834,7 @@ private:
                 const quint16 page = take<quint16>(at);
                 // As a text of bytes that are no UTF-8 in an .xlsx is refused: damaged, where; the spreadsheet
                 // program reads it and saves it anew.
-                fail = damagedAt(QStringLiteral("%1 셀").arg(cellName(int(std::min<quint32>(row, MaxRows)), col)), 0,
+                fail = damagedAt(QStringLiteral("%1 셀").arg(cellOf(row, col)), 0,
                                  QStringLiteral("문자 코드 %1로 읽을 수 없는 글자").arg(page));
                 fail.detail += QStringLiteral(". 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.");
                 return -1;
@@ -845,7 +845,7 @@ private:
                 }
                 const quint32 row = take<quint32>(at);
                 const quint16 col = take<quint16>(at);
-                fail = damagedAt(QStringLiteral("%1 셀").arg(cellName(int(std::min<quint32>(row, MaxRows)), col)), 0,
+                fail = damagedAt(QStringLiteral("%1 셀").arg(cellOf(row, col)), 0,
                                  textCut());
                 return -1;
             } else if (kind == XlsPipe::CellBeyond) {
@@ -885,6 +885,9 @@ private:
         buf.remove(0, at - buf.constData());
         return result;
     }
+
+    // The name of a cell the helper refuses the file for (a row past the last is named as the last).
+    static QString cellOf(quint32 row, quint16 col) { return cellName(int(std::min<quint32>(row, MaxRows)), col); }
 
     // A text whose record ends inside a character of two bytes, the next starting with the rest of it.
     static QString textCut() { return QStringLiteral("글자 중간에서 끊긴 텍스트"); }
