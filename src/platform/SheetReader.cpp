@@ -900,7 +900,10 @@ private:
         case XlsPipe::CannotOpen:
             return refusal(SheetFailure::CannotOpen);
         case XlsPipe::OutOfMemory:  // beyond the helper's bound: very many cells, or very long texts
-            return tooLarge(m_limits);
+            // The memory bound, not the file's: a file under [Excel] 최대크기 can need more than it.
+            return refusal(SheetFailure::TooLarge,
+                           QStringLiteral("파일의 내용을 읽는 데 쓸 수 있는 메모리 %1MB를 넘습니다.")
+                               .arg(QString::number(double(m_limits.xlsMemoryBytes) / 1048576.0, 'g', 4)));
         case XlsPipe::NotAWorkbook:
             return refusal(SheetFailure::NotASpreadsheet);
         case XlsPipe::CodePageUnknown:

@@ -1095,7 +1095,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("detail");
         const auto n = [](auto v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof v); };
         QTest::newRow("out of memory") << "F" + n(qint32(XlsPipe::OutOfMemory)) << int(SheetFailure::TooLarge)
-                                       << QStringLiteral("한 파일에서 읽을 수 있는 양은 32MB입니다.");
+                                       << QStringLiteral("파일의 내용을 읽는 데 쓸 수 있는 메모리 96MB를 넘습니다.");
         QTest::newRow("shared string cut") << "F" + n(qint32(XlsPipe::StringCut)) << int(SheetFailure::Damaged)
                                            << QStringLiteral("글자 중간에서 끊긴 텍스트 (공유 문자열)");
         QTest::newRow("format code cut") << "F" + n(qint32(XlsPipe::FormatCut)) << int(SheetFailure::Damaged)
