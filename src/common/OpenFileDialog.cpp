@@ -1,6 +1,7 @@
 #include "common/OpenFileDialog.h"
 #include "common/TouchWidgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -113,6 +114,9 @@ TOpenFileDialog::TOpenFileDialog(QWidget *owner, const QString &title, const QSt
     loadQtKorean();
     setObjectName(QStringLiteral("OpenDialog1"));
     setOption(QFileDialog::DontUseNativeDialog, true);
+    // A dialog to choose a file writes nothing to the disk (a supplier's stick least of all): no new folder, no
+    // rename, no delete, no drop.
+    setOption(QFileDialog::ReadOnly, true);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
     setLabelText(QFileDialog::LookIn, QStringLiteral("찾는 위치:"));
@@ -131,6 +135,17 @@ TOpenFileDialog::TOpenFileDialog(QWidget *owner, const QString &title, const QSt
     // would take the taps on their lower part.
     for (QToolButton *b : findChildren<QToolButton *>())
         b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Qt creates a new folder even in a read-only dialog: the button and the menus' writing actions are gone, and
+    // do nothing if reached anyway.
+    if (auto *newFolder = findChild<QToolButton *>(QStringLiteral("newFolderButton"))) {
+        newFolder->hide();
+        newFolder->disconnect(this);
+    }
+    for (const char *name : {"qt_new_folder_action", "qt_rename_action", "qt_delete_action"})
+        if (auto *action = findChild<QAction *>(QLatin1String(name))) {
+            action->setVisible(false);
+            action->disconnect(this);
+        }
     // The drop-down lists' rows are touch-sized too (the style sheet sizes the combo box, not the rows of its list).
     for (QComboBox *c : findChildren<QComboBox *>())
         c->setItemDelegate(new TouchRowDelegate(c));

@@ -7,11 +7,13 @@
 #include "common/OpenFileDialog.h"
 #include "common/TouchWidgets.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -209,6 +211,59 @@ private Q_SLOTS:
         // Sizes and dates in Korean although the system's language is not ("1 bytes", "14 Dec 2026" otherwise).
         for (const QString &text : seen.dates)
             QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[a-z]{2,}"))), qPrintable(text));
+    }
+
+    // Choosing a file writes nothing: no new-folder button, no rename or delete in the menus, and neither the keys
+    // nor the menus' actions (reached by hand) change the folder.
+    void writesNothing()
+    {
+        struct Seen {
+            QStringList shown, editable;
+            bool ran = false;
+        } seen;
+        QTemporaryDir stick;
+        TestSupport::writeFile(stick.filePath(QStringLiteral("매입.xls")), "x");
+        DialogScript::act([&](QDialog *d) {
+            auto *tree = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+            if (!tree || !QTest::qWaitFor([tree] { return tree->model()->rowCount(tree->rootIndex()) == 1; }, 5000)) {
+                d->reject();
+                return;
+            }
+            seen.ran = true;
+            // A question an action might open (delete: "are you sure?") is closed unanswered.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                        box->reject();
+            });
+            closer.start(50);
+            if (auto *b = d->findChild<QToolButton *>(QStringLiteral("newFolderButton")); b && b->isVisible())
+                seen.shown << b->objectName();
+            for (const char *name : {"qt_new_folder_action", "qt_rename_action", "qt_delete_action"}) {
+                QAction *a = d->findChild<QAction *>(QLatin1String(name));
+                if (a && a->isVisible())
+                    seen.shown << a->objectName();
+                if (a)
+                    a->trigger();
+            }
+            const QModelIndex row = tree->model()->index(0, 0, tree->rootIndex());
+            if (tree->model()->flags(row) & Qt::ItemIsEditable)
+                seen.editable << row.data().toString();
+            tree->setFocus();
+            tree->setCurrentIndex(row);
+            QTest::keyClick(tree, Qt::Key_Delete);
+            QTest::keyClick(tree, Qt::Key_F2);
+            QTest::qWait(50);
+            d->reject();
+        });
+        QString chosen;
+        QVERIFY(!OpenFileDialog(nullptr, kTitle, kFilter, stick.path(), chosen));
+        QVERIFY(seen.ran);
+        QCOMPARE(seen.shown, QStringList());
+        QCOMPARE(seen.editable, QStringList());
+        QCOMPARE(QDir(stick.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("매입.xls")});
     }
 };
 
