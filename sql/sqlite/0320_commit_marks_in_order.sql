@@ -1,5 +1,5 @@
 -- Marks numbered in the order they were written. A mark is dropped at open only when it is a week old by the
--- PC's clock and at least 10,000 marks came after it: a clock that jumps forward (a week, or years after a reset)
+-- PC's clock and more than 10,000 marks came after it: a clock that jumps forward (a week, or years after a reset)
 -- never drops the mark of a save the station is still settling.
 CREATE TABLE commit_marks_in_order (
   seq     INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QLockFile>
 #include <QTranslator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
 #include <iostream>
@@ -272,9 +273,8 @@ int RunAdminMode(int argc, char **argv)
     TMPDM dm(nullptr, kalvorIni.get());  // takes the start-up keys of Kalvor.ini and opens the database
     kalvorIni.reset();
     if (!Db::isOpen()) {
-        QString err;
-        Db::open(DbSettings{DbName, DbAlias, DbUser, DbPass}, &err);
-        std::cerr << "Cannot open the database: " << err.toStdString() << "\n";
+        // The reason the open above failed (opening again could succeed, or fail for another reason).
+        std::cerr << "Cannot open the database: " << Db::failureText(QSqlError()).toStdString() << "\n";
         return 1;
     }
     if (mode == QLatin1String("--first-user"))

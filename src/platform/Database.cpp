@@ -137,12 +137,39 @@ void dropOldMarks(QSqlDatabase &db)
     QSqlQuery q(db);
     // The time index finds the candidates: the time is one value for the statement (PostgreSQL cannot search an
     // index by a volatile clock read row by row), and `+seq` keeps the planner off the walk of every older mark.
+    // The marks that follow are counted, not the numbers between: PostgreSQL's sequence skips the numbers a crash or a
+    // rolled-back save used up. The newest marks come off the seq index; fewer than the bound drop nothing.
     q.prepare(QStringLiteral("DELETE FROM commit_marks WHERE at < (SELECT %1)"
-                             " AND +seq < (SELECT MAX(seq) FROM commit_marks) - :keep")
+                             " AND +seq < (SELECT seq FROM commit_marks ORDER BY seq DESC LIMIT 1 OFFSET :keep)")
                   .arg(markTime(db, MarkKeepDays * 86400)));
     Db::bind(q, QStringLiteral(":keep"), MarkKeepCount);
     q.exec();
 }
+
+// SQLite's busy wait switched off for the scope's statements, and back on after them.
+class NoBusyWait {
+public:
+    explicit NoBusyWait(QSqlDatabase &db) : m_db(db)
+    {
+        if (db.driverName() != QLatin1String("QSQLITE"))
+            return;
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next())
+            m_was = q.value(0).toInt();
+        q.finish();
+        if (m_was > 0)
+            q.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    }
+    ~NoBusyWait()
+    {
+        if (m_was > 0)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_was));
+    }
+
+private:
+    QSqlDatabase &m_db;
+    int m_was = 0;
+};
 
 // How many times each connection was opened: a statement prepared on an earlier opening is prepared again.
 QMutex g_generationsMutex;
@@ -181,10 +208,15 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     }
     if (!Db::applySchema(db, error))
         return false;
-    gatherStatistics(db, Statistics::OnOpen);
-    // A connection opened again to settle a lost save looks its mark up first; it drops old marks after that.
-    if (!Db::settlingLostSave(db.connectionName()))
-        dropOldMarks(db);
+    // The statistics and the old marks are kept up at open when nothing else is writing: behind another program's
+    // long write on the file they wait for a later open (the busy wait is off meanwhile).
+    {
+        NoBusyWait noWait(db);
+        gatherStatistics(db, Statistics::OnOpen);
+        // A connection opened again to settle a lost save looks its mark up first; it drops old marks after that.
+        if (!Db::settlingLostSave(db.connectionName()))
+            dropOldMarks(db);
+    }
     return true;
 }
 
@@ -738,6 +770,17 @@ bool Db::applySchemaFrom(QSqlDatabase db, const QString &dir, QString *error)
         return false;
     };
     QSqlQuery q(db);
+    // A start with every step applied takes no lock: it waits for no other program's write (a large import, the first
+    // prune of an old file). Only a missing step is looked for again, and applied, under the lock.
+    {
+        QSet<QString> applied;
+        if (db.tables().contains(QStringLiteral("schema_steps")) && q.exec(QStringLiteral("SELECT step FROM schema_steps")))
+            while (q.next())
+                applied.insert(q.value(0).toString());
+        q.finish();
+        if (std::all_of(files.begin(), files.end(), [&](const QString &name) { return applied.contains(name.chopped(4)); }))
+            return true;
+    }
     if (pg) {
         // Stations starting at once apply the steps one after the other.
         // Another station applying a long step is waited for, past the lock time-out of saves.

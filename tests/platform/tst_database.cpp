@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <latch>
+#include <semaphore>
 #include <thread>
 
 class TestDatabase : public QObject {
@@ -649,26 +650,38 @@ private Q_SLOTS:
     }
 
     // A commit mark is only asked about right after its commit: a station opening the database drops those of a week
-    // ago once 10,000 marks came after them; another connection's fresh one stays. The week is the database server's,
+    // ago once more than 10,000 marks came after them (marks counted, whatever numbers were skipped between); another
+    // connection's fresh one stays. The week is the database server's,
     // whatever the station's clock says. Fewer marks after it, a week-old mark stays: the server's clock may have
     // jumped while a station waits to settle it.
     void oldCommitMarksAreDroppedAtOpen_data()
     {
-        QTest::addColumn<int>("days");   // the opening station's clock, days off
-        QTest::addColumn<int>("after");  // marks written after the old one
+        QTest::addColumn<int>("days");     // the opening station's clock, days off
+        QTest::addColumn<int>("skipped");  // numbers used up (a crash, rolled-back saves) before the marks after it
+        QTest::addColumn<int>("after");    // marks written after the old one
         QTest::addColumn<QStringList>("left");
-        QTest::newRow("station clock right") << 0 << 10001 << QStringList{"new"};
-        QTest::newRow("station clock 8 days ahead") << 8 << 10001 << QStringList{"new"};
-        QTest::newRow("station clock 8 days behind") << -8 << 10001 << QStringList{"new"};
-        QTest::newRow("week old, 100 marks after it") << 0 << 100 << QStringList{"new", "old"};
+        QTest::newRow("station clock right") << 0 << 0 << 10001 << QStringList{"new"};
+        QTest::newRow("station clock 8 days ahead") << 8 << 0 << 10001 << QStringList{"new"};
+        QTest::newRow("station clock 8 days behind") << -8 << 0 << 10001 << QStringList{"new"};
+        QTest::newRow("week old, 100 marks after it") << 0 << 0 << 100 << QStringList{"new", "old"};
+        QTest::newRow("9,990 marks after it, numbers skipped") << 0 << 20000 << 9990 << QStringList{"new", "old"};
+        QTest::newRow("10,001 marks after it, numbers skipped") << 0 << 20000 << 10001 << QStringList{"new"};
     }
     void oldCommitMarksAreDroppedAtOpen()
     {
         QFETCH(int, days);
+        QFETCH(int, skipped);
         QFETCH(int, after);
         QFETCH(QStringList, left);
         QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) VALUES ('old', 'x', :old)",
                                   {{"old", serverMarkTime(8 * 86400)}}));
+        // Numbers handed out and never kept: neither engine hands them out again.
+        if (skipped > 0) {
+            QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) WITH RECURSIVE n(i) AS (SELECT 1 "
+                                      "UNION ALL SELECT i + 1 FROM n WHERE i < :n) SELECT 'gone', 'g' || i, '' FROM n",
+                                      {{"n", skipped}}));
+            QVERIFY(TestSupport::exec("DELETE FROM commit_marks WHERE holder = 'gone'"));
+        }
         QVERIFY(TestSupport::exec("INSERT INTO commit_marks (holder, token, at) WITH RECURSIVE n(i) AS (SELECT 1 "
                                   "UNION ALL SELECT i + 1 FROM n WHERE i < :after) SELECT 'new', 'y' || i, :now FROM n",
                                   {{"after", after}, {"now", serverMarkTime(60)}}));
@@ -1170,6 +1183,47 @@ private Q_SLOTS:
         c.close();
         c = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+
+    // A program that has every step it knows starts while another holds the database (a long import on the SQLite
+    // file; a newer program applying a step under the schema lock): it waits for neither. The holder lets go after
+    // 8 s, less than one busy wait, so that a start that waited at all is seen to have waited.
+    void aStartWithNothingToApplyWaitsForNoWrite()
+    {
+        const QSqlDatabase own = db->db();
+        const bool pg = Db::isPostgres();
+        std::atomic<bool> holding{false}, released{false};
+        std::binary_semaphore done(0);
+        std::thread holder([&] {
+            {
+                QSqlDatabase c = QSqlDatabase::addDatabase(own.driverName(), QStringLiteral("holder"));
+                c.setDatabaseName(own.databaseName());
+                c.setHostName(own.hostName());
+                c.setPort(own.port());
+                c.setUserName(own.userName());
+                c.setPassword(own.password());
+                if (c.open() && QSqlQuery(c).exec(pg ? QStringLiteral("SELECT pg_advisory_lock(7304190)")
+                                                     : QStringLiteral("BEGIN IMMEDIATE"))) {
+                    holding = true;
+                    done.try_acquire_for(std::chrono::seconds(8));
+                    released = true;
+                    QSqlQuery(c).exec(pg ? QStringLiteral("SELECT pg_advisory_unlock(7304190)") : QStringLiteral("ROLLBACK"));
+                }
+                released = true;
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        });
+        (void)QTest::qWaitFor([&] { return holding || released; }, 10000);
+        const bool held = holding;
+        Db::connection().close();
+        const int steps = TestSupport::scalar("SELECT COUNT(*) FROM schema_steps").toInt();
+        const bool waited = released;
+        done.release();
+        holder.join();
+        QVERIFY(held);
+        QVERIFY(steps > 0);
+        QVERIFY2(!waited, "the start waited for the other program");
     }
 
     // A new database file holds the plant's data: readable by the station's user only, its journal too.
