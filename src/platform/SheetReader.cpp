@@ -566,8 +566,7 @@ private:
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
                 } else if (const auto [kind, word, absolute] = shown(); word) {
-                    if (!word->isEmpty())
-                        addText(row, col, *word);  // as the sheet shows it, not the number under it
+                    addWord(row, col, *word);  // as the sheet shows it, not the number under it
                 } else {
                     addValue(row, col, kind, (absolute ? value.trimmed().mid(1) : value).toUtf8());  // without its "-"
                 }
@@ -802,10 +801,9 @@ private:
                 const Kind shown = rule.kindFor(value);
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, rule.absoluteFor(value) ? -value : value);
-                if (const auto word = rule.wordFor(value)) {
-                    if (!word->isEmpty())
-                        addText(int(row), col, *word);  // as the sheet shows it, not the number under it
-                } else
+                if (const auto word = rule.wordFor(value))
+                    addWord(int(row), col, *word);  // as the sheet shows it, not the number under it
+                else
                     addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
                 if (value == 0 && kind == XlsPipe::FormulaNumber && shown != Kind::Boolean)
                     markCell(int(row), col, Mark::ZeroFormula);
@@ -985,6 +983,20 @@ void SheetReader::addSharedString(const QString &text)
     m_shared.push_back(store(utf8.constData(), utf8.size()));
 }
 
+void SheetReader::addWord(int row, int col, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // Known by its characters, not compared: the rule gives every cell the same shared text.
+    auto at = m_wordAt.constFind(text.constData());
+    if (at == m_wordAt.constEnd()) {
+        m_words.push_back(text);
+        at = m_wordAt.insert(text.constData(), quint32(m_words.size() - 1));
+    }
+    m_cells.push_back({row, quint16(col), Kind::Word, *at});
+    extendRange(row, col);
+}
+
 void SheetReader::finish()
 {
     // Sheets list their cells in order; only others are sorted (stably: a later cell at the same place wins).
@@ -1070,6 +1082,8 @@ QString SheetReader::cell(int row, int col) const
         return QString::fromUtf8(stored(it->ref));
     case Kind::Shared:
         return it->ref < m_shared.size() ? QString::fromUtf8(stored(m_shared[it->ref])) : QString();
+    case Kind::Word:
+        return m_words[it->ref];
     case Kind::Number:
     case Kind::Date:
     case Kind::Time:
