@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -618,14 +619,15 @@ public:
         QByteArray buf;
         qint64 taken = 0;
         bool done = false;
+        qint64 ownNs = 0;  // the station's own part: keeping the cells the helper wrote
+        QElapsedTimer own;
         while (!done) {
             if (p.bytesAvailable() == 0) {
                 wait(p, deadline, false);
                 if (p.bytesAvailable() == 0) {
                     if (deadline.hasExpired()) {
                         stop(p);
-                        fail = refusal(SheetFailure::Damaged,
-                                       QStringLiteral("%1초 안에 다 읽지 못했습니다.").arg(limits.xlsTimeoutMs / 1000));
+                        fail = timeUp(ownNs / 1000000);
                         return false;
                     }
                     if (p.state() == QProcess::NotRunning)
@@ -641,7 +643,9 @@ public:
                 return false;
             }
             buf += chunk;
+            own.start();
             const int r = consume(buf, fail);
+            ownNs += own.nsecsElapsed();
             if (r < 0) {
                 stop(p);
                 return false;
@@ -665,6 +669,16 @@ private:
     bool m_started = false;
     SheetLimits m_limits;
     QHash<quint16, FormatRule> m_formatRules;  // by format id, for the codes the workbook gives
+
+    // The time bound passed: the helper took the time, or the station keeping what it wrote (ownMs of it), which
+    // is named.
+    SheetFailure timeUp(qint64 ownMs) const
+    {
+        QString detail = QStringLiteral("%1초 안에 다 읽지 못했습니다.").arg(m_limits.xlsTimeoutMs / 1000);
+        if (ownMs * 2 > m_limits.xlsTimeoutMs)
+            detail += QStringLiteral(" (읽은 셀을 저장하는 데 %1초)").arg(QString::number(ownMs / 1000.0, 'f', 1));
+        return refusal(SheetFailure::Damaged, detail);
+    }
 
     // Waits until the helper has written something (forEnd: until it has ended) or the deadline has passed. The
     // event loop runs meanwhile, without the operator's input, so that the screen keeps painting; without an

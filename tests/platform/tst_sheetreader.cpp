@@ -1121,8 +1121,10 @@ private Q_SLOTS:
         const bool read = bool(SheetReader::open(data("supplier.xls"), &why, limits));
         ticking.stop();
         SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
-        if (QByteArray(QTest::currentDataTag()) == "hangs")
+        if (QByteArray(QTest::currentDataTag()) == "hangs") {
             QVERIFY(ticks > 0);
+            QCOMPARE(why.detail, QStringLiteral("1초 안에 다 읽지 못했습니다."));  // the helper took the time
+        }
         QVERIFY(!read);
         QCOMPARE(int(why.kind), kind);
         QCOMPARE(why.message, messageOf(SheetFailure::Kind(kind)));
