@@ -25,8 +25,12 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -125,6 +129,96 @@ bool writeOwnFormatIds(const QString &path, int styles)
     const QByteArray xml = "<styleSheet><cellXfs count=\"" + QByteArray::number(styles) + "\">" + xfs
                            + "</cellXfs></styleSheet>";
     return writeStyledNumber(path, xml, styles);
+}
+
+// A workbook whose one cell style shows every number as one text of `codeLength` characters ("x...x"), and whose
+// sheet holds `cells` numbers in that style: the text is kept once, however many cells show it.
+bool writeTextSection(const QString &path, int codeLength, int cells)
+{
+    const QByteArray xml = "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"&quot;"
+                           + QByteArray(codeLength - 2, 'x')
+                           + "&quot;\"/></numFmts><cellXfs count=\"1\"><xf numFmtId=\"164\"/></cellXfs></styleSheet>";
+    return GeneratedXlsx::write(path, GeneratedXlsx::workbookParts()
+                                          << GeneratedXlsx::text("xl/styles.xml", xml)
+                                          << GeneratedXlsx::sheet([cells](QByteArray &out, qint64) {
+                                                 for (int r = 1; r <= cells; ++r)
+                                                     out += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"A"
+                                                            + QByteArray::number(r) + "\" s=\"0\"><v>" + QByteArray::number(r)
+                                                            + "</v></c></row>";
+                                                 return false;
+                                             }));
+}
+
+// One BIFF record: its id, length and body.
+QByteArray biffRecord(quint16 id, const QByteArray &body)
+{
+    QByteArray r(4, '\0');
+    qToLittleEndian<quint16>(id, r.data());
+    qToLittleEndian<quint16>(quint16(body.size()), r.data() + 2);
+    return r + body;
+}
+
+template <typename T>
+QByteArray littleEndian(T v)
+{
+    QByteArray b(sizeof v, '\0');
+    qToLittleEndian<T>(v, b.data());
+    return b;
+}
+
+// An .xls (BIFF8 in a compound file, written with libgsf) whose one cell format shows every number as one text of
+// `codeLength` characters ("가...가", a FORMAT record run on into CONTINUE records), and whose first sheet holds
+// `cells` numbers in that format.
+bool writeXlsTextSection(const QString &path, int codeLength, int cells)
+{
+    const QByteArray bof = littleEndian<quint16>(0x0600) + littleEndian<quint16>(0x0005) + QByteArray(12, '\0');
+    QByteArray globals = biffRecord(0x0809, bof);
+    // FORMAT 164: its characters two bytes each, at most 8,224 bytes a record, each CONTINUE starting with the
+    // option byte of its characters.
+    QByteArray chars = littleEndian<quint16>(u'"');
+    chars += littleEndian<quint16>(u'가').repeated(codeLength - 2);
+    chars += littleEndian<quint16>(u'"');
+    QByteArray body = littleEndian<quint16>(164) + littleEndian<quint16>(quint16(codeLength)) + QByteArray(1, '\1');
+    constexpr qsizetype MaxBody = 8224;
+    for (qsizetype at = 0; at < chars.size();) {
+        const qsizetype n = std::min(chars.size() - at, (MaxBody - body.size()) / 2 * 2);
+        body += chars.mid(at, n);
+        globals += biffRecord(at == 0 ? 0x041E : 0x003C, body);
+        at += n;
+        body = QByteArray(1, '\1');
+    }
+    QByteArray xf(20, '\0');
+    qToLittleEndian<quint16>(164, xf.data() + 2);
+    globals += biffRecord(0x00E0, xf);
+    const QByteArray name = "Sheet1";
+    const qsizetype boundSheet = globals.size();
+    globals += biffRecord(0x0085, QByteArray(6, '\0') + char(name.size()) + '\0' + name);
+    globals += biffRecord(0x000A, {});
+    qToLittleEndian<quint32>(quint32(globals.size()), globals.data() + boundSheet + 4);
+    QByteArray sheet = biffRecord(0x0809, littleEndian<quint16>(0x0600) + littleEndian<quint16>(0x0010)
+                                              + QByteArray(12, '\0'));
+    sheet += biffRecord(0x0200, littleEndian<quint32>(0) + littleEndian<quint32>(quint32(cells))
+                                    + littleEndian<quint16>(0) + littleEndian<quint16>(1) + QByteArray(2, '\0'));
+    for (int r = 0; r < cells; ++r)
+        sheet += biffRecord(0x0203, littleEndian<quint16>(quint16(r)) + QByteArray(4, '\0')
+                                        + littleEndian<double>(r + 1));
+    sheet += biffRecord(0x000A, {});
+    const QByteArray stream = globals + sheet;
+
+    gsf_init();
+    GError *err = nullptr;
+    GsfOutput *file = gsf_output_stdio_new(QFile::encodeName(path).constData(), &err);
+    g_clear_error(&err);
+    if (!file)
+        return false;
+    GsfOutfile *ole = gsf_outfile_msole_new(file);
+    GsfOutput *workbook = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    const bool written = gsf_output_write(workbook, size_t(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
+    const bool closed = gsf_output_close(workbook) && gsf_output_close(GSF_OUTPUT(ole));  // and the file
+    g_object_unref(workbook);
+    g_object_unref(ole);
+    g_object_unref(file);
+    return written && closed;
 }
 
 // The committed .xls fixture with its DIMENSIONS record declaring 65,536 x 256 cells (5.6 KB).
@@ -393,6 +487,12 @@ const QList<Case> &cases()
         // When each id kept a rule of its own: 41 s and 395 MiB in the station (200,000 styles, 525 KB: 5.7 s).
         {"styles-1300000-own-ids", "1,300,000 cell styles, each naming its own undefined number format (3.4 MB)",
          [](const QString &p) { return writeOwnFormatIds(p, 1300000); }, "styles-own-ids.xlsx"},
+        // When each cell kept the text its format shows again: 0.7 s and 540 MiB (.xlsx), 1.8 s and 1,050 MiB (.xls;
+        // on a station PC 47 s, and 55 s then refused for time); kept once, 0.05 s and 31 MiB, 0.03 s and 26 MiB.
+        {"text-section-1MB-400", "400 numbers in a format of 1,000,000 characters showing one text (.xlsx)",
+         [](const QString &p) { return writeTextSection(p, 1000000, 400); }, "text-section.xlsx"},
+        {"xls-text-section-64K-4000", "4,000 numbers in a format of 65,535 characters showing one text (.xls)",
+         [](const QString &p) { return writeXlsTextSection(p, 65535, 4000); }, "text-section.xls"},
         {"xls-declared-65536x256", "an .xls of 5.6 KB declaring 65,536 x 256 cells (read by the helper)",
          writeXlsDeclaringAll, "declared.xls"},
         {"row-2000000000", "a row numbered 2,000,000,000 and a cell without a reference",

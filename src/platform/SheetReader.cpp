@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -566,8 +567,7 @@ private:
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
                 } else if (const auto [kind, word, absolute] = shown(); word) {
-                    if (!word->isEmpty())
-                        addText(row, col, *word);  // as the sheet shows it, not the number under it
+                    addWord(row, col, *word);  // as the sheet shows it, not the number under it
                 } else {
                     addValue(row, col, kind, (absolute ? value.trimmed().mid(1) : value).toUtf8());  // without its "-"
                 }
@@ -619,14 +619,15 @@ public:
         QByteArray buf;
         qint64 taken = 0;
         bool done = false;
+        qint64 ownNs = 0;  // the station's own part: keeping the cells the helper wrote
+        QElapsedTimer own;
         while (!done) {
             if (p.bytesAvailable() == 0) {
                 wait(p, deadline, false);
                 if (p.bytesAvailable() == 0) {
                     if (deadline.hasExpired()) {
                         stop(p);
-                        fail = refusal(SheetFailure::Damaged,
-                                       QStringLiteral("%1초 안에 다 읽지 못했습니다.").arg(limits.xlsTimeoutMs / 1000));
+                        fail = timeUp(ownNs / 1000000);
                         return false;
                     }
                     if (p.state() == QProcess::NotRunning)
@@ -642,7 +643,9 @@ public:
                 return false;
             }
             buf += chunk;
+            own.start();
             const int r = consume(buf, fail);
+            ownNs += own.nsecsElapsed();
             if (r < 0) {
                 stop(p);
                 return false;
@@ -666,6 +669,16 @@ private:
     bool m_started = false;
     SheetLimits m_limits;
     QHash<quint16, FormatRule> m_formatRules;  // by format id, for the codes the workbook gives
+
+    // The time bound passed: the helper took the time, or the station keeping what it wrote (ownMs of it), which
+    // is named.
+    SheetFailure timeUp(qint64 ownMs) const
+    {
+        QString detail = QStringLiteral("%1초 안에 다 읽지 못했습니다.").arg(m_limits.xlsTimeoutMs / 1000);
+        if (ownMs * 2 > m_limits.xlsTimeoutMs)
+            detail += QStringLiteral(" (읽은 셀을 저장하는 데 %1초)").arg(QString::number(ownMs / 1000.0, 'f', 1));
+        return refusal(SheetFailure::Damaged, detail);
+    }
 
     // Waits until the helper has written something (forEnd: until it has ended) or the deadline has passed. The
     // event loop runs meanwhile, without the operator's input, so that the screen keeps painting; without an
@@ -802,10 +815,9 @@ private:
                 const Kind shown = rule.kindFor(value);
                 char text[32];
                 const auto written = std::to_chars(text, text + sizeof text, rule.absoluteFor(value) ? -value : value);
-                if (const auto word = rule.wordFor(value)) {
-                    if (!word->isEmpty())
-                        addText(int(row), col, *word);  // as the sheet shows it, not the number under it
-                } else
+                if (const auto word = rule.wordFor(value))
+                    addWord(int(row), col, *word);  // as the sheet shows it, not the number under it
+                else
                     addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
                 if (value == 0 && kind == XlsPipe::FormulaNumber && shown != Kind::Boolean)
                     markCell(int(row), col, Mark::ZeroFormula);
@@ -985,6 +997,20 @@ void SheetReader::addSharedString(const QString &text)
     m_shared.push_back(store(utf8.constData(), utf8.size()));
 }
 
+void SheetReader::addWord(int row, int col, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    // Known by its characters, not compared: the rule gives every cell the same shared text.
+    auto at = m_wordAt.constFind(text.constData());
+    if (at == m_wordAt.constEnd()) {
+        m_words.push_back(text);
+        at = m_wordAt.insert(text.constData(), quint32(m_words.size() - 1));
+    }
+    m_cells.push_back({row, quint16(col), Kind::Word, *at});
+    extendRange(row, col);
+}
+
 void SheetReader::finish()
 {
     // Sheets list their cells in order; only others are sorted (stably: a later cell at the same place wins).
@@ -1070,6 +1096,8 @@ QString SheetReader::cell(int row, int col) const
         return QString::fromUtf8(stored(it->ref));
     case Kind::Shared:
         return it->ref < m_shared.size() ? QString::fromUtf8(stored(m_shared[it->ref])) : QString();
+    case Kind::Word:
+        return m_words[it->ref];
     case Kind::Number:
     case Kind::Date:
     case Kind::Time:

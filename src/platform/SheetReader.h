@@ -9,6 +9,7 @@
 //
 // Memory follows the file's content: only the cells that exist are kept, and what one file may bring in is
 // bounded (SheetLimits); a file beyond the bound is refused, as is one that is damaged or protected.
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -78,8 +79,8 @@ public:
     // A number of days as the hours, minutes and seconds of an elapsed time ("36:00:00" for 1.5).
     static QString elapsedText(double days);
 
-    // How a kept cell's value is turned into its text.
-    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed, Boolean };
+    // How a kept cell's value is turned into its text (Word: the one text a number format shows for it).
+    enum class Kind : quint8 { Text, Shared, Number, Date, Time, Elapsed, Boolean, Word };
 
     // The one rule for the numbers of .xlsx and .xls alike: what a number format shows a number as (Number, Date,
     // Time, Elapsed, or Boolean for a format showing TRUE and FALSE), by the section of the format's code that the
@@ -101,6 +102,9 @@ protected:
     void addValue(int row, int col, Kind kind, const QByteArray &raw);
     void addShared(int row, int col, quint32 index);
     void addSharedString(const QString &text);
+    // A text a number format shows in place of the number (a section of only its text): kept once for every cell
+    // that shows it, as the format's rule hands out its one text to each of them.
+    void addWord(int row, int col, const QString &text);
     quint32 sharedCount() const { return quint32(m_shared.size()); }
     void finish();
     // Widens the used range to include the cell (the sheet's own range may be wider than its cells).
@@ -116,7 +120,7 @@ private:
         qint32 row;
         quint16 col;
         Kind kind;
-        quint32 ref;  // offset of the value in m_data, or the shared string's index
+        quint32 ref;  // offset of the value in m_data, or the shared string's or the word's index
     };
     const Cell *find(int row, int col) const;
     bool marked(int row, int col, Mark mark) const;
@@ -127,6 +131,8 @@ private:
     std::deque<Cell> m_cells;
     std::deque<quint32> m_shared;  // offsets in m_data
     QByteArray m_data;              // values, each a length (LEB128) and its bytes
+    std::vector<QString> m_words;   // the texts formats show, each once
+    QHash<const QChar *, quint32> m_wordAt;  // a word's characters (shared with its rule) -> its index
     int m_lastRow = 0;
     int m_lastColumn = 0;
     // Marked cells, as row << 16 | column (sorted once the sheet is read).

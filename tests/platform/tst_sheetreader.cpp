@@ -971,7 +971,8 @@ private Q_SLOTS:
     }
 
     // Only the cells that exist are kept: 2,000 cells at column XFD read back within a modest heap, as a sheet whose
-    // XML unpacks to 48 MB from a small file is refused within one. Without the bound both need hundreds of MiB.
+    // XML unpacks to 48 MB from a small file is refused within one. Without the bound both need hundreds of MiB. A
+    // text a number format shows is kept once for all the cells that show it (kept for each, hundreds of MiB).
     void memoryFollowsContent()
     {
         QVERIFY(withinMemory(96, [] {
@@ -988,6 +989,48 @@ private Q_SLOTS:
             return sheet && sheet->rowCount() == 65536 && sheet->columnCount() == 256
                    && sheet->cell(2, 3) == QStringLiteral("한솔축산") && sheet->cell(65536, 256).isEmpty();
         }));
+        const QString wordy = dir.filePath(QStringLiteral("text-section.xlsx"));
+        const QString word = QStringLiteral("x").repeated(500000);
+        QByteArray rows;
+        for (int r = 1; r <= 400; ++r)
+            rows += "<row r=\"" + QByteArray::number(r) + "\"><c r=\"B" + QByteArray::number(r) + "\" s=\"1\"><v>"
+                    + QByteArray::number(r - 200) + "</v></c></row>";
+        QVERIFY(GeneratedXlsx::write(wordy, GeneratedXlsx::workbookParts()
+                                                << GeneratedXlsx::sheet(rowsXml(rows))
+                                                << GeneratedXlsx::text("xl/styles.xml",
+                                                                       "<styleSheet><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+                                                                       "formatCode=\"0;&quot;" + word.toUtf8()
+                                                                           + "&quot;\"/></numFmts><cellXfs count=\"2\">"
+                                                                             "<xf numFmtId=\"0\"/><xf numFmtId=\"164\"/>"
+                                                                             "</cellXfs></styleSheet>")));
+        QVERIFY(withinMemory(96, [wordy, word] {
+            const auto sheet = SheetReader::open(wordy);
+            bool whole = sheet && sheet->rowCount() == 400 && sheet->cell(200, 2) == QLatin1String("0")
+                         && sheet->cell(400, 2) == QLatin1String("200");
+            for (int r = 1; whole && r < 200; ++r)
+                whole = sheet->cell(r, 2) == word;
+            return whole;
+        }));
+        // The same from the .xls helper: the code written once, 2,000 numbers under it.
+        const auto le = [](auto v) { return QByteArray(reinterpret_cast<const char *>(&v), sizeof v); };
+        const QString korean = QStringLiteral("가").repeated(60000);
+        const QByteArray code = "\"" + korean.toUtf8() + "\"";
+        QByteArray pipe = QByteArray(XlsPipe::Magic, 4) + XlsPipe::FormatCode + le(quint16(164))
+                          + le(quint32(code.size())) + code;
+        for (quint32 r = 1; r <= 2000; ++r)
+            pipe += XlsPipe::Number + le(r) + le(quint16(3)) + le(double(r)) + le(quint16(164));
+        QVERIFY(bytes(pipe + XlsPipe::End)(dir.filePath(QStringLiteral("text-section.pipe"))));
+        SheetReader::setXlsHelper(script(QStringLiteral("pipe.sh"),
+                                         "exec cat " + QFile::encodeName(dir.filePath(QStringLiteral("text-section.pipe")))));
+        const bool xlsWhole = withinMemory(96, [korean] {
+            const auto sheet = SheetReader::open(data("supplier.xls"));
+            bool whole = sheet && sheet->rowCount() == 2000;
+            for (int r = 1; whole && r <= 2000; ++r)
+                whole = sheet->cell(r, 3) == korean;
+            return whole;
+        });
+        SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
+        QVERIFY(xlsWhole);
         const QString packed = dir.filePath(QStringLiteral("packed.xlsx"));
         QVERIFY(packedRows(48 << 20)(packed));
         QVERIFY(QFileInfo(packed).size() < 1 << 20);
@@ -1078,8 +1121,10 @@ private Q_SLOTS:
         const bool read = bool(SheetReader::open(data("supplier.xls"), &why, limits));
         ticking.stop();
         SheetReader::setXlsHelper(QStringLiteral(KALVOR_BIN_DIR "/kalvor-xlsread"));
-        if (QByteArray(QTest::currentDataTag()) == "hangs")
+        if (QByteArray(QTest::currentDataTag()) == "hangs") {
             QVERIFY(ticks > 0);
+            QCOMPARE(why.detail, QStringLiteral("1초 안에 다 읽지 못했습니다."));  // the helper took the time
+        }
         QVERIFY(!read);
         QCOMPARE(int(why.kind), kind);
         QCOMPARE(why.message, messageOf(SheetFailure::Kind(kind)));
