@@ -869,6 +869,8 @@ private:
                 if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns)
                     return bad();
                 markCell(int(row), col, kind == XlsPipe::FormulaEmpty ? Mark::EmptyFormula : Mark::LongNumber);
+            } else if (kind == XlsPipe::EmptyResultsUncomputed) {
+                m_emptyResultsUncomputed = true;
             } else if (kind == XlsPipe::End) {
                 result = 1;
             } else if (kind == XlsPipe::Failed) {
@@ -1029,6 +1031,11 @@ bool SheetReader::marked(int row, int col, Mark mark) const
 }
 
 bool SheetReader::isEmptyFormulaResult(int row, int col) const { return marked(row, col, Mark::EmptyFormula); }
+
+bool SheetReader::isUncomputedFormulaResult(int row, int col) const
+{
+    return m_emptyResultsUncomputed && marked(row, col, Mark::EmptyFormula);
+}
 
 bool SheetReader::isZeroFormulaResult(int row, int col) const { return marked(row, col, Mark::ZeroFormula); }
 
