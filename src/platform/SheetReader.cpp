@@ -513,16 +513,17 @@ private:
                 }
                 if (x.hasError())
                     continue;
-                // No result (only a text result may be empty), or the number 0: what a program writes for a
-                // formula it did not compute.
-                const bool missing = !hasValue || (value.isEmpty() && type != QLatin1String("str"));
+                // No result (only a text result may be empty, but not in a workbook marked to be computed when
+                // opened: its writer computed nothing), or the number 0: what a program writes for a formula it did
+                // not compute.
+                const bool missing = !hasValue || (value.isEmpty() && (type != QLatin1String("str") || m_uncomputed));
                 bool zero = false;
                 if (formula && hasValue && (type.isEmpty() || type == QLatin1String("n"))) {
                     bool ok = false;
                     zero = value.toDouble(&ok) == 0 && ok;
                 }
                 // A workbook marked to be computed when it is opened: its saved results are read, but for a missing
-                // one or 0, what a library that writes formulas without computing them saves.
+                // or empty one or 0, what a library that writes formulas without computing them saves.
                 if (formula && m_uncomputed && (missing || zero) && row >= 1 && col >= 1) {
                     m_fault = formulaUncomputed(cellName(row, col));
                     return false;

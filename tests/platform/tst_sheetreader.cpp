@@ -693,6 +693,13 @@ private Q_SLOTS:
             worksheet_write_formula(ws, 1, 16, "=30*3", nullptr);
             return workbook_close(wb) == LXW_NO_ERROR;
         }) << "Q2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        // ... or the empty text its caller gave: no result computed either.
+        QTest::newRow(".xlsx empty text saved to be computed when opened") << Maker([](const QString &path) {
+            lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            worksheet_write_formula_str(ws, 1, 2, "=Sheet2!B2", nullptr, "");
+            return workbook_close(wb) == LXW_NO_ERROR;
+        }) << "C2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
         // openpyxl saves no result and marks the workbook so.
         QTest::newRow(".xlsx saved by openpyxl") << copyOf("shelf-life-formula-openpyxl.xlsx") << "Q2"
                                                  << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
