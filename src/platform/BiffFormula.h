@@ -259,23 +259,28 @@ inline bool makesNonEmptyText(const uint8_t *rgce, size_t cce)
     return stack.size() == 1 && stack[0];
 }
 
-// Cells of the formula's own sheet, rows and columns 0-based, first to last.
+// Cells a formula refers to, rows and columns 0-based, first to last: of its own sheet (`sheet` -1), or of the sheet
+// of an EXTERNSHEET entry (`sheet` its index, ixti) where the reference names a sheet ('거래처'!$B$2).
 struct Area {
     uint32_t firstRow, lastRow, firstCol, lastCol;
+    int32_t sheet = -1;
 };
 
-// Whether the formula's tokens only refer to cells of its own sheet: a reference or a range, or such values joined
-// by &. Its value is then one of those cells' values or their join: it is an empty text only where they hold none.
-// The areas referred to in `out`. False for any other token, and for the relative references of a shared formula.
-inline bool onlyReferences(const uint8_t *rgce, size_t cce, std::vector<Area> &out)
+// Whether the formula's tokens only refer to cells: a reference or a range, of its own sheet or one named, or such
+// values and empty texts ("") joined by &. Its value is then one of those cells' values or their join: it is an
+// empty text only where they hold none. The areas referred to in `out`; `bare` when they are all of its own sheet
+// and no text is joined. False for any other token, and for the relative references of a shared formula.
+inline bool onlyReferences(const uint8_t *rgce, size_t cce, std::vector<Area> &out, bool &bare)
 {
     out.clear();
+    bare = true;
     std::vector<detail::Token> ts;
     if (!detail::tokens(rgce, cce, ts))
         return false;
     size_t values = 0;
     for (const detail::Token &t : ts) {
         const uint8_t *p = rgce + t.at + 1;
+        const uint8_t kind = t.id >= 0x20 && t.id < 0x80 ? t.id & 0x1F : 0;
         if (t.id == 0x08) {  // ptgConcat
             if (values < 2)
                 return false;
@@ -283,20 +288,59 @@ inline bool onlyReferences(const uint8_t *rgce, size_t cce, std::vector<Area> &o
         } else if (!detail::computes(rgce, t)) {
             if (t.id == 0x15 && values == 0)  // ptgParen
                 return false;
-        } else if (t.id >= 0x20 && t.id < 0x80 && (t.id & 0x1F) == 0x04) {  // ptgRef: row, column
-            const uint32_t row = detail::u16(p), col = detail::u16(p + 2) & 0x3FFF;
-            out.push_back({row, row, col, col});
+        } else if (t.id == 0x17 && p[0] == 0) {  // ptgStr ""
+            bare = false;
             ++values;
-        } else if (t.id >= 0x20 && t.id < 0x80 && (t.id & 0x1F) == 0x05) {  // ptgArea: rows, columns
+        } else if (kind == 0x04 || kind == 0x1A) {  // ptgRef: row, column; ptgRef3d: the sheet's entry first
+            const int32_t sheet = kind == 0x1A ? int32_t(detail::u16(p)) : -1;
+            p += kind == 0x1A ? 2 : 0;
+            const uint32_t row = detail::u16(p), col = detail::u16(p + 2) & 0x3FFF;
+            out.push_back({row, row, col, col, sheet});
+            ++values;
+        } else if (kind == 0x05 || kind == 0x1B) {  // ptgArea: rows, columns; ptgArea3d: the sheet's entry first
+            const int32_t sheet = kind == 0x1B ? int32_t(detail::u16(p)) : -1;
+            p += kind == 0x1B ? 2 : 0;
             const uint32_t r1 = detail::u16(p), r2 = detail::u16(p + 2);
             const uint32_t c1 = detail::u16(p + 4) & 0x3FFF, c2 = detail::u16(p + 6) & 0x3FFF;
-            out.push_back({std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2)});
+            out.push_back({std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2), sheet});
             ++values;
         } else {
             return false;
         }
+        if (kind == 0x1A || kind == 0x1B)
+            bare = false;
     }
     return values == 1;
+}
+
+// Whether the last computing token is a function whose value is always a number (or an error), never a text:
+// DATE, SUM, LEN, ROUND, COUNTIF and the like.
+inline bool makesNumberByFunction(const uint8_t *rgce, size_t cce)
+{
+    std::vector<detail::Token> ts;
+    if (!detail::tokens(rgce, cce, ts))
+        return false;
+    size_t end = ts.size();
+    while (end > 0 && !detail::computes(rgce, ts[end - 1]))
+        --end;
+    if (end == 0)
+        return false;
+    const detail::Token &t = ts[end - 1];
+    const uint8_t kind = t.id >= 0x20 && t.id < 0x80 ? t.id & 0x1F : 0;
+    const uint8_t *p = rgce + t.at + 1;
+    if (kind != 0x01 && (kind != 0x02 || (p[1] & 0x80)))  // ptgFunc, ptgFuncVar of a sheet function
+        return false;
+    switch (kind == 0x01 ? detail::u16(p) : detail::u16(p + 1) & 0x7FFF) {
+    case 0: case 4: case 5: case 6: case 7: case 8: case 9:  // COUNT SUM AVERAGE MIN MAX ROW COLUMN
+    case 24: case 25: case 27: case 32: case 33: case 39:    // ABS INT ROUND LEN VALUE MOD
+    case 65: case 66: case 67: case 68: case 69: case 70:    // DATE TIME DAY MONTH YEAR WEEKDAY
+    case 71: case 72: case 73: case 74: case 140: case 169:  // HOUR MINUTE SECOND NOW DATEVALUE COUNTA
+    case 183: case 197: case 212: case 213: case 220: case 221:  // PRODUCT TRUNC ROUNDUP ROUNDDOWN DAYS360 TODAY
+    case 228: case 345: case 346: case 347:                  // SUMPRODUCT SUMIF COUNTIF COUNTBLANK
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The kind of value the formula's tokens (rgce, cce bytes) always make. Other also for tokens it cannot read.

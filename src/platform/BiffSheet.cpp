@@ -3,6 +3,7 @@
 #include "platform/XlsPipe.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -40,6 +41,7 @@ public:
     bool seek(uint32_t at)
     {
         m_held = false;
+        m_at = at;
         return m_in.seek(at);
     }
     bool next()
@@ -53,10 +55,13 @@ public:
             return false;
         id = uint16_t(head[0] | head[1] << 8);
         body.resize(size_t(head[2] | head[3] << 8));
+        m_at += 4 + body.size();
         return body.empty() || m_in.read(body.size(), body.data());
     }
     // The record just read comes again from the next call of next().
     void holdBack() { m_held = true; }
+    // Where the stream stands: after the record read last.
+    uint64_t at() const { return m_at; }
 
     uint16_t id = 0;
     std::vector<uint8_t> body;
@@ -64,11 +69,13 @@ public:
 private:
     Source &m_in;
     bool m_held = false;
+    uint64_t m_at = 0;
 };
 
 enum : uint16_t {
     BOF = 0x0809, END = 0x000A, CONTINUE = 0x003C, DATEMODE = 0x0022, FILEPASS = 0x002F, FORMAT = 0x041E,
     XF = 0x00E0, BOUNDSHEET = 0x0085, CODEPAGE = 0x0042, SST = 0x00FC, DIMENSIONS = 0x0200, FORMULA = 0x0006,
+    SUPBOOK = 0x01AE, EXTERNSHEET = 0x0017,
     STRING = 0x0207, SHRFMLA = 0x04BC, ARRAY = 0x0221, TABLE = 0x0236, NUMBER = 0x0203, RK = 0x027E,
     MULRK = 0x00BD, LABELSST = 0x00FD, LABEL = 0x0204, RSTRING = 0x00D6, BOOLERR = 0x0205,
 };
@@ -451,24 +458,37 @@ private:
     std::vector<uint32_t> m_sstEnds;
     bool m_sstSeen = false;
     uint32_t m_rows = 0, m_cols = 0;
-    uint32_t m_sheetAt = 0;  // where the first worksheet's records start
+    uint32_t m_sheetAt = 0;   // where the first worksheet's records start
+    uint64_t m_sheetEnd = 0;  // and where they end
+    size_t m_first = 0;       // its index among the sheets
+    // The sheets a formula may name: which SUPBOOK record is the workbook's own, and the EXTERNSHEET entries
+    // (SUPBOOK, first sheet, last sheet).
+    int32_t m_supbooks = 0, m_ownBook = -1;
+    std::vector<std::array<uint16_t, 3>> m_externSheets;
 
-    // xlwt saves every formula with an empty text as its result. One that only refers to cells of the sheet may be
-    // that empty text only where none of them holds a value: what they hold is found when the sheet has been read,
-    // by reading its records again (a formula may refer to a cell after it).
+    // Whether the workbook's writer was seen to compute: xlwt saves every formula with an empty text as its result.
+    bool m_emptyResults = false;  // a formula of the sheet was saved with an empty text
+    bool m_results = false;       // a formula of the workbook was saved with another result
+    bool m_uncomputed = false;    // a formula was saved with an empty text its own parts rule out
+
+    // A formula saved with an empty text that only refers to cells may be that text only where none of them holds a
+    // value: what they hold is found when the sheet has been read, by reading its records again (a formula may refer
+    // to a cell after it), and those of the other sheets it names.
     struct Referring {
         uint32_t row, col;
         size_t from, to;  // its cells in m_referred
+        bool bare;        // only cells of its own sheet, no text joined: refused where one holds a value
     };
     std::vector<Referring> m_referring;
-    std::vector<uint32_t> m_referred;  // cells (row << 14 | column), in the order of the formulas
+    std::vector<uint64_t> m_referred;  // cells (sheet << 32 | row << 14 | column), in the order of the formulas
     static constexpr size_t MaxReferred = 1 << 16;
     // While the records are read again: the cells referred to, sorted, and what each holds (Empty, Value, or the
-    // index of the referring formula it holds).
+    // index of the referring formula it holds); the sheet being read.
     bool m_again = false;
-    std::vector<uint32_t> m_cells;
+    std::vector<uint64_t> m_cells;
     std::vector<int32_t> m_holds;
     size_t m_referringSeen = 0;
+    size_t m_holdsSheet = 0;
     enum : int32_t { Empty = -1, Value = -2 };
 
     bool failed(int32_t code)
@@ -513,15 +533,25 @@ private:
     {
         if (!m_again)
             return;
-        const uint32_t key = row << 14 | col;
+        const uint64_t key = uint64_t(m_holdsSheet) << 32 | row << 14 | col;
         const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), key);
         if (at != m_cells.end() && *at == key)
             m_holds[size_t(at - m_cells.begin())] = what;
     }
 
+    // The sheet (its index) an EXTERNSHEET entry names; -1 for one of another workbook or a range of sheets.
+    int64_t namedSheet(int32_t entry) const
+    {
+        if (m_ownBook < 0 || size_t(entry) >= m_externSheets.size())
+            return -1;
+        const std::array<uint16_t, 3> &e = m_externSheets[size_t(entry)];
+        return e[0] == m_ownBook && e[1] == e[2] && e[1] < m_sheets.size() ? e[1] : -1;
+    }
+
     // A formula saved with an empty text that only refers to the given cells: kept to be checked when the sheet has
-    // been read. False when it refers to more cells than are kept (the file is refused).
-    bool referring(uint32_t row, uint32_t col, const std::vector<BiffFormula::Area> &areas)
+    // been read (its cells of another workbook are not followed, nor those beyond what is kept where it is not
+    // bare). False when a bare one refers to more cells than are kept (the file is refused).
+    bool referring(uint32_t row, uint32_t col, const std::vector<BiffFormula::Area> &areas, bool bare)
     {
         if (m_again) {
             holds(row, col, int32_t(m_referringSeen++));
@@ -529,25 +559,33 @@ private:
         }
         const size_t from = m_referred.size();
         for (const BiffFormula::Area &a : areas) {
+            const int64_t sheet = a.sheet < 0 ? int64_t(m_first) : namedSheet(a.sheet);
+            if (sheet < 0)
+                continue;
             const uint64_t n = uint64_t(a.lastRow - a.firstRow + 1) * (a.lastCol - a.firstCol + 1);
             if (n > MaxReferred - m_referred.size() || a.lastCol >= MaxColumns) {
                 m_referred.resize(from);
-                return false;
+                if (bare)
+                    return false;
+                break;
             }
             for (uint32_t r = a.firstRow; r <= a.lastRow; ++r)
                 for (uint32_t c = a.firstCol; c <= a.lastCol; ++c)
-                    m_referred.push_back(r << 14 | c);
+                    m_referred.push_back(uint64_t(sheet) << 32 | r << 14 | c);
         }
-        m_referring.push_back({row, col, from, m_referred.size()});
+        m_referring.push_back({row, col, from, m_referred.size(), bare});
         return true;
     }
 
     // Whether every formula kept by referring() may be the empty text it was saved with: none refers to a cell
-    // holding a value, or to a formula that does. The first that cannot is refused, named, as saved without its
-    // result.
+    // holding a value, or to a formula that does. The first bare one that cannot is refused, named, as saved without
+    // its result; any other that cannot shows the workbook's formulas were not computed. The other sheets are read
+    // for the cells referred to there and, where the sheet's formulas have no result but an empty text, for a
+    // formula with another.
     bool referencesHold()
     {
-        if (m_referring.empty())
+        const bool seekResults = m_emptyResults && !m_results && !m_uncomputed;
+        if (m_referring.empty() && !seekResults)
             return true;
         m_cells = m_referred;
         std::sort(m_cells.begin(), m_cells.end());
@@ -557,12 +595,16 @@ private:
         Output *const out = m_out;
         m_out = &nowhere;
         m_again = true;
-        const bool read = m_r.seek(m_sheetAt) && m_r.next() && m_r.id == BOF && cells();
+        m_holdsSheet = m_first;
+        const bool read = m_referring.empty() || (m_r.seek(m_sheetAt) && m_r.next() && m_r.id == BOF && cells());
+        if (read)
+            otherSheets(seekResults);
         m_again = false;
         m_out = out;
         if (!read)
             return failed(XlsPipe::NoWorkbook);
-        // A formula holds a value when a cell it refers to does, or a formula there that holds one.
+        // A formula holds a value when a cell it refers to does, or a formula there that holds one (a bare one, being
+        // refused for it, takes one only from cells and bare ones).
         std::vector<bool> value(m_referring.size(), false);
         std::vector<std::pair<int32_t, uint32_t>> feeds;  // (formula referred to, formula referring to it)
         std::vector<uint32_t> found;
@@ -573,7 +615,7 @@ private:
                 if (h == Value && !value[k]) {
                     value[k] = true;
                     found.push_back(uint32_t(k));
-                } else if (h >= 0) {
+                } else if (h >= 0 && (m_referring[size_t(h)].bare || !m_referring[k].bare)) {
                     feeds.emplace_back(h, uint32_t(k));
                 }
             }
@@ -589,9 +631,76 @@ private:
                 }
         }
         for (size_t k = 0; k < m_referring.size(); ++k)
-            if (value[k])
-                return refuse(XlsPipe::FormulaMissing, m_referring[k].row, m_referring[k].col);
+            if (value[k]) {
+                if (m_referring[k].bare)
+                    return refuse(XlsPipe::FormulaMissing, m_referring[k].row, m_referring[k].col);
+                m_uncomputed = true;
+            }
         return true;
+    }
+
+    // The worksheets besides the one read, each read once (one starting inside a sheet read already is not):
+    // what the cells referred to there hold and, with `results`, whether a formula there was saved with a result
+    // other than an empty text.
+    void otherSheets(bool results)
+    {
+        std::vector<std::pair<uint32_t, size_t>> order;  // where each starts, its index
+        for (size_t i = 0; i < m_sheets.size(); ++i) {
+            const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), uint64_t(i) << 32);
+            const bool referred = at != m_cells.end() && *at >> 32 == i;
+            if (i != m_first && m_sheets[i].type == 0 && (referred || results))
+                order.emplace_back(m_sheets[i].at, i);
+        }
+        std::sort(order.begin(), order.end());
+        uint64_t reached = 0;
+        for (const auto &[start, i] : order) {
+            if (start < reached || (start >= m_sheetAt && start < m_sheetEnd) || !m_r.seek(start) || !m_r.next()
+                || m_r.id != BOF)
+                continue;
+            m_holdsSheet = i;
+            for (int depth = 1; depth > 0 && m_r.next();) {
+                const std::vector<uint8_t> &b = m_r.body;
+                const uint32_t row = u16(b, 0), col = u16(b, 2);
+                if (m_r.id == BOF || m_r.id == END) {
+                    depth += m_r.id == BOF ? 1 : -1;
+                    continue;
+                }
+                if (depth != 1)
+                    continue;
+                switch (m_r.id) {
+                case NUMBER: case RK: case BOOLERR:
+                    holds(row, col, Value);
+                    break;
+                case MULRK:
+                    for (size_t at = 4, c = col; at + 6 + 2 <= b.size() && c < MaxColumns; at += 6, ++c)
+                        holds(row, uint32_t(c), Value);
+                    break;
+                case LABEL: case RSTRING:
+                    if (u16(b, 6) > 0)
+                        holds(row, col, Value);
+                    break;
+                case LABELSST: {
+                    const uint32_t k = u32(b, 6);
+                    if (k < m_sstEnds.size() && m_sstEnds[k] > (k == 0 ? 0 : m_sstEnds[k - 1]))
+                        holds(row, col, Value);
+                    break;
+                }
+                case FORMULA:
+                    if (b.size() < 14)
+                        break;
+                    if (b[12] != 0xFF || b[13] != 0xFF || b[6] == 1 || b[6] == 2) {
+                        m_results = true;  // a number, a boolean, an error
+                    } else if (b[6] == 0 && m_r.next()) {
+                        m_results = m_results || (m_r.id == STRING && u16(m_r.body, 0) > 0);
+                        m_r.holdBack();
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            reached = m_r.at();
+        }
     }
 
     // A cell the file is refused for (its record's kind says why), named.
@@ -749,6 +858,15 @@ private:
                 if (m_biff8 && !m_sstSeen && !sst())
                     return false;
                 break;
+            case SUPBOOK:
+                if (m_r.body.size() == 4 && u16(m_r.body, 2) == 0x0401 && m_ownBook < 0)
+                    m_ownBook = m_supbooks;
+                ++m_supbooks;
+                break;
+            case EXTERNSHEET:
+                for (size_t at = 2, k = 0; m_biff8 && k < u16(m_r.body, 0) && at + 6 <= m_r.body.size(); at += 6, ++k)
+                    m_externSheets.push_back({u16(m_r.body, at), u16(m_r.body, at + 2), u16(m_r.body, at + 4)});
+                break;
             default:
                 break;
             }
@@ -792,8 +910,14 @@ private:
             return failed(XlsPipe::NoWorkbook);
         if (first) {
             m_sheetAt = first->at;
-            if (!cells() || !referencesHold())
+            m_first = size_t(first - m_sheets.data());
+            if (!cells())
                 return false;
+            m_sheetEnd = m_r.at();
+            if (!referencesHold())
+                return false;
+            if (m_emptyResults && (m_uncomputed || !m_results))
+                m_out->record(XlsPipe::EmptyResultsUncomputed);
         }
         m_out->record(XlsPipe::Info);
         m_out->put(uint32_t(m_sheets.size()));
@@ -841,7 +965,8 @@ private:
                 if (string.number)
                     return refuse(XlsPipe::FormulaUnread, string.row, string.col);
                 if (text.empty())
-                    cell(XlsPipe::FormulaEmpty, string.row, string.col);
+                    emptyResult(string.row, string.col);
+                m_results = m_results || !text.empty();
                 textCell(string.row, string.col, text);
                 string.set = false;
                 continue;
@@ -960,9 +1085,12 @@ private:
         if (v[6] == 0xFF && v[7] == 0xFF) {
             const uint8_t kind = v[0], value = v[2];
             std::vector<BiffFormula::Area> areas;
-            const bool refersOnly =
-                kind == 3 && b.size() > 22
-                && BiffFormula::onlyReferences(b.data() + 22, std::min<size_t>(u16(b, 20), b.size() - 22), areas);
+            bool bare = true;
+            const uint8_t *rgce = b.data() + std::min<size_t>(b.size(), 22);
+            const size_t cce = b.size() > 22 ? std::min<size_t>(u16(b, 20), b.size() - 22) : 0;
+            const bool refersOnly = kind == 3 && BiffFormula::onlyReferences(rgce, cce, areas, bare);
+            // A number a function makes is no empty text: its writer computed nothing.
+            m_uncomputed = m_uncomputed || (kind == 3 && BiffFormula::makesNumberByFunction(rgce, cce));
             // (The record read last may be the next one from here on.)
             const Makes m = kind == 0 || kind == 3 ? shared.of(m_r) : Makes{};
             switch (kind) {
@@ -973,11 +1101,13 @@ private:
                 break;
             case 1:
                 textCell(row, col, value ? "TRUE" : "FALSE");
+                m_results = true;
                 break;
             case 2:
                 if (!errorText(value))
                     return refuse(XlsPipe::FormulaUnread, row, col);
                 textCell(row, col, errorText(value));
+                m_results = true;
                 break;
             case 3:  // an empty text: also what a formula saved without its result holds
                 if (onOpen)
@@ -986,9 +1116,9 @@ private:
                 if (m.yields == BiffFormula::Yields::Number || m.nonEmptyText)
                     return refuse(XlsPipe::FormulaMissing, row, col);
                 // Only references: empty where what they refer to is (checked when the sheet has been read).
-                if (refersOnly && !referring(row, col, areas))
+                if (refersOnly && !referring(row, col, areas, bare))
                     return refuse(XlsPipe::FormulaMissing, row, col);
-                cell(XlsPipe::FormulaEmpty, row, col);
+                emptyResult(row, col);
                 break;
             default:
                 return refuse(XlsPipe::FormulaUnread, row, col);
@@ -1004,7 +1134,15 @@ private:
         if (shared.of(m_r).yields == BiffFormula::Yields::Text)
             return refuse(XlsPipe::FormulaUnread, row, col);
         numberCell(XlsPipe::FormulaNumber, row, col, xf, number);
+        m_results = true;
         return true;
+    }
+
+    // A formula saved with an empty text: computed so, or saved without its result.
+    void emptyResult(uint32_t row, uint32_t col)
+    {
+        m_emptyResults = true;
+        cell(XlsPipe::FormulaEmpty, row, col);
     }
 };
 

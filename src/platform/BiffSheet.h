@@ -1,8 +1,9 @@
 #pragma once
 // Reads the first worksheet of an .xls workbook stream (BIFF8, and BIFF5/7 with its code page) record by record
 // and writes its cells as the records of platform/XlsPipe.h: the workbook's number format codes once, numbers with
-// their cell's number format, texts of the shared-string table and of the cells, booleans, errors, and the results
-// formulas were saved with; a cell it cannot read as the sheet shows it refuses the file, named. Plain C++: the
+// their cell's number format, texts of the shared-string table and of the cells, booleans, errors, the results
+// formulas were saved with, and whether the workbook's writer was seen to compute them (the other sheets are read
+// for that alone); a cell it cannot read as the sheet shows it refuses the file, named. Plain C++: the
 // .xls helper (kalvor-xlsread) feeds it the stream out of the compound file; the fuzz target feeds it any bytes.
 // Every length is bounded by its record and the stream: any input ends in bounded time.
 #include <cstddef>

@@ -514,16 +514,17 @@ private:
                 }
                 if (x.hasError())
                     continue;
-                // No result (only a text result may be empty), or the number 0: what a program writes for a
-                // formula it did not compute.
-                const bool missing = !hasValue || (value.isEmpty() && type != QLatin1String("str"));
+                // No result (only a text result may be empty, but not in a workbook marked to be computed when
+                // opened: its writer computed nothing), or the number 0: what a program writes for a formula it did
+                // not compute.
+                const bool missing = !hasValue || (value.isEmpty() && (type != QLatin1String("str") || m_uncomputed));
                 bool zero = false;
                 if (formula && hasValue && (type.isEmpty() || type == QLatin1String("n"))) {
                     bool ok = false;
                     zero = value.toDouble(&ok) == 0 && ok;
                 }
                 // A workbook marked to be computed when it is opened: its saved results are read, but for a missing
-                // one or 0, what a library that writes formulas without computing them saves.
+                // or empty one or 0, what a library that writes formulas without computing them saves.
                 if (formula && m_uncomputed && (missing || zero) && row >= 1 && col >= 1) {
                     m_fault = formulaUncomputed(cellName(row, col));
                     return false;
@@ -881,6 +882,8 @@ private:
                 if (row < 1 || row > quint32(MaxRows) || col < 1 || col > MaxColumns)
                     return bad();
                 markCell(int(row), col, kind == XlsPipe::FormulaEmpty ? Mark::EmptyFormula : Mark::LongNumber);
+            } else if (kind == XlsPipe::EmptyResultsUncomputed) {
+                m_emptyResultsUncomputed = true;
             } else if (kind == XlsPipe::End) {
                 result = 1;
             } else if (kind == XlsPipe::Failed) {
@@ -1055,6 +1058,11 @@ bool SheetReader::marked(int row, int col, Mark mark) const
 }
 
 bool SheetReader::isEmptyFormulaResult(int row, int col) const { return marked(row, col, Mark::EmptyFormula); }
+
+bool SheetReader::isUncomputedFormulaResult(int row, int col) const
+{
+    return m_emptyResultsUncomputed && marked(row, col, Mark::EmptyFormula);
+}
 
 bool SheetReader::isZeroFormulaResult(int row, int col) const { return marked(row, col, Mark::ZeroFormula); }
 

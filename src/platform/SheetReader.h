@@ -64,6 +64,10 @@ public:
     // Whether the cell is an .xls formula whose saved result is an empty text: a formula that computed "" and
     // one saved without computing it look alike there.
     bool isEmptyFormulaResult(int row, int col) const;
+    // Whether the cell is such a formula in a workbook whose writer was not seen to compute (xlwt saves every formula
+    // so): one of its formulas was saved with an empty text its own parts rule out (a reference to a value, a join
+    // with one, a number), or none with any result but an empty text. Its empty text is no computed result.
+    bool isUncomputedFormulaResult(int row, int col) const;
     // Whether the cell is a formula whose saved result is the number 0: what a program that did not compute a
     // text result (a name looked up or referred to) writes in its place.
     bool isZeroFormulaResult(int row, int col) const;
@@ -114,6 +118,7 @@ protected:
 
     int m_sheetCount = 0;
     bool m_date1904 = false;
+    bool m_emptyResultsUncomputed = false;  // see isUncomputedFormulaResult()
 
 private:
     struct Cell {

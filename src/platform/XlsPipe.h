@@ -12,6 +12,8 @@
 //       u16 format                            'K', else the built-in format of the id)
 //   'R' (as 'N')                              a formula's number result
 //   'Z' u32 row, u16 col                      a formula whose saved result is an empty text
+//   'V'                                       the workbook's writer was not seen to compute: no 'Z' result is one
+//                                             it computed (after the cells)
 //   'L' u32 row, u16 col                      a number cell of 16 digits or more (also one shown as a date)
 //   'E'                                       the end: every cell was written
 //   'F' i32 code                              the file could not be read (a code below)
@@ -30,7 +32,8 @@ namespace XlsPipe {
 inline constexpr char Magic[4] = {'K', 'X', 'L', '3'};
 inline constexpr char Info = 'I', Text = 'T', DateSystem = 'W', FormulaNumber = 'R', Number = 'N', End = 'E', Failed = 'F',
                       FormulaUnread = 'U', FormulaEmpty = 'Z', LongNumber = 'L', FormulaMissing = 'M',
-                      FormatCode = 'K', FormulaUncomputed = 'C', TextUnreadable = 'B', CellBeyond = 'X', TextCut = 'H';
+                      FormatCode = 'K', FormulaUncomputed = 'C', TextUnreadable = 'B', CellBeyond = 'X', TextCut = 'H',
+                      EmptyResultsUncomputed = 'V';
 // Failure codes.
 inline constexpr int32_t CannotOpen = -1;        // the file cannot be opened
 inline constexpr int32_t OutOfMemory = -4;       // beyond the memory the station gives the helper

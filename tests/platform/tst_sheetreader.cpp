@@ -271,39 +271,57 @@ QByteArray biffRecord(quint16 id, const QByteArray &body)
 
 // The workbook stream of one sheet whose column A holds the shared strings 0 to count-1, one a row: the SST record
 // and CONTINUE records after it are the given bodies; `cells` follow, and `formats` (records) come before the SST.
+// With `other`, the cells of a second sheet, which the first entry of the workbook's EXTERNSHEET names.
 QByteArray sharedStringsWorkbook(const QList<QByteArray> &sst, int count, const QByteArray &cells = {},
-                                 const QByteArray &formats = {})
+                                 const QByteArray &formats = {}, const QByteArray &other = {})
 {
     const QByteArray bof = QByteArray::fromHex("00060500") + QByteArray(12, '\0');
     QByteArray globals = biffRecord(0x0809, bof) + formats;
+    if (!other.isEmpty())  // SUPBOOK of its own 2 sheets; EXTERNSHEET: 1 entry, the second sheet
+        globals += biffRecord(0x01AE, QByteArray::fromHex("02000104"))
+                   + biffRecord(0x0017, QByteArray::fromHex("0100" "0000" "0100" "0100"));
     for (qsizetype i = 0; i < sst.size(); ++i)
         globals += biffRecord(i == 0 ? 0x00FC : 0x003C, sst[i]);
-    const qsizetype sheetAt = globals.size() + 4 + 8 + 4;
-    QByteArray boundSheet(8, '\0');
-    qToLittleEndian<quint32>(quint32(sheetAt), boundSheet.data());
-    globals += biffRecord(0x0085, boundSheet) + biffRecord(0x000A, {});
-    QByteArray sheet = biffRecord(0x0809, QByteArray::fromHex("00061000") + QByteArray(12, '\0'));
+    const int sheets = other.isEmpty() ? 1 : 2;
+    const qsizetype sheetAt = globals.size() + sheets * (4 + 8) + 4;
+    const QByteArray sheetBof = biffRecord(0x0809, QByteArray::fromHex("00061000") + QByteArray(12, '\0'));
+    QByteArray sheet = sheetBof;
     for (int i = 0; i < count; ++i) {
         QByteArray cell(10, '\0');
         qToLittleEndian<quint16>(quint16(i), cell.data());
         qToLittleEndian<quint32>(quint32(i), cell.data() + 6);
         sheet += biffRecord(0x00FD, cell);
     }
-    return globals + sheet + cells + biffRecord(0x000A, {});
+    sheet += cells + biffRecord(0x000A, {});
+    QByteArray boundSheet(8, '\0');
+    qToLittleEndian<quint32>(quint32(sheetAt), boundSheet.data());
+    globals += biffRecord(0x0085, boundSheet);
+    if (!other.isEmpty()) {
+        qToLittleEndian<quint32>(quint32(sheetAt + sheet.size()), boundSheet.data());
+        globals += biffRecord(0x0085, boundSheet);
+        sheet += sheetBof + other + biffRecord(0x000A, {});
+    }
+    return globals + biffRecord(0x000A, {}) + sheet;
 }
 
-// A FORMULA record of the 1-based cell whose tokens are `rgce` (hex), saved as xlwt saves every formula: the result
-// an empty text, no flags.
-QByteArray xlwtFormula(int row, int col, const QByteArray &rgce)
+// A FORMULA record of the 1-based cell whose tokens are `rgce` (hex), with its saved result (8 bytes, hex) and no
+// flags.
+QByteArray formulaRecord(int row, int col, const QByteArray &rgce, const QByteArray &result)
 {
     const QByteArray tokens = QByteArray::fromHex(rgce);
     QByteArray body(22, '\0');
     qToLittleEndian<quint16>(quint16(row - 1), body.data());
     qToLittleEndian<quint16>(quint16(col - 1), body.data() + 2);
-    body.replace(6, 8, QByteArray::fromHex("030000000000ffff"));
+    body.replace(6, 8, QByteArray::fromHex(result));
     qToLittleEndian<quint16>(quint16(tokens.size()), body.data() + 20);
     return biffRecord(0x0006, body + tokens);
 }
+
+// Such a record saved as xlwt saves every formula: the result an empty text.
+QByteArray xlwtFormula(int row, int col, const QByteArray &rgce) { return formulaRecord(row, col, rgce, "030000000000ffff"); }
+
+// =TRUE saved with its result, as a program that computes saves it.
+QByteArray computedFormula(int row, int col) { return formulaRecord(row, col, "1d01", "010001000000ffff"); }
 
 // An RK record (0x027E) of the 1-based cell holding the integer n.
 QByteArray rkCell(int row, int col, int n)
@@ -675,6 +693,13 @@ private Q_SLOTS:
             worksheet_write_formula(ws, 1, 16, "=30*3", nullptr);
             return workbook_close(wb) == LXW_NO_ERROR;
         }) << "Q2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        // ... or the empty text its caller gave: no result computed either.
+        QTest::newRow(".xlsx empty text saved to be computed when opened") << Maker([](const QString &path) {
+            lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            worksheet_write_formula_str(ws, 1, 2, "=Sheet2!B2", nullptr, "");
+            return workbook_close(wb) == LXW_NO_ERROR;
+        }) << "C2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
         // openpyxl saves no result and marks the workbook so.
         QTest::newRow(".xlsx saved by openpyxl") << copyOf("shelf-life-formula-openpyxl.xlsx") << "Q2"
                                                  << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
@@ -761,6 +786,39 @@ private Q_SLOTS:
                 const QString name = SheetReader::cellName(row, col);
                 if (zero.contains(name) || notZero.contains(name))
                     QVERIFY2(sheet->isZeroFormulaResult(row, col) == zero.contains(name), qPrintable(name));
+            }
+    }
+
+    // An .xls formula's empty text is taken as computed only in a workbook whose writer was seen to compute. xlwt
+    // saves every formula with one: its names from another sheet, joined with "", looked up, trimmed, cut or chosen
+    // by IF (supplier-names-xlwt.xls) read "" and are marked as not computed; an office program's ="" beside
+    // formulas with results is not.
+    void uncomputedEmptyResults_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("uncomputed");  // empty results marked as not computed, the others not
+        QTest::addColumn<QStringList>("computed");    // empty results taken as computed
+        QTest::newRow(".xls names made by formulas, saved by xlwt")
+            << "supplier-names-xlwt.xls" << QStringList{"C2", "G2", "M2", "N2", "R2", "C3", "N3"} << QStringList{};
+        QTest::newRow(".xls computed by LibreOffice") << "supplier-formulas-libreoffice.xls" << QStringList{}
+                                                      << QStringList{"X2"};
+        QTest::newRow(".xls computed by Gnumeric") << "supplier-formulas-gnumeric.xls" << QStringList{}
+                                                   << QStringList{"X2"};
+    }
+    void uncomputedEmptyResults()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, uncomputed);
+        QFETCH(QStringList, computed);
+        SheetFailure why;
+        auto sheet = SheetReader::open(data(qPrintable(file)), &why);
+        QVERIFY2(sheet, qPrintable(why.text()));
+        for (int row = 1; row <= 3; ++row)
+            for (int col = 1; col <= 24; ++col) {
+                const QString name = SheetReader::cellName(row, col);
+                QVERIFY2(sheet->isUncomputedFormulaResult(row, col) == uncomputed.contains(name), qPrintable(name));
+                if (uncomputed.contains(name) || computed.contains(name))
+                    QVERIFY2(sheet->isEmptyFormulaResult(row, col) && sheet->cell(row, col).isEmpty(), qPrintable(name));
             }
     }
 
@@ -1263,41 +1321,65 @@ private Q_SLOTS:
 
     // xlwt saves every formula with an empty text for a result. One that only refers to cells (a reference, a
     // range, & of them, a chain of such formulas) cannot be that text where a cell it refers to holds a value,
-    // before or after it in the sheet: refused naming it. One that can make "" is read as "".
+    // before or after it in the sheet: refused naming it. One that can make "" is read as "". The workbook's empty
+    // results are marked as not computed (" V") where no formula has another result, or where one's own parts rule
+    // its empty text out: a reference to a value on another sheet or joined with "", a function making a number.
     void xlwtReferenceFormulas_data()
     {
         QTest::addColumn<QStringList>("strings");  // the shared strings, in A1, A2, ...
         QTest::addColumn<QByteArray>("cells");     // the cells after them
         QTest::addColumn<QString>("texts");        // A1 to A3 as cellTexts gives them
+        QTest::addColumn<QByteArray>("other");     // the cells of a second sheet (Sheet2), if any
         const QByteArray a1 = "4400000000", a2 = "4401000000", a3 = "4402000000", b1 = "4400000100";
-        QTest::newRow("=A1, a name") << QStringList{"x"} << xlwtFormula(2, 1, a1) << "!M A2";
-        QTest::newRow("=A1, an empty text") << QStringList{""} << xlwtFormula(2, 1, a1) << "||";
-        QTest::newRow("=A1, no cell") << QStringList{} << xlwtFormula(2, 1, a1) << "||";
-        QTest::newRow("=A3, a number below") << QStringList{} << xlwtFormula(2, 1, a3) + rkCell(3, 1, 7) << "!M A2";
+        QTest::newRow("=A1, a name") << QStringList{"x"} << xlwtFormula(2, 1, a1) << "!M A2" << QByteArray();
+        QTest::newRow("=A1, an empty text") << QStringList{""} << xlwtFormula(2, 1, a1) << "|| V" << QByteArray();
+        QTest::newRow("=A1, no cell") << QStringList{} << xlwtFormula(2, 1, a1) << "|| V" << QByteArray();
+        QTest::newRow("=A3, a number below") << QStringList{} << xlwtFormula(2, 1, a3) + rkCell(3, 1, 7) << "!M A2"
+                                            << QByteArray();
         QTest::newRow("=A1&B1, B1 a number") << QStringList{} << rkCell(1, 2, 7) + xlwtFormula(2, 1, a1 + b1 + "08")
-                                             << "!M A2";
-        QTest::newRow("=(A1)&(B1), both empty") << QStringList{} << xlwtFormula(2, 1, a1 + "15" + b1 + "1508") << "||";
+                                             << "!M A2" << QByteArray();
+        QTest::newRow("=(A1)&(B1), both empty") << QStringList{} << xlwtFormula(2, 1, a1 + "15" + b1 + "1508") << "|| V"
+                                                << QByteArray();
         QTest::newRow("=B1:B3, B2 a number") << QStringList{} << rkCell(2, 2, 7) + xlwtFormula(2, 1, "250000020001000100")
-                                             << "!M A2";
+                                             << "!M A2" << QByteArray();
         QTest::newRow("=A1:IV65536, more cells than are followed")
-            << QStringList{} << xlwtFormula(2, 1, "250000ffff0000ff00") << "!M A2";
+            << QStringList{} << xlwtFormula(2, 1, "250000ffff0000ff00") << "!M A2" << QByteArray();
         QTest::newRow("a chain down to a name") << QStringList{} << xlwtFormula(2, 1, a3) + xlwtFormula(3, 1, "4403000000")
                                                                          + rkCell(4, 1, 7)
-                                                << "!M A2";
+                                                << "!M A2" << QByteArray();
         QTest::newRow("a chain down to an empty text")
-            << QStringList{""} << xlwtFormula(2, 1, a1) + xlwtFormula(3, 1, a2) << "||";
-        QTest::newRow("a circle") << QStringList{} << xlwtFormula(2, 1, a3) + xlwtFormula(3, 1, a2) << "||";
+            << QStringList{""} << xlwtFormula(2, 1, a1) + xlwtFormula(3, 1, a2) << "|| V" << QByteArray();
+        QTest::newRow("a circle") << QStringList{} << xlwtFormula(2, 1, a3) + xlwtFormula(3, 1, a2) << "|| V"
+                                  << QByteArray();
         // =IF(A1="x";"";A1) can make "": read as saved.
         QTest::newRow("IF with a \"\" branch") << QStringList{"x"}
             << xlwtFormula(2, 1, "4400000000" "17010078" "0b" "19020700" "170000" "19080c00" "4400000000" "19080300" "42030100")
-            << "x||";
-        QTest::newRow("another sheet's cell") << QStringList{"x"} << xlwtFormula(2, 1, "3a000000000000") << "x||";
+            << "x|| V" << QByteArray();
+        QTest::newRow("a cell of a sheet no EXTERNSHEET names")
+            << QStringList{"x"} << xlwtFormula(2, 1, "3a000000000000") << "x|| V" << QByteArray();
+        // Beside a formula saved with its result (A3, TRUE).
+        QTest::newRow("=A1, an empty text, beside a computed formula")
+            << QStringList{""} << xlwtFormula(2, 1, a1) + computedFormula(3, 1) << "||TRUE" << QByteArray();
+        QTest::newRow("=B1&\"\", B1 a number, beside a computed formula")
+            << QStringList{} << rkCell(1, 2, 7) + xlwtFormula(2, 1, b1 + "170000" "08") + computedFormula(3, 1)
+            << "||TRUE V" << QByteArray();
+        QTest::newRow("=LEN(B1) beside a computed formula")
+            << QStringList{} << xlwtFormula(2, 1, b1 + "412000") + computedFormula(3, 1) << "||TRUE V" << QByteArray();
+        QTest::newRow("=Sheet2!A1, a number there, beside a computed formula")
+            << QStringList{} << xlwtFormula(2, 1, "3a000000000000") + computedFormula(3, 1) << "||TRUE V"
+            << rkCell(1, 1, 7);
+        QTest::newRow("=Sheet2!A1, empty there, beside a computed formula")
+            << QStringList{} << xlwtFormula(2, 1, "3a000000000000") + computedFormula(3, 1) << "||TRUE"
+            << rkCell(2, 1, 7);
+        QTest::newRow("=A1, an empty text, a formula of Sheet2 computed")
+            << QStringList{""} << xlwtFormula(2, 1, a1) << "||" << computedFormula(1, 1);
     }
     void xlwtReferenceFormulas()
     {
         QFETCH(QStringList, strings);
         QFETCH(QByteArray, cells);
         QFETCH(QString, texts);
+        QFETCH(QByteArray, other);
         QByteArray sst(8, '\0');
         qToLittleEndian<quint32>(quint32(strings.size()), sst.data());
         qToLittleEndian<quint32>(quint32(strings.size()), sst.data() + 4);
@@ -1307,18 +1389,19 @@ private Q_SLOTS:
             qToLittleEndian<quint16>(quint16(latin.size()), head.data());
             sst += head + latin;
         }
-        QCOMPARE(cellTexts(sharedStringsWorkbook({sst}, int(strings.size()), cells), 3), texts);
+        QCOMPARE(cellTexts(sharedStringsWorkbook({sst}, int(strings.size()), cells, {}, other), 3), texts);
     }
 
-    // The texts the .xls reader gives for rows 1 to count of column A, joined by "|"; "!" when it refused the file,
-    // "!" and the kind of the record and the cell when it refused a cell.
+    // The texts the .xls reader gives for rows 1 to count of column A, joined by "|", and " V" when it marked the
+    // workbook's empty formula results as not computed; "!" when it refused the file, "!" and the kind of the record
+    // and the cell when it refused a cell.
     static QString cellTexts(const QByteArray &workbook, int count)
     {
         StreamBytes in(workbook);
         BiffSheet::Output out;
         BiffSheet::read(in, out);
         QStringList cells(count);
-        QString refused;
+        QString refused, uncomputed;
         const QByteArray b = QByteArray::fromStdString(out.bytes);
         for (qsizetype at = 0; at < b.size();) {
             const char kind = b[at++];
@@ -1336,6 +1419,8 @@ private Q_SLOTS:
                 break;
             } else if (kind == XlsPipe::FormulaEmpty) {
                 at += 6;
+            } else if (kind == XlsPipe::EmptyResultsUncomputed) {
+                uncomputed = QStringLiteral(" V");
             } else if (kind == XlsPipe::Number || kind == XlsPipe::FormulaNumber) {
                 at += 16;
             } else if (kind == XlsPipe::FormatCode) {
@@ -1349,7 +1434,7 @@ private Q_SLOTS:
                 break;
             }
         }
-        return refused.isEmpty() ? cells.join(QLatin1Char('|')) : refused;
+        return refused.isEmpty() ? cells.join(QLatin1Char('|')) + uncomputed : refused;
     }
 
     // An .xls cell the reader cannot take as the sheet shows it refuses the file naming the cell, as the same fault

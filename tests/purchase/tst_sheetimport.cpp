@@ -256,8 +256,9 @@ private Q_SLOTS:
     // A formula sheet whose results were not computed: refused naming the cell, nothing written, nothing asked.
     // LibreOffice keeps a text result it did not compute again as the number 0 (no name or code is 0, whatever the
     // formula); xlwt saves every formula with an empty text, which a formula making a number cannot hold, nor one
-    // referring to a name, and a number or date column cannot take; openpyxl saves none and marks the workbook to
-    // be computed when opened.
+    // referring to a name, and a number or date column cannot take, and which a name column does not take from a
+    // workbook whose formulas have no other result; openpyxl saves none and marks the workbook to be computed when
+    // opened.
     void uncomputedFormulaSheets_data()
     {
         QTest::addColumn<QString>("file");
@@ -270,6 +271,8 @@ private Q_SLOTS:
             << "supplier-text-formulas-xlwt.xls" << "C2 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
         QTest::newRow("supplier and origin referring to line 2, saved by xlwt")
             << "supplier-references-xlwt.xls" << "C3 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
+        QTest::newRow("names from another sheet, joined, looked up, cut, saved by xlwt")
+            << "supplier-names-xlwt.xls" << "C2 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
         QTest::newRow("=DATE(2009,6,22) saved by xlwt")
             << "supplier-formulas-xlwt.xls" << "O2 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("names looked up, not computed again by LibreOffice")

@@ -5,6 +5,7 @@
 #   shelf-life-formula-xlwt.xls       the shelf life (Q2) is =30*3
 #   supplier-text-formulas-xlwt.xls   the supplier (C2) and the processing plant (N2) join texts
 #   supplier-references-xlwt.xls      the supplier and the origin of lines 3 to 31 refer to line 2 (below)
+#   supplier-names-xlwt.xls           names and grades of two lines made by formulas of other shapes (below)
 # Needs python3-xlwt (Debian); run only when the fixtures must change.
 import xlwt
 
@@ -59,3 +60,38 @@ def write_references(name):
 
 
 write_references("supplier-references-xlwt.xls")
+
+
+# supplier-names-xlwt.xls: two lines whose text columns hold formulas as suppliers write them, each showing a name or
+# a grade in the spreadsheet program: line 1's supplier (C2) from the sheet 거래처, its grade (G2) =V2&"", its
+# slaughterhouse (M2) looked up by the animal's number in the sheet 도축장, its processing plant (N2) an IF and its
+# origin (R2) =LEFT(...); line 2's supplier =TRIM($C$2) and processing plant =$N$2&"".
+def write_names(name):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("매입")
+    suppliers = book.add_sheet("거래처")
+    butchers = book.add_sheet("도축장")
+    suppliers.write(1, 1, "한솔축산")
+    butchers.write(0, 0, "002012345678")
+    butchers.write(0, 1, "협동도축장")
+    for c, t in enumerate(titles):
+        sheet.write(0, c, t)
+    formulas = [
+        {2: "'거래처'!$B$2", 6: 'V2&""', 12: "VLOOKUP(K2,'도축장'!$A$1:$B$30,2,FALSE)",
+         13: 'IF(P2="01",M2,"한빛미트㈜ 제1공장")', 17: 'LEFT("국내산(한우)",7)'},
+        {2: "TRIM($C$2)", 13: '$N$2&""'},
+    ]
+    for r, line_formulas in enumerate(formulas, start=1):
+        line = list(row)
+        line[0] = "%013d" % (12345678901 + r - 1)
+        line[10] = "%012d" % (2012345678 + r - 1)
+        for c, v in enumerate(line):
+            if c in line_formulas:
+                sheet.write(r, c, xlwt.Formula(line_formulas[c]))
+            elif v != "":
+                sheet.write(r, c, v)
+    sheet.write(1, 21, "1+")
+    book.save(name)
+
+
+write_names("supplier-names-xlwt.xls")
