@@ -1,6 +1,7 @@
 #include "platform/FormatRule.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,36 @@ bool generalWord(QStringView word)
 bool startsWithWord(QStringView code, qsizetype i, QLatin1String word)
 {
     return code.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the office program takes what follows an unterminated [ at the start of a section as closed by the
+// code's end: nothing, a colour ([Blue, [Color10), [NatNum1, [DBNum1, or an elapsed part ([h).
+bool closedByTheEnd(QStringView rest)
+{
+    if (rest.isEmpty())
+        return true;
+    const QChar first = rest[0].toLower();
+    if (first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s')) {
+        bool same = true;
+        for (QChar c : rest)
+            same = same && c.toLower() == first;
+        if (same)
+            return true;
+    }
+    for (const char *colour : {"black", "blue", "green", "cyan", "red", "magenta", "brown", "grey", "yellow", "white"})
+        if (rest.compare(QLatin1String(colour), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char *word : {"color", "natnum", "dbnum"}) {
+        const QLatin1String w(word);
+        if (rest.size() > w.size() && startsWithWord(rest, 0, w)) {
+            bool digits = true;
+            for (QChar c : rest.mid(w.size()))
+                digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            if (digits)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -81,9 +112,24 @@ std::optional<QString> FormatRule::wordFor(double value) const
 
 bool FormatRule::absoluteFor(double value) const
 {
-    return value < 0 && !m_boolean && m_numeric >= 2 && m_sections[0].condition.op == Op::None
-           && m_sections[1].condition.op == Op::None && m_sections[1].kind != NumKind::Number
-           && !m_sections[1].word;
+    if (!(value < 0) || m_boolean || m_numeric < 2)
+        return false;
+    const int k = section(value);
+    if (k < 0 || k > 1)
+        return false;
+    const Section &s = m_sections[k];
+    if (s.kind == NumKind::Number || s.word || (s.kind == NumKind::Elapsed && s.minus))
+        return false;
+    // The section that takes the negatives as such, against 0: [<0];[>0], [<0];[=0], [<=0];[>0] or with nothing
+    // in the second, [>=0];... or [>0];[<0].
+    const auto [first, second] = conditions();
+    if (first.limit != 0 || second.limit != 0)
+        return false;
+    const Op a = first.op, b = second.op;
+    if (k == 0)
+        return (a == Op::Lt && (b == Op::Gt || b == Op::Eq || b == Op::Ge || b == Op::Any))
+               || (a == Op::Le && (b == Op::Gt || b == Op::Any));
+    return (a == Op::Ge && b == Op::Any) || (a == Op::Gt && b == Op::Lt);
 }
 
 bool FormatRule::Condition::holds(double v) const
@@ -109,17 +155,26 @@ bool FormatRule::Condition::holds(double v) const
     return false;
 }
 
+// The first two sections' conditions as the office program completes them: without one the first takes what is
+// above 0, the second what is below 0 before a third, else whatever the first does not; a first of > 0 takes 0 too
+// where the second has no condition and there is no third.
+std::pair<FormatRule::Condition, FormatRule::Condition> FormatRule::conditions() const
+{
+    Condition first = m_sections[0].condition, second = m_sections[1].condition;
+    if (first.op == Op::None)
+        first = {Op::Gt, 0};
+    if (second.op == Op::None)
+        second = {m_numeric >= 3 ? Op::Lt : Op::Any, 0};
+    if (first.op == Op::Gt && first.limit == 0 && second.op == Op::Any)
+        first.op = Op::Ge;
+    return {first, second};
+}
+
 int FormatRule::section(double v) const
 {
     if (m_numeric <= 1)
         return m_sections[0].condition.op == Op::None || m_sections[0].condition.holds(v) ? 0 : General;
-    // Without a condition of its own the first section takes what is above 0 (0 too when there are two
-    // sections and no conditions), the second what is below 0 (or, of two, whatever the first does not).
-    Condition first = m_sections[0].condition, second = m_sections[1].condition;
-    if (first.op == Op::None)
-        first = {m_numeric == 2 && second.op == Op::None ? Op::Ge : Op::Gt, 0};
-    if (second.op == Op::None)
-        second = {m_numeric >= 3 ? Op::Lt : Op::Any, 0};
+    const auto [first, second] = conditions();
     if (first.holds(v))
         return 0;
     if (second.holds(v))
@@ -178,6 +233,7 @@ void FormatRule::read(QStringView code)
     };
     Seen seen[4];
     int count = 1;
+    qsizetype sectionStart = 0;
     const auto token = [](Seen &s, QChar c) {
         switch (c.toLower().unicode()) {
         case 'y':
@@ -204,8 +260,12 @@ void FormatRule::read(QStringView code)
         const QChar c = code[i].toLower();
         if (c == QLatin1Char('"')) {
             const qsizetype end = code.indexOf(QLatin1Char('"'), i + 1);
-            if (end < 0)
-                return;  // unterminated: General
+            if (end < 0) {
+                // Unterminated: the rest of the code, ; and " too, is text shown as it stands.
+                s.literal += code.mid(i);
+                s.other = true;
+                break;
+            }
             s.literal += code.mid(i + 1, end - i - 1);
             i = end;
         } else if (c == QLatin1Char('\\')) {
@@ -213,6 +273,7 @@ void FormatRule::read(QStringView code)
                 s.literal += code[i + 1];
             ++i;
         } else if (c == QLatin1Char(';')) {
+            sectionStart = i + 1;
             if (++count > 4) {
                 count = 4;
                 break;
@@ -227,9 +288,15 @@ void FormatRule::read(QStringView code)
             if (c == QLatin1Char('_') || c == QLatin1Char('*')) {
                 ++i;
             } else if (c == QLatin1Char('[')) {
-                const qsizetype end = code.indexOf(QLatin1Char(']'), i);
-                if (end < 0)
-                    return;  // unterminated: General
+                qsizetype end = code.indexOf(QLatin1Char(']'), i);
+                if (end < 0) {
+                    // Unterminated: closed by the code's end where it starts its section and holds what the
+                    // office program takes so ([Blue ends the section), else General.
+                    if (!code.mid(sectionStart, i - sectionStart).trimmed().isEmpty()
+                        || !closedByTheEnd(code.mid(i + 1)))
+                        return;
+                    end = code.size();
+                }
                 const QStringView inner = code.mid(i + 1, end - i - 1);
                 const QChar first = inner.isEmpty() ? QChar() : inner[0].toLower();
                 bool elapsed = first == QLatin1Char('h') || first == QLatin1Char('m') || first == QLatin1Char('s');
@@ -283,17 +350,21 @@ void FormatRule::read(QStringView code)
             }
         }
     }
-    // A section of a condition alone shows its numbers as General.
-    for (Seen &s : seen)
-        if (s.condition.op != Op::None && !s.shows && s.literal.trimmed().isEmpty())
-            s.shows = true;
+    // Conditions stand in the first section, or the first two: one in the third, or in the second without one in
+    // the first, is a code the office program cannot take.
+    if (seen[2].condition.op != Op::None || (seen[1].condition.op != Op::None && seen[0].condition.op == Op::None))
+        return;
+    // A code that is a condition alone shows its numbers as General; such a section among others shows nothing.
+    if (count == 1 && seen[0].condition.op != Op::None && !seen[0].shows && seen[0].literal.trimmed().isEmpty())
+        seen[0].shows = true;
     // A text section: the fourth, or the last of fewer when it holds @.
     m_numeric = count == 4 || seen[count - 1].text ? count - 1 : count;
     for (int k = 0; k < std::min(m_numeric, 3); ++k)
         m_sections[k] = {seen[k].kind(), k < 2 ? seen[k].condition : Condition{},
                          seen[k].shows ? std::nullopt
                                        : std::optional(seen[k].literal.trimmed().isEmpty() ? QString()
-                                                                                           : seen[k].literal)};
+                                                                                           : seen[k].literal),
+                         seen[k].literal.contains(QLatin1Char('-'))};
     if (m_numeric == 0)
         m_numeric = 1;  // only a text section: numbers as General
     m_numeric = std::min(m_numeric, 3);

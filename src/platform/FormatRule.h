@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <utility>
 
 class FormatRule {
 public:
@@ -18,17 +19,22 @@ public:
 
     // The kind of the section that shows this value: with conditions ([<0], [<=100], [=1]), the first section
     // whose condition holds, else the next, else General; without them, positive;negative;zero. A code the office
-    // program cannot take (an unterminated [ or ", a section of two conditions) shows every number as General. A
-    // format that shows one text for every value but 0 and another for 0 ("TRUE";"TRUE";"FALSE", as LibreOffice
-    // saves a computed TRUE or FALSE, in any language) shows a boolean.
+    // program cannot take (an unterminated [ other than a colour, NatNum, DBNum or elapsed part that starts the
+    // last section, a section of two conditions, a condition in the third section or in the second without one in
+    // the first) shows every number as General. A format that shows one text for every value but 0 and another
+    // for 0 ("TRUE";"TRUE";"FALSE", as LibreOffice saves a computed TRUE or FALSE, in any language) shows a
+    // boolean.
     SheetReader::Kind kindFor(double value) const;
 
     // What the section for this value shows in place of the value, where it shows no value: its text alone, or
-    // nothing (an empty section). None where the value itself is shown, or a boolean format's TRUE or FALSE.
+    // nothing (an empty section, or one of a condition alone in a code of two or more sections). None where the
+    // value itself is shown, or a boolean format's TRUE or FALSE.
     std::optional<QString> wordFor(double value) const;
 
-    // Whether the section for this value shows it without its sign: a date or time section for negatives (the
-    // second of sections without conditions), as the office programs show it.
+    // Whether the section for this value shows it without its sign, as the office programs show it: a date or
+    // time section that takes the negatives, by position (the second, without conditions) or by a condition of its
+    // own against 0 ([<0]yyyy-mm-dd;0, [>0]0;[<0]yyyy-mm-dd). An elapsed time that writes its own - (-[h]:mm)
+    // keeps the sign.
     bool absoluteFor(double value) const;
 
 private:
@@ -45,6 +51,7 @@ private:
         NumKind kind = NumKind::Number;
         Condition condition;
         std::optional<QString> word;  // a section without the value: the text it shows ("-", "없음", nothing)
+        bool minus = false;           // writes a - of its own
     };
     Section m_sections[3];
     int m_numeric = 1;  // sections for numbers (a text section, the fourth or one holding @, is not one)
@@ -53,6 +60,7 @@ private:
     // The section that takes the value; General where none does (conditions that do not hold for it).
     static constexpr int General = -1;
     int section(double v) const;
+    std::pair<Condition, Condition> conditions() const;
     static NumKind builtinKind(int id);
     static SheetReader::Kind cellKind(NumKind k);
     static bool condition(QStringView inner, Condition &c);

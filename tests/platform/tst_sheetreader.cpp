@@ -1601,21 +1601,39 @@ private Q_SLOTS:
         QTest::newRow("accounting, zero") << "_-* #,##0_-;-* #,##0_-;_-* \"-\"_-;_-@_-" << 0 << 0.0 << "-";
         QTest::newRow("[$₩-412]#,##0;-[$₩-412]#,##0, negative") << "[$₩-412]#,##0;-[$₩-412]#,##0" << 0 << -24000.0 << "-24000";
         QTest::newRow("G/표준;-G/표준;G/표준, zero") << "G/표준;-G/표준;G/표준" << 0 << 0.0 << "0";
-        // A value no section takes, and a section of a condition alone, show General.
+        QTest::newRow("[>0]0;yyyy-mm-dd, 0: [>0] of two takes 0") << "[>0]0;yyyy-mm-dd" << 0 << 0.0 << "0";
+        // A value no section takes, and a code of a condition alone, show General.
         QTest::newRow("[<0]yyyy-mm-dd, 45000.5") << "[<0]yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
         QTest::newRow("[>100]yyyy;[<-100]0, 1") << "[>100]yyyy;[<-100]0" << 0 << 1.0 << "1";
         QTest::newRow("[>100]yyyy;[<-100]0, -0.5") << "[>100]yyyy;[<-100]0" << 0 << -0.5 << "-0.5";
         QTest::newRow("[<0], -1") << "[<0]" << 0 << -1.0 << "-1";
         QTest::newRow("[>100], 5") << "[>100]" << 0 << 5.0 << "5";
-        // A code the office program cannot take shows General: two conditions in a section, an unterminated
-        // bracket or quote.
+        // Among other sections, a section of a condition alone shows the values it takes as nothing.
+        QTest::newRow("[<0];yyyy-mm-dd, -1") << "[<0];yyyy-mm-dd" << 0 << -1.0 << "";
+        QTest::newRow("[>=100];yyyy-mm-dd, 150") << "[>=100];yyyy-mm-dd" << 0 << 150.0 << "";
+        QTest::newRow("[<0];0;yyyy-mm-dd, -1") << "[<0];0;yyyy-mm-dd" << 0 << -1.0 << "";
+        // A code the office program cannot take shows General: two conditions in a section, a condition in the
+        // second without one in the first, an unterminated bracket but for a colour that starts the last section.
         QTest::newRow("[<0][>5]0;yyyy-mm-dd") << "[<0][>5]0;yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
+        QTest::newRow("0;[<0]yyyy-mm-dd, -45000") << "0;[<0]yyyy-mm-dd" << 0 << -45000.0 << "-45000";
         QTest::newRow("[$-412yyyy-mm-dd") << "[$-412yyyy-mm-dd" << 0 << 45000.0 << "45000";
-        QTest::newRow("yyyy-mm-dd\"일") << "yyyy-mm-dd\"일" << 0 << 45000.0 << "45000";
-        // A date or time section for negatives shows the value without its sign.
+        QTest::newRow("0;yyyy-mm-dd;[Blue, -45000") << "0;yyyy-mm-dd;[Blue" << 0 << -45000.0 << "2023-03-15";
+        QTest::newRow("0;yyyy-mm-dd;[Blue, 0") << "0;yyyy-mm-dd;[Blue" << 0 << 0.0 << "";
+        // An unterminated quote shows the rest of the code as text, the quote too; the parts before it stand.
+        QTest::newRow("yyyy-mm-dd\"일") << "yyyy-mm-dd\"일" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("yyyy-mm-dd \"x") << "yyyy-mm-dd \"x" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("yyyy \"abc") << "yyyy \"abc" << 0 << 45000.0 << "2023-03-15";
+        QTest::newRow("0;\"x;0, -5") << "0;\"x;0" << 0 << -5.0 << "\"x;0";
+        // A date or time section that takes the negatives, by position or by its own condition against 0, shows
+        // the value without its sign; an elapsed time that writes its own - keeps it.
         QTest::newRow("0;yyyy-mm-dd, -45000.5") << "0;yyyy-mm-dd" << 0 << -45000.5 << "2023-03-15 12:00:00";
         QTest::newRow("0;h:mm, -0.75") << "0;h:mm" << 0 << -0.75 << "18:00:00";
         QTest::newRow("0;-0, -5 keeps its sign") << "0;-0" << 0 << -5.0 << "-5";
+        QTest::newRow("[<0]yyyy-mm-dd;0, -45000.5") << "[<0]yyyy-mm-dd;0" << 0 << -45000.5 << "2023-03-15 12:00:00";
+        QTest::newRow("[>0]0;[Red][<0]yyyy-mm-dd, -45000.5")
+            << "[>0]0;[Red][<0]yyyy-mm-dd" << 0 << -45000.5 << "2023-03-15 12:00:00";
+        QTest::newRow("[h]:mm;-[h]:mm, -0.25") << "[h]:mm;-[h]:mm" << 0 << -0.25 << "-06:00:00";
+        QTest::newRow("[hh]:mm:ss;-[hh]:mm:ss, -0.25") << "[hh]:mm:ss;-[hh]:mm:ss" << 0 << -0.25 << "-06:00:00";
         // Scientific: E or e before a digit place is the exponent, not the era.
         QTest::newRow("0.0E0") << "0.0E0" << 0 << 45000.5 << "45000.5";
         QTest::newRow("0.00e0") << "0.00e0" << 0 << 1234.5 << "1234.5";
