@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const double v : {value, -value, 0.0, 1.0, -1.0, 45000.5, -45000.5}) {
         (void)rule.kindFor(v);
         (void)rule.wordFor(v);
-        (void)rule.absoluteFor(v);
+        (void)rule.signFor(v);
     }
     return 0;
 }

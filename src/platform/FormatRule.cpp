@@ -110,26 +110,28 @@ std::optional<QString> FormatRule::wordFor(double value) const
     return m_boolean || k < 0 ? std::nullopt : m_sections[k].word;
 }
 
-bool FormatRule::absoluteFor(double value) const
+FormatRule::Sign FormatRule::signFor(double value) const
 {
     if (!(value < 0) || m_boolean || m_numeric < 2)
-        return false;
+        return Sign::AsIs;
     const int k = section(value);
     if (k < 0 || k > 1)
-        return false;
+        return Sign::AsIs;
     const Section &s = m_sections[k];
-    if (s.kind == NumKind::Number || s.word || (s.kind == NumKind::Elapsed && s.minus))
-        return false;
+    if (s.kind == NumKind::Number || s.word)
+        return Sign::AsIs;
     // The section that takes the negatives as such, against 0: [<0];[>0], [<0];[=0], [<=0];[>0] or with nothing
     // in the second, [>=0];... or [>0];[<0].
     const auto [first, second] = conditions();
     if (first.limit != 0 || second.limit != 0)
-        return false;
+        return Sign::AsIs;
     const Op a = first.op, b = second.op;
-    if (k == 0)
-        return (a == Op::Lt && (b == Op::Gt || b == Op::Eq || b == Op::Ge || b == Op::Any))
-               || (a == Op::Le && (b == Op::Gt || b == Op::Any));
-    return (a == Op::Ge && b == Op::Any) || (a == Op::Gt && b == Op::Lt);
+    const bool negatives = k == 0 ? (a == Op::Lt && (b == Op::Gt || b == Op::Eq || b == Op::Ge || b == Op::Any))
+                                        || (a == Op::Le && (b == Op::Gt || b == Op::Any))
+                                  : (a == Op::Ge && b == Op::Any) || (a == Op::Gt && b == Op::Lt);
+    if (!negatives)
+        return Sign::AsIs;
+    return s.minus ? Sign::Written : Sign::Dropped;
 }
 
 bool FormatRule::Condition::holds(double v) const
@@ -218,6 +220,7 @@ void FormatRule::read(QStringView code)
         bool text = false;   // @: the section for texts
         bool other = false;  // anything but quoted or escaped text
         bool shows = false;  // digits, a date or time part, General: the value itself is shown
+        bool minus = false;  // a - shown before the value
         QString literal;     // the text shown as it stands (quoted, escaped, or such as - ( ) $)
         Condition condition;
         NumKind kind() const
@@ -266,11 +269,14 @@ void FormatRule::read(QStringView code)
                 s.other = true;
                 break;
             }
+            s.minus = s.minus || (!s.shows && code.mid(i + 1, end - i - 1).contains(QLatin1Char('-')));
             s.literal += code.mid(i + 1, end - i - 1);
             i = end;
         } else if (c == QLatin1Char('\\')) {
-            if (i + 1 < code.size())
+            if (i + 1 < code.size()) {
+                s.minus = s.minus || (!s.shows && code[i + 1] == QLatin1Char('-'));
                 s.literal += code[i + 1];
+            }
             ++i;
         } else if (c == QLatin1Char(';')) {
             sectionStart = i + 1;
@@ -313,6 +319,7 @@ void FormatRule::read(QStringView code)
                 }
                 i = end;
             } else if (asItStands.contains(c)) {
+                s.minus = s.minus || (!s.shows && c == QLatin1Char('-'));
                 s.literal += code[i];
             } else if (c == QLatin1Char('@')) {
                 s.text = true;
@@ -364,7 +371,11 @@ void FormatRule::read(QStringView code)
                          seen[k].shows ? std::nullopt
                                        : std::optional(seen[k].literal.trimmed().isEmpty() ? QString()
                                                                                            : seen[k].literal),
-                         seen[k].literal.contains(QLatin1Char('-'))};
+                         seen[k].minus};
+    // A condition alone, the only section for numbers beside the one for texts ([<0];@), shows no number at all.
+    if (m_numeric == 1 && count == 2 && seen[0].condition.op != Op::None && !seen[0].shows
+        && seen[0].literal.trimmed().isEmpty())
+        m_sections[0].condition = {};
     if (m_numeric == 0)
         m_numeric = 1;  // only a text section: numbers as General
     m_numeric = std::min(m_numeric, 3);

@@ -31,11 +31,12 @@ public:
     // value itself is shown, or a boolean format's TRUE or FALSE.
     std::optional<QString> wordFor(double value) const;
 
-    // Whether the section for this value shows it without its sign, as the office programs show it: a date or
-    // time section that takes the negatives, by position (the second, without conditions) or by a condition of its
-    // own against 0 ([<0]yyyy-mm-dd;0, [>0]0;[<0]yyyy-mm-dd). An elapsed time that writes its own - (-[h]:mm)
-    // keeps the sign.
-    bool absoluteFor(double value) const;
+    // How the section for this value shows its sign, as the office programs show it. A date or time section that
+    // takes the negatives, by position (the second, without conditions) or by a condition of its own against 0
+    // ([<0]yyyy-mm-dd;0, [>0]0;[<0]yyyy-mm-dd), shows the value without it (Dropped), and with a - of its own before
+    // the value where it writes one (Written: -h:mm, "-"yyyy-mm-dd, -[h]:mm). Any other shows the number as it is.
+    enum class Sign { AsIs, Dropped, Written };
+    Sign signFor(double value) const;
 
 private:
     // The kind of value a section shows: a plain number, a date (with or without a time), a time of day, or an
@@ -51,7 +52,7 @@ private:
         NumKind kind = NumKind::Number;
         Condition condition;
         std::optional<QString> word;  // a section without the value: the text it shows ("-", "없음", nothing)
-        bool minus = false;           // writes a - of its own
+        bool minus = false;           // writes a - of its own before the value
     };
     Section m_sections[3];
     int m_numeric = 1;  // sections for numbers (a text section, the fourth or one holding @, is not one)

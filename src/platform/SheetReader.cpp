@@ -535,21 +535,19 @@ private:
                 }
                 if (!hasValue || row < 1 || col < 1)
                     continue;
-                // What the cell's style shows the number as: its format's rule, read once, for this value.
-                const auto shown = [&] {
-                    static const FormatRule general;
-                    const FormatRule &rule = style >= 0 && size_t(style) < m_styleRules.size()
-                                                 ? m_rules[m_styleRules[size_t(style)]]
-                                                 : general;
-                    bool number = false;
-                    double v = value.toDouble(&number);
-                    if (!number)
-                        v = 0;
-                    return std::tuple{rule.kindFor(v), rule.wordFor(v), rule.absoluteFor(v)};
+                // What the cell's style shows the number as: its format's rule, read once.
+                static const FormatRule general;
+                const FormatRule &rule = style >= 0 && size_t(style) < m_styleRules.size()
+                                             ? m_rules[m_styleRules[size_t(style)]]
+                                             : general;
+                const auto number = [&] {
+                    bool ok = false;
+                    const double v = value.toDouble(&ok);
+                    return ok ? v : 0;
                 };
                 // A formula's 0 shown as FALSE is a computed boolean (LibreOffice saves =J3>10 so under its boolean
                 // format), not a result left uncomputed.
-                if (zero && std::get<0>(shown()) != Kind::Boolean)
+                if (zero && rule.kindFor(0) != Kind::Boolean)
                     markCell(row, col, Mark::ZeroFormula);
                 if (type == QLatin1String("s")) {
                     bool ok = false;
@@ -567,10 +565,8 @@ private:
                     addText(row, col,
                             value.left(10) == value ? value
                                                     : value.left(10) + QLatin1Char(' ') + value.mid(11, 8));
-                } else if (const auto [kind, word, absolute] = shown(); word) {
-                    addWord(row, col, *word);  // as the sheet shows it, not the number under it
                 } else {
-                    addValue(row, col, kind, (absolute ? value.trimmed().mid(1) : value).toUtf8());  // without its "-"
+                    addNumber(row, col, rule, number(), value.toUtf8());
                 }
             }
         }
@@ -813,14 +809,10 @@ private:
                 // The cell's number format decides, as in an .xlsx: a code the workbook gives, or a built-in one.
                 const auto given = m_formatRules.constFind(format);
                 const FormatRule &rule = given != m_formatRules.cend() ? *given : FormatRule::of(format, QString());
-                const Kind shown = rule.kindFor(value);
                 char text[32];
-                const auto written = std::to_chars(text, text + sizeof text, rule.absoluteFor(value) ? -value : value);
-                if (const auto word = rule.wordFor(value))
-                    addWord(int(row), col, *word);  // as the sheet shows it, not the number under it
-                else
-                    addValue(int(row), col, shown, QByteArray(text, written.ptr - text));
-                if (value == 0 && kind == XlsPipe::FormulaNumber && shown != Kind::Boolean)
+                const auto written = std::to_chars(text, text + sizeof text, value);
+                addNumber(int(row), col, rule, value, QByteArray(text, written.ptr - text));
+                if (value == 0 && kind == XlsPipe::FormulaNumber && rule.kindFor(value) != Kind::Boolean)
                     markCell(int(row), col, Mark::ZeroFormula);
             } else if (kind == XlsPipe::FormulaUnread || kind == XlsPipe::FormulaMissing
                        || kind == XlsPipe::FormulaUncomputed) {
@@ -1128,8 +1120,34 @@ SheetReader::Kind SheetReader::numberKind(int formatId, const QString &formatCod
 QString SheetReader::shownNumber(double value, int formatId, const QString &formatCode, bool date1904)
 {
     const FormatRule rule = FormatRule::of(formatId, formatCode);
-    const auto word = rule.wordFor(value);
-    return word ? *word : kindText(rule.kindFor(value), rule.absoluteFor(value) ? -value : value, date1904);
+    if (const auto word = rule.wordFor(value))
+        return *word;
+    const Kind kind = rule.kindFor(value);
+    switch (rule.signFor(value)) {
+    case FormatRule::Sign::AsIs:
+        break;
+    case FormatRule::Sign::Dropped:
+        return kindText(kind, -value, date1904);
+    case FormatRule::Sign::Written:
+        return QLatin1Char('-') + kindText(kind, -value, date1904);
+    }
+    return kindText(kind, value, date1904);
+}
+
+void SheetReader::addNumber(int row, int col, const FormatRule &rule, double value, const QByteArray &raw)
+{
+    if (const auto word = rule.wordFor(value))
+        return addWord(row, col, *word);  // as the sheet shows it, not the number under it
+    const Kind kind = rule.kindFor(value);
+    switch (rule.signFor(value)) {
+    case FormatRule::Sign::AsIs:
+        break;
+    case FormatRule::Sign::Dropped:
+        return addValue(row, col, kind, raw.trimmed().mid(1));  // without its "-"
+    case FormatRule::Sign::Written:
+        return addText(row, col, QLatin1Char('-') + kindText(kind, -value, m_date1904));
+    }
+    addValue(row, col, kind, raw);
 }
 
 void SheetReader::extendRange(int lastRow, int lastColumn)

@@ -36,6 +36,8 @@ struct SheetFailure {
     QString text() const { return detail.isEmpty() ? message : message + QLatin1Char(' ') + detail; }
 };
 
+class FormatRule;
+
 class SheetReader {
 public:
     virtual ~SheetReader();
@@ -109,6 +111,8 @@ protected:
     // A text a number format shows in place of the number (a section of only its text): kept once for every cell
     // that shows it, as the format's rule hands out its one text to each of them.
     void addWord(int row, int col, const QString &text);
+    // A number as its format's rule shows it (raw: its text as the file gives it).
+    void addNumber(int row, int col, const FormatRule &rule, double value, const QByteArray &raw);
     quint32 sharedCount() const { return quint32(m_shared.size()); }
     void finish();
     // Widens the used range to include the cell (the sheet's own range may be wider than its cells).

@@ -1612,6 +1612,9 @@ private Q_SLOTS:
         QTest::newRow("[<0];yyyy-mm-dd, -1") << "[<0];yyyy-mm-dd" << 0 << -1.0 << "";
         QTest::newRow("[>=100];yyyy-mm-dd, 150") << "[>=100];yyyy-mm-dd" << 0 << 150.0 << "";
         QTest::newRow("[<0];0;yyyy-mm-dd, -1") << "[<0];0;yyyy-mm-dd" << 0 << -1.0 << "";
+        // The only section for numbers beside the one for texts, it shows none of them.
+        QTest::newRow("[<0];@, 5") << "[<0];@" << 0 << 5.0 << "";
+        QTest::newRow("[>=100];@, 150") << "[>=100];@" << 0 << 150.0 << "";
         // A code the office program cannot take shows General: two conditions in a section, a condition in the
         // second without one in the first, an unterminated bracket but for a colour that starts the last section.
         QTest::newRow("[<0][>5]0;yyyy-mm-dd") << "[<0][>5]0;yyyy-mm-dd" << 0 << 45000.5 << "45000.5";
@@ -1625,7 +1628,8 @@ private Q_SLOTS:
         QTest::newRow("yyyy \"abc") << "yyyy \"abc" << 0 << 45000.0 << "2023-03-15";
         QTest::newRow("0;\"x;0, -5") << "0;\"x;0" << 0 << -5.0 << "\"x;0";
         // A date or time section that takes the negatives, by position or by its own condition against 0, shows
-        // the value without its sign; an elapsed time that writes its own - keeps it.
+        // the value without its sign, and with a - of its own where it writes one before the value (an elapsed
+        // time, a time, a date; quoted or escaped too).
         QTest::newRow("0;yyyy-mm-dd, -45000.5") << "0;yyyy-mm-dd" << 0 << -45000.5 << "2023-03-15 12:00:00";
         QTest::newRow("0;h:mm, -0.75") << "0;h:mm" << 0 << -0.75 << "18:00:00";
         QTest::newRow("0;-0, -5 keeps its sign") << "0;-0" << 0 << -5.0 << "-5";
@@ -1634,6 +1638,10 @@ private Q_SLOTS:
             << "[>0]0;[Red][<0]yyyy-mm-dd" << 0 << -45000.5 << "2023-03-15 12:00:00";
         QTest::newRow("[h]:mm;-[h]:mm, -0.25") << "[h]:mm;-[h]:mm" << 0 << -0.25 << "-06:00:00";
         QTest::newRow("[hh]:mm:ss;-[hh]:mm:ss, -0.25") << "[hh]:mm:ss;-[hh]:mm:ss" << 0 << -0.25 << "-06:00:00";
+        QTest::newRow("0;-h:mm, -0.75") << "0;-h:mm" << 0 << -0.75 << "-18:00:00";
+        QTest::newRow("0;\\-h:mm, -0.75") << "0;\\-h:mm" << 0 << -0.75 << "-18:00:00";
+        QTest::newRow("0;\"-\"yyyy-mm-dd, -45000.5") << "0;\"-\"yyyy-mm-dd" << 0 << -45000.5 << "-2023-03-15 12:00:00";
+        QTest::newRow("[<0]-yyyy-mm-dd;0, -45000.5") << "[<0]-yyyy-mm-dd;0" << 0 << -45000.5 << "-2023-03-15 12:00:00";
         // Scientific: E or e before a digit place is the exponent, not the era.
         QTest::newRow("0.0E0") << "0.0E0" << 0 << 45000.5 << "45000.5";
         QTest::newRow("0.00e0") << "0.00e0" << 0 << 1234.5 << "1234.5";
