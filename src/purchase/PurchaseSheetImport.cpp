@@ -142,11 +142,12 @@ std::optional<SheetRefusal> ReadPurchaseRow(const SheetReader &sheet, int row, c
                                 QStringLiteral("%1 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
                                     .arg(SheetReader::cellName(row, col))};
     // A text column's .xls formula with an empty text, in a workbook whose writer computed nothing: a name or a code
-    // there would be read as empty.
+    // there would be read as empty. Saved as .xlsx by the spreadsheet program, it reads (an .xls workbook whose every
+    // formula that program computed as "" still looks uncomputed).
     for (int col : TextColumns)
         if (sheet.isUncomputedFormulaResult(row, col))
             return SheetRefusal{QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다."),
-                                QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.")
+                                QStringLiteral("%1 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.")
                                     .arg(SheetReader::cellName(row, col))};
     // A text column whose formula saved the number 0: no name or code is 0, but a program that did not compute a
     // text result (a reference, a lookup) saves 0 in its place.

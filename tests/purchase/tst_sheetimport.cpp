@@ -272,7 +272,7 @@ private Q_SLOTS:
         QTest::newRow("supplier and origin referring to line 2, saved by xlwt")
             << "supplier-references-xlwt.xls" << "C3 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
         QTest::newRow("names from another sheet, joined, looked up, cut, saved by xlwt")
-            << "supplier-names-xlwt.xls" << "C2 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
+            << "supplier-names-xlwt.xls" << "C2 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("=DATE(2009,6,22) saved by xlwt")
             << "supplier-formulas-xlwt.xls" << "O2 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("names looked up, not computed again by LibreOffice")
