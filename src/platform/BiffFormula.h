@@ -313,6 +313,28 @@ inline bool onlyReferences(const uint8_t *rgce, size_t cce, std::vector<Area> &o
     return values == 1;
 }
 
+// Whether the formula's tokens are empty texts ("") alone, joined by & or in parentheses: ="", =""&"". Its value is
+// the empty text whatever wrote it.
+inline bool onlyEmptyTexts(const uint8_t *rgce, size_t cce)
+{
+    std::vector<detail::Token> ts;
+    if (!detail::tokens(rgce, cce, ts))
+        return false;
+    size_t values = 0;
+    for (const detail::Token &t : ts) {
+        if (t.id == 0x17 && rgce[t.at + 1] == 0) {  // ptgStr ""
+            ++values;
+        } else if (t.id == 0x08) {  // ptgConcat
+            if (values < 2)
+                return false;
+            --values;
+        } else if (detail::computes(rgce, t) || (t.id == 0x15 && values == 0)) {
+            return false;
+        }
+    }
+    return values == 1;
+}
+
 // Whether the last computing token is a function whose value is always a number (or an error), never a text:
 // DATE, SUM, LEN, ROUND, COUNTIF and the like.
 inline bool makesNumberByFunction(const uint8_t *rgce, size_t cce)

@@ -383,11 +383,13 @@ double rkValue(uint32_t rk)
 struct Makes {
     BiffFormula::Yields yields = BiffFormula::Yields::Other;
     bool nonEmptyText = false;
+    bool emptyTexts = false;  // ="" or =""&"": the empty text, whatever wrote it
 };
 
 Makes makes(const uint8_t *rgce, size_t cce)
 {
-    return {BiffFormula::lastOperation(rgce, cce), BiffFormula::makesNonEmptyText(rgce, cce)};
+    return {BiffFormula::lastOperation(rgce, cce), BiffFormula::makesNonEmptyText(rgce, cce),
+            BiffFormula::onlyEmptyTexts(rgce, cce)};
 }
 
 // What the formulas of arrays and shared formulas make, by their first cell (row << 16 | column); a cell of one
@@ -934,6 +936,7 @@ private:
             uint32_t row = 0, col = 0;
             bool nonEmptyText = false;  // its tokens make a text that is not empty
             bool number = false;        // its tokens make a number
+            bool emptyTexts = false;    // its tokens are "" alone
             bool onOpen = false;        // flagged to be computed when the file is opened
         } string;  // a formula whose text comes in the STRING record after it
         SharedFormulas shared;
@@ -964,7 +967,7 @@ private:
                     return refuse(XlsPipe::FormulaMissing, string.row, string.col);
                 if (string.number)
                     return refuse(XlsPipe::FormulaUnread, string.row, string.col);
-                if (text.empty())
+                if (text.empty() && !string.emptyTexts)
                     emptyResult(string.row, string.col);
                 m_results = m_results || !text.empty();
                 textCell(string.row, string.col, text);
@@ -1048,7 +1051,7 @@ private:
                 }
                 break;
             case FORMULA:
-                if (!formula(shared, string.set, string.nonEmptyText, string.number, string.onOpen))
+                if (!formula(shared, string.set, string.nonEmptyText, string.number, string.emptyTexts, string.onOpen))
                     return false;
                 string.row = row;
                 string.col = col;
@@ -1071,7 +1074,8 @@ private:
     // its own (Spreadsheet::WriteExcel and its ports save 0 and 0x0003), never by LibreOffice, Gnumeric or xlwt.
     // A formula so flagged whose saved result is 0 or none is refused, as in an .xlsx computed when opened; any
     // other saved result is read.
-    bool formula(SharedFormulas &shared, bool &pendingText, bool &nonEmptyText, bool &makesNumber, bool &onOpen)
+    bool formula(SharedFormulas &shared, bool &pendingText, bool &nonEmptyText, bool &makesNumber, bool &emptyTexts,
+                 bool &onOpen)
     {
         const std::vector<uint8_t> &b = m_r.body;
         const uint32_t row = u16(b, 0), col = u16(b, 2);
@@ -1098,6 +1102,7 @@ private:
                 pendingText = true;
                 nonEmptyText = m.nonEmptyText;
                 makesNumber = m.yields == BiffFormula::Yields::Number;
+                emptyTexts = m.emptyTexts;
                 break;
             case 1:
                 textCell(row, col, value ? "TRUE" : "FALSE");
@@ -1112,6 +1117,9 @@ private:
             case 3:  // an empty text: also what a formula saved without its result holds
                 if (onOpen)
                     return refuse(XlsPipe::FormulaUncomputed, row, col);
+                // ="": its own value, which says nothing of whether its writer computed.
+                if (m.emptyTexts)
+                    break;
                 // Saved without its result, which cannot be empty.
                 if (m.yields == BiffFormula::Yields::Number || m.nonEmptyText)
                     return refuse(XlsPipe::FormulaMissing, row, col);

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QProcess>
+#include <QSet>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -189,6 +190,42 @@ QString attr(const QXmlStreamReader &x, const char *name)
 // More parts than a workbook has.
 constexpr int MaxParts = 10000;
 
+// Whether an .xlsx formula is empty texts alone, joined by & or in parentheses: "", ""&"". Its value is the empty
+// text whatever wrote it.
+bool onlyEmptyTexts(QStringView f)
+{
+    bool operand = true;  // an operand is next
+    int depth = 0;
+    for (qsizetype i = 0; i < f.size(); ++i) {
+        const QChar c = f[i];
+        if (c.isSpace())
+            continue;
+        if (operand && c == QLatin1Char('(')) {
+            ++depth;
+        } else if (operand && c == QLatin1Char('"') && i + 1 < f.size() && f[i + 1] == QLatin1Char('"')
+                   && (i + 2 == f.size() || f[i + 2] != QLatin1Char('"'))) {
+            ++i;
+            operand = false;
+        } else if (!operand && c == QLatin1Char(')') && depth > 0) {
+            --depth;
+        } else if (!operand && c == QLatin1Char('&')) {
+            operand = true;
+        } else {
+            return false;
+        }
+    }
+    return !operand && depth == 0;
+}
+
+// Whether a formula's saved result is one a writer that computes nothing does not save: neither an empty text nor 0.
+bool carriesResult(const QString &type, const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    bool ok = false;
+    return !((type.isEmpty() || type == QLatin1String("n")) && value.toDouble(&ok) == 0 && ok);
+}
+
 // Whether the archive's end record (any that a zip reader may take) lists more than MaxParts parts. A zip reader
 // takes in every listed part before a single one is read.
 bool tooManyParts(const QString &path)
@@ -250,6 +287,7 @@ private:
     qint64 m_left = 0;
     SheetFailure m_fault;
     bool m_uncomputed = false;  // the workbook asks for its formulas to be computed when it is opened
+    QStringList m_otherSheets;  // the parts of the other worksheets
     std::vector<FormatRule> m_rules;  // each number format read once
     std::deque<quint32> m_styleRules;  // by cell style index: its format's rule (grown by blocks)
 
@@ -335,10 +373,14 @@ private:
         QXmlStreamReader r(rels.get());
         while (!r.atEnd()) {
             r.readNext();
-            if (r.isStartElement() && r.name() == QLatin1String("Relationship") && attr(r, "Id") == firstId) {
-                QString target = attr(r, "Target");
-                sheetPart = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-            }
+            if (!r.isStartElement() || r.name() != QLatin1String("Relationship"))
+                continue;
+            const QString target = attr(r, "Target");
+            const QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+            if (attr(r, "Id") == firstId)
+                sheetPart = path;
+            else if (attr(r, "Type").endsWith(QLatin1String("/worksheet")) && m_otherSheets.size() < 256)
+                m_otherSheets.append(path);
         }
         if (!partRead(relsName, *rels, r))
             return false;
@@ -465,6 +507,9 @@ private:
             return false;
         QXmlStreamReader x(s.get());
         int row = 0, col = 0;
+        QSet<QString> emptyTextsShared;  // shared formulas (by si) of empty texts alone
+        bool results = false;             // a formula saved with a result other than an empty text or 0
+        int emptyRow = 0, emptyCol = 0;   // the first other formula saved with an empty text
         while (!x.atEnd()) {
             x.readNext();
             if (!x.isStartElement())
@@ -497,10 +542,20 @@ private:
                 QString value;
                 bool hasValue = false;
                 bool formula = false;
+                bool emptyTexts = false;
                 while (x.readNextStartElement()) {
-                    if (x.name() == QLatin1String("f")) {
+                    if (x.name() == QLatin1String("f") && !m_uncomputed) {
                         formula = true;
                         x.skipCurrentElement();
+                    } else if (x.name() == QLatin1String("f")) {
+                        // In a workbook marked to be computed when opened: whether it is ="".
+                        formula = true;
+                        const bool shared = attr(x, "t") == QLatin1String("shared");
+                        const QString si = attr(x, "si");
+                        const QString text = x.readElementText(QXmlStreamReader::SkipChildElements);
+                        emptyTexts = shared && text.isEmpty() ? emptyTextsShared.contains(si) : onlyEmptyTexts(text);
+                        if (shared && emptyTexts && !text.isEmpty())
+                            emptyTextsShared.insert(si);
                     } else if (x.name() == QLatin1String("v")) {
                         value = x.readElementText();
                         hasValue = true;
@@ -514,17 +569,23 @@ private:
                 }
                 if (x.hasError())
                     continue;
-                // No result (only a text result may be empty, but not in a workbook marked to be computed when
-                // opened: its writer computed nothing), or the number 0: what a program writes for a formula it did
-                // not compute.
-                const bool missing = !hasValue || (value.isEmpty() && (type != QLatin1String("str") || m_uncomputed));
+                // No result (only a text result may be empty), or the number 0: what a program writes for a formula
+                // it did not compute.
+                const bool missing = !hasValue || (value.isEmpty() && type != QLatin1String("str"));
                 bool zero = false;
                 if (formula && hasValue && (type.isEmpty() || type == QLatin1String("n"))) {
                     bool ok = false;
                     zero = value.toDouble(&ok) == 0 && ok;
                 }
                 // A workbook marked to be computed when it is opened: its saved results are read, but for a missing
-                // or empty one or 0, what a library that writes formulas without computing them saves.
+                // one or 0, what a library that writes formulas without computing them saves. An empty text is read
+                // where other formulas carry results (a workbook computed, then marked); ="" always is.
+                results = results || (formula && carriesResult(type, value));
+                if (formula && m_uncomputed && !missing && value.isEmpty() && !emptyTexts && emptyRow == 0
+                    && row >= 1 && col >= 1) {
+                    emptyRow = row;
+                    emptyCol = col;
+                }
                 if (formula && m_uncomputed && (missing || zero) && row >= 1 && col >= 1) {
                     m_fault = formulaUncomputed(cellName(row, col));
                     return false;
@@ -572,8 +633,45 @@ private:
         }
         if (!partRead(name, *s, x))
             return false;
+        if (emptyRow > 0 && !results && !otherSheetsCarryResults()) {
+            m_fault = formulaUncomputed(cellName(emptyRow, emptyCol));
+            return false;
+        }
         finish();
         return true;
+    }
+
+    // Whether a formula of another worksheet was saved with a result other than an empty text or 0. A sheet that
+    // cannot be read shows none.
+    bool otherSheetsCarryResults()
+    {
+        for (const QString &name : std::as_const(m_otherSheets)) {
+            auto s = part(name, false);
+            if (!s)
+                continue;
+            QXmlStreamReader x(s.get());
+            while (!x.atEnd()) {
+                x.readNext();
+                if (!x.isStartElement() || x.name() != QLatin1String("c"))
+                    continue;
+                const QString type = attr(x, "t");
+                bool formula = false;
+                QString value;
+                while (x.readNextStartElement()) {
+                    if (x.name() == QLatin1String("f")) {
+                        formula = true;
+                        x.skipCurrentElement();
+                    } else if (x.name() == QLatin1String("v")) {
+                        value = x.readElementText();
+                    } else {
+                        x.skipCurrentElement();
+                    }
+                }
+                if (formula && carriesResult(type, value))
+                    return true;
+            }
+        }
+        return false;
     }
 };
 

@@ -487,8 +487,8 @@ private Q_SLOTS:
                                                                 sheet->cell(row, col).left(40))));
         QCOMPARE(sheet->rowCount(), 3);
         QCOMPARE(sheet->columnCount(), 24);
-        // ="" in an .xls: an empty text, as a formula saved without its result holds.
-        QCOMPARE(sheet->isEmptyFormulaResult(2, 24), file.endsWith(QLatin1String(".xls")));
+        // ="" is its own empty text, from an .xls as from an .xlsx: no result that may be missing.
+        QVERIFY(!sheet->isEmptyFormulaResult(2, 24));
         QVERIFY(!sheet->isEmptyFormulaResult(2, 14));
         QVERIFY(!sheet->isEmptyFormulaResult(2, 17));
     }
@@ -700,6 +700,16 @@ private Q_SLOTS:
             worksheet_write_formula_str(ws, 1, 2, "=Sheet2!B2", nullptr, "");
             return workbook_close(wb) == LXW_NO_ERROR;
         }) << "C2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
+        // ... beside ="" and another sheet's 0, neither of which shows a result computed: the formula is named.
+        QTest::newRow(".xlsx empty texts and a 0 elsewhere saved to be computed when opened") << Maker([](const QString &path) {
+            lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            lxw_worksheet *other = workbook_add_worksheet(wb, nullptr);
+            worksheet_write_formula_str(ws, 1, 0, "=\"\"", nullptr, "");
+            worksheet_write_formula_str(ws, 1, 2, "=Sheet2!B2", nullptr, "");
+            worksheet_write_formula(other, 0, 0, "=1+1", nullptr);
+            return workbook_close(wb) == LXW_NO_ERROR;
+        }) << "C2" << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
         // openpyxl saves no result and marks the workbook so.
         QTest::newRow(".xlsx saved by openpyxl") << copyOf("shelf-life-formula-openpyxl.xlsx") << "Q2"
                                                  << QStringLiteral("%1 셀의 수식이 계산되지 않은 채 저장되었습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.");
@@ -792,33 +802,63 @@ private Q_SLOTS:
     // An .xls formula's empty text is taken as computed only in a workbook whose writer was seen to compute. xlwt
     // saves every formula with one: its names from another sheet, joined with "", looked up, trimmed, cut or chosen
     // by IF (supplier-names-xlwt.xls) read "" and are marked as not computed; an office program's ="" beside
-    // formulas with results is not.
+    // formulas with results is not. ="" and =""&"" are that empty text in any workbook, and show nothing of its
+    // writer. In an .xlsx marked to be computed when opened, an empty text reads where other formulas, of any sheet,
+    // carry results.
     void uncomputedEmptyResults_data()
     {
-        QTest::addColumn<QString>("file");
+        QTest::addColumn<Maker>("make");
         QTest::addColumn<QStringList>("uncomputed");  // empty results marked as not computed, the others not
-        QTest::addColumn<QStringList>("computed");    // empty results taken as computed
+        QTest::addColumn<QStringList>("computed");    // empty results read as computed
         QTest::newRow(".xls names made by formulas, saved by xlwt")
-            << "supplier-names-xlwt.xls" << QStringList{"C2", "G2", "M2", "N2", "R2", "C3", "N3"} << QStringList{};
-        QTest::newRow(".xls computed by LibreOffice") << "supplier-formulas-libreoffice.xls" << QStringList{}
+            << copyOf("supplier-names-xlwt.xls") << QStringList{"C2", "G2", "M2", "N2", "R2", "C3", "N3"}
+            << QStringList{};
+        QTest::newRow(".xls computed by LibreOffice") << copyOf("supplier-formulas-libreoffice.xls") << QStringList{}
                                                       << QStringList{"X2"};
-        QTest::newRow(".xls computed by Gnumeric") << "supplier-formulas-gnumeric.xls" << QStringList{}
+        QTest::newRow(".xls computed by Gnumeric") << copyOf("supplier-formulas-gnumeric.xls") << QStringList{}
                                                    << QStringList{"X2"};
+        QTest::newRow(".xls of =\"\" alone, saved by LibreOffice") << copyOf("empty-texts-libreoffice.xls")
+                                                                  << QStringList{} << QStringList{"L2", "N2"};
+        QTest::newRow(".xls of =\"\" alone, saved by Gnumeric") << copyOf("empty-texts-gnumeric.xls") << QStringList{}
+                                                               << QStringList{"L2", "N2"};
+        QTest::newRow(".xls =\"\" beside =$N$2&\"\", saved by xlwt") << copyOf("empty-texts-xlwt.xls")
+                                                                   << QStringList{"N3"} << QStringList{"L2", "L3"};
+        QTest::newRow(".xlsx computed by LibreOffice, then marked to be computed when opened")
+            << copyOf("recompute-marked.xlsx") << QStringList{} << QStringList{"L2"};
+        QTest::newRow(".xlsx marked, =\"\" alone") << Maker([](const QString &path) {
+            lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            worksheet_write_formula_str(ws, 1, 11, "=\"\"&\"\"", nullptr, "");
+            worksheet_write_formula_str(ws, 1, 13, "=\"\"", nullptr, "");
+            return workbook_close(wb) == LXW_NO_ERROR;
+        }) << QStringList{} << QStringList{"L2", "N2"};
+        QTest::newRow(".xlsx marked, a result on another sheet") << Maker([](const QString &path) {
+            lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+            lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+            lxw_worksheet *other = workbook_add_worksheet(wb, nullptr);
+            worksheet_write_formula_str(ws, 1, 2, "=Sheet2!B2", nullptr, "");
+            worksheet_write_formula_num(other, 0, 0, "=1+1", nullptr, 2);
+            return workbook_close(wb) == LXW_NO_ERROR;
+        }) << QStringList{} << QStringList{"C2"};
     }
     void uncomputedEmptyResults()
     {
-        QFETCH(QString, file);
+        QFETCH(Maker, make);
         QFETCH(QStringList, uncomputed);
         QFETCH(QStringList, computed);
+        const QString path = dir.filePath(QStringLiteral("empty-results-%1").arg(QTest::currentDataTag()));
+        QVERIFY(make(path));
         SheetFailure why;
-        auto sheet = SheetReader::open(data(qPrintable(file)), &why);
+        auto sheet = SheetReader::open(path, &why);
         QVERIFY2(sheet, qPrintable(why.text()));
         for (int row = 1; row <= 3; ++row)
             for (int col = 1; col <= 24; ++col) {
                 const QString name = SheetReader::cellName(row, col);
                 QVERIFY2(sheet->isUncomputedFormulaResult(row, col) == uncomputed.contains(name), qPrintable(name));
+                if (uncomputed.contains(name))
+                    QVERIFY2(sheet->isEmptyFormulaResult(row, col), qPrintable(name));
                 if (uncomputed.contains(name) || computed.contains(name))
-                    QVERIFY2(sheet->isEmptyFormulaResult(row, col) && sheet->cell(row, col).isEmpty(), qPrintable(name));
+                    QVERIFY2(sheet->cell(row, col).isEmpty(), qPrintable(name));
             }
     }
 

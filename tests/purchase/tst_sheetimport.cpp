@@ -237,6 +237,13 @@ private Q_SLOTS:
         // The registration note (L) a computed FALSE (=J2>100), which LibreOffice saves as 0 under its boolean
         // format: read as FALSE, not refused as a lookup saved as 0; for an animal slaughtered before 2009-06-22 a
         // note that is not blank marks it registered.
+        // Notes and the processing plant left blank by ="" and =""&"", a workbook's only formulas.
+        const QString blank = "0012345678901|002012345678|%1|20090622|90|20090919|국내산|18.4|15000|276000|Y";
+        QTest::newRow(".xls of =\"\" alone saved by LibreOffice") << "empty-texts-libreoffice.xls" << blank.arg("");
+        QTest::newRow(".xls of =\"\" alone saved by Gnumeric") << "empty-texts-gnumeric.xls" << blank.arg("");
+        // The note an IF computed as "" beside other results, in a workbook marked to be computed when opened.
+        QTest::newRow(".xlsx computed by LibreOffice, then marked to be computed when opened")
+            << "recompute-marked.xlsx" << blank.arg("새뫼가공");
         QTest::newRow(".xlsx with a computed FALSE saved by LibreOffice")
             << "boolean-results-libreoffice.xlsx"
             << "0012345678901|002012345678|새뫼가공|20090621|90|20090918|국내산|21.35|24000|512400|Y";
@@ -273,6 +280,8 @@ private Q_SLOTS:
             << "supplier-references-xlwt.xls" << "C3 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 저장한 뒤 열어 주십시오.";
         QTest::newRow("names from another sheet, joined, looked up, cut, saved by xlwt")
             << "supplier-names-xlwt.xls" << "C2 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
+        QTest::newRow("notes of =\"\" beside a processing plant =$N$2&\"\", saved by xlwt")
+            << "empty-texts-xlwt.xls" << "N3 셀의 수식에 계산된 결과가 저장되어 있지 않습니다. 엑셀에서 열어 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("=DATE(2009,6,22) saved by xlwt")
             << "supplier-formulas-xlwt.xls" << "O2 셀의 수식 결과가 비어 있습니다. 엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.";
         QTest::newRow("names looked up, not computed again by LibreOffice")

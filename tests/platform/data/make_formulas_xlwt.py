@@ -6,6 +6,7 @@
 #   supplier-text-formulas-xlwt.xls   the supplier (C2) and the processing plant (N2) join texts
 #   supplier-references-xlwt.xls      the supplier and the origin of lines 3 to 31 refer to line 2 (below)
 #   supplier-names-xlwt.xls           names and grades of two lines made by formulas of other shapes (below)
+#   empty-texts-xlwt.xls              notes left blank by ="" beside a processing plant =$N$2&"" (below)
 # Needs python3-xlwt (Debian); run only when the fixtures must change.
 import xlwt
 
@@ -95,3 +96,26 @@ def write_names(name):
 
 
 write_names("supplier-names-xlwt.xls")
+
+
+# empty-texts-xlwt.xls: two lines whose notes are left blank by formulas, line 1's (L2) ="" and line 2's (L3) =""&"";
+# line 2's processing plant (N3) is =$N$2&"", which shows line 1's name in the spreadsheet program.
+def write_empty_texts(name):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("매입")
+    for c, t in enumerate(titles):
+        sheet.write(0, c, t)
+    formulas = [{11: '""'}, {11: '""&""', 13: '$N$2&""'}]
+    for r, line_formulas in enumerate(formulas, start=1):
+        line = list(row)
+        line[0] = "%013d" % (12345678901 + r - 1)
+        line[10] = "%012d" % (2012345678 + r - 1)
+        for c, v in enumerate(line):
+            if c in line_formulas:
+                sheet.write(r, c, xlwt.Formula(line_formulas[c]))
+            elif v != "":
+                sheet.write(r, c, v)
+    book.save(name)
+
+
+write_empty_texts("empty-texts-xlwt.xls")
