@@ -63,6 +63,19 @@ def write_references(name):
 write_references("supplier-references-xlwt.xls")
 
 
+# Lines of `row` from line 1, each with its own box code and animal number and the formulas given for it by column.
+def write_lines(sheet, formulas):
+    for r, line_formulas in enumerate(formulas, start=1):
+        line = list(row)
+        line[0] = "%013d" % (12345678901 + r - 1)
+        line[10] = "%012d" % (2012345678 + r - 1)
+        for c, v in enumerate(line):
+            if c in line_formulas:
+                sheet.write(r, c, xlwt.Formula(line_formulas[c]))
+            elif v != "":
+                sheet.write(r, c, v)
+
+
 # supplier-names-xlwt.xls: two lines whose text columns hold formulas as suppliers write them, each showing a name or
 # a grade in the spreadsheet program: line 1's supplier (C2) from the sheet 거래처, its grade (G2) =V2&"", its
 # slaughterhouse (M2) looked up by the animal's number in the sheet 도축장, its processing plant (N2) an IF and its
@@ -82,15 +95,7 @@ def write_names(name):
          13: 'IF(P2="01",M2,"한빛미트㈜ 제1공장")', 17: 'LEFT("국내산(한우)",7)'},
         {2: "TRIM($C$2)", 13: '$N$2&""'},
     ]
-    for r, line_formulas in enumerate(formulas, start=1):
-        line = list(row)
-        line[0] = "%013d" % (12345678901 + r - 1)
-        line[10] = "%012d" % (2012345678 + r - 1)
-        for c, v in enumerate(line):
-            if c in line_formulas:
-                sheet.write(r, c, xlwt.Formula(line_formulas[c]))
-            elif v != "":
-                sheet.write(r, c, v)
+    write_lines(sheet, formulas)
     sheet.write(1, 21, "1+")
     book.save(name)
 
@@ -106,15 +111,7 @@ def write_empty_texts(name):
     for c, t in enumerate(titles):
         sheet.write(0, c, t)
     formulas = [{11: '""'}, {11: '""&""', 13: '$N$2&""'}]
-    for r, line_formulas in enumerate(formulas, start=1):
-        line = list(row)
-        line[0] = "%013d" % (12345678901 + r - 1)
-        line[10] = "%012d" % (2012345678 + r - 1)
-        for c, v in enumerate(line):
-            if c in line_formulas:
-                sheet.write(r, c, xlwt.Formula(line_formulas[c]))
-            elif v != "":
-                sheet.write(r, c, v)
+    write_lines(sheet, formulas)
     book.save(name)
 
 
