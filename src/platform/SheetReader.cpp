@@ -217,14 +217,15 @@ bool onlyEmptyTexts(QStringView f)
     return !operand && depth == 0;
 }
 
-// Whether a formula's saved result is one a writer that computes nothing does not save: neither an empty text nor 0.
-bool carriesResult(const QString &type, const QString &value)
+// Whether a cell's saved value is the number 0.
+bool savedZero(const QString &type, const QString &value)
 {
-    if (value.isEmpty())
-        return false;
     bool ok = false;
-    return !((type.isEmpty() || type == QLatin1String("n")) && value.toDouble(&ok) == 0 && ok);
+    return (type.isEmpty() || type == QLatin1String("n")) && value.toDouble(&ok) == 0 && ok;
 }
+
+// Whether a formula's saved result is one a writer that computes nothing does not save: neither an empty text nor 0.
+bool carriesResult(const QString &type, const QString &value) { return !value.isEmpty() && !savedZero(type, value); }
 
 // Whether the archive's end record (any that a zip reader may take) lists more than MaxParts parts. A zip reader
 // takes in every listed part before a single one is read.
@@ -572,11 +573,7 @@ private:
                 // No result (only a text result may be empty), or the number 0: what a program writes for a formula
                 // it did not compute.
                 const bool missing = !hasValue || (value.isEmpty() && type != QLatin1String("str"));
-                bool zero = false;
-                if (formula && hasValue && (type.isEmpty() || type == QLatin1String("n"))) {
-                    bool ok = false;
-                    zero = value.toDouble(&ok) == 0 && ok;
-                }
+                const bool zero = formula && hasValue && savedZero(type, value);
                 // A workbook marked to be computed when it is opened: its saved results are read, but for a missing
                 // one or 0, what a library that writes formulas without computing them saves. An empty text is read
                 // where other formulas carry results (a workbook computed, then marked); ="" always is.

@@ -391,6 +391,18 @@ class TestSheetReader : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
 
+    // The file the row's maker writes (`name`, %1 the row's tag), opened; null, with `why`, where it is refused or
+    // could not be written.
+    std::unique_ptr<SheetReader> openMade(const Maker &make, const char *name, SheetFailure &why)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name).arg(QString::fromUtf8(QTest::currentDataTag())));
+        if (!make(path)) {
+            why.detail = QStringLiteral("not written: ") + path;
+            return nullptr;
+        }
+        return SheetReader::open(path, &why);
+    }
+
     QString script(const QString &name, const QByteArray &body)
     {
         const QString path = dir.filePath(name);
@@ -641,10 +653,8 @@ private Q_SLOTS:
     void longNumbersShownAsDates()
     {
         QFETCH(Maker, make);
-        const QString path = dir.filePath(QStringLiteral("long-date-%1").arg(QTest::currentDataTag()));
-        QVERIFY(make(path));
         SheetFailure why;
-        auto sheet = SheetReader::open(path, &why);
+        auto sheet = openMade(make, "long-date-%1", why);
         QVERIFY2(sheet, qPrintable(why.text()));
         QVERIFY(sheet->isLongNumber(2, 1));
         QVERIFY(!sheet->isLongNumber(3, 1));
@@ -747,10 +757,8 @@ private Q_SLOTS:
     void savedFormulaResultsAreRead()
     {
         QFETCH(Maker, make);
-        const QString path = dir.filePath(QStringLiteral("formula-results-%1.xlsx").arg(QTest::currentDataTag()));
-        QVERIFY(make(path));
         SheetFailure why;
-        auto sheet = SheetReader::open(path, &why);
+        auto sheet = openMade(make, "formula-results-%1.xlsx", why);
         QVERIFY2(sheet, qPrintable(why.text()));
         QCOMPARE(sheet->cell(2, 16), QStringLiteral("01"));
         QCOMPARE(sheet->cell(2, 17), QStringLiteral("90"));
@@ -786,10 +794,8 @@ private Q_SLOTS:
         QFETCH(Maker, make);
         QFETCH(QStringList, zero);
         QFETCH(QStringList, notZero);
-        const QString path = dir.filePath(QStringLiteral("zero-%1").arg(QTest::currentDataTag()));
-        QVERIFY(make(path));
         SheetFailure why;
-        auto sheet = SheetReader::open(path, &why);
+        auto sheet = openMade(make, "zero-%1", why);
         QVERIFY2(sheet, qPrintable(why.text()));
         for (int row = 1; row <= 3; ++row)
             for (int col = 1; col <= 24; ++col) {
@@ -846,10 +852,8 @@ private Q_SLOTS:
         QFETCH(Maker, make);
         QFETCH(QStringList, uncomputed);
         QFETCH(QStringList, computed);
-        const QString path = dir.filePath(QStringLiteral("empty-results-%1").arg(QTest::currentDataTag()));
-        QVERIFY(make(path));
         SheetFailure why;
-        auto sheet = SheetReader::open(path, &why);
+        auto sheet = openMade(make, "empty-results-%1", why);
         QVERIFY2(sheet, qPrintable(why.text()));
         for (int row = 1; row <= 3; ++row)
             for (int col = 1; col <= 24; ++col) {
@@ -1540,10 +1544,8 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, col);
         QFETCH(QString, expected);
-        const QString path = dir.filePath(QStringLiteral("whole-%1").arg(QTest::currentDataTag()));
-        QVERIFY(make(path));
         SheetFailure why;
-        auto sheet = SheetReader::open(path, &why);
+        auto sheet = openMade(make, "whole-%1", why);
         QVERIFY2(sheet, qPrintable(why.text()));
         QCOMPARE(sheet->cell(row, col), expected);
     }
