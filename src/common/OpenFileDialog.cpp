@@ -5,14 +5,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QListView>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QSplitter>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTranslator>
@@ -51,6 +54,38 @@ QString startFolder(const QString &setting)
     const QString media = RemovableMediaFolder();
     return media.isEmpty() ? QDir::homePath() : media;
 }
+
+// Each file's kind and icon from its name alone. Qt's own provider reads the first bytes of a file whose name leaves
+// its kind open, the database and its journals among them, and closing that descriptor would drop the process's
+// SQLite locks on them.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override
+    {
+        QStyle *style = QApplication::style();
+        if (!style)
+            return {};
+        if (info.isRoot())
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        if (info.isDir()) {
+            if (info.isSymLink())
+                return style->standardIcon(QStyle::SP_DirLinkIcon);
+            return style->standardIcon(info.absoluteFilePath() == QDir::homePath() ? QStyle::SP_DirHomeIcon
+                                                                                   : QStyle::SP_DirIcon);
+        }
+        if (info.isFile())
+            return style->standardIcon(info.isSymLink() ? QStyle::SP_FileLinkIcon : QStyle::SP_FileIcon);
+        return {};
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot() || info.isDir())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+};
 
 // Rows at least a touch target high.
 class TouchRowDelegate : public QStyledItemDelegate {
@@ -124,6 +159,10 @@ TOpenFileDialog::TOpenFileDialog(QWidget *owner, const QString &title, const QSt
     setLabelText(QFileDialog::FileType, QStringLiteral("파일 형식:"));
     setLabelText(QFileDialog::Accept, QStringLiteral("열기"));
     setLabelText(QFileDialog::Reject, QStringLiteral("취소"));
+    // Listing a folder opens none of its files. One provider for the process: the folder model's thread may still
+    // ask it while a closed dialog is taken down.
+    static NameOnlyIcons *const icons = new NameOnlyIcons;
+    setIconProvider(icons);
     setProxyModel(new KoreanFileColumns(this));
     // Touch-sized controls and rows within a 1024x768 screen.
     setStyleSheet(QStringLiteral("QPushButton, QComboBox, QLineEdit { min-height: %1px; font-size: 16px; }"

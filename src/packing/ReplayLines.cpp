@@ -1,4 +1,5 @@
 #include "packing/ReplayLines.h"
+#include "platform/Database.h"
 #include "platform/TextCodec.h"
 
 #include <QFile>
@@ -77,6 +78,10 @@ QList<ReplayEntry> ReadReplayLines(const QByteArray &content)
 bool ReadReplayFile(const QString &path, QList<ReplayEntry> &entries, QString &line1, QString &line2)
 {
     entries.clear();
+    if (Db::isDatabaseFile(path)) {
+        line1 = Db::databaseFileText(&line2);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         line1 = QStringLiteral("파일을 열 수 없습니다.");

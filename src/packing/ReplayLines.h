@@ -17,7 +17,8 @@ inline constexpr qint64 MaxReplayBytes = qint64(8) << 20;
 // on its own: beside the content only one line's text is held at a time.
 QList<ReplayEntry> ReadReplayLines(const QByteArray &content);
 // Reads the replay file at `path` (at most MaxReplayBytes of it): its codes, or false with the two lines of the
-// message that says why none are booked (the file cannot be read, is too large, or holds no code).
+// message that says why none are booked (the file is one of the database's own, cannot be read, is too large, or
+// holds no code).
 bool ReadReplayFile(const QString &path, QList<ReplayEntry> &entries, QString &line1, QString &line2);
 // Marks equal lines: the first counts them, the later get 0. Answers the number of later equal lines.
 int MarkReplayDuplicates(QList<ReplayEntry> &entries);

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -181,6 +182,60 @@ int generationOf(const QSqlDatabase &db)
     return g_generations.value(db.connectionName());
 }
 
+// Every SQLite file this process has opened, as the settings name it and as SQLite itself names it (its journals
+// take that name with their suffix).
+QMutex g_sqliteFilesMutex;
+QList<QByteArray> g_sqliteFiles;
+
+void rememberSqliteFile(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return;
+    QMutexLocker lock(&g_sqliteFilesMutex);
+    if (!g_sqliteFiles.contains(path))
+        g_sqliteFiles.append(path);
+}
+
+// Where a path leads once its links are followed (as an open would follow them), whether or not a file is there:
+// the device and inode of the folder that holds it, and its name there.
+struct Place {
+    bool known = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    QByteArray name;
+    bool operator==(const Place &o) const { return known && o.known && dev == o.dev && ino == o.ino && name == o.name; }
+};
+
+Place placeOf(QByteArray path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return {};
+        target.truncate(n);
+        if (!target.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            target.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = target;
+    }
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash > 0 ? path.left(slash) : slash == 0 ? QByteArray("/") : QByteArray(".");
+    Place p;
+    p.name = path.mid(slash + 1);
+    struct stat st {};
+    if (p.name.isEmpty() || p.name == "." || p.name == ".." || ::stat(folder.constData(), &st) != 0)
+        return {};
+    p.known = true;
+    p.dev = st.st_dev;
+    p.ino = st.st_ino;
+    return p;
+}
+
 bool afterOpen(QSqlDatabase &db, QString *error)
 {
     {
@@ -195,6 +250,9 @@ bool afterOpen(QSqlDatabase &db, QString *error)
     if (db.driverName() == QLatin1String("QSQLITE")) {
         const QVariant h = db.driver()->handle();
         sqlite3 *handle = h.isValid() ? *static_cast<sqlite3 *const *>(h.data()) : nullptr;
+        rememberSqliteFile(QFile::encodeName(db.databaseName()));
+        if (handle)
+            rememberSqliteFile(QByteArray(sqlite3_db_filename(handle, "main")));
         if (!SqliteFunctions::registerAll(handle)) {
             if (error)
                 *error = QStringLiteral("SQLite functions could not be registered");
@@ -590,6 +648,41 @@ QString Db::location()
     if (db.isValid())
         return db.databaseName();
     return QString();
+}
+
+bool Db::isDatabaseFile(const QString &path)
+{
+    QList<QByteArray> files;
+    {
+        QMutexLocker lock(&g_sqliteFilesMutex);
+        files = g_sqliteFiles;
+    }
+    if (files.isEmpty() || path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat chosen {};
+    // A file that is there is judged by its device and inode; a name where none is (a journal between two
+    // transactions, or a link to one) by where it leads.
+    const bool there = ::stat(native.constData(), &chosen) == 0;
+    const Place place = there ? Place{} : placeOf(native);
+    for (const QByteArray &file : files) {
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QByteArray own = file + suffix;
+            struct stat st {};
+            if (there ? ::stat(own.constData(), &st) == 0 && st.st_dev == chosen.st_dev && st.st_ino == chosen.st_ino
+                      : place == placeOf(own))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString Db::databaseFileText(QString *detail)
+{
+    if (detail)
+        *detail = QStringLiteral("고른 파일은 이 프로그램이 쓰고 있는 데이터베이스의 파일입니다. 다른 파일을 골라 "
+                                 "주십시오.");
+    return QStringLiteral("프로그램의 데이터베이스 파일은 열 수 없습니다.");
 }
 
 QString Db::failureHeadline(const QString &engineText, QString *detail)

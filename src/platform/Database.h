@@ -44,6 +44,14 @@ bool openConnection(QSqlDatabase db, QString *error = nullptr);
 // The database in use as the administrator names it: the SQLite file's full path, or "PostgreSQL host:port/name".
 QString location();
 
+// Whether a path leads to an SQLite database file this process has opened, or to one of its journals (-wal, -shm,
+// -journal), judged by the file itself: a link or another path to one counts, and so does a journal's name while
+// the journal is absent. Only SQLite may open these files: a process's record locks on a file go away when it
+// closes any descriptor of that file, and another program on the database then deletes the journal under it.
+bool isDatabaseFile(const QString &path);
+// What the operator reads when a chosen file is one of them: a headline, and the second line in `detail`.
+QString databaseFileText(QString *detail = nullptr);
+
 // Why the last statement failed: the engine's text, else why the connection is not open.
 QString failureText(const QSqlError &e);
 // What the operator reads in place of an engine's text whose cause is known: the server cannot be reached, the

@@ -1,4 +1,5 @@
 #include "platform/PrinterPort.h"
+#include "platform/Database.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -67,6 +68,11 @@ bool PrinterPort::acceptable(const QString &port, QString *why)
     }
     if (isLpt(port))
         return true;
+    if (Db::isDatabaseFile(path)) {
+        if (why)
+            *why = Db::databaseFileText();
+        return false;
+    }
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         // A port that does not exist yet can only be a new ".zpl" file.

@@ -3,7 +3,8 @@
 // printer device /dev/usb/lp0 ... /dev/usb/lp8; any other text is a path used as it is (a station whose printer
 // sits elsewhere, /dev/lp0 for example, names that path). Only a printer can be a port: a character device, a FIFO,
 // or a regular file whose name ends in ".zpl" and that has no other name (a spool folder, tests); any other path,
-// a symbolic or a hard link included, is refused and left untouched. Reasons start with a Korean line.
+// a symbolic or a hard link included, is refused and left untouched, and so is the program's database file or one of
+// its journals, whatever its name. Reasons start with a Korean line.
 #include <QByteArray>
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "platform/SheetReader.h"
+#include "platform/Database.h"
 #include "platform/FormatRule.h"
 #include "platform/XlsPipe.h"
 #include "platform/XmlGuard.h"
@@ -62,6 +63,9 @@ SheetFailure refusal(SheetFailure::Kind kind, const QString &detail = {})
     case SheetFailure::Formula:
         f.message = QStringLiteral("엑셀파일의 수식 결과를 읽을 수 없습니다.");
         f.detail = QStringLiteral("엑셀 통합문서(.xlsx)로 저장한 뒤 열어 주십시오.");
+        break;
+    case SheetFailure::DatabaseFile:
+        f.message = Db::databaseFileText(&f.detail);
         break;
     }
     if (!detail.isEmpty())
@@ -1314,7 +1318,10 @@ std::unique_ptr<SheetReader> SheetReader::open(const QString &path, SheetFailure
     SheetFailure why;
     std::unique_ptr<SheetReader> result;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (Db::isDatabaseFile(path)) {
+        // Not opened at all: closing a descriptor of it would drop SQLite's locks.
+        why = refusal(SheetFailure::DatabaseFile);
+    } else if (!f.open(QIODevice::ReadOnly)) {
         why = refusal(SheetFailure::CannotOpen);
     } else {
         const QByteArray head = f.read(8);

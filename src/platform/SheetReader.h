@@ -8,7 +8,8 @@
 // last computed and saved with it.
 //
 // Memory follows the file's content: only the cells that exist are kept, and what one file may bring in is
-// bounded (SheetLimits); a file beyond the bound is refused, as is one that is damaged or protected.
+// bounded (SheetLimits); a file beyond the bound is refused, as is one that is damaged or protected. The program's
+// database file and its journals are refused before they are opened (Db::isDatabaseFile).
 #include <QHash>
 #include <QString>
 #include <cstdint>
@@ -29,7 +30,7 @@ struct SheetLimits {
 
 // Why a file was refused, in words for the operator.
 struct SheetFailure {
-    enum Kind { None, CannotOpen, NotASpreadsheet, Damaged, TooLarge, Password, NoReader, Formula };
+    enum Kind { None, CannotOpen, NotASpreadsheet, Damaged, TooLarge, Password, NoReader, Formula, DatabaseFile };
     Kind kind = None;
     QString message;  // what is wrong with the file
     QString detail;   // where, or what to do about it
