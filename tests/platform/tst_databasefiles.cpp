@@ -35,7 +35,8 @@ int outsideSave(const char *file, const char *tag)
     sqlite3_busy_timeout(db, 10000);
     sqlite3_stmt *st = nullptr;
     bool saved = sqlite3_prepare_v2(db, "INSERT INTO probe (tag) VALUES (?1)", -1, &st, nullptr) == SQLITE_OK;
-    saved = saved && sqlite3_bind_text(st, 1, tag, -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    saved = saved && sqlite3_bind_text(st, 1, tag, -1, SQLITE_TRANSIENT) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_DONE;
     sqlite3_finalize(st);
     return sqlite3_close(db) == SQLITE_OK && saved ? 0 : 1;
 }
@@ -63,11 +64,6 @@ ino_t inodeOf(const QString &path)
 {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
-}
-
-QString headline()
-{
-    return Db::databaseFileText();
 }
 
 enum class Touch { Dialog, SheetReader, SheetLink, ReplayFile };
@@ -150,9 +146,10 @@ private Q_SLOTS:
         QTest::addColumn<Touch>("how");
         QTest::addColumn<QString>("told");
         QTest::newRow("the open-file dialog shown on the database's folder") << Touch::Dialog << QString();
-        QTest::newRow("the sheet reader asked for kalvor.db") << Touch::SheetReader << headline();
-        QTest::newRow("the sheet reader asked for a sheet that links to kalvor.db") << Touch::SheetLink << headline();
-        QTest::newRow("the barcode file reader asked for kalvor.db by another path") << Touch::ReplayFile << headline();
+        const QString refused = Db::databaseFileText();
+        QTest::newRow("the sheet reader asked for kalvor.db") << Touch::SheetReader << refused;
+        QTest::newRow("the sheet reader asked for a sheet that links to kalvor.db") << Touch::SheetLink << refused;
+        QTest::newRow("the barcode file reader asked for kalvor.db by another path") << Touch::ReplayFile << refused;
     }
     void everySaveStays()
     {
@@ -205,7 +202,8 @@ private Q_SLOTS:
         QVERIFY(TestSupport::exec(QStringLiteral("CREATE TABLE probe (n INTEGER PRIMARY KEY, tag TEXT NOT NULL)")));
         QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("sub")));
         QVERIFY(QFile::link(dbFile(), file(QStringLiteral("link.xlsx"))));
-        QVERIFY(::link(QFile::encodeName(dbFile()).constData(), QFile::encodeName(file(QStringLiteral("hard.xls"))).constData()) == 0);
+        const QByteArray hard = QFile::encodeName(file(QStringLiteral("hard.xls")));
+        QVERIFY(::link(QFile::encodeName(dbFile()).constData(), hard.constData()) == 0);
         QVERIFY(QFile::link(file(QStringLiteral("kalvor.db-journal")), file(QStringLiteral("journal.xlsx"))));
         QVERIFY(QFile::copy(dbFile(), file(QStringLiteral("copy.db"))));
         TestSupport::writeFile(file(QStringLiteral("sub/kalvor.db-wal")), "x");
@@ -216,7 +214,7 @@ private Q_SLOTS:
         if (own) {
             QString why;
             QVERIFY(!PrinterPort::acceptable(file(path), &why));
-            QCOMPARE(why, headline());
+            QCOMPARE(why, Db::databaseFileText());
         }
     }
 };

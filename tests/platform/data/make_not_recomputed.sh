@@ -14,44 +14,20 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-text() { printf '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' "$1"; }
-num() { printf '<table:table-cell%s office:value-type="float" office:value="%s"><text:p>%s</text:p></table:table-cell>' "${2:-}" "$1" "$1"; }
+. "$here/fods.sh"
 # A formula with the text result LibreOffice shows, kept as it is when the sheet is loaded.
 textFormula() { printf '<table:table-cell table:formula="of:%s"%s office:value-type="string" office:string-value="%s"><text:p>%s</text:p></table:table-cell>' "$1" "${3:-}" "$2" "$2"; }
-empty() { printf '<table:table-cell/>'; }
 numFormula() { printf '<table:table-cell table:formula="of:%s" office:value-type="float" office:value="%s"><text:p>%s</text:p></table:table-cell>' "$1" "$2" "$2"; }
-
-document() {
-  cat <<'HEAD'
-<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
- xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
-<office:automatic-styles>
- <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
- <style:style style:name="ce1" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"/>
-</office:automatic-styles>
-<office:body><office:spreadsheet><table:table table:name="매입">
-HEAD
-  cat
-  echo '</table:table></office:spreadsheet></office:body></office:document>'
-}
 
 {
   echo '<table:table-row>'
-  for t in 박스코드 B 업체명 품종 E 품목 육질 육량 성별 중량 개체번호 비고 도축장 가공장 도축일자 보관 유통기한 원산지 단가 금액; do
-    text "$t"
-  done
+  titles
   echo '</table:table-row><table:table-row>'
   text 0012345678901; empty; text 한솔축산; text 01; empty; text 213101; text 1+; text A; text 1; num 21.35
   text 002012345678; empty; text 협동도축장; textFormula '=&quot;새뫼&quot;&amp;&quot;가공&quot;' 새뫼가공; text 20090622
   text 01; numFormula '=30*3' 90; textFormula '=IF([.J2]&gt;0;&quot;국내산&quot;;&quot;수입산&quot;)' 국내산; num 15000; num 320250
   echo '</table:table-row>'
-} | document > "$work/supplier-formulas-not-recomputed.fods"
+} | document "$DATE_STYLE" > "$work/supplier-formulas-not-recomputed.fods"
 
 {
   echo '<table:table-row>'
@@ -60,19 +36,17 @@ HEAD
   echo '</table:table-row><table:table-row>'
   text 2호; num 2
   echo '</table:table-row>'
-} | document > "$work/array-formula-not-recomputed.fods"
+} | document "$DATE_STYLE" > "$work/array-formula-not-recomputed.fods"
 
 {
   echo '<table:table-row>'; text 박스코드; echo '</table:table-row>'
   echo '<table:table-row>'; num 10020123456789012 ' table:style-name="ce1"'; echo '</table:table-row>'
   echo '<table:table-row>'; num 880123456789012 ' table:style-name="ce1"'; echo '</table:table-row>'
-} | document > "$work/long-number-as-date.fods"
+} | document "$DATE_STYLE" > "$work/long-number-as-date.fods"
 
 {
   echo '<table:table-row>'
-  for t in 박스코드 B 업체명 품종 E 품목 육질 육량 성별 중량 개체번호 비고 도축장 가공장 도축일자 보관 유통기한 원산지 단가 금액; do
-    text "$t"
-  done
+  titles
   echo '</table:table-row><table:table-row>'
   text 0012345678901; empty; textFormula '=[$품목표.$I$1]' 한솔축산; text 01; empty; text 213101; text 1+; text A
   text 1; num 21.35; text 002012345678; empty; textFormula '=INDEX([$품목표.$A$1:.$A$3];2)' 협동도축장
@@ -82,7 +56,7 @@ HEAD
   echo '<table:table-row>'; text 우리도축장; text M; text 도축; empty; empty; empty; empty; empty; text 한솔축산; echo '</table:table-row>'
   echo '<table:table-row>'; text 협동도축장; text N; text 새뫼가공; echo '</table:table-row>'
   echo '<table:table-row>'; text 남부도축장; text O; text 기타; echo '</table:table-row>'
-} | document > "$work/supplier-lookups-not-recomputed.fods"
+} | document "$DATE_STYLE" > "$work/supplier-lookups-not-recomputed.fods"
 
 # Recalculation on load: never.
 profile="$work/profile"

@@ -74,28 +74,16 @@ lo xls lo "$work/ods/number-formats.ods"
 lo xlsx lo "$work/ods/number-formats.ods"
 cp "$work/lo/number-formats.xls" "$here/number-formats-libreoffice.xls"
 cp "$work/lo/number-formats.xlsx" "$here/number-formats.xlsx"
-text() { printf '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' "$1"; }
-num() { printf '<table:table-cell office:value-type="float" office:value="%s"><text:p>%s</text:p></table:table-cell>' "$1" "$1"; }
+. "$here/fods.sh"
 emptyText() { printf '<table:table-cell office:value-type="string"><text:p/></table:table-cell>'; }
 {
-  cat <<'HEAD'
-<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
-<office:body><office:spreadsheet><table:table table:name="매입">
-<table:table-row>
-HEAD
-  for t in 박스코드 B 업체명 품종 E 품목 육질 육량 성별 중량 개체번호 비고 도축장 가공장 도축일자 보관 유통기한 원산지 단가 금액; do
-    text "$t"
-  done
+  echo '<table:table-row>'
+  titles
   echo '</table:table-row><table:table-row>'
   text 0012345678901; emptyText; text 한솔축산; text 01; emptyText; text 213101; text 1+; text A; text 1; num 21.35
   text 002012345678; emptyText; text 협동도축장; text 새뫼가공; text 20240112; text 01; num 90; text 국내산; num 24000; num 512400
-  echo '</table:table-row></table:table></office:spreadsheet></office:body></office:document>'
-} > "$work/empty-text-libreoffice.fods"
+  echo '</table:table-row>'
+} | document > "$work/empty-text-libreoffice.fods"
 lo xls lo "$work/empty-text-libreoffice.fods"
 cp "$work/lo/empty-text-libreoffice.xls" "$here/empty-text-libreoffice.xls"
 ssconvert --export-type=Gnumeric_Excel:excel_biff8 "$work/number-formats.xlsx" "$here/number-formats-gnumeric.xls" >/dev/null 2>&1

@@ -14,33 +14,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 src="$work/supplier-formulas.fods"
 
-text() { printf '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' "$1"; }
-num() { printf '<table:table-cell office:value-type="float" office:value="%s"><text:p>%s</text:p></table:table-cell>' "$1" "$1"; }
-empty() { printf '<table:table-cell/>'; }
-# A formula without a result: LibreOffice computes it as it loads the sheet, as while a person types it (given a
-# result, it keeps a text result as the number 0 in the .xls it saves).
-formula() { printf '<table:table-cell%s table:formula="of:%s"/>' "${2:-}" "$1"; }
+. "$here/fods.sh"
 
 {
-  cat <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
- xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
- xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
- office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
-<office:automatic-styles>
- <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
- <style:style style:name="ce1" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N1"/>
-</office:automatic-styles>
-<office:body><office:spreadsheet><table:table table:name="매입">
-<table:table-row>
-EOF
-  for t in 박스코드 B 업체명 품종 E 품목 육질 육량 성별 중량 개체번호 비고 도축장 가공장 도축일자 보관 유통기한 원산지 단가 금액; do
-    text "$t"
-  done
+  echo '<table:table-row>'
+  titles
   echo '</table:table-row><table:table-row>'
   text 0012345678901; empty; text 한솔축산; text 01; empty; text 213101; text 1+; text A; text 1; num 21.35
   text 002012345678; empty; text 협동도축장; formula '=&quot;새뫼&quot;&amp;&quot;가공&quot;'; text 20090622; text 01
@@ -56,11 +34,8 @@ EOF
   num 9007199254740992
   formula '=1/0'
   formula '=REPT(&quot;가나&quot;;3000)'
-  cat <<'EOF'
-</table:table-row>
-</table:table></office:spreadsheet></office:body></office:document>
-EOF
-} > "$src"
+  echo '</table:table-row>'
+} | document "$DATE_STYLE" > "$src"
 
 # LibreOffice computes every formula as it loads the sheet.
 profile="$work/profile"
